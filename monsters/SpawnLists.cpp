@@ -1,0 +1,164 @@
+#include "monsters/SpawnLists.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace orba {
+namespace {
+
+constexpr std::uint16_t kEndMark = 0xFFFF;
+constexpr std::size_t kIdEntrySize = 4;
+constexpr std::size_t kAreaEntrySize = 16;
+constexpr std::size_t kLargeHeaderSize = 14;  // bytes 0..13 are the ones read
+
+enum class Section { Large, Small };
+
+std::size_t RecordAt(const MonsterBlock& block, int i) {
+  return static_cast<std::size_t>(block.spawnListOffset) + kSpawnRecordSize * i;
+}
+
+std::size_t IdEntryAt(const MonsterBlock& block, int i) {
+  return static_cast<std::size_t>(block.idListOffset) + kIdEntrySize * i;
+}
+
+std::size_t AreaEntryAt(const QuestModel& model, int k) {
+  return static_cast<std::size_t>(model.mapTableOffset) + kAreaEntrySize * k;
+}
+
+SpawnRow ReadSpawnRecord(const QuestImage& image, std::size_t p, Section section) {
+  SpawnRow row;
+  row.monsterId = ReadU8(image, p);  // low byte of the u16 that also holds the end mark
+  row.special = ReadU8(image, p + 2);
+  row.count = ReadU8(image, p + 4);
+  row.x = static_cast<std::int32_t>(ReadU32(image, p + 32));
+  row.y = static_cast<std::int32_t>(ReadU32(image, p + 40));
+  row.z = ReadU16(image, p + 38);  // Z sits between X and Y and is only 16 bits
+  if (section == Section::Large) {
+    row.areaId = ReadU8(image, p + 7);
+    row.angle = ReadU16(image, p + 28);
+  } else {
+    row.angle = static_cast<std::int32_t>(ReadU32(image, p + 28));  // small sections read 32 bits
+  }
+  return row;
+}
+
+void WriteSpawnRecord(QuestImage& image, std::size_t p, const SpawnRow& row, Section section) {
+  WriteU8(image, p, row.monsterId);  // byte 1 keeps what was read
+  WriteU8(image, p + 2, row.special);
+  WriteU8(image, p + 4, row.count);
+  WriteU32(image, p + 32, static_cast<std::uint32_t>(row.x));
+  WriteU32(image, p + 40, static_cast<std::uint32_t>(row.y));
+  WriteU16(image, p + 38, row.z);
+  if (section == Section::Large) {
+    WriteU8(image, p + 7, row.areaId);
+    WriteU16(image, p + 28, row.angle);
+  } else {
+    // The angle was read as 32 bits but only its lower half is written back,
+    // as the exact low 16 bits, so an untouched negative angle is unchanged.
+    WriteLow16(image, p + 28, static_cast<std::uint16_t>(row.angle));
+  }
+}
+
+void ReadSpawnList(const QuestImage& image, MonsterBlock& block, Section section) {
+  for (int i = 0; i < kSpawnRows; ++i) {
+    std::size_t p = RecordAt(block, i);
+    if (!Fits(p, 2) || ReadU16(image, p) == kEndMark) return;
+    if (!Fits(p, kSpawnRecordSize)) return;  // a record past the block ends the list
+    block.rows[i] = ReadSpawnRecord(image, p, section);
+    block.spawnCount = i + 1;
+  }
+}
+
+void CountIdList(const QuestImage& image, MonsterBlock& block) {
+  for (int i = 0; i < kSpawnRows; ++i) {
+    std::size_t p = IdEntryAt(block, i);
+    if (!Fits(p, kIdEntrySize) || ReadU16(image, p) == kEndMark) return;
+    block.idCount = i + 1;
+  }
+}
+
+void WriteSpawnRows(QuestImage& image, const MonsterBlock& block, Section section) {
+  for (int i = 0; i < block.spawnCount; ++i) WriteSpawnRecord(image, RecordAt(block, i), block.rows[i], section);
+}
+
+// The identifier list of an area names each run of equal neighbouring
+// monsters once: rows 3, 3, 7, 3 give 3, 7, 3.
+std::vector<std::uint8_t> CollapsedIdentifiers(const MonsterBlock& block) {
+  std::vector<std::uint8_t> ids{block.rows[0].monsterId};
+  for (int j = 1; j < block.spawnCount; ++j)
+    if (block.rows[j].monsterId != ids.back()) ids.push_back(block.rows[j].monsterId);
+  return ids;
+}
+
+}  // namespace
+
+void DecodeLargeMonsterSection(const QuestImage& image, QuestModel& model) {
+  MonsterBlock& block = model.largeMonsters;
+  std::size_t header = static_cast<std::size_t>(model.largeMonsterHeaderOffset);
+  if (!Fits(header, kLargeHeaderSize) || ReadU8(image, header) == 0) return;  // no large-monster section
+  block.idListOffset = ReadU16(image, header + 8);
+  block.spawnListOffset = ReadU16(image, header + 12);
+  ReadSpawnList(image, block, Section::Large);
+  CountIdList(image, block);
+}
+
+void EncodeLargeMonsterSection(QuestImage& image, const QuestModel& model) {
+  const MonsterBlock& block = model.largeMonsters;
+  WriteSpawnRows(image, block, Section::Large);
+  // Positional rebuild: entry i names the monster of row i (0 past the rows).
+  for (int i = 0; i < block.idCount; ++i) WriteU8(image, IdEntryAt(block, i), block.rows[i].monsterId);
+}
+
+void DecodeSmallMonsterSections(const QuestImage& image, QuestModel& model) {
+  for (int k = 0; k < kAreaBlocks; ++k) {
+    std::size_t e = AreaEntryAt(model, k);
+    if (!Fits(e, kAreaEntrySize)) break;
+    std::uint8_t areaId = ReadU8(image, e);
+    if (areaId == 0) break;
+    MonsterBlock& block = model.areaBlocks[k];
+    block.areaId = areaId;
+    block.idListOffset = ReadU16(image, e + 8);
+    block.spawnListOffset = ReadU16(image, e + 12);
+    model.areaCount = k + 1;
+  }
+  for (int k = 0; k < model.areaCount; ++k) {
+    MonsterBlock& block = model.areaBlocks[k];
+    ReadSpawnList(image, block, Section::Small);
+    model.smallRowTotal += block.spawnCount;
+    CountIdList(image, block);
+  }
+}
+
+void EncodeSmallMonsterSections(QuestImage& image, const QuestModel& model) {
+  for (int k = 0; k < model.areaCount; ++k) WriteU8(image, AreaEntryAt(model, k), model.areaBlocks[k].areaId);
+  for (int k = 0; k < model.areaCount; ++k) {
+    const MonsterBlock& block = model.areaBlocks[k];
+    WriteSpawnRows(image, block, Section::Small);
+    // Entries beyond the collapsed sequence keep what was read.
+    std::vector<std::uint8_t> ids = CollapsedIdentifiers(block);
+    int written = std::min(block.idCount, static_cast<int>(ids.size()));
+    for (int c = 0; c < written; ++c) WriteU8(image, IdEntryAt(block, c), ids[c]);
+  }
+}
+
+int AreaOfFlatRow(const QuestModel& model, int flatRow) {
+  if (flatRow < 0) return 0;
+  int r = flatRow;
+  for (int k = 0; k < model.areaCount; ++k) {
+    if (r < model.areaBlocks[k].spawnCount) return k;
+    r -= model.areaBlocks[k].spawnCount;
+  }
+  return 0;
+}
+
+int RowOfFlatRow(const QuestModel& model, int flatRow) {
+  if (flatRow < 0) return flatRow - model.smallRowTotal;
+  int r = flatRow;
+  for (int k = 0; k < model.areaCount; ++k) {
+    if (r < model.areaBlocks[k].spawnCount) return r;
+    r -= model.areaBlocks[k].spawnCount;
+  }
+  return flatRow - model.smallRowTotal;
+}
+
+}  // namespace orba

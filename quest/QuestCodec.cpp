@@ -1,0 +1,151 @@
+#include "quest/QuestCodec.h"
+
+#include <array>
+#include <string>
+
+#include "items/RewardLists.h"
+#include "items/SupplyList.h"
+#include "monsters/SpawnLists.h"
+
+namespace orba {
+namespace {
+
+constexpr std::size_t kTimeLimitAt = 92;
+constexpr std::size_t kContractFeeAt = 80;
+constexpr std::size_t kRewardMoneyAt = 84;
+constexpr std::size_t kPenaltyFeeAt = 88;
+constexpr std::size_t kQuestNumberAt = 100;
+constexpr std::size_t kGPointAt = 44;
+constexpr std::size_t kEventTypeAt = 76;
+constexpr std::size_t kStarLevelAt = 102;
+constexpr std::size_t kPlaceAt = 104;
+constexpr std::size_t kSpecialConditionAt = 105;
+constexpr std::size_t kQuestFileNameAt = 0x6800;
+constexpr std::uint32_t kTicksPerMinute = 1800;  // the block counts 1/30 s
+
+constexpr std::array<std::uint8_t, 5> kEventTypeCodes = {1, 2, 4, 129, 136};
+
+// Texts are written in this order; where two share bytes the later one wins.
+constexpr std::array<int, kTextCount> kTextWriteOrder = {
+    kQuestNameText, kSuccessConditionText, kFailureConditionText, kClientText, kRequestText, kMainMonstersText};
+
+std::int32_t TextTableSlot(const QuestImage& image, std::int32_t textTableOffset, int slot) {
+  return ReadLink(image, static_cast<std::size_t>(textTableOffset) + 4 * slot);
+}
+
+void MeasureTexts(const QuestImage& image, QuestModel& model) {
+  const auto offsets = TextOffsets(model);
+  for (int slot = 0; slot < kTextCount; ++slot) {
+    auto text = ImageTextAt(image, offsets[slot]);
+    model.textRoom[slot] = text ? static_cast<std::int32_t>(text->size() + 1) : 0;
+    model.loadedTexts[slot] = DecodeQuestText(image, offsets[slot]);
+  }
+}
+
+void DecodeBasicData(const QuestImage& image, QuestModel& model) {
+  model.timeLimit = static_cast<std::int32_t>(ReadU32(image, kTimeLimitAt) / kTicksPerMinute);
+  model.contractFee = ReadU16(image, kContractFeeAt);
+  model.rewardMoney = ReadU16(image, kRewardMoneyAt);
+  model.penaltyFee = ReadU16(image, kPenaltyFeeAt);
+  model.questNumber = ReadU16(image, kQuestNumberAt);
+  model.gPoint = ReadU16(image, kGPointAt);
+  model.eventType = ReadU8(image, kEventTypeAt);
+  model.place = ReadU8(image, kPlaceAt);
+  model.specialCondition = ReadU8(image, kSpecialConditionAt);
+  model.starLevel = ReadU8(image, kStarLevelAt);
+}
+
+void EncodeBasicData(QuestImage& image, const QuestModel& model) {
+  // The minutes are stored as ticks, the product taken modulo 2^32.
+  WriteU32(image, kTimeLimitAt, static_cast<std::uint32_t>(model.timeLimit) * kTicksPerMinute);
+  WriteU16(image, kContractFeeAt, model.contractFee);
+  WriteU16(image, kRewardMoneyAt, model.rewardMoney);
+  WriteU16(image, kPenaltyFeeAt, model.penaltyFee);
+  WriteU16(image, kQuestNumberAt, model.questNumber);
+  WriteU16(image, kGPointAt, model.gPoint);
+  WriteQuestFileName(image, model.questNumber);
+  WriteU8(image, kEventTypeAt, model.eventType);
+  WriteU8(image, kPlaceAt, model.place);
+  WriteU8(image, kSpecialConditionAt, model.specialCondition);
+  WriteU8(image, kStarLevelAt, model.starLevel);
+}
+
+bool TextChanged(const QuestModel& model, const QuestTexts& texts, int slot) {
+  return texts[slot] != model.loadedTexts[slot];
+}
+
+}  // namespace
+
+void ReadHeaderPointers(const QuestImage& image, QuestModel& model) {
+  model.textTablePointer = ReadU16(image, 96);
+  model.mapTablePointer = ReadU16(image, 20);
+  // Both tables are reached through an extra word.
+  model.textTableOffset = ReadLink(image, model.textTablePointer);
+  model.questNameOffset = TextTableSlot(image, model.textTableOffset, kQuestNameText);
+  model.successConditionOffset = TextTableSlot(image, model.textTableOffset, kSuccessConditionText);
+  model.failureConditionOffset = TextTableSlot(image, model.textTableOffset, kFailureConditionText);
+  model.requestOffset = TextTableSlot(image, model.textTableOffset, kRequestText);
+  model.mainMonsterOffset = TextTableSlot(image, model.textTableOffset, kMainMonstersText);
+  model.clientOffset = TextTableSlot(image, model.textTableOffset, kClientText);
+  model.supplyOffset = ReadU16(image, 8);
+  model.rewardTableOffset = ReadU16(image, 12);
+  model.largeMonsterHeaderOffset = ReadU16(image, 24);
+  model.mapTableOffset = ReadLink(image, model.mapTablePointer);
+  ReadRewardGroupTable(image, model);
+}
+
+void DecodeQuestImage(const QuestImage& image, QuestModel& model) {
+  ReadHeaderPointers(image, model);
+  DecodeSupplyList(image, model);
+  DecodeRewardLists(image, model);
+  DecodeSmallMonsterSections(image, model);
+  DecodeLargeMonsterSection(image, model);
+  DecodeBasicData(image, model);
+  MeasureTexts(image, model);
+}
+
+std::optional<TextRoomError> CheckQuestTexts(const QuestModel& model, const QuestTexts& texts) {
+  for (int slot : kTextWriteOrder) {
+    if (!TextChanged(model, texts, slot)) continue;
+    std::size_t length = EncodeQuestTextBytes(texts[slot]).size();
+    std::size_t room = static_cast<std::size_t>(model.textRoom[slot]);
+    if (length + 1 > room) return TextRoomError{slot, length, room};
+  }
+  return std::nullopt;
+}
+
+std::optional<TextRoomError> EncodeQuestImage(QuestImage& image, const QuestModel& model, const QuestTexts& texts) {
+  if (auto error = CheckQuestTexts(model, texts)) return error;
+  EncodeBasicData(image, model);
+  const auto offsets = TextOffsets(model);
+  for (int slot : kTextWriteOrder) {
+    if (!TextChanged(model, texts, slot)) continue;  // an untouched text keeps its bytes as read
+    EncodeQuestText(texts[slot], image, offsets[slot], static_cast<std::size_t>(model.textRoom[slot]), slot);
+  }
+  EncodeSupplyList(image, model);
+  EncodeRewardLists(image, model);
+  EncodeSmallMonsterSections(image, model);
+  EncodeLargeMonsterSection(image, model);
+  return std::nullopt;
+}
+
+void WriteQuestFileName(QuestImage& image, std::int32_t questNumber) {
+  std::string digits = std::to_string(questNumber);
+  if (digits.size() > 5) return;  // a longer number has no five-character name
+  std::string name = "m" + std::string(5 - digits.size(), '0') + digits + ".mi";
+  // No terminator: the bytes after the name keep what was read.
+  for (std::size_t i = 0; i < name.size(); ++i) WriteU8(image, kQuestFileNameAt + i, static_cast<std::uint8_t>(name[i]));
+}
+
+int EventTypePosition(std::uint8_t code) {
+  for (std::size_t i = 0; i < kEventTypeCodes.size(); ++i)
+    if (kEventTypeCodes[i] == code) return static_cast<int>(i);
+  return 0;
+}
+
+std::uint8_t EventTypeCode(int position) {
+  if (position < 0 || position >= static_cast<int>(kEventTypeCodes.size())) return 1;
+  return kEventTypeCodes[position];
+}
+
+}  // namespace orba
