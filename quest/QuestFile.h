@@ -26,7 +26,12 @@ struct FileError {
 };
 
 class QuestFile;
-using QuestFileHandle = std::unique_ptr<QuestFile>;
+// Closing a handle releases the lock; QuestFile itself stays private to the
+// implementation, so the handle carries its own deleter.
+struct QuestFileCloser {
+  void operator()(QuestFile* file) const;
+};
+using QuestFileHandle = std::unique_ptr<QuestFile, QuestFileCloser>;
 
 // Opens an existing regular file for reading. nullptr on failure.
 QuestFileHandle OpenQuestFileForReading(const std::string& path, FileError& error);
