@@ -1,0 +1,341 @@
+#include "tools/QuestJson.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <type_traits>
+#include <variant>
+
+#include "quest/QuestText.h"
+
+namespace orba {
+namespace {
+
+constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+
+constexpr std::array<const char*, kTextCount> kTextKeys = {
+    "questName", "successCondition", "failureCondition", "request", "mainMonsters", "client"};
+
+// One numeric member of a record, its JSON key and the values it takes.
+template <class Record>
+struct Field {
+  const char* key;
+  std::variant<std::int32_t Record::*, std::uint8_t Record::*> member;
+  std::int64_t min;
+  std::int64_t max;
+
+  std::int64_t Get(const Record& record) const {
+    return std::visit([&](auto m) { return static_cast<std::int64_t>(record.*m); }, member);
+  }
+  void Set(Record& record, std::int64_t value) const {
+    std::visit([&](auto m) { record.*m = static_cast<std::remove_reference_t<decltype(record.*m)>>(value); },
+               member);
+  }
+};
+
+template <class Record>
+constexpr Field<Record> Int(const char* key, std::int32_t Record::*member, std::int64_t min = kInt32Min,
+                            std::int64_t max = kInt32Max) {
+  return {key, member, min, max};
+}
+
+template <class Record>
+constexpr Field<Record> Byte(const char* key, std::uint8_t Record::*member) {
+  return {key, member, 0, 255};
+}
+
+const std::array<Field<QuestModel>, 10> kHeaderFields = {
+    Int("questNumber", &QuestModel::questNumber, -9999, 99999),
+    Int("timeLimit", &QuestModel::timeLimit),
+    Int("contractFee", &QuestModel::contractFee),
+    Int("rewardMoney", &QuestModel::rewardMoney),
+    Int("penaltyFee", &QuestModel::penaltyFee),
+    Int("gPoint", &QuestModel::gPoint),
+    Byte("starLevel", &QuestModel::starLevel),
+    Byte("place", &QuestModel::place),
+    Byte("specialCondition", &QuestModel::specialCondition),
+    Byte("eventType", &QuestModel::eventType),
+};
+
+const std::array<Field<SupplyRow>, 2> kSupplyFields = {
+    Int("itemId", &SupplyRow::itemId),
+    Int("count", &SupplyRow::count),
+};
+
+const std::array<Field<RewardRow>, 3> kRewardFields = {
+    Int("probability", &RewardRow::probability),
+    Int("itemId", &RewardRow::itemId),
+    Byte("count", &RewardRow::count),
+};
+
+const std::array<Field<SpawnRow>, 8> kLargeMonsterFields = {
+    Byte("monsterId", &SpawnRow::monsterId), Byte("count", &SpawnRow::count), Byte("areaId", &SpawnRow::areaId),
+    Byte("special", &SpawnRow::special),     Int("x", &SpawnRow::x),          Int("y", &SpawnRow::y),
+    Int("z", &SpawnRow::z),                  Int("angle", &SpawnRow::angle),
+};
+
+// Small-monster rows have no area of their own: the area entry gives it.
+const std::array<Field<SpawnRow>, 7> kSmallMonsterFields = {
+    Byte("monsterId", &SpawnRow::monsterId), Byte("count", &SpawnRow::count), Byte("special", &SpawnRow::special),
+    Int("x", &SpawnRow::x),                  Int("y", &SpawnRow::y),          Int("z", &SpawnRow::z),
+    Int("angle", &SpawnRow::angle),
+};
+
+const std::array<Field<MonsterBlock>, 1> kAreaFields = {Byte("areaId", &MonsterBlock::areaId)};
+
+constexpr const char* kSpawnsKey = "spawns";
+
+// The rows a decode filled: the first `count` (bounded by the array).
+template <class Row, std::size_t N>
+std::span<const Row> RowsRead(const std::array<Row, N>& rows, std::int32_t count) {
+  return std::span<const Row>(rows).first(static_cast<std::size_t>(std::clamp<std::int32_t>(count, 0, N)));
+}
+
+template <class Row, std::size_t N>
+std::span<Row> RowsRead(std::array<Row, N>& rows, std::int32_t count) {
+  return std::span<Row>(rows).first(static_cast<std::size_t>(std::clamp<std::int32_t>(count, 0, N)));
+}
+
+template <class Record, std::size_t N>
+void AddFields(Json& object, const Record& record, const std::array<Field<Record>, N>& fields) {
+  for (const auto& field : fields) object[field.key] = field.Get(record);
+}
+
+template <class Record, std::size_t N>
+Json RecordToJson(const Record& record, const std::array<Field<Record>, N>& fields) {
+  Json object = Json::object();
+  AddFields(object, record, fields);
+  return object;
+}
+
+template <class Row, std::size_t N>
+Json RowsToJson(std::span<const Row> rows, const std::array<Field<Row>, N>& fields) {
+  Json array = Json::array();
+  for (const Row& row : rows) array.push_back(RecordToJson(row, fields));
+  return array;
+}
+
+Json TextsToJson(const QuestTexts& texts) {
+  Json object = Json::object();
+  for (int slot = 0; slot < kTextCount; ++slot) object[kTextKeys[slot]] = DisplayTextToJson(texts[slot]);
+  return object;
+}
+
+Json RewardsToJson(const QuestModel& model) {
+  Json groups = Json::array();
+  for (int g = 0; g < kRewardGroups; ++g) {
+    groups.push_back(RowsToJson(RowsRead(model.rewardRows[g], model.rewardCount[g]), kRewardFields));
+  }
+  return groups;
+}
+
+Json AreasToJson(const QuestModel& model) {
+  Json areas = Json::array();
+  for (const MonsterBlock& block : RowsRead(model.areaBlocks, model.areaCount)) {
+    Json area = RecordToJson(block, kAreaFields);
+    area[kSpawnsKey] = RowsToJson(RowsRead(block.rows, block.spawnCount), kSmallMonsterFields);
+    areas.push_back(std::move(area));
+  }
+  return areas;
+}
+
+std::string Child(const std::string& path, std::string_view key) {
+  return path.empty() ? std::string(key) : path + "." + std::string(key);
+}
+
+std::string Index(const std::string& path, std::size_t index) { return path + "[" + std::to_string(index) + "]"; }
+
+// Applies edits to a copy of the model; the first error stops it.
+class EditApplier {
+ public:
+  EditApplier(QuestModel& model, QuestTexts& texts) : model_(model), texts_(texts) {}
+
+  const std::optional<EditError>& error() const { return error_; }
+
+  bool Quest(const Json& edits) {
+    if (!edits.is_object()) return Fail("", "must be an object");
+    for (const auto& [key, value] : edits.items()) {
+      if (!QuestMember(key, value)) return false;
+    }
+    return true;
+  }
+
+ private:
+  bool Fail(std::string path, std::string message) {
+    error_ = EditError{std::move(path), std::move(message)};
+    return false;
+  }
+
+  bool QuestMember(const std::string& key, const Json& value) {
+    if (key == "texts") return Texts(value, key);
+    if (key == "supply") return Rows(value, key, RowsRead(model_.supplyRows, model_.supplyCount), kSupplyFields);
+    if (key == "rewards") return Rewards(value, key);
+    if (key == "largeMonsters") {
+      const MonsterBlock& large = model_.largeMonsters;
+      return Rows(value, key, RowsRead(model_.largeMonsters.rows, large.spawnCount), kLargeMonsterFields);
+    }
+    if (key == "areas") return Areas(value, key);
+    return NumberMember(model_, key, value, "", kHeaderFields);
+  }
+
+  // `key` of `record`, one of `fields`; anything else is an unknown key.
+  template <class Record, std::size_t N>
+  bool NumberMember(Record& record, const std::string& key, const Json& value, const std::string& path,
+                    const std::array<Field<Record>, N>& fields) {
+    const std::string where = Child(path, key);
+    auto field = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return key == f.key; });
+    if (field == fields.end()) return Fail(where, "unknown key");
+    std::int64_t number = 0;
+    if (!Integer(value, where, field->min, field->max, number)) return false;
+    field->Set(record, number);
+    return true;
+  }
+
+  bool Integer(const Json& value, const std::string& path, std::int64_t min, std::int64_t max,
+               std::int64_t& number) {
+    const std::string range = " is out of range " + std::to_string(min) + ".." + std::to_string(max);
+    if (value.is_number_unsigned()) {
+      const auto u = value.get<std::uint64_t>();
+      if (u > static_cast<std::uint64_t>(max)) return Fail(path, std::to_string(u) + range);
+      number = static_cast<std::int64_t>(u);
+      return true;
+    }
+    if (!value.is_number_integer()) return Fail(path, "must be an integer");
+    number = value.get<std::int64_t>();
+    if (number < min || number > max) return Fail(path, std::to_string(number) + range);
+    return true;
+  }
+
+  template <class Record, std::size_t N>
+  bool Object(const Json& value, const std::string& path, Record& record,
+              const std::array<Field<Record>, N>& fields) {
+    if (!value.is_object()) return Fail(path, "must be an object");
+    for (const auto& [key, member] : value.items()) {
+      if (!NumberMember(record, key, member, path, fields)) return false;
+    }
+    return true;
+  }
+
+  bool List(const Json& value, const std::string& path, std::size_t length) {
+    if (!value.is_array()) return Fail(path, "must be an array");
+    if (value.size() != length) {
+      return Fail(path, "must keep its " + std::to_string(length) + " entries (has " + std::to_string(value.size()) +
+                            "); rows cannot be added or removed");
+    }
+    return true;
+  }
+
+  template <class Row, std::size_t N>
+  bool Rows(const Json& value, const std::string& path, std::span<Row> rows,
+            const std::array<Field<Row>, N>& fields) {
+    if (!List(value, path, rows.size())) return false;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (!Object(value[i], Index(path, i), rows[i], fields)) return false;
+    }
+    return true;
+  }
+
+  bool Texts(const Json& value, const std::string& path) {
+    if (!value.is_object()) return Fail(path, "must be an object");
+    for (const auto& [key, text] : value.items()) {
+      const std::string where = Child(path, key);
+      auto slot = std::find(kTextKeys.begin(), kTextKeys.end(), key) - kTextKeys.begin();
+      if (slot == kTextCount) return Fail(where, "unknown key");
+      if (!text.is_string()) return Fail(where, "must be a string");
+      texts_[slot] = TextFromJson(text.get<std::string>(), model_.loadedTexts[slot]);
+    }
+    return true;
+  }
+
+  // The loaded display text itself when the JSON text is the one the dump
+  // gave for it, so the encoder sees an unchanged text and keeps its bytes.
+  static std::string TextFromJson(const std::string& jsonText, const std::string& loaded) {
+    if (jsonText == DisplayTextToJson(loaded)) return loaded;
+    return JsonTextToDisplay(jsonText);
+  }
+
+  bool Rewards(const Json& value, const std::string& path) {
+    if (!List(value, path, kRewardGroups)) return false;
+    for (int g = 0; g < kRewardGroups; ++g) {
+      auto rows = RowsRead(model_.rewardRows[g], model_.rewardCount[g]);
+      if (!Rows(value[g], Index(path, g), rows, kRewardFields)) return false;
+    }
+    return true;
+  }
+
+  bool Areas(const Json& value, const std::string& path) {
+    auto blocks = RowsRead(model_.areaBlocks, model_.areaCount);
+    if (!List(value, path, blocks.size())) return false;
+    for (std::size_t k = 0; k < blocks.size(); ++k) {
+      if (!Area(value[k], Index(path, k), blocks[k])) return false;
+    }
+    return true;
+  }
+
+  bool Area(const Json& value, const std::string& path, MonsterBlock& block) {
+    if (!value.is_object()) return Fail(path, "must be an object");
+    for (const auto& [key, member] : value.items()) {
+      bool ok = key == kSpawnsKey
+                    ? Rows(member, Child(path, key), RowsRead(block.rows, block.spawnCount), kSmallMonsterFields)
+                    : NumberMember(block, key, member, path, kAreaFields);
+      if (!ok) return false;
+    }
+    return true;
+  }
+
+  QuestModel& model_;
+  QuestTexts& texts_;
+  std::optional<EditError> error_;
+};
+
+}  // namespace
+
+const char* TextKey(int slot) { return kTextKeys.at(static_cast<std::size_t>(slot)); }
+
+std::string DisplayTextToJson(std::string_view displayText) {
+  const std::string utf8 = Cp932ToUtf8(displayText);
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;  // the LF follows
+    out += utf8[i];
+  }
+  return out;
+}
+
+std::string JsonTextToDisplay(std::string_view jsonText) {
+  std::string out;
+  out.reserve(jsonText.size() + jsonText.size() / 8);
+  for (char c : jsonText) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return Utf8ToCp932(out);
+}
+
+Json QuestToJson(const QuestModel& model) {
+  Json quest = Json::object();
+  AddFields(quest, model, kHeaderFields);
+  quest["texts"] = TextsToJson(model.loadedTexts);
+  quest["supply"] = RowsToJson(RowsRead(model.supplyRows, model.supplyCount), kSupplyFields);
+  quest["rewards"] = RewardsToJson(model);
+  quest["largeMonsters"] = RowsToJson(RowsRead(model.largeMonsters.rows, model.largeMonsters.spawnCount),
+                                      kLargeMonsterFields);
+  quest["areas"] = AreasToJson(model);
+  return quest;
+}
+
+std::optional<EditError> ApplyQuestEdits(const Json& edits, QuestModel& model, QuestTexts& texts) {
+  QuestModel editedModel = model;
+  QuestTexts editedTexts = texts;
+  EditApplier applier(editedModel, editedTexts);
+  if (!applier.Quest(edits)) return applier.error();
+  model = std::move(editedModel);
+  texts = std::move(editedTexts);
+  return std::nullopt;
+}
+
+}  // namespace orba

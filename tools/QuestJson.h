@@ -1,0 +1,47 @@
+#pragma once
+// QuestModel <-> JSON for the command-line tool.
+//
+// The JSON holds the fields a user edits: the header values, the six texts
+// and the rows of every list. Rows are arrays that keep the length the
+// decoder found; the links, offsets and counts are not part of it.
+//
+// Texts are the display texts the decoder produced (model.loadedTexts), in
+// UTF-8 with every CR LF written as LF. A text given back unchanged is passed
+// to the encoder as the very display text that was loaded, so the encoder
+// leaves its bytes as read.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "quest/QuestModel.h"
+
+namespace orba {
+
+using Json = nlohmann::ordered_json;
+
+// The JSON key of a text slot: "questName", "successCondition", ...
+const char* TextKey(int slot);
+
+// Display text (cp932, CR LF) -> JSON text (UTF-8, LF), and back.
+std::string DisplayTextToJson(std::string_view displayText);
+std::string JsonTextToDisplay(std::string_view jsonText);
+
+// Every editable field of a decoded quest, texts from model.loadedTexts.
+Json QuestToJson(const QuestModel& model);
+
+struct EditError {
+  std::string path;     // the field, like "rewards[2][0].count"; empty for the whole document
+  std::string message;  // what is wrong with it
+};
+
+// Sets every field present in `edits` (any subset of QuestToJson's fields)
+// in `model`, and the display texts in `texts` (which the caller fills with
+// model.loadedTexts first). A value that does not fit its field, a list of
+// another length, an unknown key or a value of the wrong type is an error;
+// then neither `model` nor `texts` is changed.
+std::optional<EditError> ApplyQuestEdits(const Json& edits, QuestModel& model, QuestTexts& texts);
+
+}  // namespace orba
