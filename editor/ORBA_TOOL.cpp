@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "editor/TextConversion.h"
 #include "quest/QuestText.h"
 #include "ui_ORBA_TOOL.h"
 
@@ -14,8 +15,6 @@ namespace {
 
 // Names and the search text take part with at most this many bytes.
 constexpr std::size_t kNameBytes = 63;
-
-QString NameForDisplay(std::string_view cp932) { return QString::fromStdString(orba::Cp932ToUtf8(cp932)); }
 
 std::string_view LimitedName(std::string_view cp932) { return orba::CutCp932(cp932, kNameBytes); }
 
@@ -55,7 +54,7 @@ TForm2::TForm2(QWidget* owner, int initialIndex, int nameCount, const char* cons
 
   *chosenIndex = initialIndex;
 
-  for (int i = 0; i < nameCount; ++i) ui->SearchCombo->addItem(NameForDisplay(nameList[i]), QByteArray(nameList[i]));
+  for (int i = 0; i < nameCount; ++i) ui->SearchCombo->addItem(FromCp932(nameList[i]), QByteArray(nameList[i]));
   ui->SearchCombo->setCurrentIndex(initialIndex >= 0 && initialIndex < nameCount ? initialIndex : -1);
 
   // Raises SearchEditChange when the text differs, as typing the name would.
@@ -79,11 +78,11 @@ void TForm2::keyPressEvent(QKeyEvent* event) {
 
 void TForm2::SearchEditChange() {
   ui->SearchCombo->clear();
-  const std::string searchBytes = orba::Utf8ToCp932(ui->SearchEdit->text().toStdString());
+  const std::string searchBytes = ToCp932(ui->SearchEdit->text());
   const std::string_view searchText = orba::CutCp932(searchBytes, kNameBytes);
   for (int i = 0; i < nameCount; ++i) {
     if (ContainsWholeCharacters(LimitedName(nameList[i]), searchText))
-      ui->SearchCombo->addItem(NameForDisplay(nameList[i]), QByteArray(nameList[i]));
+      ui->SearchCombo->addItem(FromCp932(nameList[i]), QByteArray(nameList[i]));
   }
   if (ui->SearchCombo->count() > 0) ui->SearchCombo->setCurrentIndex(0);
 }
