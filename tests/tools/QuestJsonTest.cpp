@@ -1,0 +1,77 @@
+// QuestModel <-> JSON in process: the dump read back changes nothing, a bad
+// edit changes nothing, and texts convert between cp932 CR LF and UTF-8 LF.
+
+#include <gtest/gtest.h>
+
+#include "quest/QuestCodec.h"
+#include "tools/QuestJson.h"
+#include "util/QuestBuilder.h"
+
+namespace orba {
+namespace {
+
+QuestModel Decoded(const test::QuestSpec& spec, std::uint32_t seed) {
+  QuestImage image{};
+  QuestModel model;
+  PrepareForLoad(model, image);
+  image = test::BuildQuest(spec, seed).image;
+  DecodeQuestImage(image, model);
+  return model;
+}
+
+TEST(QuestJson, DumpAppliedBackChangesNothing) {
+  for (const test::QuestSpec& spec : {test::SampleQuest(), test::MaximalQuest()}) {
+    const QuestModel decoded = Decoded(spec, 11);
+    QuestModel model = decoded;
+    QuestTexts texts = decoded.loadedTexts;
+    EXPECT_EQ(ApplyQuestEdits(QuestToJson(decoded), model, texts), std::nullopt);
+    EXPECT_EQ(model, decoded);
+    EXPECT_EQ(texts, decoded.loadedTexts);
+  }
+}
+
+TEST(QuestJson, FailedEditChangesNeitherModelNorTexts) {
+  const QuestModel decoded = Decoded(test::SampleQuest(), 5);
+  QuestModel model = decoded;
+  QuestTexts texts = decoded.loadedTexts;
+  // Valid members first; the error comes last.
+  const Json edits = Json::parse(R"({"questNumber": 9, "texts": {"client": "x"}, "supply": [{}, {}, {}, {}, {"count": -1}],
+                                     "rewards": [[{}, {}, {}, {}], [], [{}, {}], [], [], [], [{}]]})");
+  auto error = ApplyQuestEdits(edits, model, texts);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->path, "rewards[6]");
+  EXPECT_EQ(model, decoded);
+  EXPECT_EQ(texts, decoded.loadedTexts);
+}
+
+TEST(QuestJson, TextLineBreaksAndCodePage) {
+  struct Case {
+    std::string display;  // cp932, CR LF
+    std::string json;     // UTF-8, LF
+  };
+  const std::vector<Case> cases = {
+      {"A\r\nB", "A\nB"},
+      {"A\r\r\nB", "A\r\nB"},  // an image CR LF shows as CR CR LF
+      {"A\rB", "A\rB"},
+      {"\x97\xb3\x92\xb7", "竜長"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DisplayTextToJson(c.display), c.json);
+    EXPECT_EQ(JsonTextToDisplay(c.json), c.display);
+  }
+}
+
+TEST(QuestJson, UnchangedTextKeepsTheLoadedBytes) {
+  // NEC row 13 "≒" (87 90) comes back from UTF-8 as the JIS "≒" (81 E0):
+  // an unchanged text must be handed over exactly as loaded.
+  QuestModel model;
+  ResetQuestModel(model);
+  model.loadedTexts[kQuestNameText] = "\x87\x90";
+  QuestTexts texts{};
+  ASSERT_EQ(ApplyQuestEdits(QuestToJson(model), model, texts), std::nullopt);
+  EXPECT_EQ(texts[kQuestNameText], "\x87\x90");
+}
+
+}  // namespace
+}  // namespace orba

@@ -1,0 +1,443 @@
+// orba_questtool run as a process on files in a temporary folder: dump
+// values, byte-exact round trips, edits that change exactly what the
+// editor's encoder changes, refused edits that write nothing, exit codes.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "quest/QuestCodec.h"
+#include "quest/QuestFile.h"
+#include "quest/QuestText.h"
+#include "tools/QuestJson.h"
+#include "util/QuestBuilder.h"
+
+namespace orba {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint32_t kSeed = 20240613;
+constexpr std::size_t kSaveFileSize = kSlotOffsets[3] + kQuestImageSize + 300;  // bytes after slot 3 too
+
+struct Result {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Quoted(const std::string& arg) {
+  std::string quoted = "'";
+  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+Bytes ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string ReadText(const fs::path& path) {
+  Bytes bytes = ReadBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+void WriteBytes(const fs::path& path, const std::uint8_t* data, std::size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+// The sample quest with random bytes between its fields, as the editor
+// would have saved it (quest file-name field written).
+QuestImage SampleImage() {
+  QuestImage image = test::BuildQuest(test::SampleQuest(), kSeed).image;
+  WriteQuestFileName(image, test::SampleQuest().questNumber);
+  return image;
+}
+
+struct Decoded {
+  QuestImage image{};
+  QuestModel model;
+};
+
+Decoded Decode(const QuestImage& bytes) {
+  Decoded d;
+  PrepareForLoad(d.model, d.image);
+  d.image = bytes;
+  DecodeQuestImage(d.image, d.model);
+  return d;
+}
+
+QuestImage SlotOf(const Bytes& file, int slot) {
+  QuestImage image{};
+  std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(kSlotOffsets[slot]), kQuestImageSize, image.begin());
+  return image;
+}
+
+Bytes ImageBytes(const QuestImage& image) { return Bytes(image.begin(), image.end()); }
+
+class QuestTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "orba_questtool_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path Path(const std::string& name) const { return dir_ / name; }
+
+  Result Run(const std::vector<std::string>& args) const {
+    std::string command = Quoted(ORBA_QUESTTOOL_PATH);
+    for (const std::string& arg : args) command += " " + Quoted(arg);
+    command += " >" + Quoted(Path("stdout").string()) + " 2>" + Quoted(Path("stderr").string());
+    int status = std::system(command.c_str());
+    Result result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = ReadText(Path("stdout"));
+    result.err = ReadText(Path("stderr"));
+    return result;
+  }
+
+  std::string Que(const std::string& name, const QuestImage& image) const {
+    WriteBytes(Path(name), image.data(), image.size());
+    return Path(name).string();
+  }
+
+  // A save-data file of random bytes with `image` in `slot`.
+  std::string Save(const std::string& name, const QuestImage& image, int slot) const {
+    Bytes file(kSaveFileSize);
+    std::mt19937 random(kSeed + static_cast<std::uint32_t>(slot));
+    for (auto& byte : file) byte = static_cast<std::uint8_t>(random());
+    std::copy(image.begin(), image.end(), file.begin() + static_cast<std::ptrdiff_t>(kSlotOffsets[slot]));
+    WriteBytes(Path(name), file.data(), file.size());
+    return Path(name).string();
+  }
+
+  std::string Edits(const std::string& json) const {
+    std::ofstream(Path("edits.json"), std::ios::binary) << json;
+    return Path("edits.json").string();
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(QuestTool, DumpGivesTheDecodedValues) {
+  const Result r = Run({"dump", Que("q.que", SampleImage())});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Json expected = Json::parse(R"({
+    "questNumber": 1234, "timeLimit": 50, "contractFee": 300, "rewardMoney": 2400, "penaltyFee": 500,
+    "gPoint": 120, "starLevel": 3, "place": 2, "specialCondition": 0, "eventType": 4,
+    "texts": {"questName": "森丘の飛竜", "successCondition": "飛竜1頭の狩猟",
+              "failureCondition": "タイムアップ\nネコタク3回", "request": "村の近くに\n飛竜が現れた。",
+              "mainMonsters": "モンスター01", "client": "村長"},
+    "supply": [{"itemId": 1, "count": 2}, {"itemId": 20, "count": 10}, {"itemId": 35, "count": 1},
+               {"itemId": 700, "count": 3}, {"itemId": 101, "count": 5}],
+    "rewards": [[{"probability": 40, "itemId": 10, "count": 1}, {"probability": 30, "itemId": 11, "count": 2},
+                 {"probability": 20, "itemId": 12, "count": 1}, {"probability": 10, "itemId": 200, "count": 3}],
+                [],
+                [{"probability": 100, "itemId": 15, "count": 1}, {"probability": 50, "itemId": 16, "count": 2}],
+                [], [], [], []],
+    "largeMonsters": [
+      {"monsterId": 1, "count": 1, "areaId": 3, "special": 0, "x": 1000, "y": -200, "z": 50, "angle": 90},
+      {"monsterId": 7, "count": 1, "areaId": 5, "special": 2, "x": -1, "y": 200, "z": 65535, "angle": 180},
+      {"monsterId": 26, "count": 2, "areaId": 8, "special": 0, "x": 300, "y": 400, "z": 0, "angle": 0}],
+    "areas": [
+      {"areaId": 3, "spawns": [
+        {"monsterId": 5, "count": 3, "special": 0, "x": 10, "y": 20, "z": 0, "angle": 0},
+        {"monsterId": 5, "count": 2, "special": 0, "x": 11, "y": 21, "z": 1, "angle": 65541},
+        {"monsterId": 9, "count": 1, "special": 1, "x": 12, "y": 22, "z": 2, "angle": 270}]},
+      {"areaId": 4, "spawns": []},
+      {"areaId": 5, "spawns": [
+        {"monsterId": 9, "count": 4, "special": 0, "x": -256, "y": 5, "z": 6, "angle": -65531},
+        {"monsterId": 12, "count": 1, "special": 3, "x": 7, "y": 8, "z": 9, "angle": 45}]}]
+  })");
+  EXPECT_EQ(Json::parse(r.out), expected);  // key order included
+}
+
+TEST_F(QuestTool, UnchangedDumpAppliedBackReproducesTheFile) {
+  const QuestImage image = SampleImage();
+  struct Case {
+    std::string file;
+    std::vector<std::string> slotArgs;
+  };
+  const std::vector<Case> cases = {
+      {Que("q.que", image), {}},
+      {Save("s1.bin", image, 1), {"--slot", "1"}},
+      {Save("s2.bin", image, 2), {"--slot", "2"}},
+      {Save("s3.bin", image, 3), {"--slot", "3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Bytes before = ReadBytes(c.file);
+    std::vector<std::string> dump = {"dump", c.file};
+    dump.insert(dump.end(), c.slotArgs.begin(), c.slotArgs.end());
+    const Result dumped = Run(dump);
+    ASSERT_EQ(dumped.exitCode, 0) << dumped.err;
+    std::vector<std::string> apply = {"apply", c.file, Edits(dumped.out)};
+    apply.insert(apply.end(), c.slotArgs.begin(), c.slotArgs.end());
+    const Result applied = Run(apply);
+    ASSERT_EQ(applied.exitCode, 0) << applied.err;
+    EXPECT_EQ(ReadBytes(c.file), before);
+  }
+}
+
+TEST_F(QuestTool, SlotApplyChangesOnlyThatSlot) {
+  const std::string save = Save("s.bin", SampleImage(), 2);
+  const Bytes before = ReadBytes(save);
+  const Result r = Run({"apply", save, Edits(R"({"questNumber": 77, "supply": [{}, {}, {"count": 9}, {}, {}]})"),
+                        "--slot", "2"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Bytes after = ReadBytes(save);
+  ASSERT_EQ(after.size(), before.size());
+
+  Decoded expected = Decode(SlotOf(before, 2));
+  expected.model.questNumber = 77;
+  expected.model.supplyRows[2].count = 9;
+  ASSERT_EQ(EncodeQuestImage(expected.image, expected.model, expected.model.loadedTexts), std::nullopt);
+
+  Bytes predicted = before;
+  std::copy(expected.image.begin(), expected.image.end(), predicted.begin() + kSlotOffsets[2]);
+  EXPECT_EQ(after, predicted);
+  EXPECT_NE(after, before);
+}
+
+// Each kind of field, applied by the tool, against the same edit made on the
+// model and encoded by the core directly.
+TEST_F(QuestTool, EachFieldKindChangesWhatTheEncoderChanges) {
+  struct Case {
+    std::string edits;
+    std::function<void(QuestModel&, QuestTexts&)> edit;
+  };
+  const std::vector<Case> cases = {
+      {R"({"questNumber": 70000})", [](QuestModel& m, QuestTexts&) { m.questNumber = 70000; }},
+      {R"({"questNumber": -9999})", [](QuestModel& m, QuestTexts&) { m.questNumber = -9999; }},
+      {R"({"timeLimit": 20})", [](QuestModel& m, QuestTexts&) { m.timeLimit = 20; }},
+      {R"({"contractFee": -300})", [](QuestModel& m, QuestTexts&) { m.contractFee = -300; }},
+      {R"({"rewardMoney": 65536})", [](QuestModel& m, QuestTexts&) { m.rewardMoney = 65536; }},
+      {R"({"penaltyFee": 1})", [](QuestModel& m, QuestTexts&) { m.penaltyFee = 1; }},
+      {R"({"gPoint": 2147483647})", [](QuestModel& m, QuestTexts&) { m.gPoint = 2147483647; }},
+      {R"({"starLevel": 8, "place": 26, "specialCondition": 17, "eventType": 136})",
+       [](QuestModel& m, QuestTexts&) {
+         m.starLevel = 8;
+         m.place = 26;
+         m.specialCondition = 17;
+         m.eventType = 136;
+       }},
+      {R"({"texts": {"failureCondition": "失敗\n時間切れ"}})",
+       [](QuestModel&, QuestTexts& t) { t[kFailureConditionText] = Utf8ToCp932("失敗\r\n時間切れ"); }},
+      {R"({"texts": {"client": ""}})", [](QuestModel&, QuestTexts& t) { t[kClientText] = ""; }},
+      {R"({"supply": [{"itemId": 959}, {}, {}, {}, {"count": -5}]})",
+       [](QuestModel& m, QuestTexts&) {
+         m.supplyRows[0].itemId = 959;
+         m.supplyRows[4].count = -5;
+       }},
+      {R"({"rewards": [[{}, {}, {}, {"probability": 150}], [], [{}, {"itemId": 3, "count": 255}], [], [], [], []]})",
+       [](QuestModel& m, QuestTexts&) {
+         m.rewardRows[0][3].probability = 150;
+         m.rewardRows[2][1].itemId = 3;
+         m.rewardRows[2][1].count = 255;
+       }},
+      {R"({"largeMonsters": [{"monsterId": 40, "areaId": 9, "special": 1, "count": 3}, {"x": -5, "y": 7},
+                             {"z": 70000, "angle": -1}]})",
+       [](QuestModel& m, QuestTexts&) {
+         SpawnRow* rows = m.largeMonsters.rows.data();
+         rows[0].monsterId = 40;
+         rows[0].areaId = 9;
+         rows[0].special = 1;
+         rows[0].count = 3;
+         rows[1].x = -5;
+         rows[1].y = 7;
+         rows[2].z = 70000;
+         rows[2].angle = -1;
+       }},
+      {R"({"areas": [{"areaId": 0, "spawns": [{}, {"monsterId": 9}, {"angle": 123456}]}, {"areaId": 7},
+                     {"spawns": [{"x": 1, "y": -1, "z": 2, "count": 0, "special": 255}, {}]}]})",
+       [](QuestModel& m, QuestTexts&) {
+         m.areaBlocks[0].areaId = 0;
+         m.areaBlocks[0].rows[1].monsterId = 9;
+         m.areaBlocks[0].rows[2].angle = 123456;
+         m.areaBlocks[1].areaId = 7;
+         SpawnRow& row = m.areaBlocks[2].rows[0];
+         row.x = 1;
+         row.y = -1;
+         row.z = 2;
+         row.count = 0;
+         row.special = 255;
+       }},
+  };
+  const QuestImage image = SampleImage();
+  const std::string que = Que("q.que", image);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edits);
+    const Result r = Run({"apply", que, Edits(c.edits), "--output", Path("out.que").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+
+    Decoded expected = Decode(image);
+    QuestTexts texts = expected.model.loadedTexts;
+    c.edit(expected.model, texts);
+    ASSERT_EQ(EncodeQuestImage(expected.image, expected.model, texts), std::nullopt);
+    EXPECT_EQ(ReadBytes(Path("out.que")), ImageBytes(expected.image));
+    EXPECT_NE(ReadBytes(Path("out.que")), ImageBytes(image));
+  }
+  EXPECT_EQ(ReadBytes(que), ImageBytes(image));  // --output leaves the source alone
+}
+
+TEST_F(QuestTool, RefusedEditsNameTheFieldAndWriteNothing) {
+  struct Case {
+    std::string edits;
+    std::vector<std::string> extraArgs;
+    std::string named;  // must appear in the message
+  };
+  const std::vector<Case> cases = {
+      {R"({"starLevel": 256})", {}, "starLevel"},
+      {R"({"eventType": -1})", {}, "eventType"},
+      {R"({"rewards": [[{}, {}, {}, {}], [], [{"count": 300}, {}], [], [], [], []]})", {}, "rewards[2][0].count"},
+      {R"({"areas": [{"spawns": [{}, {}, {"monsterId": 256}]}, {}, {}]})", {}, "areas[0].spawns[2].monsterId"},
+      {R"({"largeMonsters": [{}, {"areaId": 1000}, {}]})", {}, "largeMonsters[1].areaId"},
+      {R"({"questNumber": 100000})", {}, "questNumber"},
+      {R"({"questNumber": -10000})", {}, "questNumber"},
+      {R"({"timeLimit": 2147483648})", {}, "timeLimit"},
+      {R"({"contractFee": -2147483649})", {}, "contractFee"},
+      {R"({"supply": [{}, {}, {}, {}]})", {}, "supply"},
+      {R"({"rewards": [[], [], [], [], [], []]})", {}, "rewards"},
+      {R"({"rewards": [[{}, {}, {}, {}], [{}], [{}, {}], [], [], [], []]})", {}, "rewards[1]"},
+      {R"({"areas": [{}, {}, {"spawns": [{}, {}, {}]}]})", {}, "areas[2].spawns"},
+      {R"({"bogus": 1})", {}, "bogus"},
+      {R"({"supply": [{"itemId": 1, "colour": 2}, {}, {}, {}, {}]})", {}, "supply[0].colour"},
+      {R"({"texts": {"title": "x"}})", {}, "texts.title"},
+      {R"({"timeLimit": "50"})", {}, "timeLimit"},
+      {R"({"gPoint": 1.5})", {}, "gPoint"},
+      {R"({"starLevel": true})", {}, "starLevel"},
+      {R"({"texts": {"questName": 5}})", {}, "texts.questName"},
+      {R"({"supply": {}})", {}, "supply"},
+      {R"({"areas": [1, {}, {}]})", {}, "areas[0]"},
+      {R"([1, 2])", {}, "document"},
+      {R"({"questNumber": )", {}, "not valid JSON"},
+      // A text longer than its room: 15 bytes of UTF-8 + terminator were read.
+      {R"({"texts": {"questName": "森丘の飛竜です"}})", {}, "texts.questName: the new text is 21 bytes"},
+      {R"({})", {"--slot", "0"}, "--slot"},
+      {R"({})", {"--slot", "4"}, "--slot"},
+      {R"({})", {"--slot", "x"}, "--slot"},
+      {R"({})", {"--slot"}, "--slot"},
+      {R"({})", {"--colour"}, "--colour"},
+      {R"({})", {"extra.json"}, "apply takes 2"},
+  };
+  const QuestImage image = SampleImage();
+  const std::string que = Que("q.que", image);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edits);
+    std::vector<std::string> args = {"apply", que, Edits(c.edits)};
+    args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
+    const Result r = Run(args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+    EXPECT_EQ(ReadBytes(que), ImageBytes(image));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4);  // no temporary left
+  }
+}
+
+TEST_F(QuestTool, TextTooLongForItsRoomReportsLengthAndRoom) {
+  const std::string que = Que("q.que", SampleImage());
+  const Result r = Run({"apply", que, Edits(R"({"texts": {"client": "村長の娘"}})"), "--output",
+                        Path("out.que").string()});
+  EXPECT_EQ(r.exitCode, 2);
+  // "村長" took 6 bytes and its terminator; "村長の娘" needs 12.
+  EXPECT_NE(r.err.find("texts.client"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(" 12 bytes"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("holds 7 bytes"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(Path("out.que")));
+}
+
+TEST_F(QuestTool, FilesThatCannotBeOpenedExitOne) {
+  const std::string que = Que("q.que", SampleImage());
+  const std::string save = Save("s.bin", SampleImage(), 1);
+  const std::string missing = Path("missing.que").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;  // the file the message must name, with the reason
+  };
+  const std::vector<Case> cases = {
+      {{"dump", missing}, "missing.que\": No such file or directory"},
+      {{"dump", missing, "--slot", "1"}, "missing.que\": No such file or directory"},
+      {{"apply", missing, Edits("{}")}, "missing.que\": No such file or directory"},
+      {{"apply", missing, Edits("{}"), "--slot", "3"}, "missing.que\": No such file or directory"},
+      {{"apply", que, Path("missing.json").string()}, "missing.json\": No such file or directory"},
+      {{"apply", que, Edits("{}"), "--output", Path("no/such/folder.que").string()}, "folder.que\": its directory"},
+      {{"extract", missing, "--slot", "2", "--output", Path("out.que").string()}, "missing.que\": No such file"},
+      {{"insert", missing, save, "--slot", "2"}, "missing.que\": No such file or directory"},
+      {{"insert", que, missing, "--slot", "2"}, "missing.que\": No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(missing));
+    EXPECT_FALSE(fs::exists(Path("out.que")));
+  }
+  // A file held by another program (the editor) cannot be saved into.
+  FileError error;
+  QuestFileHandle held = OpenQuestFileForReading(que, error);
+  ASSERT_TRUE(held) << error.message;
+  const Result r = Run({"apply", que, Edits(R"({"place": 1})")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("q.que"), std::string::npos) << r.err;
+}
+
+TEST_F(QuestTool, ExtractAndInsertCopyTheBlockUnchanged) {
+  // Random bytes everywhere: the copy does not decode.
+  QuestImage image{};
+  std::mt19937 random(kSeed);
+  for (auto& byte : image) byte = static_cast<std::uint8_t>(random());
+  const std::string from = Save("from.bin", image, 2);
+  const std::string out = Path("out.que").string();
+
+  Result r = Run({"extract", from, "--slot", "2", "--output", out});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(ReadBytes(out), ImageBytes(image));
+
+  const std::string into = Save("into.bin", SampleImage(), 3);
+  Bytes predicted = ReadBytes(into);
+  std::copy(image.begin(), image.end(), predicted.begin() + kSlotOffsets[3]);
+  r = Run({"insert", out, into, "--slot", "3"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(ReadBytes(into), predicted);
+}
+
+TEST_F(QuestTool, UsageAndHelp) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    bool usageOnStdout;
+  };
+  const std::vector<Case> cases = {
+      {{}, 2, false},
+      {{"--help"}, 0, true},
+      {{"dump", "--help"}, 0, true},
+      {{"frobnicate", "x"}, 2, false},
+      {{"dump"}, 2, false},
+      {{"dump", "a.que", "--output", "b.que"}, 2, false},
+      {{"extract", "a.bin", "--output", "b.que"}, 2, false},
+      {{"extract", "a.bin", "--slot", "1"}, 2, false},
+      {{"insert", "a.que", "b.bin"}, 2, false},
+      {{"dump", "a.que", "--slot", "1", "--slot", "2"}, 2, false},
+  };
+  for (const Case& c : cases) {
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_EQ(r.out.find("Usage:") != std::string::npos, c.usageOnStdout) << r.out;
+  }
+}
+
+}  // namespace
+}  // namespace orba
