@@ -1,0 +1,473 @@
+#include "editor/Unit1.h"
+
+#include <QAbstractItemView>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <algorithm>
+#include <span>
+#include <vector>
+
+#include "catalogue/Catalogue.h"
+#include "editor/DialogSeam.h"
+#include "editor/NumberText.h"
+#include "editor/TextConversion.h"
+#include "quest/QuestCodec.h"
+#include "quest/QuestFile.h"
+#include "quest/QuestText.h"
+#include "ui_Unit1.h"
+
+#ifndef ORBA_VERSION
+#define ORBA_VERSION "0"
+#endif
+
+namespace {
+
+constexpr int kNumberEditChars = 9;       // characters a number edit's text is read from
+constexpr std::size_t kTitleNameBytes = 127;  // cp932 bytes of the name shown in the title bar
+
+const QString kErrorCaption = QStringLiteral("ERROR");
+const QString kOpenFailureText = QStringLiteral("ファイルがオープン出来ません");
+const QString kReadFailureText = QStringLiteral("ファイルが読み込めません");
+const QString kWriteFailureText = QStringLiteral("ファイルに書き込めません");
+const QString kDiscardQuestion = QStringLiteral("変更が保存されていません。破棄しますか？");
+
+// The labels of the six texts, by text slot.
+const std::array<QString, orba::kTextCount> kTextLabels = {
+    QStringLiteral("クエスト名"), QStringLiteral("成功条件"),       QStringLiteral("失敗条件"),
+    QStringLiteral("依頼内容"),   QStringLiteral("主なモンスター"), QStringLiteral("依頼主")};
+
+struct GridShape {
+  QStringList headers;
+  std::vector<int> columnWidths;
+  bool numbered = false;  // column 0 holds the row numbers
+};
+
+const GridShape kSupplyGrid = {{"", "アイテム", "個数"}, {28, 121, 28}, true};
+const GridShape kRewardGrid = {{"", "アイテム", "個数", "確率(%)"}, {28, 120, 41, 42}, true};
+const QStringList kMonsterHeaders = {"出現モンスター", "匹数", "出現マップ", "Ｘ座標", "Ｙ座標", "Ｚ座標", "角度", "備考"};
+const GridShape kBossMonsterGrid = {kMonsterHeaders, {102, 31, 118, 69, 69, 41, 40, 31}, false};
+const GridShape kMonsterGrid = {kMonsterHeaders, {101, 33, 118, 69, 69, 40, 37, 34}, false};
+
+constexpr int kGridRowHeight = 16;
+
+void ShapeGrid(QTableWidget* grid, const GridShape& shape) {
+  grid->setHorizontalHeaderLabels(shape.headers);
+  QHeaderView* header = grid->horizontalHeader();
+  header->setFixedHeight(kGridRowHeight);
+  header->setMinimumSectionSize(1);
+  header->setSectionResizeMode(QHeaderView::Fixed);
+  header->setSectionsMovable(false);
+  header->setSectionsClickable(false);
+  header->setHighlightSections(false);
+  QHeaderView* rows = grid->verticalHeader();
+  rows->setMinimumSectionSize(kGridRowHeight);
+  rows->setDefaultSectionSize(kGridRowHeight);
+  rows->setSectionResizeMode(QHeaderView::Fixed);
+  rows->setSectionsMovable(false);
+  for (int column = 0; column < static_cast<int>(shape.columnWidths.size()); ++column)
+    grid->setColumnWidth(column, shape.columnWidths[column]);
+  if (!shape.numbered) return;
+  // The numbers stand in a fixed column: never selected with the row.
+  for (int row = 0; row < grid->rowCount(); ++row) {
+    auto* item = new QTableWidgetItem(QString::number(row + 1));
+    item->setFlags(Qt::ItemIsEnabled);
+    item->setBackground(grid->palette().button());
+    grid->setItem(row, 0, item);
+  }
+}
+
+void FillSelector(QComboBox* combo, std::span<const char* const> names) {
+  QStringList items;
+  items.reserve(static_cast<qsizetype>(names.size()));
+  for (const char* name : names) items << FromCp932(name);
+  combo->addItems(items);
+}
+
+// The quest texts live as cp932 with CR LF; a memo works with LF.
+QString ToMemoText(const QString& displayText) {
+  QString text = displayText;
+  return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+QString FromMemoText(const QString& memoText) {
+  QString text = memoText;
+  return text.replace(u'\n', QStringLiteral("\r\n"));
+}
+
+void SetPosition(QComboBox* combo, int position) {
+  combo->setCurrentIndex(position >= 0 && position < combo->count() ? position : -1);
+}
+
+std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
+  ui->setupUi(this);
+  SetUpWindow();
+  SetUpGrids();
+  FillCatalogueSelectors();
+  connectHandlers();
+}
+
+TForm1::~TForm1() { delete ui; }
+
+void TForm1::SetUpWindow() {
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+  font.setPixelSize(12);
+  setFont(font);
+  move(198, 113);
+  setFixedSize(601, 480);
+  ui->PageControl1->setCurrentWidget(ui->TabSheet1);
+  // No selector has a selection until a quest is shown.
+  for (QComboBox* combo : findChildren<QComboBox*>()) combo->setCurrentIndex(-1);
+}
+
+void TForm1::SetUpGrids() {
+  ShapeGrid(ui->ShikyuGrid, kSupplyGrid);
+  ShapeGrid(ui->HousyuGrid, kRewardGrid);
+  ShapeGrid(ui->BossMonsterGrid, kBossMonsterGrid);
+  ShapeGrid(ui->MonsterGrid, kMonsterGrid);
+}
+
+void TForm1::FillCatalogueSelectors() {
+  FillSelector(ui->ShikyuCombo, orba::ItemCatalogue());
+  FillSelector(ui->HousyuCombo, orba::ItemCatalogue());
+  const auto monsters = orba::MonsterCatalogue().first(orba::kMonsterSelectorSize);
+  FillSelector(ui->BossMonsterCombo, monsters);
+  FillSelector(ui->MonsterCombo2, monsters);
+  FillSelector(ui->BossMapCombo, orba::AreaCatalogue());
+  FillSelector(ui->MapCombo, orba::AreaCatalogue());
+  for (QComboBox* combo : {ui->ShikyuCombo, ui->HousyuCombo, ui->BossMonsterCombo, ui->MonsterCombo2,
+                           ui->BossMapCombo, ui->MapCombo})
+    combo->setCurrentIndex(-1);
+}
+
+// Every event of the window and the handler it runs.
+void TForm1::connectHandlers() {
+  connect(ui->OpenQuestButton, &QPushButton::clicked, this, &TForm1::OpenQuestButtonClick);
+  connect(ui->SaveQuestButton, &QPushButton::clicked, this, &TForm1::SaveQuestButtonClick);
+  connect(ui->AboutButton, &QPushButton::clicked, this, &TForm1::AboutButtonClick);
+
+  connectNumberExit(ui->QuestNumEdit, &TForm1::QuestNumEditExit);
+  connectNumberExit(ui->KeiyakuEdit, &TForm1::KeiyakuEditExit);
+  connectNumberExit(ui->HousyuEdit, &TForm1::HousyuEditExit);
+  connectNumberExit(ui->BassokuEdit, &TForm1::BassokuEditExit);
+  connectNumberExit(ui->GPointEdit, &TForm1::GPointEditExit);
+  connectNumberExit(ui->TimeEdit, &TForm1::TimeEditExit);
+
+  connect(ui->StarCombo, &QComboBox::activated, this, &TForm1::StarComboChange);
+  connect(ui->TokusyuCombo, &QComboBox::activated, this, &TForm1::TokusyuComboChange);
+  connect(ui->PlaceCombo, &QComboBox::activated, this, &TForm1::PlaceComboChange);
+  connect(ui->EventTypeCombo, &QComboBox::activated, this, &TForm1::EventTypeComboChange);
+
+  connectGridClick(ui->ShikyuGrid, &TForm1::ShikyuGridClick, &TForm1::ShikyuGridDblClick);
+  connect(ui->ShikyuCombo, &QComboBox::activated, this, &TForm1::ShikyuComboChange);
+  connect(ui->ShikyuKosuEdit, &QLineEdit::textChanged, this, &TForm1::ShikyuKosuEditChange);
+  connect(ui->SearchShikyuItemButton, &QPushButton::clicked, this, &TForm1::SearchShikyuItemButtonClick);
+
+  connect(ui->HousyuSentakuCombo, &QComboBox::activated, this, &TForm1::HousyuSentakuComboChange);
+  connectGridClick(ui->HousyuGrid, &TForm1::HousyuGridClick, &TForm1::HousyuGridDblClick);
+  connect(ui->HousyuCombo, &QComboBox::activated, this, &TForm1::HousyuComboChange);
+  connect(ui->HousyuKosuEdit, &QLineEdit::textChanged, this, &TForm1::HousyuKosuEditChange);
+  connect(ui->HousyuKakuritsuEdit, &QLineEdit::textChanged, this, &TForm1::HousyuKakuritsuEditChange);
+  connect(ui->SearchHousyuItemButton, &QPushButton::clicked, this, &TForm1::SearchHousyuItemButtonClick);
+
+  connectGridClick(ui->BossMonsterGrid, &TForm1::BossMonsterGridClick, &TForm1::BossMonsterGridDblClick);
+  connect(ui->BossMonsterCombo, &QComboBox::activated, this, &TForm1::BossMonsterComboChange);
+  connect(ui->BossMonsterSuEdit, &QLineEdit::textChanged, this, &TForm1::BossMonsterSuEditChange);
+  connect(ui->BossMapCombo, &QComboBox::activated, this, &TForm1::BossMapComboChange);
+  connect(ui->BossMonsterXEdit, &QLineEdit::textChanged, this, &TForm1::BossMonsterXEditChange);
+  connect(ui->BossMonsterYEdit, &QLineEdit::textChanged, this, &TForm1::BossMonsterYEditChange);
+  connect(ui->BossMonsterZEdit, &QLineEdit::textChanged, this, &TForm1::BossMonsterZEditChange);
+  connect(ui->BossMonsterAEdit, &QLineEdit::textChanged, this, &TForm1::BossMonsterAEditChange);
+  connect(ui->BossMonsterSpecialEdit, &QLineEdit::textChanged, this, &TForm1::BossMonsterSpecialEditChange);
+
+  connectGridClick(ui->MonsterGrid, &TForm1::MonsterGridClick, &TForm1::MonsterGridDblClick);
+  connect(ui->MonsterCombo2, &QComboBox::activated, this, &TForm1::MonsterCombo2Change);
+  connect(ui->MonsterSuEdit2, &QLineEdit::textChanged, this, &TForm1::MonsterSuEdit2Change);
+  connect(ui->MapCombo, &QComboBox::activated, this, &TForm1::MapComboChange);
+  connect(ui->MonsterXEdit2, &QLineEdit::textChanged, this, &TForm1::MonsterXEdit2Change);
+  connect(ui->MonsterYEdit2, &QLineEdit::textChanged, this, &TForm1::MonsterYEdit2Change);
+  connect(ui->MonsterZEdit2, &QLineEdit::textChanged, this, &TForm1::MonsterZEdit2Change);
+  connect(ui->MonsterAEdit2, &QLineEdit::textChanged, this, &TForm1::MonsterAEdit2Change);
+  connect(ui->MonsterSpecialEdit, &QLineEdit::textChanged, this, &TForm1::MonsterSpecialEditChange);
+}
+
+void TForm1::connectGridClick(QTableWidget* grid, Handler click, Handler doubleClick) {
+  grid->viewport()->installEventFilter(this);
+  connect(grid, &QTableWidget::currentCellChanged, this, [this, grid, click](int row, int, int previousRow, int) {
+    if (row == previousRow) return;
+    rowMovedByPress = grid;
+    (this->*click)();
+  });
+  connect(grid, &QTableWidget::cellClicked, this, [this, grid, click](int, int) {
+    if (rowMovedByPress != grid) (this->*click)();
+  });
+  connect(grid, &QTableWidget::cellDoubleClicked, this, [this, doubleClick](int, int) { (this->*doubleClick)(); });
+}
+
+void TForm1::connectNumberExit(QLineEdit* edit, Handler exit) {
+  auto free = std::find_if(numberEdits.begin(), numberEdits.end(), [](const auto& e) { return !e.first; });
+  *free = {edit, exit};
+  edit->installEventFilter(this);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut) {
+    for (const auto& [edit, exit] : numberEdits)
+      if (watched == edit) (this->*exit)();
+  } else if (event->type() == QEvent::MouseButtonPress) {
+    // A new press on a grid: a row change from now on belongs to this press.
+    rowMovedByPress = nullptr;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+std::size_t TForm1::SelectedSlotOffset() const {
+  if (ui->BINRadio1->isChecked()) return orba::kSlotOffsets[1];
+  if (ui->BINRadio2->isChecked()) return orba::kSlotOffsets[2];
+  if (ui->BINRadio3->isChecked()) return orba::kSlotOffsets[3];
+  return orba::kSlotOffsets[0];
+}
+
+namespace {
+
+struct DialogSettings {
+  QString fileName;
+  QString filter;
+};
+
+DialogSettings QuestFileDialogSettings(bool queSelected) {
+  if (queSelected) return {QStringLiteral("*.que"), QStringLiteral("QUEST files (*.que)|*.QUE | All files (*.*)|*.*")};
+  return {QStringLiteral("*.bin"), QStringLiteral("BIN files (*.bin)|*.bin | All files (*.*)|*.*")};
+}
+
+}  // namespace
+
+void TForm1::OpenQuestButtonClick() {
+  CommitPendingNumberEdit();
+  if (!ConfirmDiscardChanges()) return;
+  const DialogSettings settings = QuestFileDialogSettings(ui->QueRadio->isChecked());
+  const QString path = Dialogs::instance().getOpenFileName(this, QString(), settings.fileName, settings.filter);
+  if (path.isEmpty()) return;
+  openPath = path;
+
+  orba::FileError error;
+  orba::QuestFileHandle file = orba::OpenQuestFileForReading(LocalPath(openPath), error);
+  if (!file) {
+    Dialogs::instance().warning(this, kErrorCaption, kOpenFailureText);
+    return;
+  }
+  // Read into a buffer of its own: a failed read keeps the quest shown now.
+  orba::QuestImage read{};
+  if (!orba::ReadQuestImage(*file, SelectedSlotOffset(), read, error)) {
+    Dialogs::instance().warning(this, kErrorCaption, kReadFailureText);
+    return;
+  }
+  file.reset();
+
+  orba::PrepareForLoad(questModel, questImage);
+  questImage = read;
+  orba::DecodeQuestImage(questImage, questModel);
+  RefreshAllPages();
+  UpdateTitleBar(openPath);
+  questLoaded = true;
+  TakeSavedBaseline();
+}
+
+void TForm1::SaveQuestButtonClick() {
+  CommitPendingNumberEdit();
+  if (ReportTextTooLong()) return;
+  const bool queSelected = ui->QueRadio->isChecked();
+  const DialogSettings settings = QuestFileDialogSettings(queSelected);
+  const QString path = Dialogs::instance().getSaveFileName(this, QString(), settings.fileName, settings.filter);
+  if (path.isEmpty()) return;
+  savePath = path;
+  const std::size_t offset = SelectedSlotOffset();
+
+  orba::FileError error;
+  orba::QuestFileHandle file = orba::OpenQuestFileForWriting(LocalPath(savePath), queSelected, error);
+  if (!file) {
+    Dialogs::instance().warning(this, kErrorCaption, kOpenFailureText);
+    return;
+  }
+  // Encode into a copy: the image changes only once the file holds it.
+  orba::QuestImage encoded = questImage;
+  if (orba::EncodeQuestImage(encoded, questModel, ControlTexts())) {
+    ReportTextTooLong();
+    return;
+  }
+  if (!orba::WriteQuestImage(*file, offset, encoded, error)) {
+    Dialogs::instance().warning(this, kErrorCaption, kWriteFailureText);
+    return;
+  }
+  file.reset();
+
+  questImage = encoded;
+  UpdateTitleBar(savePath);
+  // The image now holds the saved texts: they are what a later save keeps.
+  const auto offsets = orba::TextOffsets(questModel);
+  for (int slot = 0; slot < orba::kTextCount; ++slot) {
+    if (questModel.textRoom[slot] > 0) questModel.loadedTexts[slot] = orba::DecodeQuestText(questImage, offsets[slot]);
+    shownTexts[slot] = ControlText(slot);
+  }
+  TakeSavedBaseline();
+}
+
+void TForm1::AboutButtonClick() {
+  Dialogs::instance().about(this, QStringLiteral("ORBA2_QUESTについて"),
+                            QStringLiteral("ORBA2_QUEST\nクエストデータの編集ツール\nバージョン %1")
+                                .arg(QStringLiteral(ORBA_VERSION)));
+}
+
+// The focused number edit has not seen its focus leave yet: commit it.
+void TForm1::CommitPendingNumberEdit() {
+  const QWidget* focused = focusWidget();
+  for (const auto& [edit, exit] : numberEdits)
+    if (focused == edit) (this->*exit)();
+}
+
+bool TForm1::ConfirmDiscardChanges() {
+  if (!HasUnsavedChanges()) return true;
+  return Dialogs::instance().question(this, QStringLiteral("ORBA_QUEST"), kDiscardQuestion);
+}
+
+// Shows which text does not fit its room; true when one does not.
+bool TForm1::ReportTextTooLong() {
+  const auto error = orba::CheckQuestTexts(questModel, ControlTexts());
+  if (!error) return false;
+  const std::size_t room = error->room > 0 ? error->room - 1 : 0;
+  Dialogs::instance().warning(this, kErrorCaption,
+                              QStringLiteral("「%1」が長すぎて保存できません（%2 バイト、入るのは %3 バイトまで）")
+                                  .arg(kTextLabels[error->slot])
+                                  .arg(error->length)
+                                  .arg(room));
+  return true;
+}
+
+void TForm1::TakeSavedBaseline() {
+  baselineModel = questModel;
+  baselineTexts = questModel.loadedTexts;
+}
+
+bool TForm1::HasUnsavedChanges() const {
+  if (!questLoaded) return false;
+  orba::QuestImage current = questImage;
+  // A text that cannot be saved yet is an unsaved change too.
+  if (orba::EncodeQuestImage(current, questModel, ControlTexts())) return true;
+  orba::QuestImage baseline = questImage;
+  orba::EncodeQuestImage(baseline, baselineModel, baselineTexts);
+  return current != baseline;
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  CommitPendingNumberEdit();
+  if (ConfirmDiscardChanges())
+    event->accept();
+  else
+    event->ignore();
+}
+
+void TForm1::UpdateTitleBar(const QString& path) {
+  const std::string name = ToCp932(ui->QuestNameEdit->text());
+  setWindowTitle(QStringLiteral("ORBA_QUEST : ") + path + QStringLiteral(" : ") +
+                 FromCp932(orba::CutCp932(name, kTitleNameBytes)));
+}
+
+// ---------------------------------------------------------------------------
+// Refresh
+
+void TForm1::RefreshAllPages() {
+  RefreshBasicData();
+  ui->HousyuSentakuCombo->setCurrentIndex(0);
+  ShowEventType();
+  RefreshRewardGrid();
+  RefreshSupplyGrid();
+  RefreshBossMonsterGrid();
+  RefreshMonsterGrid();
+  ui->SaveQuestButton->setEnabled(true);
+}
+
+QString TForm1::ControlText(int slot) const {
+  switch (slot) {
+    case orba::kQuestNameText: return ui->QuestNameEdit->text();
+    case orba::kSuccessConditionText: return FromMemoText(ui->SeikouJokenMemo->toPlainText());
+    case orba::kFailureConditionText: return FromMemoText(ui->ShippaiJokenMemo->toPlainText());
+    case orba::kRequestText: return FromMemoText(ui->IraiNaiyouMemo->toPlainText());
+    case orba::kMainMonstersText: return ui->MainMonsterEdit->text();
+    case orba::kClientText: return FromMemoText(ui->IrainushiMemo->toPlainText());
+  }
+  return {};
+}
+
+void TForm1::SetControlText(int slot, const QString& text) {
+  switch (slot) {
+    case orba::kQuestNameText: ui->QuestNameEdit->setText(text); break;
+    case orba::kSuccessConditionText: ui->SeikouJokenMemo->setPlainText(ToMemoText(text)); break;
+    case orba::kFailureConditionText: ui->ShippaiJokenMemo->setPlainText(ToMemoText(text)); break;
+    case orba::kRequestText: ui->IraiNaiyouMemo->setPlainText(ToMemoText(text)); break;
+    case orba::kMainMonstersText: ui->MainMonsterEdit->setText(text); break;
+    case orba::kClientText: ui->IrainushiMemo->setPlainText(ToMemoText(text)); break;
+  }
+}
+
+orba::QuestTexts TForm1::ControlTexts() const {
+  orba::QuestTexts texts;
+  for (int slot = 0; slot < orba::kTextCount; ++slot) {
+    const QString text = ControlText(slot);
+    texts[slot] = text == shownTexts[slot] ? questModel.loadedTexts[slot] : ToCp932(text);
+  }
+  return texts;
+}
+
+void TForm1::RefreshBasicData() {
+  // The texts in the order the page has always filled them.
+  for (int slot : {orba::kQuestNameText, orba::kSuccessConditionText, orba::kFailureConditionText,
+                   orba::kClientText, orba::kRequestText, orba::kMainMonstersText}) {
+    SetControlText(slot, FromCp932(questModel.loadedTexts[slot]));
+    shownTexts[slot] = ControlText(slot);
+  }
+  ui->GPointEdit->setText(NumberText(questModel.gPoint));
+  ui->TimeEdit->setText(NumberText(questModel.timeLimit));
+  ui->KeiyakuEdit->setText(NumberText(questModel.contractFee));
+  ui->HousyuEdit->setText(NumberText(questModel.rewardMoney));
+  ui->BassokuEdit->setText(NumberText(questModel.penaltyFee));
+  ui->QuestNumEdit->setText(NumberText(questModel.questNumber));
+  SetPosition(ui->PlaceCombo, questModel.place - 1);
+  SetPosition(ui->StarCombo, questModel.starLevel - 1);
+  SetPosition(ui->TokusyuCombo, questModel.specialCondition);
+}
+
+void TForm1::ShowEventType() { ui->EventTypeCombo->setCurrentIndex(orba::EventTypePosition(questModel.eventType)); }
+
+// ---------------------------------------------------------------------------
+// Basic-data page
+
+void TForm1::StoreNumber(QLineEdit* edit, std::int32_t& field) { field = ParseLeadingInt(edit->text(), kNumberEditChars); }
+
+void TForm1::QuestNumEditExit() { StoreNumber(ui->QuestNumEdit, questModel.questNumber); }
+void TForm1::KeiyakuEditExit() { StoreNumber(ui->KeiyakuEdit, questModel.contractFee); }
+void TForm1::HousyuEditExit() { StoreNumber(ui->HousyuEdit, questModel.rewardMoney); }
+void TForm1::BassokuEditExit() { StoreNumber(ui->BassokuEdit, questModel.penaltyFee); }
+void TForm1::GPointEditExit() { StoreNumber(ui->GPointEdit, questModel.gPoint); }
+void TForm1::TimeEditExit() { StoreNumber(ui->TimeEdit, questModel.timeLimit); }
+
+void TForm1::StarComboChange() { questModel.starLevel = static_cast<std::uint8_t>(ui->StarCombo->currentIndex() + 1); }
+void TForm1::PlaceComboChange() { questModel.place = static_cast<std::uint8_t>(ui->PlaceCombo->currentIndex() + 1); }
+void TForm1::TokusyuComboChange() {
+  questModel.specialCondition = static_cast<std::uint8_t>(ui->TokusyuCombo->currentIndex());
+}
+void TForm1::EventTypeComboChange() { questModel.eventType = orba::EventTypeCode(ui->EventTypeCombo->currentIndex()); }

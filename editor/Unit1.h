@@ -1,0 +1,170 @@
+#pragma once
+// The main window: three pages over one QuestImage and one QuestModel.
+//
+// Grids: the header row of every grid is the table's horizontal header, so
+// data row r (1 = the first data row) is table row r - 1. Columns are as in
+// the layout: in ShikyuGrid and HousyuGrid column 0 holds the row numbers.
+//
+// Events (see connectHandlers):
+// - an edit's ...Change handler runs on every text change, also when code sets
+//   a different text (QLineEdit::textChanged);
+// - a combo's ...Change handler runs only when the user picks an entry
+//   (QComboBox::activated), never when code sets the index;
+// - a grid's ...Click handler runs when the current row changes (mouse,
+//   keyboard, or code calling setCurrentCell) and on a click on the current
+//   row; ...DblClick on a double click;
+// - the number edits of the basic-data page commit in their ...Exit handler
+//   when they lose the focus; the commands commit a pending one first.
+
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "quest/QuestImage.h"
+#include "quest/QuestModel.h"
+
+class QLineEdit;
+class QTableWidget;
+
+namespace Ui {
+class TForm1;
+}
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // The form's controls, by their object names (public for tests).
+  Ui::TForm1* ui;
+
+  orba::QuestModel& model() { return questModel; }
+  orba::QuestImage& image() { return questImage; }
+  const QString& openedPath() const { return openPath; }
+  const QString& savedPath() const { return savePath; }
+
+  // Fill the pages from the model and the image.
+  void RefreshAllPages();
+  void RefreshBasicData();
+  void ShowEventType();
+  void RefreshSupplyGrid();
+  void RefreshRewardGrid();
+  void RefreshBossMonsterGrid();
+  void RefreshMonsterGrid();
+
+  // The quest's offset in the file for the selected radio button.
+  std::size_t SelectedSlotOffset() const;
+  // The six texts to encode, by text slot: a control still showing what the
+  // last refresh (or save) put there gives the loaded text unchanged.
+  orba::QuestTexts ControlTexts() const;
+  // True when saving now would write other bytes than saving right after the
+  // last open or save would have.
+  bool HasUnsavedChanges() const;
+
+ public slots:
+  // Commands and the basic-data page.
+  void OpenQuestButtonClick();
+  void SaveQuestButtonClick();
+  void AboutButtonClick();
+  void QuestNumEditExit();
+  void KeiyakuEditExit();
+  void HousyuEditExit();
+  void BassokuEditExit();
+  void GPointEditExit();
+  void TimeEditExit();
+  void StarComboChange();
+  void TokusyuComboChange();
+  void PlaceComboChange();
+  void EventTypeComboChange();
+
+  // Supply and reward pages (Form1Items.cpp).
+  void ShikyuGridClick();
+  void ShikyuGridDblClick();
+  void ShikyuComboChange();
+  void ShikyuKosuEditChange();
+  void SearchShikyuItemButtonClick();
+  void HousyuSentakuComboChange();
+  void HousyuGridClick();
+  void HousyuGridDblClick();
+  void HousyuComboChange();
+  void HousyuKosuEditChange();
+  void HousyuKakuritsuEditChange();
+  void SearchHousyuItemButtonClick();
+
+  // Monster page (Form1Monsters.cpp).
+  void BossMonsterGridClick();
+  void BossMonsterGridDblClick();
+  void BossMonsterComboChange();
+  void BossMonsterSuEditChange();
+  void BossMapComboChange();
+  void BossMonsterXEditChange();
+  void BossMonsterYEditChange();
+  void BossMonsterZEditChange();
+  void BossMonsterAEditChange();
+  void BossMonsterSpecialEditChange();
+  void MonsterGridClick();
+  void MonsterGridDblClick();
+  void MonsterCombo2Change();
+  void MonsterSuEdit2Change();
+  void MapComboChange();
+  void MonsterXEdit2Change();
+  void MonsterYEdit2Change();
+  void MonsterZEdit2Change();
+  void MonsterAEdit2Change();
+  void MonsterSpecialEditChange();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  using Handler = void (TForm1::*)();
+
+  // Construction.
+  void SetUpWindow();
+  void SetUpGrids();
+  void FillCatalogueSelectors();
+  void connectHandlers();
+  void connectGridClick(QTableWidget* grid, Handler click, Handler doubleClick);
+  void connectNumberExit(QLineEdit* edit, Handler exit);
+
+  // Commands.
+  void CommitPendingNumberEdit();
+  bool ConfirmDiscardChanges();
+  bool ReportTextTooLong();
+  void TakeSavedBaseline();
+  void UpdateTitleBar(const QString& path);
+  void StoreNumber(QLineEdit* edit, std::int32_t& field);
+
+  // Text controls by text slot.
+  QString ControlText(int slot) const;
+  void SetControlText(int slot, const QString& text);
+
+  orba::QuestImage questImage{};
+  orba::QuestModel questModel{};
+  QString openPath;
+  QString savePath;
+
+  // The model and texts as they stood right after the last open or save,
+  // and what the text controls showed then.
+  orba::QuestModel baselineModel{};
+  orba::QuestTexts baselineTexts{};
+  std::array<QString, orba::kTextCount> shownTexts;
+  bool questLoaded = false;
+
+  // Set while a mouse press moved a grid's current row, so that the click
+  // that ends the press does not run the handler a second time.
+  QTableWidget* rowMovedByPress = nullptr;
+  std::array<std::pair<QLineEdit*, Handler>, 6> numberEdits{};
+
+  // item pages
+  // (private helpers of Form1Items.cpp go here)
+
+  // monster pages
+  // (private helpers of Form1Monsters.cpp go here)
+};

@@ -1,0 +1,71 @@
+// Program entry of the quest editor.
+
+#include <QApplication>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <optional>
+
+#include "editor/AppFont.h"
+#include "editor/DialogSeam.h"
+#include "editor/Unit1.h"
+
+namespace {
+
+// An exception out of an event handler ends the event loop; main shows it.
+class Application : public QApplication {
+ public:
+  using QApplication::QApplication;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+      fail(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+      fail(QStringLiteral("unknown exception"));
+    }
+    return false;
+  }
+
+  std::optional<QString> failure;
+
+ private:
+  void fail(const QString& what) {
+    if (!failure) failure = what;
+    exit(1);
+  }
+};
+
+void ShowFailure(const QString& what) {
+  std::fprintf(stderr, "orba_quest: %s\n", what.toLocal8Bit().constData());
+  if (qApp) Dialogs::instance().critical(nullptr, QStringLiteral("ORBA_QUEST"), what);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  // A save that meets the file size limit must fail as a write, not kill us.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::optional<Application> app;
+  try {
+    app.emplace(argc, argv);
+    InstallJapaneseFontFallback();
+    TForm1 form;
+    form.show();
+    // For the start-up benchmark: leave as soon as the window is up.
+    if (qEnvironmentVariableIntValue("ORBA_QUEST_EXIT_AFTER_SHOW") == 1) QTimer::singleShot(0, app.operator->(), &QApplication::quit);
+    const int code = app->exec();
+    if (app->failure) {
+      ShowFailure(*app->failure);
+      return 1;
+    }
+    return code;
+  } catch (const std::exception& e) {
+    ShowFailure(QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    ShowFailure(QStringLiteral("unknown exception"));
+  }
+  return 1;
+}
