@@ -96,10 +96,14 @@ class QuestTool : public ::testing::Test {
 
   fs::path Path(const std::string& name) const { return dir_ / name; }
 
-  Result Run(const std::vector<std::string>& args) const {
-    std::string command = Quoted(ORBA_QUESTTOOL_PATH);
+  // `shellPrefix` runs first in the same shell (a ulimit, say); standard
+  // output goes to `stdoutPath`.
+  Result Run(const std::vector<std::string>& args, const std::string& shellPrefix = "",
+             const std::string& stdoutPath = "") const {
+    std::string command = shellPrefix + Quoted(ORBA_QUESTTOOL_PATH);
     for (const std::string& arg : args) command += " " + Quoted(arg);
-    command += " >" + Quoted(Path("stdout").string()) + " 2>" + Quoted(Path("stderr").string());
+    command += " >" + Quoted(stdoutPath.empty() ? Path("stdout").string() : stdoutPath) + " 2>" +
+               Quoted(Path("stderr").string());
     int status = std::system(command.c_str());
     Result result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -392,6 +396,22 @@ TEST_F(QuestTool, FilesThatCannotBeOpenedExitOne) {
   const Result r = Run({"apply", que, Edits(R"({"place": 1})")});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("q.que"), std::string::npos) << r.err;
+}
+
+TEST_F(QuestTool, FailedWritesExitOneAndKeepTheTarget) {
+  const QuestImage image = SampleImage();
+  const std::string que = Que("q.que", image);
+  // A file-size limit below one block: the save's write fails (the tool is
+  // not killed by SIGXFSZ) and the old file stays whole.
+  Result r = Run({"apply", que, Edits(R"({"place": 1})")}, "ulimit -f 8; ");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("q.que\": File too large"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadBytes(que), ImageBytes(image));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4);  // no temporary left
+
+  r = Run({"dump", que}, "", "/dev/full");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("standard output"), std::string::npos) << r.err;
 }
 
 TEST_F(QuestTool, ExtractAndInsertCopyTheBlockUnchanged) {
