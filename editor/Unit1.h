@@ -139,7 +139,7 @@ class TForm1 : public QWidget {
   bool ReportTextTooLong();
   void TakeSavedBaseline();
   void UpdateTitleBar(const QString& path);
-  void StoreNumber(QLineEdit* edit, std::int32_t& field);
+  void StoreBasicNumber(QLineEdit* edit, std::int32_t& field);
 
   // Text controls by text slot.
   QString ControlText(int slot) const;
@@ -166,5 +166,11 @@ class TForm1 : public QWidget {
   // (private helpers of Form1Items.cpp go here)
 
   // monster pages
-  // (private helpers of Form1Monsters.cpp go here)
+  // The six edits of each row editor: count, X, Y, Z, angle, special value.
+  std::array<QLineEdit*, 6> BossEdits() const;
+  std::array<QLineEdit*, 6> MonsterEdits() const;
+  // The placement of the grid's selected row; nullptr when it holds none.
+  orba::SpawnRow* SelectedBossPlacement();
+  orba::SpawnRow* SelectedAreaPlacement();
+  orba::MonsterBlock* SelectedAreaBlock();
 };
