@@ -174,8 +174,8 @@ class EditApplier {
     if (key == "supply") return Rows(value, key, RowsRead(model_.supplyRows, model_.supplyCount), kSupplyFields);
     if (key == "rewards") return Rewards(value, key);
     if (key == "largeMonsters") {
-      const MonsterBlock& large = model_.largeMonsters;
-      return Rows(value, key, RowsRead(model_.largeMonsters.rows, large.spawnCount), kLargeMonsterFields);
+      MonsterBlock& large = model_.largeMonsters;
+      return Rows(value, key, RowsRead(large.rows, large.spawnCount), kLargeMonsterFields);
     }
     if (key == "areas") return Areas(value, key);
     return NumberMember(model_, key, value, "", kHeaderFields);

@@ -11,9 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -179,14 +177,24 @@ int Dump(const Arguments& args) {
   return 0;
 }
 
+std::string ReadWholeFile(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) throw ToolError{kExitFile, "Cannot open \"" + path + "\": " + std::strerror(errno)};
+  std::string text;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+  const bool failed = std::ferror(file) != 0;
+  const int err = errno;
+  std::fclose(file);
+  if (failed) throw ToolError{kExitFile, "Cannot read \"" + path + "\": " + std::strerror(err)};
+  return text;
+}
+
 orba::Json ReadEdits(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ToolError{kExitFile, "Cannot open \"" + path + "\": " + std::strerror(errno)};
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw ToolError{kExitFile, "Cannot read \"" + path + "\": " + std::strerror(errno)};
+  const std::string text = ReadWholeFile(path);
   try {
-    return orba::Json::parse(text.str());
+    return orba::Json::parse(text);
   } catch (const orba::Json::parse_error& e) {
     throw ToolError{kExitUsage, "\"" + path + "\" is not valid JSON: " + e.what()};
   }
@@ -206,10 +214,12 @@ void ApplyEdits(const orba::Json& edits, const std::string& editsPath, orba::Que
 orba::QuestImage Encode(const orba::QuestImage& image, const orba::QuestModel& model, const orba::QuestTexts& texts) {
   orba::QuestImage encoded = image;
   if (auto error = orba::EncodeQuestImage(encoded, model, texts)) {
+    const std::string room = error->room == 0 ? "this quest has no room for it (room 0 bytes)"
+                                              : "its room holds " + std::to_string(error->room) +
+                                                    " bytes with the terminator";
     throw ToolError{kExitUsage, std::string("texts.") + orba::TextKey(error->slot) + ": the new text is " +
-                                    std::to_string(error->length) + " bytes of UTF-8, but its room holds " +
-                                    std::to_string(error->room) +
-                                    " bytes with the terminator; nothing was written"};
+                                    std::to_string(error->length) + " bytes of UTF-8, but " + room +
+                                    "; nothing was written"};
   }
   return encoded;
 }

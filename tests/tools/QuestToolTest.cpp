@@ -352,14 +352,27 @@ TEST_F(QuestTool, RefusedEditsNameTheFieldAndWriteNothing) {
 
 TEST_F(QuestTool, TextTooLongForItsRoomReportsLengthAndRoom) {
   const std::string que = Que("q.que", SampleImage());
-  const Result r = Run({"apply", que, Edits(R"({"texts": {"client": "村長の娘"}})"), "--output",
-                        Path("out.que").string()});
+  Result r = Run({"apply", que, Edits(R"({"texts": {"client": "村長の娘"}})"), "--output",
+                  Path("out.que").string()});
   EXPECT_EQ(r.exitCode, 2);
   // "村長" took 6 bytes and its terminator; "村長の娘" needs 12.
   EXPECT_NE(r.err.find("texts.client"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(" 12 bytes"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("holds 7 bytes"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(Path("out.que")));
+
+  // An absent text (offset 0) has no room at all; unchanged it passes.
+  test::QuestSpec spec = test::SampleQuest();
+  spec.texts[kRequestText] = std::nullopt;
+  const QuestImage image = test::BuildQuest(spec, kSeed).image;
+  const std::string noRequest = Que("absent.que", image);
+  r = Run({"apply", noRequest, Edits(R"({"texts": {"request": "x"}})")});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("texts.request: the new text is 1 bytes of UTF-8, but this quest has no room"),
+            std::string::npos) << r.err;
+  EXPECT_EQ(ReadBytes(noRequest), ImageBytes(image));
+  r = Run({"apply", noRequest, Edits(R"({"texts": {"request": ""}})"), "--output", Path("out.que").string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
 TEST_F(QuestTool, FilesThatCannotBeOpenedExitOne) {
@@ -376,6 +389,7 @@ TEST_F(QuestTool, FilesThatCannotBeOpenedExitOne) {
       {{"apply", missing, Edits("{}")}, "missing.que\": No such file or directory"},
       {{"apply", missing, Edits("{}"), "--slot", "3"}, "missing.que\": No such file or directory"},
       {{"apply", que, Path("missing.json").string()}, "missing.json\": No such file or directory"},
+      {{"apply", que, dir_.string()}, "\": Is a directory"},
       {{"apply", que, Edits("{}"), "--output", Path("no/such/folder.que").string()}, "folder.que\": its directory"},
       {{"extract", missing, "--slot", "2", "--output", Path("out.que").string()}, "missing.que\": No such file"},
       {{"insert", missing, save, "--slot", "2"}, "missing.que\": No such file or directory"},
