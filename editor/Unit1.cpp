@@ -125,6 +125,16 @@ void TForm1::SetUpWindow() {
   QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
   font.setPixelSize(12);
   setFont(font);
+  // The captions of the group boxes sit on their frame line, and the grid
+  // headers and radio buttons leave the room to their text, as the layout was
+  // drawn for.
+  setStyleSheet(QStringLiteral(
+      "QGroupBox { border: 1px solid palette(mid); border-radius: 0px; margin-top: 6px; }"
+      "QGroupBox::title { subcontrol-origin: margin; left: 7px; top: 0px; padding: 0px 1px; }"
+      "QRadioButton { spacing: 2px; }"
+      "QHeaderView::section { padding: 0px 1px; background: palette(button); border: none;"
+      " border-right: 1px solid palette(mid); border-bottom: 1px solid palette(mid); }"
+      "QPushButton { padding: 0px; }"));
   move(198, 113);
   setFixedSize(601, 480);
   ui->PageControl1->setCurrentWidget(ui->TabSheet1);
@@ -456,14 +466,14 @@ void TForm1::ShowEventType() { ui->EventTypeCombo->setCurrentIndex(orba::EventTy
 // ---------------------------------------------------------------------------
 // Basic-data page
 
-void TForm1::StoreNumber(QLineEdit* edit, std::int32_t& field) { field = ParseLeadingInt(edit->text(), kNumberEditChars); }
+void TForm1::StoreBasicNumber(QLineEdit* edit, std::int32_t& field) { field = ParseLeadingInt(edit->text(), kNumberEditChars); }
 
-void TForm1::QuestNumEditExit() { StoreNumber(ui->QuestNumEdit, questModel.questNumber); }
-void TForm1::KeiyakuEditExit() { StoreNumber(ui->KeiyakuEdit, questModel.contractFee); }
-void TForm1::HousyuEditExit() { StoreNumber(ui->HousyuEdit, questModel.rewardMoney); }
-void TForm1::BassokuEditExit() { StoreNumber(ui->BassokuEdit, questModel.penaltyFee); }
-void TForm1::GPointEditExit() { StoreNumber(ui->GPointEdit, questModel.gPoint); }
-void TForm1::TimeEditExit() { StoreNumber(ui->TimeEdit, questModel.timeLimit); }
+void TForm1::QuestNumEditExit() { StoreBasicNumber(ui->QuestNumEdit, questModel.questNumber); }
+void TForm1::KeiyakuEditExit() { StoreBasicNumber(ui->KeiyakuEdit, questModel.contractFee); }
+void TForm1::HousyuEditExit() { StoreBasicNumber(ui->HousyuEdit, questModel.rewardMoney); }
+void TForm1::BassokuEditExit() { StoreBasicNumber(ui->BassokuEdit, questModel.penaltyFee); }
+void TForm1::GPointEditExit() { StoreBasicNumber(ui->GPointEdit, questModel.gPoint); }
+void TForm1::TimeEditExit() { StoreBasicNumber(ui->TimeEdit, questModel.timeLimit); }
 
 void TForm1::StarComboChange() { questModel.starLevel = static_cast<std::uint8_t>(ui->StarCombo->currentIndex() + 1); }
 void TForm1::PlaceComboChange() { questModel.place = static_cast<std::uint8_t>(ui->PlaceCombo->currentIndex() + 1); }
