@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include "editor/AppFont.h"
 #include "editor/DialogSeam.h"
@@ -38,6 +39,37 @@ class Application : public QApplication {
   }
 };
 
+// Test-only, for the memory benchmark (scripts/bench): the environment
+// variable ORBA_QUEST_OPEN_FOR_BENCH names a QUE file that is opened at
+// start-up through the open command, its file dialog answered with that path.
+// Users never set it; the editor itself takes no arguments.
+class BenchOpenDialogs : public Dialogs {
+ public:
+  BenchOpenDialogs(Dialogs& real, QString path) : real(real), path(std::move(path)) {}
+  QString getOpenFileName(QWidget*, const QString&, const QString&, const QString&) override { return path; }
+  QString getSaveFileName(QWidget* p, const QString& c, const QString& f, const QString& x) override {
+    return real.getSaveFileName(p, c, f, x);
+  }
+  void warning(QWidget* p, const QString& c, const QString& t) override { real.warning(p, c, t); }
+  void critical(QWidget* p, const QString& c, const QString& t) override { real.critical(p, c, t); }
+  bool question(QWidget* p, const QString& c, const QString& t) override { return real.question(p, c, t); }
+  void about(QWidget* p, const QString& c, const QString& t) override { real.about(p, c, t); }
+  int execItemSearch(QDialog& dialog) override { return real.execItemSearch(dialog); }
+
+ private:
+  Dialogs& real;
+  QString path;
+};
+
+void OpenQuestForBench(TForm1& form) {
+  const QString path = qEnvironmentVariable("ORBA_QUEST_OPEN_FOR_BENCH");
+  if (path.isEmpty()) return;
+  BenchOpenDialogs dialogs(Dialogs::instance(), path);
+  Dialogs::setInstance(&dialogs);
+  form.OpenQuestButtonClick();
+  Dialogs::setInstance(nullptr);
+}
+
 void ShowFailure(const QString& what) {
   std::fprintf(stderr, "orba_quest: %s\n", what.toLocal8Bit().constData());
   if (qApp) Dialogs::instance().critical(nullptr, QStringLiteral("ORBA_QUEST"), what);
@@ -54,6 +86,7 @@ int main(int argc, char* argv[]) {
     InstallJapaneseFontFallback();
     TForm1 form;
     form.show();
+    OpenQuestForBench(form);
     // For the start-up benchmark: leave as soon as the window is up.
     if (qEnvironmentVariableIntValue("ORBA_QUEST_EXIT_AFTER_SHOW") == 1) QTimer::singleShot(0, app.operator->(), &QApplication::quit);
     const int code = app->exec();
