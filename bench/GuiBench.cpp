@@ -37,19 +37,32 @@ namespace {
 
 constexpr int kRepetitions = 31;
 
-// Runs `task` once to warm up, then kRepetitions times; the median in ms.
-double MedianMs(const std::function<void()>& task, const std::function<void()>& between = {}) {
-  task();
-  std::vector<double> times;
-  for (int i = 0; i < kRepetitions; ++i) {
-    if (between) between();
-    QElapsedTimer timer;
-    timer.start();
-    task();
-    times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+struct Task {
+  std::function<void()> run;
+  std::function<void()> before;  // untimed, before every run
+};
+
+// Runs each task once to warm up, then kRepetitions rounds of all of them in
+// turn, so that a figure and the floor it is compared with share the same
+// machine load. The medians in ms, by task.
+std::vector<double> MedianMs(const std::vector<Task>& tasks) {
+  std::vector<std::vector<double>> times(tasks.size());
+  for (int round = 0; round <= kRepetitions; ++round) {
+    for (std::size_t t = 0; t < tasks.size(); ++t) {
+      if (tasks[t].before) tasks[t].before();
+      QElapsedTimer timer;
+      timer.start();
+      tasks[t].run();
+      const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+      if (round > 0) times[t].push_back(ms);
+    }
   }
-  return Median(times);
+  std::vector<double> medians;
+  for (const auto& series : times) medians.push_back(Median(series));
+  return medians;
 }
+
+void ProcessEvents() { QCoreApplication::processEvents(); }
 
 // Rows x columns of ShikyuGrid, HousyuGrid, BossMonsterGrid and MonsterGrid.
 struct GridSize {
@@ -66,29 +79,33 @@ void SetCellText(QTableWidget& grid, int row, int column, const QString& text) {
   }
 }
 
-double GridFillMs() {
-  QWidget window;
+// Bare grids of the main window's sizes in a shown window of its size.
+class BareGrids {
+ public:
+  BareGrids() {
   window.setFixedSize(601, 480);
-  auto* layout = new QVBoxLayout(&window);
-  std::vector<QTableWidget*> grids;
-  for (const GridSize& size : kGridSizes) {
-    auto* grid = new QTableWidget(size.rows, size.columns, &window);
-    layout->addWidget(grid);
-    grids.push_back(grid);
+    auto* layout = new QVBoxLayout(&window);
+    for (const GridSize& size : kGridSizes) {
+      auto* grid = new QTableWidget(size.rows, size.columns, &window);
+      layout->addWidget(grid);
+      grids.push_back(grid);
+    }
+    window.show();
   }
-  window.show();
-  QCoreApplication::processEvents();
+
+  void Fill() {
+    // Texts differ from round to round, as they would from quest to quest.
+    ++round;
+    for (QTableWidget* grid : grids)
+      for (int r = 0; r < grid->rowCount(); ++r)
+        for (int c = 0; c < grid->columnCount(); ++c) SetCellText(*grid, r, c, QString::number(round * 1000 + r * 10 + c));
+  }
+
+ private:
+  QWidget window;
+  std::vector<QTableWidget*> grids;
   int round = 0;
-  return MedianMs(
-      [&] {
-        // Texts differ from round to round, as they would from quest to quest.
-        ++round;
-        for (QTableWidget* grid : grids)
-          for (int r = 0; r < grid->rowCount(); ++r)
-            for (int c = 0; c < grid->columnCount(); ++c) SetCellText(*grid, r, c, QString::number(round * 1000 + r * 10 + c));
-      },
-      [] { QCoreApplication::processEvents(); });
-}
+};
 
 // Answers the open dialog with one path; any message box means the open failed.
 class BenchDialogs : public Dialogs {
@@ -117,15 +134,16 @@ bool WriteQuestFile(const QString& path) {
   return static_cast<bool>(out);
 }
 
-double OpenRefreshMs(const QString& questPath) {
+// grid_fill_ms and open_refresh_ms, measured in turn.
+std::vector<double> GridFillAndOpenMs(const QString& questPath) {
+  BareGrids grids;
   BenchDialogs dialogs(questPath);
   Dialogs::setInstance(&dialogs);
   TForm1 form;
   form.show();
-  QCoreApplication::processEvents();
-  const double ms = MedianMs([&] { form.OpenQuestButtonClick(); }, [] { QCoreApplication::processEvents(); });
+  const auto medians = MedianMs({{[&] { grids.Fill(); }, ProcessEvents}, {[&] { form.OpenQuestButtonClick(); }, ProcessEvents}});
   Dialogs::setInstance(nullptr);
-  return ms;
+  return medians;
 }
 
 // One character typed into the empty search box (emptied between runs,
@@ -137,12 +155,11 @@ double SearchFilterUs() {
   dialog.show();
   QLineEdit* edit = dialog.findChild<QLineEdit*>(QStringLiteral("SearchEdit"));
   edit->setFocus();
-  const double ms = MedianMs([&] { QTest::keyClick(edit, Qt::Key_1); },
-                            [&] {
-                              edit->clear();
-                              QCoreApplication::processEvents();
-                            });
-  return ms * 1000;
+  const Task keystroke{[&] { QTest::keyClick(edit, Qt::Key_1); }, [&] {
+                         edit->clear();
+                         ProcessEvents();
+                       }};
+  return MedianMs({keystroke})[0] * 1000;
 }
 
 }  // namespace
@@ -157,8 +174,9 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "cannot write the benchmark quest\n");
     return 1;
   }
-  std::printf("grid_fill_ms: %.3f\n", GridFillMs());
-  std::printf("open_refresh_ms: %.3f\n", OpenRefreshMs(questPath));
+  const auto gridAndOpen = GridFillAndOpenMs(questPath);
+  std::printf("grid_fill_ms: %.3f\n", gridAndOpen[0]);
+  std::printf("open_refresh_ms: %.3f\n", gridAndOpen[1]);
   std::printf("search_filter_us: %.1f\n", SearchFilterUs());
   return 0;
 }
