@@ -1,4 +1,4 @@
-// orba_questtool: dump a quest as JSON, apply JSON edits to it, and copy a
+// orba2_questtool: dump a quest as JSON, apply JSON edits to it, and copy a
 // quest between a QUE file and a slot of a save-data file. Reading, decoding,
 // encoding and saving go through the same core code as the editor.
 //
@@ -22,17 +22,17 @@
 
 namespace {
 
-constexpr const char* kProgram = "orba_questtool";
+constexpr const char* kProgram = "orba2_questtool";
 constexpr int kExitFile = 1;
 constexpr int kExitUsage = 2;
 
 constexpr const char* kUsage =
     "Usage:\n"
-    "  orba_questtool dump FILE [--slot N]\n"
-    "  orba_questtool apply FILE EDITS.json [--slot N] [--output OUT]\n"
-    "  orba_questtool extract SAVE --slot N --output OUT.que\n"
-    "  orba_questtool insert QUE SAVE --slot N\n"
-    "  orba_questtool --help\n"
+    "  orba2_questtool dump FILE [--slot N]\n"
+    "  orba2_questtool apply FILE EDITS.json [--slot N] [--output OUT]\n"
+    "  orba2_questtool extract SAVE --slot N --output OUT.que\n"
+    "  orba2_questtool insert QUE SAVE --slot N\n"
+    "  orba2_questtool --help\n"
     "\n"
     "  dump     print the quest as JSON on standard output\n"
     "  apply    set every field present in EDITS.json and save the quest: to OUT\n"

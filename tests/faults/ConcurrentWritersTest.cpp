@@ -1,4 +1,4 @@
-// Three processes run `orba_questtool apply` on the three slots of one
+// Three processes run `orba2_questtool apply` on the three slots of one
 // save-data file at the same time, each many times with a rising contract
 // fee. An apply either saves or fails to open the file (exit 1); at the end
 // every slot holds the last fee its writer saved, and the file is exactly

@@ -29,7 +29,7 @@ namespace orba::faults {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-// Path of orba_questtool, empty when the build has no such target.
+// Path of orba2_questtool, empty when the build has no such target.
 inline std::string ToolPath() {
 #ifdef ORBA_QUESTTOOL
   return ORBA_QUESTTOOL;
@@ -41,7 +41,7 @@ inline std::string ToolPath() {
 #define ORBA_REQUIRE_TOOL()                                                             \
   do {                                                                                  \
     if (::orba::faults::ToolPath().empty() || !fs::exists(::orba::faults::ToolPath())) \
-      GTEST_SKIP() << "orba_questtool is not built";                                    \
+      GTEST_SKIP() << "orba2_questtool is not built";                                    \
   } while (0)
 
 inline constexpr std::size_t kSaveDataSize = kSlotOffsets[3] + kQuestImageSize + 4000;
@@ -189,7 +189,7 @@ inline void ExecTool(const std::vector<std::string>& args) {
   _exit(127);
 }
 
-// Runs orba_questtool with `args` to its end. SIGXFSZ is left at its
+// Runs orba2_questtool with `args` to its end. SIGXFSZ is left at its
 // default: the tool itself must turn a size limit into an error.
 inline ChildResult RunTool(const std::vector<std::string>& args, const ChildLimits& limits = {}) {
   return RunInChild(
@@ -201,7 +201,7 @@ inline ChildResult RunTool(const std::vector<std::string>& args, const ChildLimi
       limits, 60);
 }
 
-// Starts orba_questtool without waiting for it; output is discarded.
+// Starts orba2_questtool without waiting for it; output is discarded.
 inline pid_t SpawnTool(const std::vector<std::string>& args) {
   pid_t pid = fork();
   if (pid == 0) {
@@ -217,7 +217,7 @@ inline std::string Describe(const ChildResult& r) {
   return "exit " + std::to_string(r.exitCode) + ", signal " + std::to_string(r.signal) + ", output: " + r.output;
 }
 
-// `orba_questtool apply` of one contract fee; `slot` 0 is a QUE file.
+// `orba2_questtool apply` of one contract fee; `slot` 0 is a QUE file.
 inline std::vector<std::string> ApplyFeeArgs(const std::string& file, const std::string& editsPath, int slot) {
   std::vector<std::string> args = {"apply", file, editsPath};
   if (slot > 0) {

@@ -1,4 +1,4 @@
-// `orba_questtool apply` killed with SIGKILL at random moments of a save into
+// `orba2_questtool apply` killed with SIGKILL at random moments of a save into
 // a large save-data file: each time the target is byte for byte either the
 // file before that apply or the file after it, and the next save that runs
 // to its end leaves no temporary file beside it.

@@ -1,4 +1,4 @@
-// orba_questtool run as a process on files in a temporary folder: dump
+// orba2_questtool run as a process on files in a temporary folder: dump
 // values, byte-exact round trips, edits that change exactly what the
 // editor's encoder changes, refused edits that write nothing, exit codes.
 
@@ -88,7 +88,7 @@ Bytes ImageBytes(const QuestImage& image) { return Bytes(image.begin(), image.en
 class QuestTool : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "orba_questtool_XXXXXX").string();
+    std::string pattern = (fs::temp_directory_path() / "orba2_questtool_XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
   }
