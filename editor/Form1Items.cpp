@@ -1,21 +1,337 @@
-// The supply and reward pages of the main window.
+// The supply and reward pages: the two item grids, their row editors and the
+// item search that picks an item by part of its name.
+//
+// The editors keep no state of their own: which row is edited is read from
+// the grid's current row (and, for rewards, the group from
+// HousyuSentakuCombo) each time a handler runs. Texts set here raise the
+// edits' change handlers when they differ, and those store the value and
+// refresh the grid again; moving a grid's current row raises its click
+// handler.
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTableWidgetItem>
+#include <QVariant>
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+#include "catalogue/Catalogue.h"
+#include "editor/DialogSeam.h"
+#include "editor/NumberText.h"
+#include "editor/ORBA_TOOL.h"
+#include "editor/TextConversion.h"
 #include "editor/Unit1.h"
 #include "ui_Unit1.h"
 
-void TForm1::RefreshSupplyGrid() {}
-void TForm1::RefreshRewardGrid() {}
+namespace {
 
-void TForm1::ShikyuGridClick() {}
-void TForm1::ShikyuGridDblClick() {}
-void TForm1::ShikyuComboChange() {}
-void TForm1::ShikyuKosuEditChange() {}
-void TForm1::SearchShikyuItemButtonClick() {}
+// Characters of a count or probability edit that are read.
+constexpr int kNumberChars = 9;
 
-void TForm1::HousyuSentakuComboChange() {}
-void TForm1::HousyuGridClick() {}
-void TForm1::HousyuGridDblClick() {}
-void TForm1::HousyuComboChange() {}
-void TForm1::HousyuKosuEditChange() {}
-void TForm1::HousyuKakuritsuEditChange() {}
-void TForm1::SearchHousyuItemButtonClick() {}
+// Grid columns (column 0 holds the row numbers).
+constexpr int kItemColumn = 1;
+constexpr int kCountColumn = 2;
+constexpr int kProbabilityColumn = 3;
+
+constexpr int kNoGroup = -1;
+
+// The catalogue name, or the identifier in decimal for one the catalogue does
+// not have (only a QuestImage can hold those).
+QString ItemText(std::int32_t itemId) {
+  const char* name = orba::ItemName(itemId);
+  return name ? FromCp932(name) : NumberText(itemId);
+}
+
+// Selector position = item identifier; an identifier the selector does not
+// list shows no selection.
+void SelectItem(QComboBox* combo, std::int32_t itemId) {
+  combo->setCurrentIndex(itemId >= 0 && itemId < combo->count() ? itemId : -1);
+}
+
+// Grid rows count from 1 for the first data row, as the rows are numbered on
+// screen; the table's row is one less (the header is the table's header).
+int CurrentRow(const QTableWidget* grid) {
+  const int row = grid->currentRow();
+  return row < 0 ? 1 : row + 1;
+}
+
+int CurrentColumn(const QTableWidget* grid) {
+  const int column = grid->currentColumn();
+  return column < 0 ? kItemColumn : column;
+}
+
+// Moving the current row raises the grid's click handler for the new row.
+void MoveToRow(QTableWidget* grid, int row) { grid->setCurrentCell(row - 1, CurrentColumn(grid)); }
+
+QString CellText(const QTableWidget* grid, int column, int row) {
+  const QTableWidgetItem* cell = grid->item(row - 1, column);
+  return cell ? cell->text() : QString();
+}
+
+void SetCell(QTableWidget* grid, int column, int row, const QString& text) {
+  if (QTableWidgetItem* cell = grid->item(row - 1, column)) {
+    cell->setText(text);
+  } else {
+    grid->setItem(row - 1, column, new QTableWidgetItem(text));
+  }
+}
+
+// The reward group HousyuSentakuCombo selects, or kNoGroup before a quest is
+// opened or a group picked.
+int SelectedGroup(const QComboBox* groupCombo) {
+  const int group = groupCombo->currentIndex();
+  return group >= 0 && group < orba::kRewardGroups ? group : kNoGroup;
+}
+
+// Counts are one byte: 256 and more are held at 255, anything else keeps its
+// low 8 bits (-5 becomes 251).
+std::uint8_t RewardCountValue(std::int32_t value) {
+  return value >= 256 ? 255 : static_cast<std::uint8_t>(value & 0xFF);
+}
+
+// Probabilities are in percent: held at 100 from above, no lower limit.
+std::int32_t ProbabilityValue(std::int32_t value) { return value >= 101 ? 100 : value; }
+
+// Sets an edit's text from code, raising its change handler when the text
+// differs. The edit's length limit is for typing only: a value shown from the
+// quest may be longer than the user can type ("251" in a two-character count
+// edit) and must not be cut, or the cut text would be stored back. While such
+// a text is shown the limit is its length; it returns to the typing limit with
+// the next text that fits.
+void SetEditText(QLineEdit* edit, const QString& text) {
+  static constexpr char kTypingLimit[] = "orbaTypingLimit";
+  if (!edit->property(kTypingLimit).isValid()) edit->setProperty(kTypingLimit, edit->maxLength());
+  const int typingLimit = edit->property(kTypingLimit).toInt();
+  const auto fitting = [typingLimit](const QString& shown) {
+    return std::max<int>(typingLimit, static_cast<int>(shown.size()));
+  };
+  if (fitting(text) > edit->maxLength()) edit->setMaxLength(fitting(text));
+  edit->setText(text);
+  // The change handler may have set a text of its own meanwhile.
+  if (edit->maxLength() != fitting(edit->text())) edit->setMaxLength(fitting(edit->text()));
+}
+
+struct SearchOutcome {
+  int result = TForm2::kResultCancel;
+  int chosenIndex = -1;
+};
+
+// A fresh dialog for each search over the searchable part of the catalogue,
+// shown modally and freed when it has closed.
+SearchOutcome RunItemSearch(QWidget* owner, std::int32_t initialIndex, bool allowContinuous) {
+  SearchOutcome outcome;
+  auto dialog = std::make_unique<TForm2>(owner, initialIndex, orba::kSearchableItems, orba::ItemCatalogue().data(),
+                                         &outcome.chosenIndex, allowContinuous);
+  outcome.result = Dialogs::instance().execItemSearch(*dialog);
+  return outcome;
+}
+
+bool IsChoice(const SearchOutcome& outcome) {
+  return (outcome.result == TForm2::kResultOk || outcome.result == TForm2::kResultContinue) &&
+         outcome.chosenIndex != -1;
+}
+
+// The next dialog opens once the current handler has returned, for the row
+// the cursor moved to; a click on a button disabled by then does nothing.
+void PostClick(QPushButton* button) { QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection); }
+
+}  // namespace
+
+// ---- Supply list ----------------------------------------------------------
+
+void TForm1::RefreshSupplyGrid() {
+  QTableWidget* grid = ui->ShikyuGrid;
+  for (int r = 1; r <= orba::kSupplyRows; ++r) {
+    const orba::SupplyRow& row = questModel.supplyRows[r - 1];
+    const bool listed = r - 1 < questModel.supplyCount;
+    SetCell(grid, kItemColumn, r, listed ? ItemText(row.itemId) : QString());
+    SetCell(grid, kCountColumn, r, listed ? NumberText(row.count) : QString());
+  }
+
+  const int current = CurrentRow(grid);
+  const std::int32_t itemId = questModel.supplyRows[current - 1].itemId;
+  if (itemId != 0) {
+    SelectItem(ui->ShikyuCombo, itemId);
+    ui->SearchShikyuItemButton->setEnabled(true);
+  } else {
+    ui->ShikyuCombo->setCurrentIndex(-1);
+    ui->SearchShikyuItemButton->setEnabled(false);
+  }
+  SetEditText(ui->ShikyuKosuEdit, CellText(grid, kCountColumn, current));
+}
+
+void TForm1::ShikyuGridClick() {
+  const int current = CurrentRow(ui->ShikyuGrid);
+  if (current <= questModel.supplyCount) {
+    ui->ShikyuCombo->setEnabled(true);
+    ui->ShikyuKosuEdit->setEnabled(true);
+    SelectItem(ui->ShikyuCombo, questModel.supplyRows[current - 1].itemId);
+    SetEditText(ui->ShikyuKosuEdit, CellText(ui->ShikyuGrid, kCountColumn, current));
+    ui->SearchShikyuItemButton->setEnabled(true);
+  } else {
+    ui->ShikyuCombo->setCurrentIndex(-1);
+    SetEditText(ui->ShikyuKosuEdit, QString());
+    ui->ShikyuCombo->setEnabled(false);
+    ui->ShikyuKosuEdit->setEnabled(false);
+    ui->SearchShikyuItemButton->setEnabled(false);
+  }
+}
+
+void TForm1::ShikyuGridDblClick() {
+  if (CurrentRow(ui->ShikyuGrid) > questModel.supplyCount) return;
+  if (CurrentColumn(ui->ShikyuGrid) == kCountColumn) {
+    ui->ShikyuKosuEdit->setFocus();
+  } else {
+    ui->ShikyuCombo->setFocus();
+  }
+}
+
+void TForm1::ShikyuComboChange() {
+  const int current = CurrentRow(ui->ShikyuGrid);
+  const int itemId = ui->ShikyuCombo->currentIndex();
+  SetCell(ui->ShikyuGrid, kItemColumn, current, ItemText(itemId));
+  questModel.supplyRows[current - 1].itemId = itemId;
+}
+
+void TForm1::ShikyuKosuEditChange() {
+  const int current = CurrentRow(ui->ShikyuGrid);
+  questModel.supplyRows[current - 1].count = ParseLeadingInt(ui->ShikyuKosuEdit->text(), kNumberChars);
+  RefreshSupplyGrid();
+}
+
+void TForm1::SearchShikyuItemButtonClick() {
+  const int current = CurrentRow(ui->ShikyuGrid);
+  const bool lastRow = current == questModel.supplyCount;
+  const SearchOutcome outcome = RunItemSearch(this, questModel.supplyRows[current - 1].itemId, !lastRow);
+  if (IsChoice(outcome)) {
+    questModel.supplyRows[current - 1].itemId = outcome.chosenIndex;
+    // The grid has no row after its last one.
+    if (!lastRow && current < orba::kSupplyRows) MoveToRow(ui->ShikyuGrid, current + 1);
+    RefreshSupplyGrid();
+  }
+  if (outcome.result == TForm2::kResultContinue) PostClick(ui->SearchShikyuItemButton);
+}
+
+// ---- Reward lists ---------------------------------------------------------
+
+void TForm1::RefreshRewardGrid() {
+  const int group = SelectedGroup(ui->HousyuSentakuCombo);
+  if (group == kNoGroup) return;
+  QTableWidget* grid = ui->HousyuGrid;
+  const auto& rows = questModel.rewardRows[group];
+  const std::int32_t rowCount = questModel.rewardCount[group];
+  for (int r = 1; r <= orba::kRewardRows; ++r) {
+    const orba::RewardRow& row = rows[r - 1];
+    const bool listed = r - 1 < rowCount;
+    SetCell(grid, kItemColumn, r, listed ? ItemText(row.itemId) : QString());
+    SetCell(grid, kCountColumn, r, listed ? NumberText(row.count) : QString());
+    SetCell(grid, kProbabilityColumn, r, listed ? NumberText(row.probability) : QString());
+  }
+
+  const int current = CurrentRow(grid);
+  SetEditText(ui->HousyuKosuEdit, CellText(grid, kCountColumn, current));
+  SetEditText(ui->HousyuKakuritsuEdit, CellText(grid, kProbabilityColumn, current));
+
+  // The group decides, not the current row: a row beyond a non-empty group
+  // leaves the editor enabled until it is clicked.
+  const bool hasRows = rowCount > 0;
+  ui->HousyuCombo->setEnabled(hasRows);
+  ui->HousyuKosuEdit->setEnabled(hasRows);
+  ui->HousyuKakuritsuEdit->setEnabled(hasRows);
+  if (hasRows) {
+    SelectItem(ui->HousyuCombo, rows[current - 1].itemId);
+  } else {
+    ui->HousyuCombo->setCurrentIndex(-1);
+  }
+  ui->SearchHousyuItemButton->setEnabled(hasRows);
+}
+
+void TForm1::HousyuSentakuComboChange() { RefreshRewardGrid(); }
+
+void TForm1::HousyuGridClick() {
+  const int group = SelectedGroup(ui->HousyuSentakuCombo);
+  if (group == kNoGroup) return;
+  QTableWidget* grid = ui->HousyuGrid;
+  const int current = CurrentRow(grid);
+  const bool listed = current <= questModel.rewardCount[group];
+  if (listed) {
+    ui->HousyuCombo->setEnabled(true);
+    ui->HousyuKosuEdit->setEnabled(true);
+    ui->HousyuKakuritsuEdit->setEnabled(true);
+    ui->SearchHousyuItemButton->setEnabled(true);
+    SelectItem(ui->HousyuCombo, questModel.rewardRows[group][current - 1].itemId);
+    SetEditText(ui->HousyuKosuEdit, CellText(grid, kCountColumn, current));
+    SetEditText(ui->HousyuKakuritsuEdit, CellText(grid, kProbabilityColumn, current));
+  } else {
+    ui->HousyuCombo->setCurrentIndex(-1);
+    SetEditText(ui->HousyuKosuEdit, QString());
+    SetEditText(ui->HousyuKakuritsuEdit, QString());
+    ui->HousyuCombo->setEnabled(false);
+    ui->HousyuKosuEdit->setEnabled(false);
+    ui->HousyuKakuritsuEdit->setEnabled(false);
+    ui->SearchHousyuItemButton->setEnabled(false);
+  }
+}
+
+void TForm1::HousyuGridDblClick() {
+  const int group = SelectedGroup(ui->HousyuSentakuCombo);
+  if (group == kNoGroup) return;
+  if (CurrentRow(ui->HousyuGrid) > questModel.rewardCount[group]) return;
+  switch (CurrentColumn(ui->HousyuGrid)) {
+    case kProbabilityColumn:
+      ui->HousyuKakuritsuEdit->setFocus();
+      break;
+    case kCountColumn:
+      ui->HousyuKosuEdit->setFocus();
+      break;
+    default:
+      ui->HousyuCombo->setFocus();
+      break;
+  }
+}
+
+void TForm1::HousyuComboChange() {
+  const int group = SelectedGroup(ui->HousyuSentakuCombo);
+  if (group == kNoGroup) return;
+  const int current = CurrentRow(ui->HousyuGrid);
+  const int itemId = ui->HousyuCombo->currentIndex();
+  SetCell(ui->HousyuGrid, kItemColumn, current, ItemText(itemId));
+  questModel.rewardRows[group][current - 1].itemId = itemId;
+}
+
+void TForm1::HousyuKosuEditChange() {
+  const int group = SelectedGroup(ui->HousyuSentakuCombo);
+  if (group == kNoGroup) return;
+  const int current = CurrentRow(ui->HousyuGrid);
+  const std::int32_t value = ParseLeadingInt(ui->HousyuKosuEdit->text(), kNumberChars);
+  questModel.rewardRows[group][current - 1].count = RewardCountValue(value);
+  RefreshRewardGrid();
+}
+
+void TForm1::HousyuKakuritsuEditChange() {
+  const int group = SelectedGroup(ui->HousyuSentakuCombo);
+  if (group == kNoGroup) return;
+  const int current = CurrentRow(ui->HousyuGrid);
+  const std::int32_t value = ParseLeadingInt(ui->HousyuKakuritsuEdit->text(), kNumberChars);
+  questModel.rewardRows[group][current - 1].probability = ProbabilityValue(value);
+  RefreshRewardGrid();
+}
+
+void TForm1::SearchHousyuItemButtonClick() {
+  const int group = SelectedGroup(ui->HousyuSentakuCombo);
+  if (group == kNoGroup) return;
+  const int current = CurrentRow(ui->HousyuGrid);
+  const bool lastRow = current == questModel.rewardCount[group];
+  auto& row = questModel.rewardRows[group][current - 1];
+  const SearchOutcome outcome = RunItemSearch(this, row.itemId, !lastRow);
+  if (IsChoice(outcome)) {
+    row.itemId = outcome.chosenIndex;
+    if (!lastRow && current < orba::kRewardRows) MoveToRow(ui->HousyuGrid, current + 1);
+    RefreshRewardGrid();
+  }
+  if (outcome.result == TForm2::kResultContinue) PostClick(ui->SearchHousyuItemButton);
+}

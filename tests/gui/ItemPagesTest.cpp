@@ -1,0 +1,724 @@
+// The supply and reward pages on the real main window: a quest built with the
+// fixture builder is opened through the dialog seam, edited by clicks, typing,
+// combo picks and item searches, then saved through the seam; the saved bytes
+// must be what the encoder makes of the expected model.
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "FakeDialogs.h"
+#include "catalogue/Catalogue.h"
+#include "editor/TextConversion.h"
+#include "editor/Unit1.h"
+#include "quest/QuestCodec.h"
+#include "ui_Unit1.h"
+#include "util/QuestBuilder.h"
+
+namespace {
+
+using orba::test::RewardSpec;
+
+// Supply: five rows, 700 beyond the searchable names, 1000 beyond the
+// catalogue. Rewards: group 0 with a probability of 150 and a count of 200
+// (longer than the count edit's typing limit), group 1 an empty list, group 2
+// four rows, group 3 fifteen rows, group 4 no list at all.
+orba::test::QuestSpec ItemQuest() {
+  orba::test::QuestSpec q;
+  q.questNumber = 42;
+  q.texts = {std::string("納品"), std::string("納品"), std::string("時間切れ"), std::string("依頼"),
+             std::string("なし"), std::string("村長")};
+  q.supply = {{1, 2}, {20, 10}, {35, 1}, {700, 3}, {1000, 5}};
+  std::vector<RewardSpec> fifteen;
+  for (int j = 0; j < 15; ++j)
+    fifteen.push_back({static_cast<std::uint16_t>(j + 1), static_cast<std::uint16_t>(300 + j), 1});
+  q.rewardGroups = {std::vector<RewardSpec>{{40, 10, 1}, {30, 11, 2}, {150, 12, 200}, {10, 13, 3}},
+                    std::vector<RewardSpec>{},
+                    std::vector<RewardSpec>{{100, 15, 1}, {50, 16, 2}, {25, 17, 3}, {5, 18, 4}},
+                    fifteen,
+                    std::nullopt};
+  return q;
+}
+
+orba::test::QuestSpec FullSupplyQuest() {
+  orba::test::QuestSpec q = ItemQuest();
+  q.supply.clear();
+  for (int i = 0; i < orba::kSupplyRows; ++i) q.supply.push_back({static_cast<std::uint16_t>(i + 1), 1});
+  q.supplyTerminator = false;
+  return q;
+}
+
+QString ItemText(int itemId) {
+  const char* name = orba::ItemName(itemId);
+  return name ? FromCp932(name) : QString::number(itemId);
+}
+
+QString Cell(const QTableWidget* grid, int row, int column) {
+  const QTableWidgetItem* item = grid->item(row - 1, column);
+  return item ? item->text() : QString();
+}
+
+QRect CellRect(QTableWidget* grid, int row, int column) {
+  const QModelIndex index = grid->model()->index(row - 1, column);
+  grid->scrollTo(index);
+  return grid->visualRect(index);
+}
+
+void ClickCell(QTableWidget* grid, int row, int column = 1) {
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellRect(grid, row, column).center());
+}
+
+void DoubleClickCell(QTableWidget* grid, int row, int column) {
+  const QPoint at = CellRect(grid, row, column).center();
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+}
+
+// Picks entry `index` of a drop-down list with the mouse.
+void Pick(QComboBox* combo, int index) {
+  combo->showPopup();
+  QAbstractItemView* view = combo->view();
+  const QModelIndex entry = view->model()->index(index, 0);
+  view->scrollTo(entry);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(entry).center());
+}
+
+// Selects the edit's whole text, then types `keys`: '\b' is Backspace and
+// '^' is Home; every other character is typed as itself.
+void Type(QLineEdit* edit, const QString& keys) {
+  edit->setFocus();
+  edit->selectAll();
+  for (const QChar c : keys) {
+    if (c == u'\b')
+      QTest::keyClick(edit, Qt::Key_Backspace);
+    else if (c == u'^')
+      QTest::keyClick(edit, Qt::Key_Home);
+    else
+      QTest::keyClick(edit, c.toLatin1());
+  }
+}
+
+void ProcessPostedEvents() {
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+// What an item search dialog showed when it opened.
+struct SearchSeen {
+  int row = 0;  // current grid row of the page that opened it
+  QString searchText;
+  int selected = -1;
+  bool continuousEnabled = false;
+};
+
+}  // namespace
+
+class ItemPagesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void supplyGridShowsRows();
+  void supplyClickSelectsRowEditor();
+  void supplyTypingCount_data();
+  void supplyTypingCount();
+  void supplyPickItem();
+  void doubleClickFocus_data();
+  void doubleClickFocus();
+  void supplySearchOk();
+  void supplySearchBeyondSearchableNames();
+  void supplyContinuousSearch();
+  void supplyContinuousSearchStopsAtItemZero();
+  void supplySearchCancel();
+  void supplySearchOnLastGridRowStaysThere();
+
+  void rewardGridShowsGroup();
+  void rewardProbabilityLimitedOnceCurrent();
+  void rewardClickSelectsRowEditor();
+  void rewardSwitchingGroups();
+  void rewardTyping_data();
+  void rewardTyping();
+  void rewardPickItem();
+  void rewardSearchOk();
+  void rewardContinuousSearch();
+  void rewardSearchCancel();
+  void rewardSearchOnLastGridRowStaysThere();
+  void rewardEditorIdleWithoutGroup();
+
+ private:
+  void open(const orba::test::QuestSpec& spec);
+  void saveAndCompare();
+  // Answers every search dialog: picks `items[n]` for the n-th dialog (by
+  // typing its three digits) and presses "連続検索" when it is enabled and
+  // `continuous`, "OK" otherwise.
+  void answerSearches(QTableWidget* grid, std::vector<int> items, bool continuous);
+
+  QTemporaryDir dir;
+  std::unique_ptr<FakeDialogs> dialogs;
+  std::unique_ptr<TForm1> form;
+  Ui::TForm1* ui = nullptr;
+  orba::QuestImage loaded{};
+  orba::QuestModel expected{};  // the decoded quest with the test's edits
+  std::vector<SearchSeen> searches;
+  int questFiles = 0;
+};
+
+void ItemPagesTest::init() {
+  dialogs = std::make_unique<FakeDialogs>();
+  form = std::make_unique<TForm1>();
+  ui = form->ui;
+  ui->PageControl1->setCurrentWidget(ui->TabSheet2);
+  form->show();
+  QApplication::setActiveWindow(form.get());
+  QVERIFY(QTest::qWaitForWindowActive(form.get()));
+  searches.clear();
+}
+
+void ItemPagesTest::cleanup() {
+  form.reset();
+  dialogs.reset();
+}
+
+void ItemPagesTest::open(const orba::test::QuestSpec& spec) {
+  loaded = orba::test::BuildQuest(spec, 7).image;
+  const QString path = dir.filePath(QString("in%1.que").arg(questFiles++));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(reinterpret_cast<const char*>(loaded.data()), static_cast<qint64>(loaded.size()));
+  file.close();
+  dialogs->fileNames << path;
+  QTest::mouseClick(ui->OpenQuestButton, Qt::LeftButton);
+  QCOMPARE(form->openedPath(), path);
+  orba::ResetQuestModel(expected);
+  orba::DecodeQuestImage(loaded, expected);
+}
+
+void ItemPagesTest::saveAndCompare() {
+  const QString path = dir.filePath(QString("out%1.que").arg(questFiles++));
+  dialogs->fileNames << path;
+  QTest::mouseClick(ui->SaveQuestButton, Qt::LeftButton);
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QByteArray saved = file.readAll();
+
+  orba::QuestImage predicted = loaded;
+  QVERIFY(!orba::EncodeQuestImage(predicted, expected, expected.loadedTexts));
+  QCOMPARE(saved.size(), static_cast<qsizetype>(predicted.size()));
+  for (std::size_t i = 0; i < predicted.size(); ++i) {
+    if (static_cast<std::uint8_t>(saved[static_cast<qsizetype>(i)]) != predicted[i])
+      QFAIL(qPrintable(QString("saved byte at 0x%1 differs").arg(i, 4, 16, QChar('0'))));
+  }
+}
+
+void ItemPagesTest::answerSearches(QTableWidget* grid, std::vector<int> items, bool continuous) {
+  dialogs->itemSearch = [this, grid, items, continuous](QDialog& dialog) {
+    auto* edit = dialog.findChild<QLineEdit*>("SearchEdit");
+    auto* combo = dialog.findChild<QComboBox*>("SearchCombo");
+    auto* again = dialog.findChild<QPushButton*>("Button2");
+    searches.push_back({grid->currentRow() + 1, edit->text(), combo->currentIndex(), again->isEnabled()});
+    if (searches.size() > items.size()) return 2;  // a walk that does not stop
+    dialog.show();
+    Type(edit, QString("%1").arg(items[searches.size() - 1], 3, 10, QChar('0')));
+    const char* button = continuous && again->isEnabled() ? "Button2" : "Button1";
+    QTest::mouseClick(dialog.findChild<QPushButton*>(button), Qt::LeftButton);
+    return dialog.result();
+  };
+}
+
+// ---- Supply list ----------------------------------------------------------
+
+void ItemPagesTest::supplyGridShowsRows() {
+  QVERIFY(!ui->SearchShikyuItemButton->isEnabled());
+  open(ItemQuest());
+  const QStringList items = {ItemText(1), ItemText(20), ItemText(35), ItemText(700), "1000"};
+  const QStringList counts = {"2", "10", "1", "3", "5"};
+  for (int r = 1; r <= orba::kSupplyRows; ++r) {
+    QCOMPARE(Cell(ui->ShikyuGrid, r, 0), QString::number(r));
+    QCOMPARE(Cell(ui->ShikyuGrid, r, 1), r <= 5 ? items[r - 1] : QString());
+    QCOMPARE(Cell(ui->ShikyuGrid, r, 2), r <= 5 ? counts[r - 1] : QString());
+  }
+  // The refresh shows row 1 in the row editor.
+  QCOMPARE(ui->ShikyuCombo->currentIndex(), 1);
+  QCOMPARE(ui->ShikyuKosuEdit->text(), QString("2"));
+  QVERIFY(ui->SearchShikyuItemButton->isEnabled());
+  QCOMPARE(form->model(), expected);
+}
+
+void ItemPagesTest::supplyClickSelectsRowEditor() {
+  open(ItemQuest());
+  ClickCell(ui->ShikyuGrid, 7);
+  QCOMPARE(ui->ShikyuKosuEdit->text(), QString());
+  QCOMPARE(ui->ShikyuCombo->currentIndex(), -1);
+  QVERIFY(!ui->ShikyuCombo->isEnabled());
+  QVERIFY(!ui->ShikyuKosuEdit->isEnabled());
+  QVERIFY(!ui->SearchShikyuItemButton->isEnabled());
+
+  ClickCell(ui->ShikyuGrid, 3);
+  QVERIFY(ui->ShikyuCombo->isEnabled());
+  QVERIFY(ui->ShikyuKosuEdit->isEnabled());
+  QVERIFY(ui->SearchShikyuItemButton->isEnabled());
+  QCOMPARE(ui->ShikyuCombo->currentIndex(), 35);
+  QCOMPARE(ui->ShikyuKosuEdit->text(), QString("1"));
+
+  // An identifier beyond the catalogue: shown as its number, no selection.
+  ClickCell(ui->ShikyuGrid, 5);
+  QCOMPARE(Cell(ui->ShikyuGrid, 5, 1), QString("1000"));
+  QCOMPARE(ui->ShikyuCombo->currentIndex(), -1);
+  QCOMPARE(ui->ShikyuKosuEdit->text(), QString("5"));
+  QVERIFY(ui->ShikyuCombo->isEnabled());
+  QCOMPARE(form->model(), expected);
+  saveAndCompare();
+}
+
+void ItemPagesTest::supplyTypingCount_data() {
+  QTest::addColumn<QString>("keys");
+  QTest::addColumn<int>("stored");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("number") << "15" << 15 << "15";
+  QTest::newRow("emptied") << "\b" << 0 << "0";
+  QTest::newRow("sign only") << "-" << 0 << "0";
+  QTest::newRow("not a digit") << "x" << 0 << "0";
+  QTest::newRow("leading zero") << "07" << 7 << "7";
+  QTest::newRow("negative") << "5^-" << -5 << "-5";
+  QTest::newRow("third character refused") << "123" << 12 << "12";
+}
+
+void ItemPagesTest::supplyTypingCount() {
+  QFETCH(QString, keys);
+  QFETCH(int, stored);
+  QFETCH(QString, shown);
+  open(ItemQuest());
+  ClickCell(ui->ShikyuGrid, 2);
+  Type(ui->ShikyuKosuEdit, keys);
+  QCOMPARE(ui->ShikyuKosuEdit->text(), shown);
+  QCOMPARE(Cell(ui->ShikyuGrid, 2, 2), shown);
+  expected.supplyRows[1].count = stored;
+  QCOMPARE(form->model(), expected);
+  saveAndCompare();
+}
+
+void ItemPagesTest::supplyPickItem() {
+  open(ItemQuest());
+  ClickCell(ui->ShikyuGrid, 2);
+  Pick(ui->ShikyuCombo, 959);
+  QCOMPARE(Cell(ui->ShikyuGrid, 2, 1), ItemText(959));
+  expected.supplyRows[1].itemId = 959;
+  QCOMPARE(form->model(), expected);
+
+  // Item 0 keeps the search button until the next refresh.
+  Pick(ui->ShikyuCombo, 0);
+  QCOMPARE(Cell(ui->ShikyuGrid, 2, 1), QString("－"));
+  QVERIFY(ui->SearchShikyuItemButton->isEnabled());
+  Type(ui->ShikyuKosuEdit, "4");
+  QVERIFY(!ui->SearchShikyuItemButton->isEnabled());
+  ClickCell(ui->ShikyuGrid, 2);
+  QVERIFY(ui->SearchShikyuItemButton->isEnabled());
+
+  expected.supplyRows[1] = {0, 4};
+  QCOMPARE(form->model(), expected);
+  saveAndCompare();
+}
+
+void ItemPagesTest::doubleClickFocus_data() {
+  QTest::addColumn<bool>("reward");
+  QTest::addColumn<int>("row");
+  QTest::addColumn<int>("column");
+  QTest::addColumn<QString>("focused");  // empty: the grid keeps the focus
+  QTest::newRow("supply item") << false << 2 << 1 << "ShikyuCombo";
+  QTest::newRow("supply count") << false << 2 << 2 << "ShikyuKosuEdit";
+  QTest::newRow("supply number column") << false << 2 << 0 << "ShikyuCombo";
+  QTest::newRow("supply beyond list") << false << 7 << 2 << "";
+  QTest::newRow("reward item") << true << 2 << 1 << "HousyuCombo";
+  QTest::newRow("reward count") << true << 2 << 2 << "HousyuKosuEdit";
+  QTest::newRow("reward probability") << true << 2 << 3 << "HousyuKakuritsuEdit";
+  QTest::newRow("reward beyond list") << true << 6 << 3 << "";
+}
+
+void ItemPagesTest::doubleClickFocus() {
+  QFETCH(bool, reward);
+  QFETCH(int, row);
+  QFETCH(int, column);
+  QFETCH(QString, focused);
+  open(ItemQuest());
+  QTableWidget* grid = reward ? ui->HousyuGrid : ui->ShikyuGrid;
+  grid->setFocus();
+  DoubleClickCell(grid, row, column);
+  QWidget* expectedFocus = focused.isEmpty() ? grid : form->findChild<QWidget*>(focused);
+  QCOMPARE(QApplication::focusWidget(), expectedFocus);
+}
+
+void ItemPagesTest::supplySearchOk() {
+  open(ItemQuest());
+  ClickCell(ui->ShikyuGrid, 2);
+  answerSearches(ui->ShikyuGrid, {50}, false);
+  QTest::mouseClick(ui->SearchShikyuItemButton, Qt::LeftButton);
+  ProcessPostedEvents();
+  QCOMPARE(searches.size(), std::size_t{1});
+  QCOMPARE(searches[0].row, 2);
+  QCOMPARE(searches[0].searchText, ItemText(20));
+  QVERIFY(searches[0].continuousEnabled);
+
+  QCOMPARE(ui->ShikyuGrid->currentRow() + 1, 3);
+  QCOMPARE(Cell(ui->ShikyuGrid, 2, 1), ItemText(50));
+  QCOMPARE(ui->ShikyuCombo->currentIndex(), 35);  // the editor follows row 3
+  expected.supplyRows[1].itemId = 50;
+  QCOMPARE(form->model(), expected);
+  saveAndCompare();
+}
+
+void ItemPagesTest::supplySearchBeyondSearchableNames() {
+  open(ItemQuest());
+  ClickCell(ui->ShikyuGrid, 4);
+  dialogs->itemSearch = [this](QDialog& dialog) {
+    searches.push_back({ui->ShikyuGrid->currentRow() + 1, dialog.findChild<QLineEdit*>("SearchEdit")->text(),
+                        dialog.findChild<QComboBox*>("SearchCombo")->currentIndex(), true});
+    dialog.show();
+    QTest::mouseClick(dialog.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    return dialog.result();
+  };
+  QTest::mouseClick(ui->SearchShikyuItemButton, Qt::LeftButton);
+  QCOMPARE(searches.size(), std::size_t{1});
+  QCOMPARE(searches[0].searchText, QString());
+  QCOMPARE(searches[0].selected, -1);
+  // OK without a choice stores 700 again and moves on.
+  QCOMPARE(ui->ShikyuGrid->currentRow() + 1, 5);
+  QCOMPARE(form->model(), expected);
+  saveAndCompare();
+}
+
+void ItemPagesTest::supplyContinuousSearch() {
+  open(ItemQuest());
+  ClickCell(ui->ShikyuGrid, 1);
+  answerSearches(ui->ShikyuGrid, {101, 102, 103, 104, 105}, true);
+  QTest::mouseClick(ui->SearchShikyuItemButton, Qt::LeftButton);
+  ProcessPostedEvents();
+
+  QCOMPARE(searches.size(), std::size_t{5});
+  for (int i = 0; i < 5; ++i) {
+    QCOMPARE(searches[i].row, i + 1);
+    QCOMPARE(searches[i].continuousEnabled, i < 4);  // disabled on the last row
+    expected.supplyRows[i].itemId = 101 + i;
+  }
+  QCOMPARE(ui->ShikyuGrid->currentRow() + 1, 5);
+  QCOMPARE(form->model(), expected);
+  saveAndCompare();
+}
+
+void ItemPagesTest::supplyContinuousSearchStopsAtItemZero() {
+  open(ItemQuest());
+  ClickCell(ui->ShikyuGrid, 3);
+  Pick(ui->ShikyuCombo, 0);
+  ClickCell(ui->ShikyuGrid, 1);
+  answerSearches(ui->ShikyuGrid, {101, 102, 103}, true);
+  QTest::mouseClick(ui->SearchShikyuItemButton, Qt::LeftButton);
+  ProcessPostedEvents();
+
+  // Row 3 holds item 0: the refresh disables the button, the posted click
+  // does nothing.
+  QCOMPARE(searches.size(), std::size_t{2});
+  QCOMPARE(ui->ShikyuGrid->currentRow() + 1, 3);
+  QVERIFY(!ui->SearchShikyuItemButton->isEnabled());
+  expected.supplyRows[0].itemId = 101;
+  expected.supplyRows[1].itemId = 102;
+  expected.supplyRows[2].itemId = 0;
+  QCOMPARE(form->model(), expected);
+  saveAndCompare();
+}
+
+void ItemPagesTest::supplySearchCancel() {
+  open(ItemQuest());
+  ClickCell(ui->ShikyuGrid, 2);
+  dialogs->itemSearch = [this](QDialog& dialog) {
+    searches.push_back({});
+    dialog.show();
+    Type(dialog.findChild<QLineEdit*>("SearchEdit"), "050");
+    QTest::mouseClick(dialog.findChild<QPushButton*>("Button3"), Qt::LeftButton);
+    return dialog.result();
+  };
+  QTest::mouseClick(ui->SearchShikyuItemButton, Qt::LeftButton);
+  ProcessPostedEvents();
+  QCOMPARE(searches.size(), std::size_t{1});
+  QCOMPARE(ui->ShikyuGrid->currentRow() + 1, 2);
+  QCOMPARE(Cell(ui->ShikyuGrid, 2, 1), ItemText(20));
+  QCOMPARE(form->model(), expected);
+  saveAndCompare();
+}
+
+void ItemPagesTest::supplySearchOnLastGridRowStaysThere() {
+  // Row 30 of a full list, then a quest of five rows: row 30 stays current
+  // and its editor stays enabled until the next click.
+  open(FullSupplyQuest());
+  ClickCell(ui->ShikyuGrid, 30);
+  open(ItemQuest());
+  QCOMPARE(ui->ShikyuGrid->currentRow() + 1, 30);
+  Pick(ui->ShikyuCombo, 9);
+  // The refresh that the count runs writes the row's empty cell back, which
+  // stores 0 again; the item stays and enables the search.
+  Type(ui->ShikyuKosuEdit, "4");
+  QCOMPARE(ui->ShikyuKosuEdit->text(), QString());
+  QVERIFY(ui->SearchShikyuItemButton->isEnabled());
+
+  answerSearches(ui->ShikyuGrid, {60}, false);
+  QTest::mouseClick(ui->SearchShikyuItemButton, Qt::LeftButton);
+  ProcessPostedEvents();
+  QCOMPARE(searches.size(), std::size_t{1});
+  QVERIFY(searches[0].continuousEnabled);
+  QCOMPARE(ui->ShikyuGrid->currentRow() + 1, 30);
+  // The row beyond the list is never written.
+  expected.supplyRows[29] = {60, 0};
+  QCOMPARE(form->model(), expected);
+  saveAndCompare();
+}
+
+// ---- Reward lists ---------------------------------------------------------
+
+void ItemPagesTest::rewardGridShowsGroup() {
+  QVERIFY(!ui->SearchHousyuItemButton->isEnabled());
+  QCOMPARE(ui->HousyuSentakuCombo->currentIndex(), -1);
+  open(ItemQuest());
+  QCOMPARE(ui->HousyuSentakuCombo->currentIndex(), 0);
+  const QStringList items = {ItemText(10), ItemText(11), ItemText(12), ItemText(13)};
+  const QStringList counts = {"1", "2", "200", "3"};
+  const QStringList chances = {"40", "30", "150", "10"};
+  for (int r = 1; r <= orba::kRewardRows; ++r) {
+    QCOMPARE(Cell(ui->HousyuGrid, r, 0), QString::number(r));
+    QCOMPARE(Cell(ui->HousyuGrid, r, 1), r <= 4 ? items[r - 1] : QString());
+    QCOMPARE(Cell(ui->HousyuGrid, r, 2), r <= 4 ? counts[r - 1] : QString());
+    QCOMPARE(Cell(ui->HousyuGrid, r, 3), r <= 4 ? chances[r - 1] : QString());
+  }
+  QCOMPARE(ui->HousyuCombo->currentIndex(), 10);
+  QCOMPARE(ui->HousyuKosuEdit->text(), QString("1"));
+  QCOMPARE(ui->HousyuKakuritsuEdit->text(), QString("40"));
+  for (QWidget* w : std::vector<QWidget*>{ui->HousyuCombo, ui->HousyuKosuEdit, ui->HousyuKakuritsuEdit,
+                                          ui->SearchHousyuItemButton})
+    QVERIFY(w->isEnabled());
+  QCOMPARE(form->model(), expected);
+}
+
+void ItemPagesTest::rewardProbabilityLimitedOnceCurrent() {
+  open(ItemQuest());
+  QCOMPARE(Cell(ui->HousyuGrid, 3, 3), QString("150"));
+  QCOMPARE(form->model().rewardRows[0][2].probability, 150);
+  ClickCell(ui->HousyuGrid, 3);
+  QCOMPARE(Cell(ui->HousyuGrid, 3, 3), QString("100"));
+  QCOMPARE(ui->HousyuKakuritsuEdit->text(), QString("100"));
+  // The count of 200 is longer than two typed characters, and stays whole.
+  QCOMPARE(ui->HousyuKosuEdit->text(), QString("200"));
+  expected.rewardRows[0][2].probability = 100;
+  QCOMPARE(form->model(), expected);
+  saveAndCompare();
+}
+
+void ItemPagesTest::rewardClickSelectsRowEditor() {
+  open(ItemQuest());
+  const std::vector<QWidget*> editor = {ui->HousyuCombo, ui->HousyuKosuEdit, ui->HousyuKakuritsuEdit,
+                                        ui->SearchHousyuItemButton};
+  ClickCell(ui->HousyuGrid, 6);
+  for (QWidget* w : editor) QVERIFY(!w->isEnabled());
+  // Emptying the edits stores 0 into row 6 and refreshes, which shows that
+  // row's item 0 ("－") before the editor is disabled.
+  QCOMPARE(ui->HousyuCombo->currentIndex(), 0);
+  QCOMPARE(ui->HousyuKosuEdit->text(), QString());
+  QCOMPARE(ui->HousyuKakuritsuEdit->text(), QString());
+
+  ClickCell(ui->HousyuGrid, 2);
+  for (QWidget* w : editor) QVERIFY(w->isEnabled());
+  QCOMPARE(ui->HousyuCombo->currentIndex(), 11);
+  QCOMPARE(ui->HousyuKosuEdit->text(), QString("2"));
+  QCOMPARE(ui->HousyuKakuritsuEdit->text(), QString("30"));
+  QCOMPARE(form->model(), expected);
+  saveAndCompare();
+}
+
+void ItemPagesTest::rewardSwitchingGroups() {
+  open(ItemQuest());
+  const std::vector<QWidget*> editor = {ui->HousyuCombo, ui->HousyuKosuEdit, ui->HousyuKakuritsuEdit,
+                                        ui->SearchHousyuItemButton};
+  ClickCell(ui->HousyuGrid, 2);
+
+  for (int emptyGroup : {1, 4}) {
+    Pick(ui->HousyuSentakuCombo, emptyGroup);
+    for (int r = 1; r <= orba::kRewardRows; ++r) QCOMPARE(Cell(ui->HousyuGrid, r, 1), QString());
+    for (QWidget* w : editor) QVERIFY(!w->isEnabled());
+    QCOMPARE(ui->HousyuCombo->currentIndex(), -1);
+    QCOMPARE(ui->HousyuGrid->currentRow() + 1, 2);
+  }
+
+  Pick(ui->HousyuSentakuCombo, 2);
+  QCOMPARE(ui->HousyuGrid->currentRow() + 1, 2);
+  QCOMPARE(Cell(ui->HousyuGrid, 4, 1), ItemText(18));
+  for (QWidget* w : editor) QVERIFY(w->isEnabled());
+  QCOMPARE(ui->HousyuCombo->currentIndex(), 16);
+  QCOMPARE(ui->HousyuKakuritsuEdit->text(), QString("50"));
+
+  // Row 10 of fifteen, then a group of four: the editor is enabled for the
+  // non-empty group until row 10 is clicked.
+  Pick(ui->HousyuSentakuCombo, 3);
+  ClickCell(ui->HousyuGrid, 10);
+  QCOMPARE(ui->HousyuCombo->currentIndex(), 309);
+  Pick(ui->HousyuSentakuCombo, 2);
+  QCOMPARE(ui->HousyuGrid->currentRow() + 1, 10);
+  for (QWidget* w : editor) QVERIFY(w->isEnabled());
+  ClickCell(ui->HousyuGrid, 10);
+  for (QWidget* w : editor) QVERIFY(!w->isEnabled());
+  QCOMPARE(form->model(), expected);
+  saveAndCompare();
+}
+
+void ItemPagesTest::rewardTyping_data() {
+  QTest::addColumn<bool>("probability");
+  QTest::addColumn<QString>("keys");
+  QTest::addColumn<int>("stored");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("count") << false << "7" << 7 << "7";
+  QTest::newRow("count emptied") << false << "\b" << 0 << "0";
+  QTest::newRow("count negative keeps low 8 bits") << false << "5^-" << 251 << "251";
+  QTest::newRow("count leading zero") << false << "09" << 9 << "9";
+  QTest::newRow("probability") << true << "7" << 7 << "7";
+  QTest::newRow("probability 100") << true << "100" << 100 << "100";
+  QTest::newRow("probability 101 limited") << true << "101" << 100 << "100";
+  QTest::newRow("probability 250 limited") << true << "250" << 100 << "100";
+  QTest::newRow("probability negative") << true << "12^-" << -12 << "-12";
+  QTest::newRow("probability emptied") << true << "\b" << 0 << "0";
+  QTest::newRow("probability fourth character refused") << true << "4567" << 100 << "100";
+}
+
+void ItemPagesTest::rewardTyping() {
+  QFETCH(bool, probability);
+  QFETCH(QString, keys);
+  QFETCH(int, stored);
+  QFETCH(QString, shown);
+  open(ItemQuest());
+  Pick(ui->HousyuSentakuCombo, 2);
+  ClickCell(ui->HousyuGrid, 3);
+  QLineEdit* edit = probability ? ui->HousyuKakuritsuEdit : ui->HousyuKosuEdit;
+  Type(edit, keys);
+  QCOMPARE(edit->text(), shown);
+  QCOMPARE(Cell(ui->HousyuGrid, 3, probability ? 3 : 2), shown);
+  orba::RewardRow& row = expected.rewardRows[2][2];
+  if (probability)
+    row.probability = stored;
+  else
+    row.count = static_cast<std::uint8_t>(stored);
+  QCOMPARE(form->model(), expected);
+  saveAndCompare();
+}
+
+void ItemPagesTest::rewardPickItem() {
+  open(ItemQuest());
+  Pick(ui->HousyuSentakuCombo, 2);
+  ClickCell(ui->HousyuGrid, 4);
+  Pick(ui->HousyuCombo, 800);
+  QCOMPARE(Cell(ui->HousyuGrid, 4, 1), ItemText(800));
+  // Item 0 changes nothing of the enabled state.
+  ClickCell(ui->HousyuGrid, 1);
+  Pick(ui->HousyuCombo, 0);
+  Type(ui->HousyuKosuEdit, "6");
+  QCOMPARE(Cell(ui->HousyuGrid, 1, 1), QString("－"));
+  QCOMPARE(ui->HousyuCombo->currentIndex(), 0);
+  QVERIFY(ui->SearchHousyuItemButton->isEnabled());
+  expected.rewardRows[2][3].itemId = 800;
+  expected.rewardRows[2][0].itemId = 0;
+  expected.rewardRows[2][0].count = 6;
+  QCOMPARE(form->model(), expected);
+  saveAndCompare();
+}
+
+void ItemPagesTest::rewardSearchOk() {
+  open(ItemQuest());
+  ClickCell(ui->HousyuGrid, 2);
+  answerSearches(ui->HousyuGrid, {77}, false);
+  QTest::mouseClick(ui->SearchHousyuItemButton, Qt::LeftButton);
+  ProcessPostedEvents();
+  QCOMPARE(searches.size(), std::size_t{1});
+  QCOMPARE(searches[0].searchText, ItemText(11));
+  QCOMPARE(ui->HousyuGrid->currentRow() + 1, 3);
+  QCOMPARE(Cell(ui->HousyuGrid, 2, 1), ItemText(77));
+  // Row 3 became current through the move: its 150 is limited.
+  expected.rewardRows[0][1].itemId = 77;
+  expected.rewardRows[0][2].probability = 100;
+  QCOMPARE(form->model(), expected);
+  saveAndCompare();
+}
+
+void ItemPagesTest::rewardContinuousSearch() {
+  open(ItemQuest());
+  Pick(ui->HousyuSentakuCombo, 2);
+  ClickCell(ui->HousyuGrid, 1);
+  answerSearches(ui->HousyuGrid, {201, 202, 203, 204}, true);
+  QTest::mouseClick(ui->SearchHousyuItemButton, Qt::LeftButton);
+  ProcessPostedEvents();
+  QCOMPARE(searches.size(), std::size_t{4});
+  for (int i = 0; i < 4; ++i) {
+    QCOMPARE(searches[i].row, i + 1);
+    QCOMPARE(searches[i].continuousEnabled, i < 3);
+    expected.rewardRows[2][i].itemId = 201 + i;
+  }
+  QCOMPARE(ui->HousyuGrid->currentRow() + 1, 4);
+  QCOMPARE(form->model(), expected);
+  saveAndCompare();
+}
+
+void ItemPagesTest::rewardSearchCancel() {
+  open(ItemQuest());
+  ClickCell(ui->HousyuGrid, 1);
+  dialogs->itemSearch = [this](QDialog& dialog) {
+    searches.push_back({});
+    dialog.show();
+    Type(dialog.findChild<QLineEdit*>("SearchEdit"), "050");
+    QTest::mouseClick(dialog.findChild<QPushButton*>("Button3"), Qt::LeftButton);
+    return dialog.result();
+  };
+  QTest::mouseClick(ui->SearchHousyuItemButton, Qt::LeftButton);
+  ProcessPostedEvents();
+  QCOMPARE(searches.size(), std::size_t{1});
+  QCOMPARE(ui->HousyuGrid->currentRow() + 1, 1);
+  QCOMPARE(form->model(), expected);
+  saveAndCompare();
+}
+
+void ItemPagesTest::rewardSearchOnLastGridRowStaysThere() {
+  open(ItemQuest());
+  Pick(ui->HousyuSentakuCombo, 3);
+  ClickCell(ui->HousyuGrid, 15);
+  Pick(ui->HousyuSentakuCombo, 0);
+  QVERIFY(ui->SearchHousyuItemButton->isEnabled());
+  answerSearches(ui->HousyuGrid, {60}, false);
+  QTest::mouseClick(ui->SearchHousyuItemButton, Qt::LeftButton);
+  ProcessPostedEvents();
+  QCOMPARE(searches.size(), std::size_t{1});
+  QVERIFY(searches[0].continuousEnabled);
+  QCOMPARE(ui->HousyuGrid->currentRow() + 1, 15);
+  expected.rewardRows[0][14].itemId = 60;  // beyond the group's rows: never written
+  QCOMPARE(form->model(), expected);
+  saveAndCompare();
+}
+
+void ItemPagesTest::rewardEditorIdleWithoutGroup() {
+  // Before any quest no group is selected: the enabled row editor does nothing.
+  const orba::QuestModel before = form->model();
+  ClickCell(ui->HousyuGrid, 2);
+  Type(ui->HousyuKakuritsuEdit, "50");
+  Type(ui->HousyuKosuEdit, "9");
+  Pick(ui->HousyuCombo, 5);
+  DoubleClickCell(ui->HousyuGrid, 2, 3);
+  QCOMPARE(ui->HousyuKakuritsuEdit->text(), QString("50"));
+  QCOMPARE(Cell(ui->HousyuGrid, 2, 1), QString());
+  QVERIFY(ui->HousyuCombo->isEnabled());
+  QVERIFY(!ui->SearchHousyuItemButton->isEnabled());
+  QCOMPARE(form->model(), before);
+}
+
+QTEST_MAIN(ItemPagesTest)
+#include "ItemPagesTest.moc"
