@@ -98,13 +98,15 @@ int MonsterPosition(int monsterId) { return monsterId - 1; }
 // angle edit takes from the keyboard, and a cut text would be read back as a
 // different number. So the limit grows to the text while it is shown.
 void ShowText(QLineEdit* edit, const QString& text) {
-  if (edit->text() == text) return;  // the same text leaves the cursor where the user put it
   static const char* const kTypedLimit = "orbaTypedLimit";
   if (!edit->property(kTypedLimit).isValid()) edit->setProperty(kTypedLimit, edit->maxLength());
-  const int typedLimit = edit->property(kTypedLimit).toInt();
-  edit->setMaxLength(std::max({typedLimit, static_cast<int>(text.size()), static_cast<int>(edit->text().size())}));
-  edit->setText(text);
-  edit->setMaxLength(std::max(typedLimit, static_cast<int>(text.size())));
+  const int shownLimit = std::max(edit->property(kTypedLimit).toInt(), static_cast<int>(text.size()));
+  // The same text is left alone, so the cursor stays where the user put it.
+  if (edit->text() != text) {
+    edit->setMaxLength(std::max(shownLimit, static_cast<int>(edit->text().size())));
+    edit->setText(text);
+  }
+  if (edit->maxLength() != shownLimit) edit->setMaxLength(shownLimit);
 }
 
 void ShowCellsInEdits(const QTableWidget* grid, int g, const std::array<QLineEdit*, 6>& edits) {
