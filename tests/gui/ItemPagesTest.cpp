@@ -30,7 +30,7 @@ namespace {
 using orba::test::RewardSpec;
 
 // Supply: five rows, 700 beyond the searchable names, 1000 beyond the
-// catalogue. Rewards: group 0 with a probability of 150 and a count of 200
+// catalogue with a count longer than the count edit's typing limit. Rewards: group 0 with a probability of 150 and a count of 200
 // (longer than the count edit's typing limit), group 1 an empty list, group 2
 // four rows, group 3 fifteen rows, group 4 no list at all.
 orba::test::QuestSpec ItemQuest() {
@@ -38,7 +38,7 @@ orba::test::QuestSpec ItemQuest() {
   q.questNumber = 42;
   q.texts = {std::string("納品"), std::string("納品"), std::string("時間切れ"), std::string("依頼"),
              std::string("なし"), std::string("村長")};
-  q.supply = {{1, 2}, {20, 10}, {35, 1}, {700, 3}, {1000, 5}};
+  q.supply = {{1, 2}, {20, 10}, {35, 1}, {700, 3}, {1000, 60000}};
   std::vector<RewardSpec> fifteen;
   for (int j = 0; j < 15; ++j)
     fifteen.push_back({static_cast<std::uint16_t>(j + 1), static_cast<std::uint16_t>(300 + j), 1});
@@ -109,7 +109,7 @@ void Type(QLineEdit* edit, const QString& keys) {
 }
 
 void ProcessPostedEvents() {
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  for (int i = 0; i < 50; ++i) QCoreApplication::processEvents();
 }
 
 // What an item search dialog showed when it opened.
@@ -242,7 +242,7 @@ void ItemPagesTest::supplyGridShowsRows() {
   QVERIFY(!ui->SearchShikyuItemButton->isEnabled());
   open(ItemQuest());
   const QStringList items = {ItemText(1), ItemText(20), ItemText(35), ItemText(700), "1000"};
-  const QStringList counts = {"2", "10", "1", "3", "5"};
+  const QStringList counts = {"2", "10", "1", "3", "60000"};
   for (int r = 1; r <= orba::kSupplyRows; ++r) {
     QCOMPARE(Cell(ui->ShikyuGrid, r, 0), QString::number(r));
     QCOMPARE(Cell(ui->ShikyuGrid, r, 1), r <= 5 ? items[r - 1] : QString());
@@ -275,7 +275,7 @@ void ItemPagesTest::supplyClickSelectsRowEditor() {
   ClickCell(ui->ShikyuGrid, 5);
   QCOMPARE(Cell(ui->ShikyuGrid, 5, 1), QString("1000"));
   QCOMPARE(ui->ShikyuCombo->currentIndex(), -1);
-  QCOMPARE(ui->ShikyuKosuEdit->text(), QString("5"));
+  QCOMPARE(ui->ShikyuKosuEdit->text(), QString("60000"));
   QVERIFY(ui->ShikyuCombo->isEnabled());
   QCOMPARE(form->model(), expected);
   saveAndCompare();
