@@ -42,6 +42,7 @@ TForm2::TForm2(QWidget* owner, int initialIndex, int nameCount, const char* cons
   ui->setupUi(this);
   // A title bar without system menu or close box.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  move(252, 130);  // a fixed screen position, not centred on the main window
   QFont formFont(QStringLiteral("ＭＳ Ｐゴシック"));
   formFont.setPixelSize(12);
   setFont(formFont);

@@ -143,6 +143,7 @@ void ItemSearchDialogTest::layoutAndWindowFlags() {
   Dialog d(names, 0);
   QCOMPARE(d.form->windowTitle(), QString("アイテム検索"));
   QCOMPARE(d.form->size(), QSize(297, 110));
+  QCOMPARE(d.form->pos(), QPoint(252, 130));
   QCOMPARE(d.form->minimumSize(), d.form->maximumSize());
   const Qt::WindowFlags flags = d.form->windowFlags();
   QVERIFY(!(flags & Qt::WindowCloseButtonHint));
