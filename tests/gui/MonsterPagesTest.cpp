@@ -220,6 +220,7 @@ class MonsterPagesTest : public QObject {
   void quietRowsIgnoreEveryChange();
   void placementsFromRowHundredOnAreKeptAsRead();
   void uneditedSaveGivesBackTheFile();
+  void selectedRowSurvivesAnotherOpen();
 };
 
 void MonsterPagesTest::gridsListEveryPlacementByFlatRow() {
@@ -521,6 +522,27 @@ void MonsterPagesTest::uneditedSaveGivesBackTheFile() {
     QVERIFY(w.form.model() == Decoded(w.opened));
     QCOMPARE(w.save(), Bytes(w.opened));
   }
+}
+
+// Opening another quest shows its placement in the selected row and leaves
+// the editors enabled or disabled as they were.
+void MonsterPagesTest::selectedRowSurvivesAnotherOpen() {
+  Window w;
+  w.open(BuiltImage(MonsterQuest()));
+  ClickCell(w.ui.BossMonsterGrid, 2);
+  ClickCell(w.ui.MonsterGrid, 8);  // empty: disables the map-area editor
+  w.open(BuiltImage(CrowdedQuest()));
+  QCOMPARE(w.ui.BossMonsterGrid->currentRow(), 1);
+  QVERIFY(w.ui.BossMonsterXEdit->isEnabled());
+  QCOMPARE(w.ui.BossMonsterXEdit->text(), QStringLiteral("-1"));  // SampleQuest's second large monster
+  QCOMPARE(w.ui.BossMonsterCombo->currentIndex(), 6);
+  QCOMPARE(w.ui.BossMapCombo->currentIndex(), 5);
+  QCOMPARE(w.ui.MonsterGrid->currentRow(), 7);
+  QVERIFY(!w.ui.MonsterXEdit2->isEnabled());
+  QCOMPARE(w.ui.MonsterXEdit2->text(), QStringLiteral("7"));  // row 8 now holds block 0, slot 7
+  QCOMPARE(w.ui.MonsterCombo2->currentIndex(), 7);
+  QCOMPARE(w.ui.MapCombo->currentIndex(), 10);
+  QVERIFY(w.form.model() == Decoded(w.opened));
 }
 
 QTEST_MAIN(MonsterPagesTest)
