@@ -73,6 +73,9 @@ void ShapeGrid(QTableWidget* grid, const GridShape& shape) {
   rows->setSectionsMovable(false);
   for (int column = 0; column < static_cast<int>(shape.columnWidths.size()); ++column)
     grid->setColumnWidth(column, shape.columnWidths[column]);
+  // Like every grid of the layout, the first data row is current from the
+  // start (the handlers are connected later, so none runs for it).
+  grid->setCurrentCell(0, shape.numbered ? 1 : 0);
   if (!shape.numbered) return;
   // The numbers stand in a fixed column: never selected with the row.
   for (int row = 0; row < grid->rowCount(); ++row) {

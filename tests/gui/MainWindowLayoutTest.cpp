@@ -319,6 +319,9 @@ class MainWindowLayoutTest : public QObject {
       QCOMPARE(header->sectionResizeMode(0), QHeaderView::Fixed);
     }
     QVERIFY(!grid->horizontalHeader()->sectionsClickable());
+    // The first data row is current from the start, in the first non-fixed column.
+    QCOMPARE(grid->currentRow(), 0);
+    QCOMPARE(grid->currentColumn(), numbered ? 1 : 0);
 
     // A click selects the whole row; typing changes no cell.
     QTabWidget* pages = form->ui->PageControl1;

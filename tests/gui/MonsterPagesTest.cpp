@@ -443,8 +443,8 @@ void MonsterPagesTest::picksChangeMonsterAndArea() {
   QCOMPARE(Decoded(reopened).areaCount, 3);
 }
 
-// Changes while the selected row holds no placement: before any row is
-// selected, on a row below the last placement, and in a quest without a
+// Changes while the selected row holds no placement: on the first row of an
+// empty grid, on a row below the last placement, and in a quest without a
 // large-monster section and without map areas.
 void MonsterPagesTest::quietRowsIgnoreEveryChange() {
   QuestSpec bare = orba::test::SampleQuest();
@@ -454,11 +454,13 @@ void MonsterPagesTest::quietRowsIgnoreEveryChange() {
     Window w;
     w.open(BuiltImage(spec));
     const orba::QuestModel before = w.form.model();
-    // The editors are still enabled and no row is selected yet.
-    Type(w.ui.BossMonsterXEdit, "77");
-    Type(w.ui.MonsterSuEdit2, "5");
-    Pick(w.ui.MonsterCombo2, 3);
-    QVERIFY(w.form.model() == before);
+    if (!spec.largeMonsters) {
+      // The editors are still enabled and the current first row is empty.
+      Type(w.ui.BossMonsterXEdit, "77");
+      Type(w.ui.MonsterSuEdit2, "5");
+      Pick(w.ui.MonsterCombo2, 3);
+      QVERIFY(w.form.model() == before);
+    }
     for (QTableWidget* grid : {w.ui.BossMonsterGrid, w.ui.MonsterGrid}) {
       ClickCell(grid, 1);  // a placement in the first quest only
       ClickCell(grid, 8);
