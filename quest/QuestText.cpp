@@ -105,6 +105,7 @@ std::string Convert(iconv_t converter, std::string_view input, SkipRule skip) {
 }
 
 std::string ExpandLineBreaks(std::string_view text) {
+  if (text.find('\n') == std::string_view::npos) return std::string(text);
   std::string out;
   out.reserve(text.size() + text.size() / 8);
   for (char c : text) {
@@ -115,6 +116,7 @@ std::string ExpandLineBreaks(std::string_view text) {
 }
 
 std::string CollapseLineBreaks(std::string_view text) {
+  if (text.find('\r') == std::string_view::npos) return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -137,6 +139,8 @@ std::string Cp932ToUtf8(std::string_view cp932) {
 }
 
 std::string_view CutCp932(std::string_view text, std::size_t limit) {
+  // A text within the limit is whole: even a lead byte at its very end is kept.
+  if (text.size() <= limit) return text;
   std::size_t end = 0;
   while (end < text.size()) {
     const std::size_t width = IsCp932Lead(static_cast<unsigned char>(text[end])) ? 2 : 1;
