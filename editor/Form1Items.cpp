@@ -21,6 +21,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "editor/DialogSeam.h"
+#include "editor/GridText.h"
 #include "editor/NumberText.h"
 #include "editor/ORBA_TOOL.h"
 #include "editor/TextConversion.h"
@@ -46,19 +47,6 @@ QString ItemText(std::int32_t itemId) {
   return name ? FromCp932(name) : NumberText(itemId);
 }
 
-// Selector position = item identifier; an identifier the selector does not
-// list shows no selection.
-void SelectItem(QComboBox* combo, std::int32_t itemId) {
-  combo->setCurrentIndex(itemId >= 0 && itemId < combo->count() ? itemId : -1);
-}
-
-// Grid rows count from 1 for the first data row, as the rows are numbered on
-// screen; the table's row is one less (the header is the table's header).
-int CurrentRow(const QTableWidget* grid) {
-  const int row = grid->currentRow();
-  return row < 0 ? 1 : row + 1;
-}
-
 int CurrentColumn(const QTableWidget* grid) {
   const int column = grid->currentColumn();
   return column < 0 ? kItemColumn : column;
@@ -66,19 +54,6 @@ int CurrentColumn(const QTableWidget* grid) {
 
 // Moving the current row raises the grid's click handler for the new row.
 void MoveToRow(QTableWidget* grid, int row) { grid->setCurrentCell(row - 1, CurrentColumn(grid)); }
-
-QString CellText(const QTableWidget* grid, int column, int row) {
-  const QTableWidgetItem* cell = grid->item(row - 1, column);
-  return cell ? cell->text() : QString();
-}
-
-void SetCell(QTableWidget* grid, int column, int row, const QString& text) {
-  if (QTableWidgetItem* cell = grid->item(row - 1, column)) {
-    cell->setText(text);
-  } else {
-    grid->setItem(row - 1, column, new QTableWidgetItem(text));
-  }
-}
 
 // The reward group HousyuSentakuCombo selects, or kNoGroup before a quest is
 // opened or a group picked.
@@ -95,25 +70,6 @@ std::uint8_t RewardCountValue(std::int32_t value) {
 
 // Probabilities are in percent: held at 100 from above, no lower limit.
 std::int32_t ProbabilityValue(std::int32_t value) { return value >= 101 ? 100 : value; }
-
-// Sets an edit's text from code, raising its change handler when the text
-// differs. The edit's length limit is for typing only: a value shown from the
-// quest may be longer than the user can type ("251" in a two-character count
-// edit) and must not be cut, or the cut text would be stored back. While such
-// a text is shown the limit is its length; it returns to the typing limit with
-// the next text that fits.
-void SetEditText(QLineEdit* edit, const QString& text) {
-  static constexpr char kTypingLimit[] = "orbaTypingLimit";
-  if (!edit->property(kTypingLimit).isValid()) edit->setProperty(kTypingLimit, edit->maxLength());
-  const int typingLimit = edit->property(kTypingLimit).toInt();
-  const auto fitting = [typingLimit](const QString& shown) {
-    return std::max<int>(typingLimit, static_cast<int>(shown.size()));
-  };
-  if (fitting(text) > edit->maxLength()) edit->setMaxLength(fitting(text));
-  edit->setText(text);
-  // The change handler may have set a text of its own meanwhile.
-  if (edit->maxLength() != fitting(edit->text())) edit->setMaxLength(fitting(edit->text()));
-}
 
 struct SearchOutcome {
   int result = TForm2::kResultCancel;
@@ -148,14 +104,14 @@ void TForm1::RefreshSupplyGrid() {
   for (int r = 1; r <= orba::kSupplyRows; ++r) {
     const orba::SupplyRow& row = questModel.supplyRows[r - 1];
     const bool listed = r - 1 < questModel.supplyCount;
-    SetCell(grid, kItemColumn, r, listed ? ItemText(row.itemId) : QString());
-    SetCell(grid, kCountColumn, r, listed ? NumberText(row.count) : QString());
+    SetCellText(grid, kItemColumn, r, listed ? ItemText(row.itemId) : QString());
+    SetCellText(grid, kCountColumn, r, listed ? NumberText(row.count) : QString());
   }
 
-  const int current = CurrentRow(grid);
+  const int current = CurrentGridRow(grid);
   const std::int32_t itemId = questModel.supplyRows[current - 1].itemId;
   if (itemId != 0) {
-    SelectItem(ui->ShikyuCombo, itemId);
+    ShowPosition(ui->ShikyuCombo, itemId);
     ui->SearchShikyuItemButton->setEnabled(true);
   } else {
     ui->ShikyuCombo->setCurrentIndex(-1);
@@ -165,11 +121,11 @@ void TForm1::RefreshSupplyGrid() {
 }
 
 void TForm1::ShikyuGridClick() {
-  const int current = CurrentRow(ui->ShikyuGrid);
+  const int current = CurrentGridRow(ui->ShikyuGrid);
   if (current <= questModel.supplyCount) {
     ui->ShikyuCombo->setEnabled(true);
     ui->ShikyuKosuEdit->setEnabled(true);
-    SelectItem(ui->ShikyuCombo, questModel.supplyRows[current - 1].itemId);
+    ShowPosition(ui->ShikyuCombo, questModel.supplyRows[current - 1].itemId);
     SetEditText(ui->ShikyuKosuEdit, CellText(ui->ShikyuGrid, kCountColumn, current));
     ui->SearchShikyuItemButton->setEnabled(true);
   } else {
@@ -182,7 +138,7 @@ void TForm1::ShikyuGridClick() {
 }
 
 void TForm1::ShikyuGridDblClick() {
-  if (CurrentRow(ui->ShikyuGrid) > questModel.supplyCount) return;
+  if (CurrentGridRow(ui->ShikyuGrid) > questModel.supplyCount) return;
   if (CurrentColumn(ui->ShikyuGrid) == kCountColumn) {
     ui->ShikyuKosuEdit->setFocus();
   } else {
@@ -191,20 +147,20 @@ void TForm1::ShikyuGridDblClick() {
 }
 
 void TForm1::ShikyuComboChange() {
-  const int current = CurrentRow(ui->ShikyuGrid);
+  const int current = CurrentGridRow(ui->ShikyuGrid);
   const int itemId = ui->ShikyuCombo->currentIndex();
-  SetCell(ui->ShikyuGrid, kItemColumn, current, ItemText(itemId));
+  SetCellText(ui->ShikyuGrid, kItemColumn, current, ItemText(itemId));
   questModel.supplyRows[current - 1].itemId = itemId;
 }
 
 void TForm1::ShikyuKosuEditChange() {
-  const int current = CurrentRow(ui->ShikyuGrid);
+  const int current = CurrentGridRow(ui->ShikyuGrid);
   questModel.supplyRows[current - 1].count = ParseLeadingInt(ui->ShikyuKosuEdit->text(), kNumberChars);
   RefreshSupplyGrid();
 }
 
 void TForm1::SearchShikyuItemButtonClick() {
-  const int current = CurrentRow(ui->ShikyuGrid);
+  const int current = CurrentGridRow(ui->ShikyuGrid);
   const bool lastRow = current == questModel.supplyCount;
   const SearchOutcome outcome = RunItemSearch(this, questModel.supplyRows[current - 1].itemId, !lastRow);
   if (IsChoice(outcome)) {
@@ -227,12 +183,12 @@ void TForm1::RefreshRewardGrid() {
   for (int r = 1; r <= orba::kRewardRows; ++r) {
     const orba::RewardRow& row = rows[r - 1];
     const bool listed = r - 1 < rowCount;
-    SetCell(grid, kItemColumn, r, listed ? ItemText(row.itemId) : QString());
-    SetCell(grid, kCountColumn, r, listed ? NumberText(row.count) : QString());
-    SetCell(grid, kProbabilityColumn, r, listed ? NumberText(row.probability) : QString());
+    SetCellText(grid, kItemColumn, r, listed ? ItemText(row.itemId) : QString());
+    SetCellText(grid, kCountColumn, r, listed ? NumberText(row.count) : QString());
+    SetCellText(grid, kProbabilityColumn, r, listed ? NumberText(row.probability) : QString());
   }
 
-  const int current = CurrentRow(grid);
+  const int current = CurrentGridRow(grid);
   SetEditText(ui->HousyuKosuEdit, CellText(grid, kCountColumn, current));
   SetEditText(ui->HousyuKakuritsuEdit, CellText(grid, kProbabilityColumn, current));
 
@@ -243,7 +199,7 @@ void TForm1::RefreshRewardGrid() {
   ui->HousyuKosuEdit->setEnabled(hasRows);
   ui->HousyuKakuritsuEdit->setEnabled(hasRows);
   if (hasRows) {
-    SelectItem(ui->HousyuCombo, rows[current - 1].itemId);
+    ShowPosition(ui->HousyuCombo, rows[current - 1].itemId);
   } else {
     ui->HousyuCombo->setCurrentIndex(-1);
   }
@@ -256,14 +212,14 @@ void TForm1::HousyuGridClick() {
   const int group = SelectedGroup(ui->HousyuSentakuCombo);
   if (group == kNoGroup) return;
   QTableWidget* grid = ui->HousyuGrid;
-  const int current = CurrentRow(grid);
+  const int current = CurrentGridRow(grid);
   const bool listed = current <= questModel.rewardCount[group];
   if (listed) {
     ui->HousyuCombo->setEnabled(true);
     ui->HousyuKosuEdit->setEnabled(true);
     ui->HousyuKakuritsuEdit->setEnabled(true);
     ui->SearchHousyuItemButton->setEnabled(true);
-    SelectItem(ui->HousyuCombo, questModel.rewardRows[group][current - 1].itemId);
+    ShowPosition(ui->HousyuCombo, questModel.rewardRows[group][current - 1].itemId);
     SetEditText(ui->HousyuKosuEdit, CellText(grid, kCountColumn, current));
     SetEditText(ui->HousyuKakuritsuEdit, CellText(grid, kProbabilityColumn, current));
   } else {
@@ -280,7 +236,7 @@ void TForm1::HousyuGridClick() {
 void TForm1::HousyuGridDblClick() {
   const int group = SelectedGroup(ui->HousyuSentakuCombo);
   if (group == kNoGroup) return;
-  if (CurrentRow(ui->HousyuGrid) > questModel.rewardCount[group]) return;
+  if (CurrentGridRow(ui->HousyuGrid) > questModel.rewardCount[group]) return;
   switch (CurrentColumn(ui->HousyuGrid)) {
     case kProbabilityColumn:
       ui->HousyuKakuritsuEdit->setFocus();
@@ -297,16 +253,16 @@ void TForm1::HousyuGridDblClick() {
 void TForm1::HousyuComboChange() {
   const int group = SelectedGroup(ui->HousyuSentakuCombo);
   if (group == kNoGroup) return;
-  const int current = CurrentRow(ui->HousyuGrid);
+  const int current = CurrentGridRow(ui->HousyuGrid);
   const int itemId = ui->HousyuCombo->currentIndex();
-  SetCell(ui->HousyuGrid, kItemColumn, current, ItemText(itemId));
+  SetCellText(ui->HousyuGrid, kItemColumn, current, ItemText(itemId));
   questModel.rewardRows[group][current - 1].itemId = itemId;
 }
 
 void TForm1::HousyuKosuEditChange() {
   const int group = SelectedGroup(ui->HousyuSentakuCombo);
   if (group == kNoGroup) return;
-  const int current = CurrentRow(ui->HousyuGrid);
+  const int current = CurrentGridRow(ui->HousyuGrid);
   const std::int32_t value = ParseLeadingInt(ui->HousyuKosuEdit->text(), kNumberChars);
   questModel.rewardRows[group][current - 1].count = RewardCountValue(value);
   RefreshRewardGrid();
@@ -315,7 +271,7 @@ void TForm1::HousyuKosuEditChange() {
 void TForm1::HousyuKakuritsuEditChange() {
   const int group = SelectedGroup(ui->HousyuSentakuCombo);
   if (group == kNoGroup) return;
-  const int current = CurrentRow(ui->HousyuGrid);
+  const int current = CurrentGridRow(ui->HousyuGrid);
   const std::int32_t value = ParseLeadingInt(ui->HousyuKakuritsuEdit->text(), kNumberChars);
   questModel.rewardRows[group][current - 1].probability = ProbabilityValue(value);
   RefreshRewardGrid();
@@ -324,7 +280,7 @@ void TForm1::HousyuKakuritsuEditChange() {
 void TForm1::SearchHousyuItemButtonClick() {
   const int group = SelectedGroup(ui->HousyuSentakuCombo);
   if (group == kNoGroup) return;
-  const int current = CurrentRow(ui->HousyuGrid);
+  const int current = CurrentGridRow(ui->HousyuGrid);
   const bool lastRow = current == questModel.rewardCount[group];
   auto& row = questModel.rewardRows[group][current - 1];
   const SearchOutcome outcome = RunItemSearch(this, row.itemId, !lastRow);

@@ -3,7 +3,7 @@
 // grid with one row editor under it. Every change in an editor goes at once
 // into the QuestModel; the grids and editors hold nothing but texts.
 //
-// Data row g of a grid is table row g - 1; g is 0 while no row is current.
+// Data row g of a grid is table row g - 1.
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -13,6 +13,7 @@
 #include <array>
 
 #include "catalogue/Catalogue.h"
+#include "editor/GridText.h"
 #include "editor/NumberText.h"
 #include "editor/TextConversion.h"
 #include "editor/Unit1.h"
@@ -66,55 +67,18 @@ RowTexts PlacementTexts(const orba::SpawnRow& row, std::uint8_t areaId) {
           NumberText(row.y),          NumberText(row.z),     NumberText(row.angle), NumberText(row.special)};
 }
 
-int SelectedRow(const QTableWidget* grid) { return grid->currentRow() + 1; }
-
-QString CellText(const QTableWidget* grid, int g, int column) {
-  const QTableWidgetItem* item = grid->item(g - 1, column);
-  return item ? item->text() : QString();
-}
-
-void SetCellText(QTableWidget* grid, int g, int column, const QString& text) {
-  if (QTableWidgetItem* item = grid->item(g - 1, column)) {
-    item->setText(text);
-    return;
-  }
-  grid->setItem(g - 1, column, new QTableWidgetItem(text));
-}
-
 void SetRowTexts(QTableWidget* grid, int g, const RowTexts& texts) {
-  for (int column = 0; column < kColumns; ++column) SetCellText(grid, g, column, texts[column]);
-}
-
-// A combo's item index; a position outside its list shows no selection.
-void ShowPosition(QComboBox* combo, int position) {
-  combo->setCurrentIndex(position >= 0 && position < combo->count() ? position : -1);
+  for (int column = 0; column < kColumns; ++column) SetCellText(grid, column, g, texts[column]);
 }
 
 int MonsterPosition(int monsterId) { return monsterId - 1; }
 
-// A text the program sets is shown whole. The form's length limit is meant
-// for typing only, while QLineEdit would cut a longer text set from code:
-// a map area's angle holds 32 bits and can need more characters than the
-// angle edit takes from the keyboard, and a cut text would be read back as a
-// different number. So the limit grows to the text while it is shown.
-void ShowText(QLineEdit* edit, const QString& text) {
-  static const char* const kTypedLimit = "orbaTypedLimit";
-  if (!edit->property(kTypedLimit).isValid()) edit->setProperty(kTypedLimit, edit->maxLength());
-  const int shownLimit = std::max(edit->property(kTypedLimit).toInt(), static_cast<int>(text.size()));
-  // The same text is left alone, so the cursor stays where the user put it.
-  if (edit->text() != text) {
-    edit->setMaxLength(std::max(shownLimit, static_cast<int>(edit->text().size())));
-    edit->setText(text);
-  }
-  if (edit->maxLength() != shownLimit) edit->setMaxLength(shownLimit);
-}
-
 void ShowCellsInEdits(const QTableWidget* grid, int g, const std::array<QLineEdit*, 6>& edits) {
-  for (std::size_t i = 0; i < edits.size(); ++i) ShowText(edits[i], CellText(grid, g, kEditColumns[i]));
+  for (std::size_t i = 0; i < edits.size(); ++i) SetEditText(edits[i], CellText(grid, kEditColumns[i], g));
 }
 
 void ClearEdits(const std::array<QLineEdit*, 6>& edits) {
-  for (QLineEdit* edit : edits) ShowText(edit, QString());
+  for (QLineEdit* edit : edits) SetEditText(edit, QString());
 }
 
 // An edit that shows its field's own text leaves the field alone: its text
@@ -148,7 +112,7 @@ std::array<QLineEdit*, 6> TForm1::BossEdits() const {
 }
 
 orba::SpawnRow* TForm1::SelectedBossPlacement() {
-  const int g = SelectedRow(ui->BossMonsterGrid);
+  const int g = CurrentGridRow(ui->BossMonsterGrid);
   if (g < 1 || g > questModel.largeMonsters.spawnCount) return nullptr;
   return &questModel.largeMonsters.rows[g - 1];
 }
@@ -157,7 +121,7 @@ void TForm1::RefreshBossMonsterGrid() {
   const orba::MonsterBlock& block = questModel.largeMonsters;
   for (int g = 1; g <= kBossGridRows; ++g)
     SetRowTexts(ui->BossMonsterGrid, g, g <= block.spawnCount ? PlacementTexts(block.rows[g - 1], block.rows[g - 1].areaId) : RowTexts{});
-  const int g = SelectedRow(ui->BossMonsterGrid);
+  const int g = CurrentGridRow(ui->BossMonsterGrid);
   ShowCellsInEdits(ui->BossMonsterGrid, g, BossEdits());
   // A row without a placement has an all-zero slot: no monster, area 0.
   const orba::SpawnRow slot = g >= 1 && g <= kBossGridRows ? block.rows[g - 1] : orba::SpawnRow{};
@@ -169,11 +133,11 @@ void TForm1::BossMonsterGridClick() {
   const std::array<QWidget*, 8> editor = {ui->BossMonsterCombo, ui->BossMonsterSuEdit, ui->BossMapCombo,
                                           ui->BossMonsterXEdit, ui->BossMonsterYEdit,  ui->BossMonsterZEdit,
                                           ui->BossMonsterAEdit, ui->BossMonsterSpecialEdit};
-  const int g = SelectedRow(ui->BossMonsterGrid);
+  const int g = CurrentGridRow(ui->BossMonsterGrid);
   const orba::SpawnRow* row = SelectedBossPlacement();
   if (!row) {
     ShowPosition(ui->BossMonsterCombo, -1);
-    ShowText(ui->BossMonsterSuEdit, QString());
+    SetEditText(ui->BossMonsterSuEdit, QString());
     ShowPosition(ui->BossMapCombo, -1);
     ClearEdits(BossEdits());
     SetEnabled(editor, false);
@@ -182,7 +146,7 @@ void TForm1::BossMonsterGridClick() {
   SetEnabled(editor, true);
   const orba::SpawnRow shown = *row;
   ShowPosition(ui->BossMonsterCombo, MonsterPosition(shown.monsterId));
-  ShowText(ui->BossMonsterSuEdit, CellText(ui->BossMonsterGrid, g, kCountColumn));
+  SetEditText(ui->BossMonsterSuEdit, CellText(ui->BossMonsterGrid, kCountColumn, g));
   ShowPosition(ui->BossMapCombo, shown.areaId);
   ShowCellsInEdits(ui->BossMonsterGrid, g, BossEdits());
 }
@@ -205,14 +169,14 @@ void TForm1::BossMonsterComboChange() {
   orba::SpawnRow* row = SelectedBossPlacement();
   if (!row) return;
   row->monsterId = static_cast<std::uint8_t>(ui->BossMonsterCombo->currentIndex() + 1);
-  SetCellText(ui->BossMonsterGrid, SelectedRow(ui->BossMonsterGrid), kMonsterColumn, MonsterText(row->monsterId));
+  SetCellText(ui->BossMonsterGrid, kMonsterColumn, CurrentGridRow(ui->BossMonsterGrid), MonsterText(row->monsterId));
 }
 
 void TForm1::BossMapComboChange() {
   orba::SpawnRow* row = SelectedBossPlacement();
   if (!row) return;
   row->areaId = static_cast<std::uint8_t>(ui->BossMapCombo->currentIndex());
-  SetCellText(ui->BossMonsterGrid, SelectedRow(ui->BossMonsterGrid), kAreaColumn, AreaText(row->areaId));
+  SetCellText(ui->BossMonsterGrid, kAreaColumn, CurrentGridRow(ui->BossMonsterGrid), AreaText(row->areaId));
 }
 
 void TForm1::BossMonsterSuEditChange() {
@@ -256,7 +220,7 @@ std::array<QLineEdit*, 6> TForm1::MonsterEdits() const {
 // The area block of the selected row, or nullptr when the row holds no
 // placement.
 orba::MonsterBlock* TForm1::SelectedAreaBlock() {
-  const int g = SelectedRow(ui->MonsterGrid);
+  const int g = CurrentGridRow(ui->MonsterGrid);
   if (g < 1 || g > std::min(questModel.smallRowTotal, kMonsterGridRows)) return nullptr;
   return &questModel.areaBlocks[orba::AreaOfFlatRow(questModel, g - 1)];
 }
@@ -264,7 +228,7 @@ orba::MonsterBlock* TForm1::SelectedAreaBlock() {
 orba::SpawnRow* TForm1::SelectedAreaPlacement() {
   orba::MonsterBlock* block = SelectedAreaBlock();
   if (!block) return nullptr;
-  return &block->rows[orba::RowOfFlatRow(questModel, SelectedRow(ui->MonsterGrid) - 1)];
+  return &block->rows[orba::RowOfFlatRow(questModel, CurrentGridRow(ui->MonsterGrid) - 1)];
 }
 
 void TForm1::RefreshMonsterGrid() {
@@ -275,7 +239,7 @@ void TForm1::RefreshMonsterGrid() {
       if (n < kMonsterGridRows) SetRowTexts(ui->MonsterGrid, n + 1, PlacementTexts(block.rows[j], block.areaId));
   }
   for (int g = n + 1; g <= kMonsterGridRows; ++g) SetRowTexts(ui->MonsterGrid, g, RowTexts{});
-  ShowCellsInEdits(ui->MonsterGrid, SelectedRow(ui->MonsterGrid), MonsterEdits());
+  ShowCellsInEdits(ui->MonsterGrid, CurrentGridRow(ui->MonsterGrid), MonsterEdits());
   const orba::MonsterBlock* block = SelectedAreaBlock();
   const orba::SpawnRow* row = SelectedAreaPlacement();
   ShowPosition(ui->MonsterCombo2, row ? MonsterPosition(row->monsterId) : -1);
@@ -297,7 +261,7 @@ void TForm1::MonsterGridClick() {
   SetEnabled(editor, true);
   ShowPosition(ui->MonsterCombo2, MonsterPosition(row->monsterId));
   ShowPosition(ui->MapCombo, block->areaId);
-  ShowCellsInEdits(ui->MonsterGrid, SelectedRow(ui->MonsterGrid), MonsterEdits());
+  ShowCellsInEdits(ui->MonsterGrid, CurrentGridRow(ui->MonsterGrid), MonsterEdits());
 }
 
 void TForm1::MonsterGridDblClick() {
@@ -318,7 +282,7 @@ void TForm1::MonsterCombo2Change() {
   orba::SpawnRow* row = SelectedAreaPlacement();
   if (!row) return;
   row->monsterId = static_cast<std::uint8_t>(ui->MonsterCombo2->currentIndex() + 1);
-  SetCellText(ui->MonsterGrid, SelectedRow(ui->MonsterGrid), kMonsterColumn, MonsterText(row->monsterId));
+  SetCellText(ui->MonsterGrid, kMonsterColumn, CurrentGridRow(ui->MonsterGrid), MonsterText(row->monsterId));
 }
 
 // The area belongs to the whole block: the refresh rewrites column 2 of

@@ -16,6 +16,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "editor/DialogSeam.h"
+#include "editor/GridText.h"
 #include "editor/NumberText.h"
 #include "editor/TextConversion.h"
 #include "quest/QuestCodec.h"
@@ -102,10 +103,6 @@ QString ToMemoText(const QString& displayText) {
 QString FromMemoText(const QString& memoText) {
   QString text = memoText;
   return text.replace(u'\n', QStringLiteral("\r\n"));
-}
-
-void SetPosition(QComboBox* combo, int position) {
-  combo->setCurrentIndex(position >= 0 && position < combo->count() ? position : -1);
 }
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -459,9 +456,9 @@ void TForm1::RefreshBasicData() {
   ui->HousyuEdit->setText(NumberText(questModel.rewardMoney));
   ui->BassokuEdit->setText(NumberText(questModel.penaltyFee));
   ui->QuestNumEdit->setText(NumberText(questModel.questNumber));
-  SetPosition(ui->PlaceCombo, questModel.place - 1);
-  SetPosition(ui->StarCombo, questModel.starLevel - 1);
-  SetPosition(ui->TokusyuCombo, questModel.specialCondition);
+  ShowPosition(ui->PlaceCombo, questModel.place - 1);
+  ShowPosition(ui->StarCombo, questModel.starLevel - 1);
+  ShowPosition(ui->TokusyuCombo, questModel.specialCondition);
 }
 
 void TForm1::ShowEventType() { ui->EventTypeCombo->setCurrentIndex(orba::EventTypePosition(questModel.eventType)); }

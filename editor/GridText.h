@@ -1,0 +1,56 @@
+#pragma once
+// Texts of the grids and row editors, shared by the item and monster pages.
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QString>
+#include <QTableWidget>
+#include <algorithm>
+
+// Cell (column, row) of a grid, with row 1 the first data row: the header row
+// of every grid is the table's own header, so data row r is table row r - 1.
+inline QString CellText(const QTableWidget* grid, int column, int row) {
+  const QTableWidgetItem* item = grid->item(row - 1, column);
+  return item ? item->text() : QString();
+}
+
+// The current data row (1 = the first). Every grid has one from the start;
+// should a grid ever lose it, the first row stands in, as it would on screen.
+inline int CurrentGridRow(const QTableWidget* grid) { return std::max(1, grid->currentRow() + 1); }
+
+inline void SetCellText(QTableWidget* grid, int column, int row, const QString& text) {
+  if (QTableWidgetItem* item = grid->item(row - 1, column)) {
+    item->setText(text);
+  } else {
+    grid->setItem(row - 1, column, new QTableWidgetItem(text));
+  }
+}
+
+// Sets an edit's text from code; a different text raises the edit's change
+// handler, the same text raises nothing and leaves the cursor alone. The
+// form's length limits are for typing only, while QLineEdit would cut a
+// longer text set from code: a value read from the quest may need more
+// characters than the user can type (a count of 251 in a two-character edit,
+// a 32-bit angle), and the cut text would be read back as another number.
+// While such a text is shown the limit is its length; it returns to the
+// typing limit with the next text that fits.
+inline void SetEditText(QLineEdit* edit, const QString& text) {
+  static constexpr char kTypingLimit[] = "orbaTypingLimit";
+  if (!edit->property(kTypingLimit).isValid()) edit->setProperty(kTypingLimit, edit->maxLength());
+  const int typingLimit = edit->property(kTypingLimit).toInt();
+  const auto fitting = [typingLimit](const QString& shown) {
+    return std::max<int>(typingLimit, static_cast<int>(shown.size()));
+  };
+  if (edit->text() != text) {
+    if (fitting(text) > edit->maxLength()) edit->setMaxLength(fitting(text));
+    edit->setText(text);
+  }
+  // The change handler may have set a text of its own meanwhile.
+  if (edit->maxLength() != fitting(edit->text())) edit->setMaxLength(fitting(edit->text()));
+}
+
+// Sets a selector's position from code; a position outside its list shows no
+// selection. Raises no change handler (those run on a user's pick only).
+inline void ShowPosition(QComboBox* combo, int position) {
+  combo->setCurrentIndex(position >= 0 && position < combo->count() ? position : -1);
+}
