@@ -25,7 +25,11 @@ constexpr std::size_t kQuestFileNameAt = 0x6800;
 constexpr std::size_t kQuestFileNameSize = 9;  // "m" + five digits + ".mi"
 constexpr std::size_t kIdEntrySize = 4;
 
-void Require(bool condition, const char* what) {
+// The checks walk every byte of the block; coverage of those loops tells the
+// fuzzer nothing and would cost most of its time.
+#define ORBA_NO_COVERAGE __attribute__((no_sanitize("coverage")))
+
+ORBA_NO_COVERAGE void Require(bool condition, const char* what) {
   if (condition) return;
   std::fprintf(stderr, "invariant broken: %s\n", what);
   std::abort();
@@ -38,7 +42,7 @@ QuestImage ImageFromInput(const std::uint8_t* data, std::size_t size) {
   return image;
 }
 
-void MarkIdEntries(std::string& mayChange, const MonsterBlock& block, int entries) {
+ORBA_NO_COVERAGE void MarkIdEntries(std::string& mayChange, const MonsterBlock& block, int entries) {
   for (int i = 0; i < entries; ++i) {
     std::size_t at = static_cast<std::size_t>(block.idListOffset) + kIdEntrySize * i;
     if (at < kQuestImageSize) mayChange[at] = 1;
@@ -48,7 +52,7 @@ void MarkIdEntries(std::string& mayChange, const MonsterBlock& block, int entrie
 // An unedited encode writes back every value it read, except those it derives:
 // the time limit (whole minutes), the file name, and the identifier lists
 // rebuilt from the placements. Only those bytes may differ afterwards.
-std::string BytesAnUneditedSaveMayChange(const QuestModel& model) {
+ORBA_NO_COVERAGE std::string BytesAnUneditedSaveMayChange(const QuestModel& model) {
   std::string mayChange(kQuestImageSize, 0);
   for (std::size_t i = 0; i < 4; ++i) mayChange[kTimeLimitAt + i] = 1;
   for (std::size_t i = 0; i < kQuestFileNameSize; ++i) mayChange[kQuestFileNameAt + i] = 1;
@@ -57,7 +61,7 @@ std::string BytesAnUneditedSaveMayChange(const QuestModel& model) {
   return mayChange;
 }
 
-void CheckUneditedEncode(const QuestImage& original, const QuestModel& model) {
+ORBA_NO_COVERAGE void CheckUneditedEncode(const QuestImage& original, const QuestModel& model) {
   QuestImage once = original;
   Require(!EncodeQuestImage(once, model, model.loadedTexts), "unedited texts refused");
   const std::string mayChange = BytesAnUneditedSaveMayChange(model);
