@@ -1,6 +1,7 @@
 #include "quest/QuestCodec.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "items/RewardLists.h"
@@ -104,23 +105,40 @@ void DecodeQuestImage(const QuestImage& image, QuestModel& model) {
   MeasureTexts(image, model);
 }
 
-std::optional<TextRoomError> CheckQuestTexts(const QuestModel& model, const QuestTexts& texts) {
+namespace {
+
+// The stored bytes of every changed text (nothing for an untouched one), or
+// the first changed text that does not fit its room.
+using ChangedTextBytes = std::array<std::optional<std::string>, kTextCount>;
+
+std::optional<TextRoomError> EncodeChangedTexts(const QuestModel& model, const QuestTexts& texts,
+                                                ChangedTextBytes& bytes) {
   for (int slot : kTextWriteOrder) {
     if (!TextChanged(model, texts, slot)) continue;
-    std::size_t length = EncodeQuestTextBytes(texts[slot]).size();
+    bytes[slot] = EncodeQuestTextBytes(texts[slot]);
+    std::size_t length = bytes[slot]->size();
     std::size_t room = static_cast<std::size_t>(model.textRoom[slot]);
     if (length + 1 > room) return TextRoomError{slot, length, room};
   }
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<TextRoomError> CheckQuestTexts(const QuestModel& model, const QuestTexts& texts) {
+  ChangedTextBytes bytes;
+  return EncodeChangedTexts(model, texts, bytes);
+}
+
 std::optional<TextRoomError> EncodeQuestImage(QuestImage& image, const QuestModel& model, const QuestTexts& texts) {
-  if (auto error = CheckQuestTexts(model, texts)) return error;
+  // Each changed text is converted once: the bytes checked are the bytes written.
+  ChangedTextBytes bytes;
+  if (auto error = EncodeChangedTexts(model, texts, bytes)) return error;
   EncodeBasicData(image, model);
   const auto offsets = TextOffsets(model);
   for (int slot : kTextWriteOrder) {
-    if (!TextChanged(model, texts, slot)) continue;  // an untouched text keeps its bytes as read
-    EncodeQuestText(texts[slot], image, offsets[slot], static_cast<std::size_t>(model.textRoom[slot]), slot);
+    if (!bytes[slot]) continue;  // an untouched text keeps its bytes as read
+    WriteQuestTextBytes(*bytes[slot], image, offsets[slot], static_cast<std::size_t>(model.textRoom[slot]), slot);
   }
   EncodeSupplyList(image, model);
   EncodeRewardLists(image, model);

@@ -188,7 +188,11 @@ std::string EncodeQuestTextBytes(std::string_view displayText) {
 
 std::optional<TextRoomError> EncodeQuestText(std::string_view displayText, QuestImage& image, std::int32_t offset,
                                              std::size_t room, int slot) {
-  const std::string bytes = EncodeQuestTextBytes(displayText);
+  return WriteQuestTextBytes(EncodeQuestTextBytes(displayText), image, offset, room, slot);
+}
+
+std::optional<TextRoomError> WriteQuestTextBytes(std::string_view bytes, QuestImage& image, std::int32_t offset,
+                                                 std::size_t room, int slot) {
   const std::size_t stored = bytes.size() + 1;  // with the terminator
   if (room == 0 || stored > room || offset <= 0 || !Fits(static_cast<std::size_t>(offset), stored)) {
     return TextRoomError{slot, bytes.size(), room};

@@ -47,4 +47,9 @@ struct TextRoomError {
 std::optional<TextRoomError> EncodeQuestText(std::string_view displayText, QuestImage& image, std::int32_t offset,
                                              std::size_t room, int slot);
 
+// The same for bytes EncodeQuestTextBytes already gave, so a caller that has
+// checked them does not convert the text a second time.
+std::optional<TextRoomError> WriteQuestTextBytes(std::string_view bytes, QuestImage& image, std::int32_t offset,
+                                                 std::size_t room, int slot);
+
 }  // namespace orba
