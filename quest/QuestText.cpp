@@ -165,9 +165,9 @@ std::string_view CutUtf8(std::string_view text, std::size_t limit) {
 std::optional<std::string_view> ImageTextAt(const QuestImage& image, std::int32_t offset) {
   if (offset <= 0 || static_cast<std::size_t>(offset) >= kQuestImageSize) return std::nullopt;
   const auto* begin = image.data() + offset;
-  const auto* end = image.data() + kQuestImageSize;
-  const auto* terminator = std::find(begin, end, std::uint8_t{0});
-  if (terminator == end) return std::nullopt;
+  const auto* terminator =
+      static_cast<const std::uint8_t*>(std::memchr(begin, 0, kQuestImageSize - static_cast<std::size_t>(offset)));
+  if (!terminator) return std::nullopt;
   return std::string_view(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(terminator - begin));
 }
 
