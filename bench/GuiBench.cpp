@@ -7,7 +7,8 @@
 //   search_filter_us  one keystroke in the item search dialog, which filters
 //                     the 669 searchable names.
 // Prints `name: value` lines, each the median of the repetitions.
-// `orba_gui_bench --write-quest PATH` only writes the maximal quest as a QUE file.
+// `orba_gui_bench --write-quest PATH` only writes the maximal quest as a QUE
+// file; `--repeat N` sets the repetitions (for a profiler).
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,19 +36,19 @@
 
 namespace {
 
-constexpr int kRepetitions = 31;
+int repetitions = 31;  // `--repeat N` changes it, e.g. to profile one figure
 
 struct Task {
   std::function<void()> run;
   std::function<void()> before;  // untimed, before every run
 };
 
-// Runs each task once to warm up, then kRepetitions rounds of all of them in
+// Runs each task once to warm up, then repetitions rounds of all of them in
 // turn, so that a figure and the floor it is compared with share the same
 // machine load. The medians in ms, by task.
 std::vector<double> MedianMs(const std::vector<Task>& tasks) {
   std::vector<std::vector<double>> times(tasks.size());
-  for (int round = 0; round <= kRepetitions; ++round) {
+  for (int round = 0; round <= repetitions; ++round) {
     for (std::size_t t = 0; t < tasks.size(); ++t) {
       if (tasks[t].before) tasks[t].before();
       QElapsedTimer timer;
@@ -168,6 +169,8 @@ int main(int argc, char* argv[]) {
   // `--write-quest PATH` only writes the maximal quest (scripts/bench opens it at start-up).
   if (argc == 3 && std::string_view(argv[1]) == "--write-quest") return WriteQuestFile(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
   QApplication app(argc, argv);
+  // `--repeat N` runs every task N times, for a profiler.
+  if (argc == 3 && std::string_view(argv[1]) == "--repeat") repetitions = std::atoi(argv[2]);
   QTemporaryDir folder;
   const QString questPath = QDir(folder.path()).filePath(QStringLiteral("maximal.que"));
   if (!folder.isValid() || !WriteQuestFile(questPath)) {

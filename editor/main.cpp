@@ -50,24 +50,34 @@ class BenchOpenDialogs : public Dialogs {
   QString getSaveFileName(QWidget* p, const QString& c, const QString& f, const QString& x) override {
     return real.getSaveFileName(p, c, f, x);
   }
-  void warning(QWidget* p, const QString& c, const QString& t) override { real.warning(p, c, t); }
-  void critical(QWidget* p, const QString& c, const QString& t) override { real.critical(p, c, t); }
+  // No message box: nobody is there to close it.
+  void warning(QWidget*, const QString&, const QString& t) override { Report(t); }
+  void critical(QWidget*, const QString&, const QString& t) override { Report(t); }
   bool question(QWidget* p, const QString& c, const QString& t) override { return real.question(p, c, t); }
   void about(QWidget* p, const QString& c, const QString& t) override { real.about(p, c, t); }
   int execItemSearch(QDialog& dialog) override { return real.execItemSearch(dialog); }
 
+  bool failed = false;
+
  private:
+  void Report(const QString& text) {
+    failed = true;
+    std::fprintf(stderr, "orba_quest: %s: %s\n", qPrintable(path), qPrintable(text));
+  }
+
   Dialogs& real;
   QString path;
 };
 
-void OpenQuestForBench(TForm1& form) {
+// False when the quest could not be opened (the message is on stderr).
+bool OpenQuestForBench(TForm1& form) {
   const QString path = qEnvironmentVariable("ORBA_QUEST_OPEN_FOR_BENCH");
-  if (path.isEmpty()) return;
+  if (path.isEmpty()) return true;
   BenchOpenDialogs dialogs(Dialogs::instance(), path);
   Dialogs::setInstance(&dialogs);
   form.OpenQuestButtonClick();
   Dialogs::setInstance(nullptr);
+  return !dialogs.failed;
 }
 
 void ShowFailure(const QString& what) {
@@ -86,7 +96,7 @@ int main(int argc, char* argv[]) {
     InstallJapaneseFontFallback();
     TForm1 form;
     form.show();
-    OpenQuestForBench(form);
+    if (!OpenQuestForBench(form)) return 1;
     // For the start-up benchmark: leave as soon as the window is up.
     if (qEnvironmentVariableIntValue("ORBA_QUEST_EXIT_AFTER_SHOW") == 1) QTimer::singleShot(0, app.operator->(), &QApplication::quit);
     const int code = app->exec();
