@@ -1,10 +1,9 @@
 #include "quest/QuestText.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
+
+#include "quest/Cp932Tables.h"
 
 namespace orba {
 namespace {
@@ -27,32 +26,44 @@ std::size_t Utf8SequenceLength(unsigned char lead) {
   return 0;
 }
 
-// Length of the well-formed UTF-8 character at the start of `text`, or 0 when
-// the bytes there are malformed (overlong, surrogate, beyond U+10FFFF, cut).
-std::size_t WellFormedUtf8Length(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  const std::size_t length = Utf8SequenceLength(lead);
-  if (length == 0 || length > text.size()) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if (!IsUtf8Continuation(static_cast<unsigned char>(text[i]))) return 0;
-  }
-  if (length >= 3) {
-    const auto second = static_cast<unsigned char>(text[1]);
-    if (lead == 0xE0 && second < 0xA0) return 0;  // overlong
-    if (lead == 0xED && second > 0x9F) return 0;  // surrogate
-    if (lead == 0xF0 && second < 0x90) return 0;  // overlong
-    if (lead == 0xF4 && second > 0x8F) return 0;  // beyond U+10FFFF
-  }
-  return length;
+bool IsContinuation(const unsigned char* bytes, std::size_t from, std::size_t to) {
+  for (std::size_t i = from; i < to; ++i)
+    if (!IsUtf8Continuation(bytes[i])) return false;
+  return true;
 }
 
-// How many input bytes to skip when the converter refuses the input at the
+// Length of the well-formed UTF-8 character at `bytes` (with `left` bytes
+// there) and its code point; 0 when the bytes are malformed (overlong,
+// surrogate, beyond U+10FFFF, cut short).
+std::size_t DecodeUtf8(const unsigned char* bytes, std::size_t left, std::uint32_t& codePoint) {
+  const std::uint32_t lead = bytes[0];
+  if ((lead & 0xF0) == 0xE0 && left >= 3 && IsUtf8Continuation(bytes[1]) && IsUtf8Continuation(bytes[2])) {
+    codePoint = (lead & 0x0F) << 12 | (bytes[1] & 0x3F) << 6 | (bytes[2] & 0x3F);
+    const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+    return codePoint < 0x800 || surrogate ? 0 : 3;
+  }
+  const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(lead));
+  if (length == 1) {
+    codePoint = lead;
+    return 1;
+  }
+  if (length == 0 || length > left || !IsContinuation(bytes, 1, length)) return 0;
+  if (length == 2) {
+    codePoint = (lead & 0x1F) << 6 | (bytes[1] & 0x3F);
+    return 2;
+  }
+  if (length == 3) {
+    codePoint = (lead & 0x0F) << 12 | (bytes[1] & 0x3F) << 6 | (bytes[2] & 0x3F);
+    const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+    return codePoint < 0x800 || surrogate ? 0 : 3;
+  }
+  codePoint = (lead & 0x07) << 18 | (bytes[1] & 0x3F) << 12 | (bytes[2] & 0x3F) << 6 | (bytes[3] & 0x3F);
+  return codePoint < 0x10000 || codePoint > 0x10FFFF ? 0 : 4;
+}
+
+// How many input bytes one '?' replaces when iconv refuses the input at the
 // start of `rest`: a whole character when the input is well formed but has no
 // counterpart in the target, one byte when it is malformed.
-using SkipRule = std::size_t (*)(std::string_view rest);
-
-std::size_t SkipUtf8(std::string_view rest) { return std::max<std::size_t>(1, WellFormedUtf8Length(rest)); }
-
 std::size_t SkipCp932(std::string_view rest) {
   if (rest.size() >= 2 && IsCp932Lead(static_cast<unsigned char>(rest[0])) &&
       IsCp932Trail(static_cast<unsigned char>(rest[1]))) {
@@ -61,51 +72,43 @@ std::size_t SkipCp932(std::string_view rest) {
   return 1;
 }
 
-iconv_t OpenConverter(const char* to, const char* from) { return iconv_open(to, from); }
+std::uint16_t Cp932Code(std::uint32_t codePoint) {
+  if (codePoint < 0x10000) return cp932::kFromBmp[codePoint];
+  const cp932::AstralCode* end = cp932::kFromAstral + cp932::kFromAstralCount;
+  const cp932::AstralCode* found = std::lower_bound(
+      cp932::kFromAstral, end, codePoint, [](const cp932::AstralCode& a, std::uint32_t cp) { return a.codePoint < cp; });
+  return (found != end && found->codePoint == codePoint) ? found->code : cp932::kNoCode;
+}
 
-bool IsOpen(iconv_t converter) { return converter != reinterpret_cast<iconv_t>(-1); }
-
-// Without a converter every byte outside ASCII becomes the replacement.
-std::string AsciiOnly(std::string_view input) {
-  std::string out(input);
-  for (char& c : out) {
-    if (static_cast<unsigned char>(c) >= 0x80) c = kReplacement;
-  }
+// Appends the cp932 bytes of one table code.
+char* PutCp932(char* out, std::uint16_t code) {
+  if (code >= 0x8100 && code != cp932::kNoCode) {
+    *out++ = static_cast<char>(code >> 8);
+    *out++ = static_cast<char>(code & 0xFF);
+  } else if (code < 0x100) {
+    *out++ = static_cast<char>(code);
+  } else if (code == cp932::kNoCode) {
+    *out++ = kReplacement;
+  }  // kNothing: iconv drops the character
   return out;
 }
 
-std::string Convert(iconv_t converter, std::string_view input, SkipRule skip) {
-  if (!IsOpen(converter)) return AsciiOnly(input);
-  iconv(converter, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
-
-  std::string out;
-  out.reserve(input.size() * 2);
-  char buffer[1024];
-  char* in = const_cast<char*>(input.data());
-  std::size_t inLeft = input.size();
-  while (inLeft > 0) {
-    char* outPtr = buffer;
-    std::size_t outLeft = sizeof buffer;
-    const std::size_t result = iconv(converter, &in, &inLeft, &outPtr, &outLeft);
-    const int error = errno;
-    out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
-    if (result != static_cast<std::size_t>(-1) || error == E2BIG) continue;
-    // EILSEQ (refused or malformed) or EINVAL (cut short at the end).
-    const std::size_t skipped = std::min(inLeft, skip(std::string_view(in, inLeft)));
-    in += skipped;
-    inLeft -= skipped;
-    out += kReplacement;
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+// The cp932 character at `bytes` (with `left` bytes there): one byte, or a
+// lead and trail pair; nothing when iconv has no character there.
+const cp932::Utf8Char* Cp932CharAt(const unsigned char* bytes, std::size_t left, std::size_t& used) {
+  const std::uint8_t row = cp932::kLeadRow[bytes[0]];
+  if (row != 0) {  // a lead byte is never a character by itself
+    used = 2;
+    if (left < 2) return nullptr;
+    const cp932::Utf8Char& pair = cp932::kDoubleByte[row - 1][bytes[1]];
+    return pair.size != 0 ? &pair : nullptr;
   }
-  char* outPtr = buffer;
-  std::size_t outLeft = sizeof buffer;
-  iconv(converter, nullptr, nullptr, &outPtr, &outLeft);
-  out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
-  return out;
+  used = 1;
+  const cp932::Utf8Char& single = cp932::kSingleByte[bytes[0]];
+  return single.size != 0 ? &single : nullptr;
 }
 
 std::string ExpandLineBreaks(std::string_view text) {
-  if (text.find('\n') == std::string_view::npos) return std::string(text);
   std::string out;
   out.reserve(text.size() + text.size() / 8);
   for (char c : text) {
@@ -116,7 +119,6 @@ std::string ExpandLineBreaks(std::string_view text) {
 }
 
 std::string CollapseLineBreaks(std::string_view text) {
-  if (text.find('\r') == std::string_view::npos) return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -128,14 +130,56 @@ std::string CollapseLineBreaks(std::string_view text) {
 
 }  // namespace
 
+// Both conversions look each character up in the tables built from iconv and
+// give the bytes iconv gives. Where iconv refuses the input (no character in
+// the target, malformed or cut-short input) one '?' stands for the bytes the
+// skip rule passes over.
 std::string Utf8ToCp932(std::string_view utf8) {
-  static const iconv_t converter = OpenConverter("CP932", "UTF-8");
-  return Convert(converter, utf8, SkipUtf8);
+  std::string out(utf8.size(), '\0');  // no character grows: 1 byte stays 1, 2 to 4 become at most 2
+  char* put = out.data();
+  const auto* at = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = at + utf8.size();
+  while (at < end) {
+    std::uint32_t codePoint = 0;
+    const std::size_t length = DecodeUtf8(at, static_cast<std::size_t>(end - at), codePoint);
+    if (length == 3) {  // the common case of Japanese text, taken first
+      put = PutCp932(put, cp932::kFromBmp[codePoint]);
+      at += 3;
+      continue;
+    }
+    if (length == 0) {
+      *put++ = kReplacement;  // one for each malformed byte
+      ++at;
+      continue;
+    }
+    put = PutCp932(put, Cp932Code(codePoint));
+    at += length;
+  }
+  out.resize(static_cast<std::size_t>(put - out.data()));
+  return out;
 }
 
 std::string Cp932ToUtf8(std::string_view cp932) {
-  static const iconv_t converter = OpenConverter("UTF-8", "CP932");
-  return Convert(converter, cp932, SkipCp932);
+  // At most 3 UTF-8 bytes per cp932 byte; each character's 3-byte entry is
+  // copied whole, and the room left always holds it.
+  std::string out(cp932.size() * 3, '\0');
+  char* put = out.data();
+  const auto* at = reinterpret_cast<const unsigned char*>(cp932.data());
+  const auto* end = at + cp932.size();
+  while (at < end) {
+    const auto left = static_cast<std::size_t>(end - at);
+    std::size_t used = 0;
+    if (const cp932::Utf8Char* character = Cp932CharAt(at, left, used)) {
+      std::memcpy(put, character->bytes.data(), character->bytes.size());
+      put += character->size;
+      at += used;
+    } else {
+      *put++ = kReplacement;
+      at += std::min(left, SkipCp932(std::string_view(reinterpret_cast<const char*>(at), left)));
+    }
+  }
+  out.resize(static_cast<std::size_t>(put - out.data()));
+  return out;
 }
 
 std::string_view CutCp932(std::string_view text, std::size_t limit) {
@@ -174,16 +218,20 @@ std::optional<std::string_view> ImageTextAt(const QuestImage& image, std::int32_
 std::string DecodeQuestText(const QuestImage& image, std::int32_t offset) {
   const auto text = ImageTextAt(image, offset);
   if (!text) return {};
-  const std::string converted = Utf8ToCp932(*text);
-  return ExpandLineBreaks(CutCp932(converted, kConvertedTextLimit));
+  std::string converted = Utf8ToCp932(*text);
+  converted.resize(CutCp932(converted, kConvertedTextLimit).size());
+  if (converted.find('\n') == std::string::npos) return converted;
+  return ExpandLineBreaks(converted);
 }
 
 std::string EncodeQuestTextBytes(std::string_view displayText) {
   // A control text ends at its first zero byte, as it would in a C string.
   displayText = displayText.substr(0, std::min(displayText.size(), displayText.find('\0')));
-  const std::string collapsed = CollapseLineBreaks(CutCp932(displayText, kControlTextLimit));
-  const std::string utf8 = Cp932ToUtf8(collapsed);
-  return std::string(CutUtf8(utf8, kConvertedTextLimit));
+  displayText = CutCp932(displayText, kControlTextLimit);
+  std::string utf8 = displayText.find('\r') == std::string_view::npos ? Cp932ToUtf8(displayText)
+                                                                      : Cp932ToUtf8(CollapseLineBreaks(displayText));
+  utf8.resize(CutUtf8(utf8, kConvertedTextLimit).size());
+  return utf8;
 }
 
 std::optional<TextRoomError> EncodeQuestText(std::string_view displayText, QuestImage& image, std::int32_t offset,

@@ -1,7 +1,9 @@
 #pragma once
 // The six quest texts: UTF-8 with LF inside the block, cp932 with CR LF on
-// screen. Conversion goes through the C library's iconv; characters the target
-// lacks and malformed input become '?', so a conversion never fails outright.
+// screen. Conversion follows the C library's iconv ("CP932") byte for byte,
+// through tables built from it at build time (quest/Cp932Tables.h); characters
+// the target lacks and malformed input become '?', so a conversion never fails
+// outright.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,0 +1,42 @@
+#pragma once
+// Lookup tables between cp932 and Unicode. They are generated on the build
+// machine by GenerateCp932Tables, which asks the C library's iconv ("CP932")
+// about every single byte, every lead/trail pair and every code point, so a
+// table lookup gives exactly the bytes iconv gives for a well-formed character.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace orba::cp932 {
+
+// The UTF-8 bytes of one character; size 0 where there is no character.
+struct Utf8Char {
+  std::uint8_t size;
+  std::array<char, 3> bytes;
+};
+
+// Single bytes that are a character by themselves (size 0 for lead bytes and
+// for bytes without a character).
+extern const Utf8Char kSingleByte[256];
+// For a lead byte, 1 + its row in kDoubleByte; 0 for every other byte.
+extern const std::uint8_t kLeadRow[256];
+// Row of a lead byte, indexed by the trail byte.
+extern const Utf8Char kDoubleByte[][256];
+
+// The cp932 code of a code point: below 0x100 one byte, otherwise the lead
+// byte in the high half and the trail byte in the low half. iconv drops a
+// few code points (the tag characters U+E0000..U+E007F): they have kNothing.
+inline constexpr std::uint16_t kNoCode = 0xFFFF;
+inline constexpr std::uint16_t kNothing = 0x0100;  // no lead byte is 01
+extern const std::uint16_t kFromBmp[0x10000];
+
+// Code points above U+FFFF that have a code, sorted by code point.
+struct AstralCode {
+  std::uint32_t codePoint;
+  std::uint16_t code;
+};
+extern const AstralCode kFromAstral[];
+extern const std::size_t kFromAstralCount;
+
+}  // namespace orba::cp932

@@ -1,0 +1,212 @@
+// Build step: asks the C library's iconv ("CP932") about every cp932 byte and
+// byte pair and every Unicode code point, and writes the answers as the
+// constant tables declared in quest/Cp932Tables.h.
+//
+//   GenerateCp932Tables OUTPUT.cpp
+//
+// The build stops with a message when iconv has no CP932 converter or answers
+// in a way the tables cannot hold (a character of more than one code point,
+// more than two cp932 bytes, a lead byte that ends a character by itself).
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "quest/Cp932Tables.h"
+
+namespace {
+
+struct Failure {
+  std::string message;
+};
+
+// What iconv does with one input: converts all of it, refuses it (EILSEQ),
+// or finds it cut short (EINVAL).
+enum class Outcome { Converted, Refused, CutShort };
+
+struct Probe {
+  Outcome outcome;
+  std::string output;
+};
+
+Probe Ask(iconv_t converter, const std::string& input) {
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  char buffer[64];
+  char* in = const_cast<char*>(input.data());
+  std::size_t inLeft = input.size();
+  char* out = buffer;
+  std::size_t outLeft = sizeof buffer;
+  const std::size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
+  const int error = errno;
+  if (result == static_cast<std::size_t>(-1)) {
+    if (error == EILSEQ && inLeft == input.size()) return {Outcome::Refused, {}};
+    if (error == EINVAL && inLeft == input.size()) return {Outcome::CutShort, {}};
+    throw Failure{"iconv stopped inside a " + std::to_string(input.size()) + "-byte input"};
+  }
+  iconv(converter, nullptr, nullptr, &out, &outLeft);
+  return {Outcome::Converted, std::string(buffer, static_cast<std::size_t>(out - buffer))};
+}
+
+std::string Hex(unsigned value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04X", value);
+  return text;
+}
+
+std::string EncodeUtf8(std::uint32_t cp) {
+  std::string out;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return out;
+}
+
+// One cp932 character's UTF-8, as a table entry.
+std::string Utf8Entry(const Probe& probe, const std::string& input) {
+  if (probe.outcome != Outcome::Converted) return "{0,{0,0,0}}";
+  if (probe.output.empty() || probe.output.size() > 3) {
+    throw Failure{"cp932 byte " + Hex(static_cast<unsigned char>(input[0])) + " gives " +
+                  std::to_string(probe.output.size()) + " UTF-8 bytes"};
+  }
+  std::string entry = "{";
+  entry += std::to_string(probe.output.size());
+  entry += ",{";
+  for (std::size_t i = 0; i < 3; ++i) {
+    // As the values a char holds: bytes from 0x80 up are negative.
+    entry += std::to_string(i < probe.output.size() ? static_cast<signed char>(probe.output[i]) : 0);
+    entry += i < 2 ? "," : "}}";
+  }
+  return entry;
+}
+
+// The table form of the cp932 bytes of one code point.
+std::uint16_t Code(const Probe& probe, std::uint32_t cp) {
+  if (probe.outcome != Outcome::Converted) return orba::cp932::kNoCode;
+  const std::string& bytes = probe.output;
+  if (bytes.empty()) return orba::cp932::kNothing;
+  if (bytes.size() == 1) return static_cast<unsigned char>(bytes[0]);
+  if (bytes.size() == 2 && static_cast<unsigned char>(bytes[0]) != 0) {
+    const auto code = static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[0]) << 8 |
+                                                 static_cast<unsigned char>(bytes[1]));
+    if (code > 0xFF && code != orba::cp932::kNoCode && code != orba::cp932::kNothing) return code;
+  }
+  throw Failure{"U+" + Hex(cp) + " gives " + std::to_string(bytes.size()) + " cp932 bytes"};
+}
+
+void AppendRow(std::string& out, const std::vector<std::string>& entries) {
+  for (std::size_t i = 0; i < entries.size(); ++i) out += entries[i] + (i % 8 == 7 ? ",\n" : ",");
+}
+
+std::string Cp932Tables(iconv_t toUtf8) {
+  std::vector<std::string> single;
+  std::vector<int> leads;
+  std::string leadRows;
+  for (int b = 0; b < 256; ++b) {
+    const std::string input(1, static_cast<char>(b));
+    const Probe probe = Ask(toUtf8, input);
+    single.push_back(Utf8Entry(probe, input));
+    if (probe.outcome == Outcome::CutShort) leads.push_back(b);
+    leadRows += std::to_string(probe.outcome == Outcome::CutShort ? leads.size() : 0) + (b % 16 == 15 ? ",\n" : ",");
+  }
+  std::string out = "const Utf8Char kSingleByte[256] = {\n";
+  AppendRow(out, single);
+  out += "};\n\nconst std::uint8_t kLeadRow[256] = {\n" + leadRows + "};\n\nconst Utf8Char kDoubleByte[][256] = {\n";
+  for (int lead : leads) {
+    std::vector<std::string> row;
+    for (int trail = 0; trail < 256; ++trail) {
+      const std::string input{static_cast<char>(lead), static_cast<char>(trail)};
+      const Probe probe = Ask(toUtf8, input);
+      if (probe.outcome == Outcome::CutShort) {
+        throw Failure{"lead byte " + Hex(static_cast<unsigned>(lead)) + " needs a third byte"};
+      }
+      row.push_back(Utf8Entry(probe, input));
+    }
+    out += "{\n";
+    AppendRow(out, row);
+    out += "},\n";
+  }
+  return out + "};\n";
+}
+
+std::string UnicodeTables(iconv_t toCp932) {
+  std::string out = "const std::uint16_t kFromBmp[0x10000] = {\n";
+  for (std::uint32_t cp = 0; cp < 0x10000; ++cp) {
+    // Surrogates are not characters: they have no well-formed UTF-8.
+    const std::uint16_t code =
+        (cp >= 0xD800 && cp <= 0xDFFF) ? orba::cp932::kNoCode : Code(Ask(toCp932, EncodeUtf8(cp)), cp);
+    out += std::to_string(code) + (cp % 16 == 15 ? ",\n" : ",");
+  }
+  out += "};\n\n";
+  std::string astral;
+  std::size_t count = 0;
+  for (std::uint32_t cp = 0x10000; cp <= 0x10FFFF; ++cp) {
+    const std::uint16_t code = Code(Ask(toCp932, EncodeUtf8(cp)), cp);
+    if (code == orba::cp932::kNoCode) continue;
+    astral += "{";
+    astral += std::to_string(cp);
+    astral += ",";
+    astral += std::to_string(code);
+    astral += "},\n";
+    ++count;
+  }
+  if (count == 0) astral = "{0,0},\n";  // an array cannot be empty; the count says there is nothing
+  return out + "const AstralCode kFromAstral[] = {\n" + astral + "};\nconst std::size_t kFromAstralCount = " +
+         std::to_string(count) + ";\n";
+}
+
+iconv_t Open(const char* to, const char* from) {
+  iconv_t converter = iconv_open(to, from);
+  if (converter == reinterpret_cast<iconv_t>(-1)) {
+    throw Failure{std::string("the C library has no ") + from + " to " + to + " converter"};
+  }
+  return converter;
+}
+
+void Write(const std::string& path, const std::string& content) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << content;
+  if (!file.flush()) throw Failure{path + ": cannot be written"};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: GenerateCp932Tables OUTPUT.cpp\n";
+    return 2;
+  }
+  try {
+    iconv_t toUtf8 = Open("UTF-8", "CP932");
+    iconv_t toCp932 = Open("CP932", "UTF-8");
+    const std::string source =
+        "// Generated by GenerateCp932Tables from the C library's iconv. Do not edit.\n"
+        "#include \"quest/Cp932Tables.h\"\n\n"
+        "namespace orba::cp932 {\n\n" +
+        Cp932Tables(toUtf8) + "\n" + UnicodeTables(toCp932) + "\n}  // namespace orba::cp932\n";
+    iconv_close(toUtf8);
+    iconv_close(toCp932);
+    Write(argv[1], source);
+  } catch (const Failure& failure) {
+    std::cerr << "GenerateCp932Tables: error: " << failure.message << "\n";
+    return 1;
+  }
+  return 0;
+}
