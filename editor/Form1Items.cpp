@@ -43,8 +43,8 @@ constexpr int kNoGroup = -1;
 // The catalogue name, or the identifier in decimal for one the catalogue does
 // not have (only a QuestImage can hold those).
 QString ItemText(std::int32_t itemId) {
-  const char* name = orba::ItemName(itemId);
-  return name ? FromCp932(name) : NumberText(itemId);
+  const QStringList& names = ItemNames();
+  return itemId >= 0 && itemId < names.size() ? names[itemId] : NumberText(itemId);
 }
 
 int CurrentColumn(const QTableWidget* grid) {

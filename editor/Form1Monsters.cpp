@@ -52,14 +52,15 @@ using RowTexts = std::array<QString, kColumns>;
 std::uint8_t ByteClamp(std::int32_t value) { return value >= 256 ? 255 : static_cast<std::uint8_t>(value); }
 
 // Identifiers without a catalogue entry are shown as their number.
+// Monster identifiers count from 1: identifier 1 is position 0.
 QString MonsterText(int monsterId) {
-  const char* name = orba::MonsterName(monsterId);
-  return name ? FromCp932(name) : NumberText(monsterId);
+  const QStringList& names = MonsterNames();
+  return monsterId >= 1 && monsterId <= names.size() ? names[monsterId - 1] : NumberText(monsterId);
 }
 
 QString AreaText(int areaId) {
-  const char* name = orba::AreaName(areaId);
-  return name ? FromCp932(name) : NumberText(areaId);
+  const QStringList& names = AreaNames();
+  return areaId >= 0 && areaId < names.size() ? names[areaId] : NumberText(areaId);
 }
 
 RowTexts PlacementTexts(const orba::SpawnRow& row, std::uint8_t areaId) {

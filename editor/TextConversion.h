@@ -2,8 +2,36 @@
 // The one converter between the core's cp932 display texts and Qt strings.
 
 #include <QString>
+#include <QStringList>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "catalogue/Catalogue.h"
+
 QString FromCp932(std::string_view cp932);
 std::string ToCp932(const QString& text);
+
+// The names of a catalogue, converted once per process: the selectors list
+// them and the grids show them, all sharing the same strings.
+inline QStringList ConvertedNames(std::span<const char* const> names) {
+  QStringList converted;
+  converted.reserve(static_cast<qsizetype>(names.size()));
+  for (const char* name : names) converted << FromCp932(name);
+  return converted;
+}
+
+inline const QStringList& ItemNames() {
+  static const QStringList names = ConvertedNames(orba::ItemCatalogue());
+  return names;
+}
+
+inline const QStringList& AreaNames() {
+  static const QStringList names = ConvertedNames(orba::AreaCatalogue());
+  return names;
+}
+
+inline const QStringList& MonsterNames() {
+  static const QStringList names = ConvertedNames(orba::MonsterCatalogue());
+  return names;
+}

@@ -9,9 +9,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringListModel>
 #include <QTableWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+#include <QTextDocument>
 #include <algorithm>
-#include <span>
 #include <vector>
 
 #include "catalogue/Catalogue.h"
@@ -87,11 +91,11 @@ void ShapeGrid(QTableWidget* grid, const GridShape& shape) {
   }
 }
 
-void FillSelector(QComboBox* combo, std::span<const char* const> names) {
-  QStringList items;
-  items.reserve(static_cast<qsizetype>(names.size()));
-  for (const char* name : names) items << FromCp932(name);
-  combo->addItems(items);
+// The two selectors of one catalogue list the same model, owned by the window.
+void ShareSelectorList(QObject* owner, QComboBox* first, QComboBox* second, const QStringList& names) {
+  auto* list = new QStringListModel(names, owner);
+  first->setModel(list);
+  second->setModel(list);
 }
 
 // The quest texts live as cp932 with CR LF; a memo works with LF.
@@ -103,6 +107,27 @@ QString ToMemoText(const QString& displayText) {
 QString FromMemoText(const QString& memoText) {
   QString text = memoText;
   return text.replace(u'\n', QStringLiteral("\r\n"));
+}
+
+// What setPlainText does, with the long texts of a quest shaped once instead
+// of four times: the old text is replaced in one edit block, no undo history
+// is kept, and the cursor goes to the start of an unmodified document. The
+// paragraphs keep their shaped glyphs, so placing the cursor and painting do
+// not shape them again.
+void SetMemoText(QPlainTextEdit* memo, const QString& text) {
+  QTextDocument* document = memo->document();
+  document->setUndoRedoEnabled(false);
+  QTextCursor replace(document);
+  replace.beginEditBlock();
+  replace.select(QTextCursor::Document);
+  replace.setCharFormat(QTextCharFormat());
+  replace.insertText(text);
+  replace.endEditBlock();
+  for (QTextBlock block = document->begin(); block != document->end(); block = block.next())
+    block.layout()->setCacheEnabled(true);
+  document->setUndoRedoEnabled(true);
+  document->setModified(false);
+  memo->setTextCursor(QTextCursor(document));
 }
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -150,13 +175,9 @@ void TForm1::SetUpGrids() {
 }
 
 void TForm1::FillCatalogueSelectors() {
-  FillSelector(ui->ShikyuCombo, orba::ItemCatalogue());
-  FillSelector(ui->HousyuCombo, orba::ItemCatalogue());
-  const auto monsters = orba::MonsterCatalogue().first(orba::kMonsterSelectorSize);
-  FillSelector(ui->BossMonsterCombo, monsters);
-  FillSelector(ui->MonsterCombo2, monsters);
-  FillSelector(ui->BossMapCombo, orba::AreaCatalogue());
-  FillSelector(ui->MapCombo, orba::AreaCatalogue());
+  ShareSelectorList(this, ui->ShikyuCombo, ui->HousyuCombo, ItemNames());
+  ShareSelectorList(this, ui->BossMonsterCombo, ui->MonsterCombo2, MonsterNames().first(orba::kMonsterSelectorSize));
+  ShareSelectorList(this, ui->BossMapCombo, ui->MapCombo, AreaNames());
   for (QComboBox* combo : {ui->ShikyuCombo, ui->HousyuCombo, ui->BossMonsterCombo, ui->MonsterCombo2,
                            ui->BossMapCombo, ui->MapCombo})
     combo->setCurrentIndex(-1);
@@ -426,11 +447,11 @@ QString TForm1::ControlText(int slot) const {
 void TForm1::SetControlText(int slot, const QString& text) {
   switch (slot) {
     case orba::kQuestNameText: ui->QuestNameEdit->setText(text); break;
-    case orba::kSuccessConditionText: ui->SeikouJokenMemo->setPlainText(ToMemoText(text)); break;
-    case orba::kFailureConditionText: ui->ShippaiJokenMemo->setPlainText(ToMemoText(text)); break;
-    case orba::kRequestText: ui->IraiNaiyouMemo->setPlainText(ToMemoText(text)); break;
+    case orba::kSuccessConditionText: SetMemoText(ui->SeikouJokenMemo, ToMemoText(text)); break;
+    case orba::kFailureConditionText: SetMemoText(ui->ShippaiJokenMemo, ToMemoText(text)); break;
+    case orba::kRequestText: SetMemoText(ui->IraiNaiyouMemo, ToMemoText(text)); break;
     case orba::kMainMonstersText: ui->MainMonsterEdit->setText(text); break;
-    case orba::kClientText: ui->IrainushiMemo->setPlainText(ToMemoText(text)); break;
+    case orba::kClientText: SetMemoText(ui->IrainushiMemo, ToMemoText(text)); break;
   }
 }
 
