@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTest>
 #include <csignal>
 #include <sys/resource.h>
@@ -605,6 +607,13 @@ class MainWindowCommandsTest : public QObject {
     QCOMPARE(dialogs->messages.size(), size_t(3));
     QVERIFY(form->model() == Decoded(first));
     QCOMPARE(form->ui->IrainushiMemo->toPlainText(), QString("村長"));
+    // The opened text is a fresh one: nothing to undo back to the typed
+    // text, not modified, the cursor at its start.
+    const QPlainTextEdit* memo = form->ui->IrainushiMemo;
+    QVERIFY(!memo->document()->isUndoAvailable());
+    QVERIFY(!memo->document()->isModified());
+    QCOMPARE(memo->textCursor().position(), 0);
+    QVERIFY(!memo->textCursor().hasSelection());
   }
 
   void numberTypedBeforeClosingIsAChange() {
