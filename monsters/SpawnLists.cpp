@@ -1,7 +1,5 @@
 #include "monsters/SpawnLists.h"
 
-#include <algorithm>
-#include <vector>
 
 namespace orba {
 namespace {
@@ -25,8 +23,10 @@ std::size_t AreaEntryAt(const QuestModel& model, int k) {
   return static_cast<std::size_t>(model.mapTableOffset) + kAreaEntrySize * k;
 }
 
-SpawnRow ReadSpawnRecord(const QuestImage& image, std::size_t p, Section section) {
-  SpawnRow row;
+// Fills every field of `row` in place: building a SpawnRow and copying it
+// costs more than the reads themselves.
+void ReadSpawnRecord(const QuestImage& image, std::size_t p, Section section, SpawnRow& row) {
+  CheckAccess(p, kSpawnRecordSize);  // covers the field checks below, which the compiler then drops
   row.monsterId = ReadU8(image, p);  // low byte of the u16 that also holds the end mark
   row.special = ReadU8(image, p + 2);
   row.count = ReadU8(image, p + 4);
@@ -37,12 +37,13 @@ SpawnRow ReadSpawnRecord(const QuestImage& image, std::size_t p, Section section
     row.areaId = ReadU8(image, p + 7);
     row.angle = ReadU16(image, p + 28);
   } else {
+    row.areaId = 0;
     row.angle = static_cast<std::int32_t>(ReadU32(image, p + 28));  // small sections read 32 bits
   }
-  return row;
 }
 
 void WriteSpawnRecord(QuestImage& image, std::size_t p, const SpawnRow& row, Section section) {
+  CheckAccess(p, kSpawnRecordSize);  // covers the field checks below, which the compiler then drops
   WriteU8(image, p, row.monsterId);  // byte 1 keeps what was read
   WriteU8(image, p + 2, row.special);
   WriteU8(image, p + 4, row.count);
@@ -64,7 +65,7 @@ void ReadSpawnList(const QuestImage& image, MonsterBlock& block, Section section
     std::size_t p = RecordAt(block, i);
     if (!Fits(p, 2) || ReadU16(image, p) == kEndMark) return;
     if (!Fits(p, kSpawnRecordSize)) return;  // a record past the block ends the list
-    block.rows[i] = ReadSpawnRecord(image, p, section);
+    ReadSpawnRecord(image, p, section, block.rows[i]);
     block.spawnCount = i + 1;
   }
 }
@@ -82,12 +83,19 @@ void WriteSpawnRows(QuestImage& image, const MonsterBlock& block, Section sectio
 }
 
 // The identifier list of an area names each run of equal neighbouring
-// monsters once: rows 3, 3, 7, 3 give 3, 7, 3.
-std::vector<std::uint8_t> CollapsedIdentifiers(const MonsterBlock& block) {
-  std::vector<std::uint8_t> ids{block.rows[0].monsterId};
-  for (int j = 1; j < block.spawnCount; ++j)
-    if (block.rows[j].monsterId != ids.back()) ids.push_back(block.rows[j].monsterId);
-  return ids;
+// monsters once: rows 3, 3, 7, 3 give 3, 7, 3. Entries beyond the collapsed
+// sequence keep what was read.
+void WriteCollapsedIdentifiers(QuestImage& image, const MonsterBlock& block) {
+  if (block.idCount <= 0) return;
+  std::uint8_t last = block.rows[0].monsterId;
+  WriteU8(image, IdEntryAt(block, 0), last);
+  int written = 1;
+  for (int j = 1; j < block.spawnCount && written < block.idCount; ++j) {
+    const std::uint8_t id = block.rows[j].monsterId;
+    if (id == last) continue;
+    WriteU8(image, IdEntryAt(block, written++), id);
+    last = id;
+  }
 }
 
 }  // namespace
@@ -134,10 +142,7 @@ void EncodeSmallMonsterSections(QuestImage& image, const QuestModel& model) {
   for (int k = 0; k < model.areaCount; ++k) {
     const MonsterBlock& block = model.areaBlocks[k];
     WriteSpawnRows(image, block, Section::Small);
-    // Entries beyond the collapsed sequence keep what was read.
-    std::vector<std::uint8_t> ids = CollapsedIdentifiers(block);
-    int written = std::min(block.idCount, static_cast<int>(ids.size()));
-    for (int c = 0; c < written; ++c) WriteU8(image, IdEntryAt(block, c), ids[c]);
+    WriteCollapsedIdentifiers(image, block);
   }
 }
 
