@@ -10,11 +10,14 @@
 
 namespace orba::cp932 {
 
-// The UTF-8 bytes of one character; size 0 where there is no character.
+// The UTF-8 bytes of one character; size 0 where there is no character. The
+// bytes come first, so a converter may copy all four bytes of the entry and
+// keep `size` of them.
 struct Utf8Char {
-  std::uint8_t size;
   std::array<char, 3> bytes;
+  std::uint8_t size;
 };
+static_assert(sizeof(Utf8Char) == 4);
 
 // Single bytes that are a character by themselves (size 0 for lead bytes and
 // for bytes without a character).

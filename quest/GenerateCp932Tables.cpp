@@ -81,19 +81,19 @@ std::string EncodeUtf8(std::uint32_t cp) {
 
 // One cp932 character's UTF-8, as a table entry.
 std::string Utf8Entry(const Probe& probe, const std::string& input) {
-  if (probe.outcome != Outcome::Converted) return "{0,{0,0,0}}";
+  if (probe.outcome != Outcome::Converted) return "{{0,0,0},0}";
   if (probe.output.empty() || probe.output.size() > 3) {
     throw Failure{"cp932 byte " + Hex(static_cast<unsigned char>(input[0])) + " gives " +
                   std::to_string(probe.output.size()) + " UTF-8 bytes"};
   }
-  std::string entry = "{";
-  entry += std::to_string(probe.output.size());
-  entry += ",{";
+  std::string entry = "{{";
   for (std::size_t i = 0; i < 3; ++i) {
     // As the values a char holds: bytes from 0x80 up are negative.
     entry += std::to_string(i < probe.output.size() ? static_cast<signed char>(probe.output[i]) : 0);
-    entry += i < 2 ? "," : "}}";
+    entry += i < 2 ? "," : "},";
   }
+  entry += std::to_string(probe.output.size());
+  entry += "}";
   return entry;
 }
 

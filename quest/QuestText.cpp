@@ -32,16 +32,20 @@ bool IsContinuation(const unsigned char* bytes, std::size_t from, std::size_t to
   return true;
 }
 
+// The code point of a well-formed three-byte UTF-8 character in the low three
+// bytes of `word` (first byte lowest), or 0 when they are not one.
+std::uint32_t ThreeByteCodePoint(std::uint32_t word) {
+  if ((word & 0xC0C0F0) != 0x8080E0) return 0;
+  const std::uint32_t codePoint = (word & 0x0F) << 12 | (word >> 2 & 0xFC0) | (word >> 16 & 0x3F);
+  const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+  return codePoint < 0x800 || surrogate ? 0 : codePoint;
+}
+
 // Length of the well-formed UTF-8 character at `bytes` (with `left` bytes
 // there) and its code point; 0 when the bytes are malformed (overlong,
 // surrogate, beyond U+10FFFF, cut short).
 std::size_t DecodeUtf8(const unsigned char* bytes, std::size_t left, std::uint32_t& codePoint) {
   const std::uint32_t lead = bytes[0];
-  if ((lead & 0xF0) == 0xE0 && left >= 3 && IsUtf8Continuation(bytes[1]) && IsUtf8Continuation(bytes[2])) {
-    codePoint = (lead & 0x0F) << 12 | (bytes[1] & 0x3F) << 6 | (bytes[2] & 0x3F);
-    const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-    return codePoint < 0x800 || surrogate ? 0 : 3;
-  }
   const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(lead));
   if (length == 1) {
     codePoint = lead;
@@ -141,12 +145,12 @@ std::string Utf8ToCp932(std::string_view utf8) {
   const auto* end = at + utf8.size();
   while (at < end) {
     std::uint32_t codePoint = 0;
-    const std::size_t length = DecodeUtf8(at, static_cast<std::size_t>(end - at), codePoint);
-    if (length == 3) {  // the common case of Japanese text, taken first
-      put = PutCp932(put, cp932::kFromBmp[codePoint]);
+    if (end - at >= 4 && (codePoint = ThreeByteCodePoint(LoadLittle<std::uint32_t>(at))) != 0) {
+      put = PutCp932(put, cp932::kFromBmp[codePoint]);  // the common case of Japanese text, taken first
       at += 3;
       continue;
     }
+    const std::size_t length = DecodeUtf8(at, static_cast<std::size_t>(end - at), codePoint);
     if (length == 0) {
       *put++ = kReplacement;  // one for each malformed byte
       ++at;
@@ -160,9 +164,9 @@ std::string Utf8ToCp932(std::string_view utf8) {
 }
 
 std::string Cp932ToUtf8(std::string_view cp932) {
-  // At most 3 UTF-8 bytes per cp932 byte; each character's 3-byte entry is
-  // copied whole, and the room left always holds it.
-  std::string out(cp932.size() * 3, '\0');
+  // At most 3 UTF-8 bytes per cp932 byte; each character's 4-byte entry is
+  // copied whole, and the room left (one byte spare) always holds it.
+  std::string out(cp932.size() * 3 + 1, '\0');
   char* put = out.data();
   const auto* at = reinterpret_cast<const unsigned char*>(cp932.data());
   const auto* end = at + cp932.size();
@@ -170,7 +174,7 @@ std::string Cp932ToUtf8(std::string_view cp932) {
     const auto left = static_cast<std::size_t>(end - at);
     std::size_t used = 0;
     if (const cp932::Utf8Char* character = Cp932CharAt(at, left, used)) {
-      std::memcpy(put, character->bytes.data(), character->bytes.size());
+      std::memcpy(put, character, sizeof *character);
       put += character->size;
       at += used;
     } else {
