@@ -1,15 +1,20 @@
 #include "editor/Unit1.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringListModel>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -130,11 +135,98 @@ void SetMemoText(QPlainTextEdit* memo, const QString& text) {
   memo->setTextCursor(QTextCursor(document));
 }
 
+// The look the layout was drawn for, over the platform's style: the captions
+// of the group boxes sit on a plain frame line, grid headers are flat
+// sections with thin lines, radio buttons leave 2 pixels to their text.
+class CompactStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+
+  static constexpr int kTitleLeft = 7;   // caption's left edge in the box
+  static constexpr int kFrameTop = 6;    // the frame line's distance from the top
+  static constexpr int kTitleTextLeft = 4;  // room in the frame's gap before and after the caption
+  static constexpr int kTitleTextRight = 4;
+
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    if (metric == PM_RadioButtonLabelSpacing) return 2;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+
+  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                       const QWidget* widget) const override {
+    if (control != CC_GroupBox) return QProxyStyle::subControlRect(control, option, sub, widget);
+    const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+    const QRect frame = option->rect.adjusted(0, kFrameTop, 0, 0);
+    switch (sub) {
+      case SC_GroupBoxFrame: return frame;
+      case SC_GroupBoxContents: return frame.adjusted(1, 1, -1, -1);
+      case SC_GroupBoxLabel: {
+        if (!box || box->text.isEmpty()) return {};
+        const QSize text = option->fontMetrics.size(Qt::TextShowMnemonic, box->text);
+        return {option->rect.left() + kTitleLeft, option->rect.top(), text.width() + kTitleTextLeft + kTitleTextRight, text.height()};
+      }
+      default: return QProxyStyle::subControlRect(control, option, sub, widget);
+    }
+  }
+
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                          const QWidget* widget) const override {
+    const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+    if (control != CC_GroupBox || !box) return QProxyStyle::drawComplexControl(control, option, painter, widget);
+    const QRect title = subControlRect(control, option, SC_GroupBoxLabel, widget);
+    const QRect frame = subControlRect(control, option, SC_GroupBoxFrame, widget);
+    painter->save();
+    // The line stops under the caption.
+    QRegion outside(option->rect);
+    if (!title.isEmpty()) outside -= title;
+    painter->setClipRegion(outside);
+    painter->setPen(option->palette.color(QPalette::Mid));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(frame.adjusted(0, 0, -1, -1));
+    painter->restore();
+    if (!title.isEmpty())
+      drawItemText(painter, title.adjusted(kTitleTextLeft, 0, -kTitleTextRight, 0),
+                   Qt::TextShowMnemonic | Qt::AlignLeft | Qt::AlignVCenter, option->palette,
+                   option->state & State_Enabled, box->text, QPalette::WindowText);
+  }
+
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    if (element == CE_HeaderSection) {
+      // Flat, with a line on the right and at the bottom.
+      painter->save();
+      painter->fillRect(option->rect, option->palette.button());
+      painter->setPen(option->palette.color(QPalette::Mid));
+      painter->drawLine(option->rect.topRight(), option->rect.bottomRight());
+      painter->drawLine(option->rect.bottomLeft(), option->rect.bottomRight());
+      painter->restore();
+      return;
+    }
+    if (element == CE_HeaderLabel) {
+      if (const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option)) {
+        QStyleOptionHeader label = *header;
+        label.rect = header->rect.adjusted(0, 0, -1, -1);  // inside the lines
+        QProxyStyle::drawControl(element, &label, painter, widget);
+        return;
+      }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+};
+
+// One compact style for the whole application (the dialogs this window
+// opens share it).
+void UseCompactStyle() {
+  if (dynamic_cast<CompactStyle*>(QApplication::style())) return;
+  QApplication::setStyle(new CompactStyle(QStyleFactory::create(QApplication::style()->name())));
+}
+
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
+  UseCompactStyle();
   ui->setupUi(this);
   SetUpWindow();
   SetUpGrids();
@@ -150,16 +242,6 @@ void TForm1::SetUpWindow() {
   QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
   font.setPixelSize(12);
   setFont(font);
-  // The captions of the group boxes sit on their frame line, and the grid
-  // headers and radio buttons leave the room to their text, as the layout was
-  // drawn for.
-  setStyleSheet(QStringLiteral(
-      "QGroupBox { border: 1px solid palette(mid); border-radius: 0px; margin-top: 6px; }"
-      "QGroupBox::title { subcontrol-origin: margin; left: 7px; top: 0px; padding: 0px 1px; }"
-      "QRadioButton { spacing: 2px; }"
-      "QHeaderView::section { padding: 0px 1px; background: palette(button); border: none;"
-      " border-right: 1px solid palette(mid); border-bottom: 1px solid palette(mid); }"
-      "QPushButton { padding: 0px; }"));
   move(198, 113);
   setFixedSize(601, 480);
   ui->PageControl1->setCurrentWidget(ui->TabSheet1);
