@@ -61,21 +61,21 @@ void WriteSpawnRecord(QuestImage& image, std::size_t p, const SpawnRow& row, Sec
 }
 
 void ReadSpawnList(const QuestImage& image, MonsterBlock& block, Section section) {
-  for (int i = 0; i < kSpawnRows; ++i) {
-    std::size_t p = RecordAt(block, i);
-    if (!Fits(p, 2) || ReadU16(image, p) == kEndMark) return;
-    if (!Fits(p, kSpawnRecordSize)) return;  // a record past the block ends the list
-    ReadSpawnRecord(image, p, section, block.rows[i]);
-    block.spawnCount = i + 1;
+  int count = 0;
+  for (std::size_t p = RecordAt(block, 0); count < kSpawnRows; ++count, p += kSpawnRecordSize) {
+    if (!Fits(p, 2) || ReadU16(image, p) == kEndMark) break;
+    if (!Fits(p, kSpawnRecordSize)) break;  // a record past the block ends the list
+    ReadSpawnRecord(image, p, section, block.rows[count]);
   }
+  if (count > 0) block.spawnCount = count;  // an empty list leaves the count as it was
 }
 
 void CountIdList(const QuestImage& image, MonsterBlock& block) {
-  for (int i = 0; i < kSpawnRows; ++i) {
-    std::size_t p = IdEntryAt(block, i);
-    if (!Fits(p, kIdEntrySize) || ReadU16(image, p) == kEndMark) return;
-    block.idCount = i + 1;
+  int count = 0;
+  for (std::size_t p = IdEntryAt(block, 0); count < kSpawnRows; ++count, p += kIdEntrySize) {
+    if (!Fits(p, kIdEntrySize) || ReadU16(image, p) == kEndMark) break;
   }
+  if (count > 0) block.idCount = count;  // an empty list leaves the count as it was
 }
 
 void WriteSpawnRows(QuestImage& image, const MonsterBlock& block, Section section) {

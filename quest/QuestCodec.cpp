@@ -39,7 +39,7 @@ void MeasureTexts(const QuestImage& image, QuestModel& model) {
   for (int slot = 0; slot < kTextCount; ++slot) {
     auto text = ImageTextAt(image, offsets[slot]);
     model.textRoom[slot] = text ? static_cast<std::int32_t>(text->size() + 1) : 0;
-    model.loadedTexts[slot] = DecodeQuestText(image, offsets[slot]);
+    model.loadedTexts[slot] = text ? DecodeQuestText(*text) : std::string();
   }
 }
 

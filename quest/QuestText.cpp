@@ -221,8 +221,11 @@ std::optional<std::string_view> ImageTextAt(const QuestImage& image, std::int32_
 
 std::string DecodeQuestText(const QuestImage& image, std::int32_t offset) {
   const auto text = ImageTextAt(image, offset);
-  if (!text) return {};
-  std::string converted = Utf8ToCp932(*text);
+  return text ? DecodeQuestText(*text) : std::string();
+}
+
+std::string DecodeQuestText(std::string_view imageText) {
+  std::string converted = Utf8ToCp932(imageText);
   converted.resize(CutCp932(converted, kConvertedTextLimit).size());
   if (converted.find('\n') == std::string::npos) return converted;
   return ExpandLineBreaks(converted);

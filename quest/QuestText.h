@@ -33,6 +33,8 @@ std::optional<std::string_view> ImageTextAt(const QuestImage& image, std::int32_
 // Image text -> display text: cp932 (cut at 1,023 bytes on a character
 // boundary), every LF shown as CR LF. An absent text shows as empty.
 std::string DecodeQuestText(const QuestImage& image, std::int32_t offset);
+// The same for a text ImageTextAt already found.
+std::string DecodeQuestText(std::string_view imageText);
 
 // Display text -> the UTF-8 bytes that would be stored (without terminator):
 // the first 511 bytes, CR LF collapsed to LF, converted, cut at 1,023 bytes.
