@@ -52,6 +52,7 @@ void EncodeRewardLists(QuestImage& image, const QuestModel& model) {
     for (int j = 0; j < model.rewardCount[g]; ++j) {
       std::size_t at = RewardEntryAt(model, g, j);
       const RewardRow& row = model.rewardRows[g][j];
+      CheckAccess(at, kRewardEntrySize - 1);  // covers the three writes, which the compiler then drops
       WriteU16(image, at, row.probability);
       WriteU16(image, at + 2, row.itemId);
       WriteU8(image, at + 4, row.count);  // byte 5 of the entry is never touched

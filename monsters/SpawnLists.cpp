@@ -8,6 +8,7 @@ constexpr std::uint16_t kEndMark = 0xFFFF;
 constexpr std::size_t kIdEntrySize = 4;
 constexpr std::size_t kAreaEntrySize = 16;
 constexpr std::size_t kLargeHeaderSize = 14;  // bytes 0..13 are the ones read
+constexpr std::size_t kSpawnFieldsSize = 44;  // bytes 0..43 of a record are the ones read and written
 
 enum class Section { Large, Small };
 
@@ -26,7 +27,7 @@ std::size_t AreaEntryAt(const QuestModel& model, int k) {
 // Fills every field of `row` in place: building a SpawnRow and copying it
 // costs more than the reads themselves.
 void ReadSpawnRecord(const QuestImage& image, std::size_t p, Section section, SpawnRow& row) {
-  CheckAccess(p, kSpawnRecordSize);  // covers the field checks below, which the compiler then drops
+  CheckAccess(p, kSpawnFieldsSize);  // covers the field checks below, which the compiler then drops
   row.monsterId = ReadU8(image, p);  // low byte of the u16 that also holds the end mark
   row.special = ReadU8(image, p + 2);
   row.count = ReadU8(image, p + 4);
@@ -43,7 +44,7 @@ void ReadSpawnRecord(const QuestImage& image, std::size_t p, Section section, Sp
 }
 
 void WriteSpawnRecord(QuestImage& image, std::size_t p, const SpawnRow& row, Section section) {
-  CheckAccess(p, kSpawnRecordSize);  // covers the field checks below, which the compiler then drops
+  CheckAccess(p, kSpawnFieldsSize);  // covers the field checks below, which the compiler then drops
   WriteU8(image, p, row.monsterId);  // byte 1 keeps what was read
   WriteU8(image, p + 2, row.special);
   WriteU8(image, p + 4, row.count);
