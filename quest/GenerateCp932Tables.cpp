@@ -5,8 +5,8 @@
 //   GenerateCp932Tables OUTPUT.cpp
 //
 // The build stops with a message when iconv has no CP932 converter or answers
-// in a way the tables cannot hold (a character of more than one code point,
-// more than two cp932 bytes, a lead byte that ends a character by itself).
+// in a way the tables cannot hold (a character of more than three UTF-8 or
+// two cp932 bytes, an ASCII character of two, a lead byte that needs a third).
 
 #include <iconv.h>
 
@@ -103,7 +103,8 @@ std::uint16_t Code(const Probe& probe, std::uint32_t cp) {
   const std::string& bytes = probe.output;
   if (bytes.empty()) return orba::cp932::kNothing;
   if (bytes.size() == 1) return static_cast<unsigned char>(bytes[0]);
-  if (bytes.size() == 2 && static_cast<unsigned char>(bytes[0]) != 0) {
+  // The converter sizes its output by this: a one-byte UTF-8 character never grows.
+  if (bytes.size() == 2 && cp >= 0x80 && static_cast<unsigned char>(bytes[0]) != 0) {
     const auto code = static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[0]) << 8 |
                                                  static_cast<unsigned char>(bytes[1]));
     if (code > 0xFF && code != orba::cp932::kNoCode && code != orba::cp932::kNothing) return code;
