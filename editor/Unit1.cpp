@@ -25,6 +25,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "editor/DialogSeam.h"
+#include "editor/GridTable.h"
 #include "editor/GridText.h"
 #include "editor/NumberText.h"
 #include "editor/TextConversion.h"
@@ -65,12 +66,11 @@ const QStringList kMonsterHeaders = {"出現モンスター", "匹数", "出現�
 const GridShape kBossMonsterGrid = {kMonsterHeaders, {102, 31, 118, 69, 69, 41, 40, 31}, false};
 const GridShape kMonsterGrid = {kMonsterHeaders, {101, 33, 118, 69, 69, 40, 37, 34}, false};
 
-constexpr int kGridRowHeight = 16;
+constexpr int kGridRowHeight = GridTable::kRowHeight;
 
 void ShapeGrid(QTableWidget* grid, const GridShape& shape) {
   grid->setHorizontalHeaderLabels(shape.headers);
-  QHeaderView* header = grid->horizontalHeader();
-  header->setFixedHeight(kGridRowHeight);
+  QHeaderView* header = grid->horizontalHeader();  // of a fixed height already
   header->setMinimumSectionSize(1);
   header->setSectionResizeMode(QHeaderView::Fixed);
   header->setSectionsMovable(false);
@@ -227,7 +227,15 @@ std::string LocalPath(const QString& path) { return QFile::encodeName(path).toSt
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
   UseCompactStyle();
+  SetUpFont();
+  // The generated code builds each page of the tab control without a parent
+  // and adds it to the control afterwards. While it runs the form's font is
+  // the application's too, so that every control is laid out once, in the
+  // font it keeps, and not once more when its page joins the form.
+  const QFont applicationFont = QApplication::font();
+  QApplication::setFont(font());
   ui->setupUi(this);
+  QApplication::setFont(applicationFont);
   SetUpWindow();
   SetUpGrids();
   FillCatalogueSelectors();
@@ -239,14 +247,17 @@ TForm1::~TForm1() { delete ui; }
 void TForm1::SetUpWindow() {
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPixelSize(12);
-  setFont(font);
   move(198, 113);
   setFixedSize(601, 480);
   ui->PageControl1->setCurrentWidget(ui->TabSheet1);
   // No selector has a selection until a quest is shown.
   for (QComboBox* combo : findChildren<QComboBox*>()) combo->setCurrentIndex(-1);
+}
+
+void TForm1::SetUpFont() {
+  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+  font.setPixelSize(12);
+  setFont(font);
 }
 
 void TForm1::SetUpGrids() {

@@ -126,6 +126,7 @@ class TForm1 : public QWidget {
   using Handler = void (TForm1::*)();
 
   // Construction.
+  void SetUpFont();
   void SetUpWindow();
   void SetUpGrids();
   void FillCatalogueSelectors();

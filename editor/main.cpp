@@ -1,9 +1,11 @@
 // Program entry of the quest editor.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -80,6 +82,19 @@ bool OpenQuestForBench(TForm1& form) {
   return !dialogs.failed;
 }
 
+// Once the event loop has returned nothing is left to do: every command
+// closes its file before it ends, and the window has already asked about
+// unsaved changes. Tearing down each widget would only cost time, so the
+// process may end at once, with its output flushed. Only when the editor owns
+// the clipboard does it shut down in full: Qt hands that text over to the
+// platform while it does.
+void EndAtOnceUnlessClipboardOwned(int code) {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard->ownsClipboard() || clipboard->ownsSelection()) return;
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
 void ShowFailure(const QString& what) {
   std::fprintf(stderr, "orba_quest: %s\n", what.toLocal8Bit().constData());
   if (qApp) Dialogs::instance().critical(nullptr, QStringLiteral("ORBA_QUEST"), what);
@@ -104,6 +119,7 @@ int main(int argc, char* argv[]) {
       ShowFailure(*app->failure);
       return 1;
     }
+    EndAtOnceUnlessClipboardOwned(code);
     return code;
   } catch (const std::exception& e) {
     ShowFailure(QString::fromLocal8Bit(e.what()));

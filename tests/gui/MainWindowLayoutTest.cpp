@@ -3,6 +3,7 @@
 // catalogue selectors, the grids and the tab order.
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -174,6 +175,14 @@ class MainWindowLayoutTest : public QObject {
     QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
     QCOMPARE(form->font().pixelSize(), 12);
     QCOMPARE(form->font().family(), QString("ＭＳ Ｐゴシック"));
+    // Every control inside shows the form's font, and building a window
+    // leaves the application's font as it was.
+    for (const QWidget* child : form->findChildren<QWidget*>())
+      if (!child->isWindow()) QCOMPARE(child->font(), form->font());
+    const QFont applicationFont = QApplication::font();
+    TForm1 another;
+    QCOMPARE(QApplication::font(), applicationFont);
+    QVERIFY(QApplication::font() != form->font());
   }
 
   void controls() {
@@ -301,6 +310,7 @@ class MainWindowLayoutTest : public QObject {
       QCOMPARE(grid->columnWidth(c), widths[c]);
     }
     QCOMPARE(grid->horizontalHeader()->height(), 16);
+    QCOMPARE(grid->horizontalHeader()->sizeHint().height(), 16);
     for (int r = 0; r < dataRows; ++r) {
       QCOMPARE(grid->rowHeight(r), 16);
       for (int c = 0; c < headers.size(); ++c) {
