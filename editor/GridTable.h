@@ -1,7 +1,8 @@
 #pragma once
 // The table of every grid on the form: a QTableWidget whose header row has
-// one fixed height. Qt's header measures every caption whenever the table
-// lays itself out, only to learn a height that never changes here.
+// one fixed height and which has no row header. Qt's headers measure every
+// caption whenever the table lays itself out, only to learn a size that
+// never changes here; a hidden header is not asked.
 
 #include <QHeaderView>
 #include <QTableWidget>
@@ -23,5 +24,6 @@ class GridTable : public QTableWidget {
 
   explicit GridTable(QWidget* parent = nullptr) : QTableWidget(parent) {
     setHorizontalHeader(new FixedHeightHeader(kRowHeight, this));
+    verticalHeader()->hide();
   }
 };
