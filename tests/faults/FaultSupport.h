@@ -22,6 +22,7 @@
 
 #include "quest/QuestFile.h"
 #include "quest/QuestImage.h"
+#include "util/ByteFiles.h"
 #include "util/QuestBuilder.h"
 
 namespace orba::faults {
@@ -44,17 +45,8 @@ inline std::string ToolPath() {
       GTEST_SKIP() << "orba2_questtool is not built";                                    \
   } while (0)
 
-inline constexpr std::size_t kSaveDataSize = kSlotOffsets[3] + kQuestImageSize + 4000;
-
-inline Bytes Pattern(std::size_t size, std::uint32_t seed) {
-  Bytes bytes(size);
-  std::uint32_t x = seed * 2654435761u + 1;
-  for (auto& b : bytes) {
-    x = x * 1103515245u + 12345u;
-    b = static_cast<std::uint8_t>(x >> 16);
-  }
-  return bytes;
-}
+using test::kSaveDataSize;
+using test::Pattern;
 
 inline Bytes ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);

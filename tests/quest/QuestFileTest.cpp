@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "util/ByteFiles.h"
+
 namespace orba {
 namespace {
 
@@ -26,17 +28,8 @@ using Bytes = std::vector<std::uint8_t>;
 // A save beyond `ulimit -f` must fail with EFBIG, not end the process.
 const bool kIgnoreFileSizeSignal = (std::signal(SIGXFSZ, SIG_IGN), true);
 
-constexpr std::size_t kSaveDataSize = kSlotOffsets[3] + kQuestImageSize + 4000;
-
-Bytes Pattern(std::size_t size, std::uint32_t seed) {
-  Bytes bytes(size);
-  std::uint32_t x = seed * 2654435761u + 1;
-  for (auto& b : bytes) {
-    x = x * 1103515245u + 12345u;
-    b = static_cast<std::uint8_t>(x >> 16);
-  }
-  return bytes;
-}
+using test::kSaveDataSize;
+using test::Pattern;
 
 QuestImage Block(std::uint32_t seed) {
   QuestImage image{};
