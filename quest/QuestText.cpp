@@ -1,6 +1,7 @@
 #include "quest/QuestText.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "quest/Cp932Tables.h"
@@ -30,15 +31,6 @@ bool IsContinuation(const unsigned char* bytes, std::size_t from, std::size_t to
   for (std::size_t i = from; i < to; ++i)
     if (!IsUtf8Continuation(bytes[i])) return false;
   return true;
-}
-
-// The code point of a well-formed three-byte UTF-8 character in the low three
-// bytes of `word` (first byte lowest), or 0 when they are not one.
-std::uint32_t ThreeByteCodePoint(std::uint32_t word) {
-  if ((word & 0xC0C0F0) != 0x8080E0) return 0;
-  const std::uint32_t codePoint = (word & 0x0F) << 12 | (word >> 2 & 0xFC0) | (word >> 16 & 0x3F);
-  const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-  return codePoint < 0x800 || surrogate ? 0 : codePoint;
 }
 
 // Length of the well-formed UTF-8 character at `bytes` (with `left` bytes
@@ -112,6 +104,88 @@ const cp932::Utf8Char* Cp932CharAt(const unsigned char* bytes, std::size_t left,
   return single.size != 0 ? &single : nullptr;
 }
 
+// The cp932 code of the three-byte UTF-8 character in the low three bytes of
+// `word` (first byte lowest) when it has a double-byte one, otherwise 0: not
+// such a character, an overlong form, or a code point without a double-byte
+// code (surrogates have kNoCode, so they are among those).
+std::uint32_t DoubleByteCodeOf(std::uint32_t word) {
+  const std::uint32_t codePoint = (word & 0x0F) << 12 | (word >> 2 & 0xFC0) | (word >> 16 & 0x3F);
+  const std::uint32_t code = cp932::kFromBmp[codePoint];
+  const bool shaped = (word & 0xC0C0F0) == 0x8080E0;
+  return shaped && codePoint >= 0x800 && code >= 0x8100 && code != cp932::kNoCode ? code : 0;
+}
+
+// Converts the run of three-byte UTF-8 characters with a double-byte cp932
+// code at `at`, the bulk of Japanese text, and returns where the run ends.
+// Two characters a step, each step moving both pointers by a fixed amount so
+// the steps overlap; anything else (and the last bytes, which cannot be loaded
+// as a word) is left to the character-by-character path.
+const unsigned char* PutThreeByteRun(const unsigned char* at, const unsigned char* end, char*& put) {
+  char* out = put;
+  while (end - at >= 8) {
+    const auto pair = LoadLittle<std::uint64_t>(at);
+    const std::uint32_t first = DoubleByteCodeOf(static_cast<std::uint32_t>(pair));
+    const std::uint32_t second = DoubleByteCodeOf(static_cast<std::uint32_t>(pair >> 24));
+    if (first == 0 || second == 0) break;
+    // Lead byte first: the codes' bytes swapped, as one store.
+    const std::uint32_t bytes = (first >> 8) | (first & 0xFF) << 8 | (second >> 8) << 16 | (second & 0xFF) << 24;
+    std::memcpy(out, &bytes, sizeof bytes);
+    out += 4;
+    at += 6;
+  }
+  while (end - at >= 4) {
+    const std::uint32_t code = DoubleByteCodeOf(LoadLittle<std::uint32_t>(at));
+    if (code == 0) break;
+    out[0] = static_cast<char>(code >> 8);
+    out[1] = static_cast<char>(code & 0xFF);
+    out += 2;
+    at += 3;
+  }
+  put = out;
+  return at;
+}
+
+// The table entry of the cp932 pair at `at` as a word (size in the top byte),
+// or 0 when the first byte is no lead byte.
+std::uint32_t PairEntryAt(const unsigned char* at) {
+  const std::uint8_t row = cp932::kLeadRow[at[0]];
+  if (row == 0) return 0;
+  std::uint32_t entry = 0;
+  std::memcpy(&entry, &cp932::kDoubleByte[row - 1][at[1]], sizeof entry);
+  return entry;
+}
+
+constexpr std::uint32_t kThreeBytes = 3u << 24;  // size 3 in an entry read as a little-endian word
+
+// Converts the run of double-byte cp932 characters with three-byte UTF-8 at
+// `at` and returns where the run ends; as above, two characters a step.
+const unsigned char* PutDoubleByteRun(const unsigned char* at, const unsigned char* end, char*& put) {
+  char* out = put;
+  if constexpr (std::endian::native == std::endian::little) {
+    while (end - at >= 4) {
+      const std::uint32_t first = PairEntryAt(at);
+      const std::uint32_t second = PairEntryAt(at + 2);
+      // Sizes are at most 3, so both are 3 exactly when their AND is.
+      if (((first & second) & 0xFF000000) != kThreeBytes) break;
+      std::memcpy(out, &first, sizeof first);  // its fourth byte is overwritten by the next
+      std::memcpy(out + 3, &second, sizeof second);
+      out += 6;
+      at += 4;
+    }
+  }
+  while (end - at >= 2) {
+    const std::uint8_t row = cp932::kLeadRow[at[0]];
+    if (row == 0) break;
+    const cp932::Utf8Char& character = cp932::kDoubleByte[row - 1][at[1]];
+    if (character.size != 3) break;
+    std::memcpy(out, &character, sizeof character);  // the fourth byte is overwritten next
+    out += 3;
+    at += 2;
+  }
+  put = out;
+  return at;
+}
+
 std::string ExpandLineBreaks(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 8);
@@ -144,12 +218,9 @@ std::string Utf8ToCp932(std::string_view utf8) {
   const auto* at = reinterpret_cast<const unsigned char*>(utf8.data());
   const auto* end = at + utf8.size();
   while (at < end) {
+    at = PutThreeByteRun(at, end, put);
+    if (at == end) break;
     std::uint32_t codePoint = 0;
-    if (end - at >= 4 && (codePoint = ThreeByteCodePoint(LoadLittle<std::uint32_t>(at))) != 0) {
-      put = PutCp932(put, cp932::kFromBmp[codePoint]);  // the common case of Japanese text, taken first
-      at += 3;
-      continue;
-    }
     const std::size_t length = DecodeUtf8(at, static_cast<std::size_t>(end - at), codePoint);
     if (length == 0) {
       *put++ = kReplacement;  // one for each malformed byte
@@ -171,6 +242,8 @@ std::string Cp932ToUtf8(std::string_view cp932) {
   const auto* at = reinterpret_cast<const unsigned char*>(cp932.data());
   const auto* end = at + cp932.size();
   while (at < end) {
+    at = PutDoubleByteRun(at, end, put);
+    if (at == end) break;
     const auto left = static_cast<std::size_t>(end - at);
     std::size_t used = 0;
     if (const cp932::Utf8Char* character = Cp932CharAt(at, left, used)) {
