@@ -26,6 +26,9 @@ extern const Utf8Char kSingleByte[256];
 extern const std::uint8_t kLeadRow[256];
 // Row of a lead byte, indexed by the trail byte.
 extern const Utf8Char kDoubleByte[][256];
+// The same characters for every byte pair, indexed by lead | trail << 8 (size
+// 0 where the first byte is no lead byte), so one lookup serves a pair.
+extern const Utf8Char kPair[0x10000];
 
 // The cp932 code of a code point: below 0x100 one byte, otherwise the lead
 // byte in the high half and the trail byte in the low half. iconv drops a
@@ -33,6 +36,12 @@ extern const Utf8Char kDoubleByte[][256];
 inline constexpr std::uint16_t kNoCode = 0xFFFF;
 inline constexpr std::uint16_t kNothing = 0x0100;  // no lead byte is 01
 extern const std::uint16_t kFromBmp[0x10000];
+
+// For the first two bytes of a three-byte UTF-8 character (first | second
+// << 8) the code point they give, its low six bits clear; 0 where the two
+// cannot start a well-formed one (other bytes, overlong forms, surrogates).
+// kFromBmp of 0 plus any six bits is below 0x100, never a double-byte code.
+extern const std::uint16_t kThreeByteBase[0x10000];
 
 // Code points above U+FFFF that have a code, sorted by code point.
 struct AstralCode {

@@ -104,83 +104,73 @@ const cp932::Utf8Char* Cp932CharAt(const unsigned char* bytes, std::size_t left,
   return single.size != 0 ? &single : nullptr;
 }
 
-// The cp932 code of the three-byte UTF-8 character in the low three bytes of
-// `word` (first byte lowest) when it has a double-byte one, otherwise 0: not
-// such a character, an overlong form, or a code point without a double-byte
-// code (surrogates have kNoCode, so they are among those).
-std::uint32_t DoubleByteCodeOf(std::uint32_t word) {
-  const std::uint32_t codePoint = (word & 0x0F) << 12 | (word >> 2 & 0xFC0) | (word >> 16 & 0x3F);
-  const std::uint32_t code = cp932::kFromBmp[codePoint];
-  const bool shaped = (word & 0xC0C0F0) == 0x8080E0;
-  return shaped && codePoint >= 0x800 && code >= 0x8100 && code != cp932::kNoCode ? code : 0;
+// The cp932 code of the three-byte UTF-8 character at `at` when it has a
+// double-byte one, otherwise 0: not such a character, an overlong form, or a
+// code point without a double-byte code (surrogates have kNoCode, so they are
+// among those). The first two bytes are checked by one table lookup.
+std::uint32_t DoubleByteCodeAt(const unsigned char* at) {
+  const std::uint32_t base = cp932::kThreeByteBase[at[0] | at[1] << 8];
+  const std::uint32_t last = at[2] ^ 0x80u;  // a continuation byte's six bits
+  const std::uint32_t code = cp932::kFromBmp[base | (last & 0x3F)];
+  return last < 0x40 && code - 0x8100 < cp932::kNoCode - 0x8100 ? code : 0;
+}
+
+// Stores a double-byte code lead byte first.
+char* PutDoubleByteCode(char* out, std::uint32_t code) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const auto bytes = static_cast<std::uint16_t>(code << 8 | code >> 8);
+    std::memcpy(out, &bytes, sizeof bytes);
+  } else {
+    out[0] = static_cast<char>(code >> 8);
+    out[1] = static_cast<char>(code & 0xFF);
+  }
+  return out + 2;
 }
 
 // Converts the run of three-byte UTF-8 characters with a double-byte cp932
 // code at `at`, the bulk of Japanese text, and returns where the run ends.
-// Two characters a step, each step moving both pointers by a fixed amount so
-// the steps overlap; anything else (and the last bytes, which cannot be loaded
-// as a word) is left to the character-by-character path.
+// Two characters a step, each step moving both pointers by a fixed amount, so
+// the steps overlap; anything else is left to the character-by-character path.
 const unsigned char* PutThreeByteRun(const unsigned char* at, const unsigned char* end, char*& put) {
   char* out = put;
-  while (end - at >= 8) {
-    const auto pair = LoadLittle<std::uint64_t>(at);
-    const std::uint32_t first = DoubleByteCodeOf(static_cast<std::uint32_t>(pair));
-    const std::uint32_t second = DoubleByteCodeOf(static_cast<std::uint32_t>(pair >> 24));
+  while (end - at >= 6) {
+    const std::uint32_t first = DoubleByteCodeAt(at);
+    const std::uint32_t second = DoubleByteCodeAt(at + 3);
     if (first == 0 || second == 0) break;
-    // Lead byte first: the codes' bytes swapped, as one store.
-    const std::uint32_t bytes = (first >> 8) | (first & 0xFF) << 8 | (second >> 8) << 16 | (second & 0xFF) << 24;
-    std::memcpy(out, &bytes, sizeof bytes);
-    out += 4;
+    out = PutDoubleByteCode(PutDoubleByteCode(out, first), second);
     at += 6;
   }
-  while (end - at >= 4) {
-    const std::uint32_t code = DoubleByteCodeOf(LoadLittle<std::uint32_t>(at));
-    if (code == 0) break;
-    out[0] = static_cast<char>(code >> 8);
-    out[1] = static_cast<char>(code & 0xFF);
-    out += 2;
-    at += 3;
+  if (end - at >= 3) {
+    if (const std::uint32_t code = DoubleByteCodeAt(at)) {
+      out = PutDoubleByteCode(out, code);
+      at += 3;
+    }
   }
   put = out;
   return at;
 }
 
-// The table entry of the cp932 pair at `at` as a word (size in the top byte),
-// or 0 when the first byte is no lead byte.
-std::uint32_t PairEntryAt(const unsigned char* at) {
-  const std::uint8_t row = cp932::kLeadRow[at[0]];
-  if (row == 0) return 0;
-  std::uint32_t entry = 0;
-  std::memcpy(&entry, &cp932::kDoubleByte[row - 1][at[1]], sizeof entry);
-  return entry;
-}
-
-constexpr std::uint32_t kThreeBytes = 3u << 24;  // size 3 in an entry read as a little-endian word
-
 // Converts the run of double-byte cp932 characters with three-byte UTF-8 at
 // `at` and returns where the run ends; as above, two characters a step.
 const unsigned char* PutDoubleByteRun(const unsigned char* at, const unsigned char* end, char*& put) {
   char* out = put;
-  if constexpr (std::endian::native == std::endian::little) {
-    while (end - at >= 4) {
-      const std::uint32_t first = PairEntryAt(at);
-      const std::uint32_t second = PairEntryAt(at + 2);
-      // Sizes are at most 3, so both are 3 exactly when their AND is.
-      if (((first & second) & 0xFF000000) != kThreeBytes) break;
-      std::memcpy(out, &first, sizeof first);  // its fourth byte is overwritten by the next
-      std::memcpy(out + 3, &second, sizeof second);
-      out += 6;
-      at += 4;
-    }
+  while (end - at >= 4) {
+    const cp932::Utf8Char& first = cp932::kPair[at[0] | at[1] << 8];
+    const cp932::Utf8Char& second = cp932::kPair[at[2] | at[3] << 8];
+    // Sizes are at most 3, so both are 3 exactly when their AND is.
+    if ((first.size & second.size) != 3) break;
+    std::memcpy(out, &first, sizeof first);  // its fourth byte is overwritten by the next
+    std::memcpy(out + 3, &second, sizeof second);
+    out += 6;
+    at += 4;
   }
-  while (end - at >= 2) {
-    const std::uint8_t row = cp932::kLeadRow[at[0]];
-    if (row == 0) break;
-    const cp932::Utf8Char& character = cp932::kDoubleByte[row - 1][at[1]];
-    if (character.size != 3) break;
-    std::memcpy(out, &character, sizeof character);  // the fourth byte is overwritten next
-    out += 3;
-    at += 2;
+  if (end - at >= 2) {
+    const cp932::Utf8Char& character = cp932::kPair[at[0] | at[1] << 8];
+    if (character.size == 3) {
+      std::memcpy(out, &character, sizeof character);
+      out += 3;
+      at += 2;
+    }
   }
   put = out;
   return at;
