@@ -108,11 +108,12 @@ const cp932::Utf8Char* Cp932CharAt(const unsigned char* bytes, std::size_t left,
 // double-byte one, otherwise 0: not such a character, an overlong form, or a
 // code point without a double-byte code (surrogates have kNoCode, so they are
 // among those). The first two bytes are checked by one table lookup.
-std::uint32_t DoubleByteCodeAt(const unsigned char* at) {
+bool DoubleByteCodeAt(const unsigned char* at, std::uint32_t& code) {
   const std::uint32_t base = cp932::kThreeByteBase[at[0] | at[1] << 8];
   const std::uint32_t last = at[2] ^ 0x80u;  // a continuation byte's six bits
-  const std::uint32_t code = cp932::kFromBmp[base | (last & 0x3F)];
-  return last < 0x40 && code - 0x8100 < cp932::kNoCode - 0x8100 ? code : 0;
+  const std::uint32_t found = cp932::kFromBmp[base | (last & 0x3F)];
+  code = found;
+  return (last < 0x40) & (found - 0x8100 < cp932::kNoCode - 0x8100);
 }
 
 // Stores a double-byte code lead byte first.
@@ -134,14 +135,14 @@ char* PutDoubleByteCode(char* out, std::uint32_t code) {
 const unsigned char* PutThreeByteRun(const unsigned char* at, const unsigned char* end, char*& put) {
   char* out = put;
   while (end - at >= 6) {
-    const std::uint32_t first = DoubleByteCodeAt(at);
-    const std::uint32_t second = DoubleByteCodeAt(at + 3);
-    if (first == 0 || second == 0) break;
+    std::uint32_t first = 0;
+    std::uint32_t second = 0;
+    if (!(DoubleByteCodeAt(at, first) & DoubleByteCodeAt(at + 3, second))) break;
     out = PutDoubleByteCode(PutDoubleByteCode(out, first), second);
     at += 6;
   }
   if (end - at >= 3) {
-    if (const std::uint32_t code = DoubleByteCodeAt(at)) {
+    if (std::uint32_t code = 0; DoubleByteCodeAt(at, code)) {
       out = PutDoubleByteCode(out, code);
       at += 3;
     }
@@ -202,9 +203,26 @@ std::string CollapseLineBreaks(std::string_view text) {
 // give the bytes iconv gives. Where iconv refuses the input (no character in
 // the target, malformed or cut-short input) one '?' stands for the bytes the
 // skip rule passes over.
-std::string Utf8ToCp932(std::string_view utf8) {
-  std::string out(utf8.size(), '\0');  // no character grows: 1 byte stays 1, 2 to 4 become at most 2
-  char* put = out.data();
+namespace {
+
+// Converts into a buffer of `room` bytes and returns the bytes `convert`
+// wrote (it returns how many). Texts of quest size go through a per-thread
+// scratch buffer, so only the converted bytes are copied out and the buffer is
+// never cleared first.
+template <typename Convert>
+std::string ConvertThroughScratch(std::size_t room, Convert convert) {
+  constexpr std::size_t kScratchSize = 8192;
+  if (room > kScratchSize) {
+    std::string out(room, '\0');
+    out.resize(convert(out.data()));
+    return out;
+  }
+  thread_local char scratch[kScratchSize];
+  return std::string(scratch, convert(scratch));
+}
+
+std::size_t PutUtf8AsCp932(std::string_view utf8, char* const out) {
+  char* put = out;
   const auto* at = reinterpret_cast<const unsigned char*>(utf8.data());
   const auto* end = at + utf8.size();
   while (at < end) {
@@ -220,15 +238,11 @@ std::string Utf8ToCp932(std::string_view utf8) {
     put = PutCp932(put, Cp932Code(codePoint));
     at += length;
   }
-  out.resize(static_cast<std::size_t>(put - out.data()));
-  return out;
+  return static_cast<std::size_t>(put - out);
 }
 
-std::string Cp932ToUtf8(std::string_view cp932) {
-  // At most 3 UTF-8 bytes per cp932 byte; each character's 4-byte entry is
-  // copied whole, and the room left (one byte spare) always holds it.
-  std::string out(cp932.size() * 3 + 1, '\0');
-  char* put = out.data();
+std::size_t PutCp932AsUtf8(std::string_view cp932, char* const out) {
+  char* put = out;
   const auto* at = reinterpret_cast<const unsigned char*>(cp932.data());
   const auto* end = at + cp932.size();
   while (at < end) {
@@ -245,8 +259,20 @@ std::string Cp932ToUtf8(std::string_view cp932) {
       at += std::min(left, SkipCp932(std::string_view(reinterpret_cast<const char*>(at), left)));
     }
   }
-  out.resize(static_cast<std::size_t>(put - out.data()));
-  return out;
+  return static_cast<std::size_t>(put - out);
+}
+
+}  // namespace
+
+std::string Utf8ToCp932(std::string_view utf8) {
+  // No character grows: 1 byte stays 1, 2 to 4 become at most 2.
+  return ConvertThroughScratch(utf8.size(), [utf8](char* out) { return PutUtf8AsCp932(utf8, out); });
+}
+
+std::string Cp932ToUtf8(std::string_view cp932) {
+  // At most 3 UTF-8 bytes per cp932 byte; each character's 4-byte entry is
+  // copied whole, and the room left (one byte spare) always holds it.
+  return ConvertThroughScratch(cp932.size() * 3 + 1, [cp932](char* out) { return PutCp932AsUtf8(cp932, out); });
 }
 
 std::string_view CutCp932(std::string_view text, std::size_t limit) {
