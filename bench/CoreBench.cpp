@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "quest/QuestCodec.h"
+#include "codec/QuestCodec.h"
 #include "quest/QuestModel.h"
 #include "util/QuestBuilder.h"
 

@@ -29,7 +29,7 @@
 #include "editor/GridText.h"
 #include "editor/NumberText.h"
 #include "editor/TextConversion.h"
-#include "quest/QuestCodec.h"
+#include "codec/QuestCodec.h"
 #include "quest/QuestFile.h"
 #include "quest/QuestText.h"
 #include "ui_Unit1.h"

@@ -64,7 +64,7 @@ class BenchOpenDialogs : public Dialogs {
  private:
   void Report(const QString& text) {
     failed = true;
-    std::fprintf(stderr, "orba_quest: %s: %s\n", qPrintable(path), qPrintable(text));
+    std::fprintf(stderr, "orba2_quest: %s: %s\n", qPrintable(path), qPrintable(text));
   }
 
   Dialogs& real;
@@ -96,7 +96,7 @@ void EndAtOnceUnlessClipboardOwned(int code) {
 }
 
 void ShowFailure(const QString& what) {
-  std::fprintf(stderr, "orba_quest: %s\n", what.toLocal8Bit().constData());
+  std::fprintf(stderr, "orba2_quest: %s\n", what.toLocal8Bit().constData());
   if (qApp) Dialogs::instance().critical(nullptr, QStringLiteral("ORBA_QUEST"), what);
 }
 

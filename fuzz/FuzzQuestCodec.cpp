@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "monsters/SpawnLists.h"
-#include "quest/QuestCodec.h"
+#include "codec/QuestCodec.h"
 #include "quest/QuestImage.h"
 #include "quest/QuestModel.h"
 

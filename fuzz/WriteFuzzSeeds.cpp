@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
   using namespace orba::test;
   const struct {
     const char* name;
-    QuestSpec spec;
-  } quests[] = {{"sample", SampleQuest()}, {"maximal", MaximalQuest()}, {"empty", QuestSpec{}}};
+    QuestBlueprint spec;
+  } quests[] = {{"sample", SampleQuest()}, {"maximal", MaximalQuest()}, {"empty", QuestBlueprint{}}};
   for (const auto& quest : quests)
     for (std::uint32_t seed : {0u, 7u})
       WriteSeed(folder, std::string(quest.name) + "-" + std::to_string(seed), BuildQuest(quest.spec, seed).image);

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "quest/QuestCodec.h"
+#include "codec/QuestCodec.h"
 #include "quest/QuestFile.h"
 #include "quest/QuestModel.h"
 #include "tools/QuestJson.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "FaultSupport.h"
-#include "quest/QuestCodec.h"
+#include "codec/QuestCodec.h"
 #include "quest/QuestModel.h"
 
 namespace orba::faults {

@@ -6,7 +6,7 @@
 // and no other byte changed.
 
 #include "FaultSupport.h"
-#include "quest/QuestCodec.h"
+#include "codec/QuestCodec.h"
 #include "quest/QuestModel.h"
 
 namespace orba::faults {

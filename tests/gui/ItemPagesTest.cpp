@@ -21,37 +21,37 @@
 #include "catalogue/Catalogue.h"
 #include "editor/TextConversion.h"
 #include "editor/Unit1.h"
-#include "quest/QuestCodec.h"
+#include "codec/QuestCodec.h"
 #include "ui_Unit1.h"
 #include "util/QuestBuilder.h"
 
 namespace {
 
-using orba::test::RewardSpec;
+using orba::test::RewardBlueprint;
 
 // Supply: five rows, 700 beyond the searchable names, 1000 beyond the
 // catalogue with a count longer than the count edit's typing limit. Rewards: group 0 with a probability of 150 and a count of 200
 // (longer than the count edit's typing limit), group 1 an empty list, group 2
 // four rows, group 3 fifteen rows, group 4 no list at all.
-orba::test::QuestSpec ItemQuest() {
-  orba::test::QuestSpec q;
+orba::test::QuestBlueprint ItemQuest() {
+  orba::test::QuestBlueprint q;
   q.questNumber = 42;
   q.texts = {std::string("納品"), std::string("納品"), std::string("時間切れ"), std::string("依頼"),
              std::string("なし"), std::string("村長")};
   q.supply = {{1, 2}, {20, 10}, {35, 1}, {700, 3}, {1000, 60000}};
-  std::vector<RewardSpec> fifteen;
+  std::vector<RewardBlueprint> fifteen;
   for (int j = 0; j < 15; ++j)
     fifteen.push_back({static_cast<std::uint16_t>(j + 1), static_cast<std::uint16_t>(300 + j), 1});
-  q.rewardGroups = {std::vector<RewardSpec>{{40, 10, 1}, {30, 11, 2}, {150, 12, 200}, {10, 13, 3}},
-                    std::vector<RewardSpec>{},
-                    std::vector<RewardSpec>{{100, 15, 1}, {50, 16, 2}, {25, 17, 3}, {5, 18, 4}},
+  q.rewardGroups = {std::vector<RewardBlueprint>{{40, 10, 1}, {30, 11, 2}, {150, 12, 200}, {10, 13, 3}},
+                    std::vector<RewardBlueprint>{},
+                    std::vector<RewardBlueprint>{{100, 15, 1}, {50, 16, 2}, {25, 17, 3}, {5, 18, 4}},
                     fifteen,
                     std::nullopt};
   return q;
 }
 
-orba::test::QuestSpec FullSupplyQuest() {
-  orba::test::QuestSpec q = ItemQuest();
+orba::test::QuestBlueprint FullSupplyQuest() {
+  orba::test::QuestBlueprint q = ItemQuest();
   q.supply.clear();
   for (int i = 0; i < orba::kSupplyRows; ++i) q.supply.push_back({static_cast<std::uint16_t>(i + 1), 1});
   q.supplyTerminator = false;
@@ -157,7 +157,7 @@ class ItemPagesTest : public QObject {
   void rewardEditorIdleWithoutGroup();
 
  private:
-  void open(const orba::test::QuestSpec& spec);
+  void open(const orba::test::QuestBlueprint& spec);
   void saveAndCompare();
   // Answers every search dialog: picks `items[n]` for the n-th dialog (by
   // typing its three digits) and presses "連続検索" when it is enabled and
@@ -190,7 +190,7 @@ void ItemPagesTest::cleanup() {
   dialogs.reset();
 }
 
-void ItemPagesTest::open(const orba::test::QuestSpec& spec) {
+void ItemPagesTest::open(const orba::test::QuestBlueprint& spec) {
   loaded = orba::test::BuildQuest(spec, 7).image;
   const QString path = dir.filePath(QString("in%1.que").arg(questFiles++));
   QFile file(path);

@@ -22,7 +22,7 @@
 #include "editor/AppFont.h"
 #include "editor/TextConversion.h"
 #include "editor/Unit1.h"
-#include "quest/QuestCodec.h"
+#include "codec/QuestCodec.h"
 #include "quest/QuestFile.h"
 #include "ui_Unit1.h"
 #include "util/QuestBuilder.h"
@@ -47,7 +47,7 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
   QCOMPARE(file.write(bytes), bytes.size());
 }
 
-QuestImage Build(const orba::test::QuestSpec& spec, std::uint32_t seed) {
+QuestImage Build(const orba::test::QuestBlueprint& spec, std::uint32_t seed) {
   return orba::test::BuildQuest(spec, seed).image;
 }
 
@@ -78,8 +78,8 @@ QByteArray SaveData(const std::array<QuestImage, 3>& slotQuests) {
   return data;
 }
 
-orba::test::QuestSpec Quest(std::uint16_t number, const char* name) {
-  orba::test::QuestSpec spec = orba::test::SampleQuest();
+orba::test::QuestBlueprint Quest(std::uint16_t number, const char* name) {
+  orba::test::QuestBlueprint spec = orba::test::SampleQuest();
   spec.questNumber = number;
   spec.texts[orba::kQuestNameText] = std::string(name);
   return spec;
@@ -262,7 +262,7 @@ class MainWindowCommandsTest : public QObject {
     QFETCH(int, starPosition);
     QFETCH(int, placePosition);
     QFETCH(int, eventPosition);
-    orba::test::QuestSpec spec = orba::test::SampleQuest();
+    orba::test::QuestBlueprint spec = orba::test::SampleQuest();
     spec.starLevel = static_cast<std::uint8_t>(star);
     spec.place = static_cast<std::uint8_t>(place);
     spec.specialCondition = static_cast<std::uint8_t>(condition);
@@ -381,7 +381,7 @@ class MainWindowCommandsTest : public QObject {
     QFETCH(QString, combo);
     QFETCH(int, position);
     QFETCH(int, stored);
-    orba::test::QuestSpec spec = orba::test::SampleQuest();
+    orba::test::QuestBlueprint spec = orba::test::SampleQuest();
     spec.eventType = 3;  // no entry stands for it
     spec.starLevel = 5;
     spec.place = 9;
@@ -635,7 +635,7 @@ class MainWindowCommandsTest : public QObject {
   }
 
   void longNameIsCutInTheTitle() {
-    orba::test::QuestSpec spec = orba::test::SampleQuest();
+    orba::test::QuestBlueprint spec = orba::test::SampleQuest();
     std::string name(125, 'a');
     name += "竜竜";  // 125 + 2 + 2 cp932 bytes: the second 竜 would end at byte 129
     spec.texts[orba::kQuestNameText] = name;

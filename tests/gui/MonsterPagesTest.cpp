@@ -25,13 +25,13 @@
 #include "editor/TextConversion.h"
 #include "editor/Unit1.h"
 #include "monsters/SpawnLists.h"
-#include "quest/QuestCodec.h"
+#include "codec/QuestCodec.h"
 #include "ui_Unit1.h"
 #include "util/QuestBuilder.h"
 
-using orba::test::AreaSpec;
-using orba::test::QuestSpec;
-using orba::test::SpawnSpec;
+using orba::test::AreaBlueprint;
+using orba::test::QuestBlueprint;
+using orba::test::SpawnBlueprint;
 
 namespace {
 
@@ -44,25 +44,25 @@ QString AreaEntry(int position) { return FromCp932(orba::AreaCatalogue()[positio
 // beyond the catalogue, and an identifier without a name. Areas: three
 // placements, an empty block, two placements whose angles use all 32 bits,
 // and a block with monster 0 in an area beyond the catalogue.
-QuestSpec MonsterQuest() {
-  QuestSpec q = orba::test::SampleQuest();
-  q.largeMonsters = std::vector<SpawnSpec>{
+QuestBlueprint MonsterQuest() {
+  QuestBlueprint q = orba::test::SampleQuest();
+  q.largeMonsters = std::vector<SpawnBlueprint>{
       {1, 0, 1, 3, 1000, 0xFFFFFF38, 50, 90},
       {78, 2, 4, 200, 0xFFFFFFFF, 200, 65535, 180},
       {0x0150, 9, 2, 8, 300, 400, 0, 0}};
-  q.areas = {AreaSpec{3, {{5, 0, 3, 0, 10, 20, 0, 0}, {5, 0, 2, 0, 11, 21, 1, 0x00010005}, {9, 1, 1, 0, 12, 22, 2, 270}}, {}},
-             AreaSpec{4, {}, {}},
-             AreaSpec{5, {{9, 0, 4, 0, 0xFFFFFF00, 5, 6, 0xFFFF0005}, {12, 3, 1, 0, 7, 8, 9, 0x80000000}}, {}},
-             AreaSpec{200, {{0, 7, 5, 0, 1, 2, 3, 4}}, {}}};
+  q.areas = {AreaBlueprint{3, {{5, 0, 3, 0, 10, 20, 0, 0}, {5, 0, 2, 0, 11, 21, 1, 0x00010005}, {9, 1, 1, 0, 12, 22, 2, 270}}, {}},
+             AreaBlueprint{4, {}, {}},
+             AreaBlueprint{5, {{9, 0, 4, 0, 0xFFFFFF00, 5, 6, 0xFFFF0005}, {12, 3, 1, 0, 7, 8, 9, 0x80000000}}, {}},
+             AreaBlueprint{200, {{0, 7, 5, 0, 1, 2, 3, 4}}, {}}};
   return q;
 }
 
 // Six areas of twenty placements: flat rows 100 to 119 lie beyond the grid.
-QuestSpec CrowdedQuest() {
-  QuestSpec q = orba::test::SampleQuest();
+QuestBlueprint CrowdedQuest() {
+  QuestBlueprint q = orba::test::SampleQuest();
   q.areas.clear();
   for (int k = 0; k < 6; ++k) {
-    AreaSpec area{static_cast<std::uint8_t>(10 + k), {}, {}};
+    AreaBlueprint area{static_cast<std::uint8_t>(10 + k), {}, {}};
     for (int j = 0; j < 20; ++j)
       area.spawns.push_back({static_cast<std::uint16_t>(1 + (k * 20 + j) % 77), static_cast<std::uint8_t>(j), 1, 0,
                              static_cast<std::uint32_t>(k * 1000 + j), static_cast<std::uint32_t>(-j), static_cast<std::uint16_t>(k), 0});
@@ -71,7 +71,7 @@ QuestSpec CrowdedQuest() {
   return q;
 }
 
-orba::QuestImage BuiltImage(const QuestSpec& spec) {
+orba::QuestImage BuiltImage(const QuestBlueprint& spec) {
   orba::QuestImage image = orba::test::BuildQuest(spec, 41).image;
   // The file-name field as every save writes it, so an unedited save of
   // the file gives back the same bytes.
@@ -447,10 +447,10 @@ void MonsterPagesTest::picksChangeMonsterAndArea() {
 // empty grid, on a row below the last placement, and in a quest without a
 // large-monster section and without map areas.
 void MonsterPagesTest::quietRowsIgnoreEveryChange() {
-  QuestSpec bare = orba::test::SampleQuest();
+  QuestBlueprint bare = orba::test::SampleQuest();
   bare.largeMonsters.reset();
   bare.areas.clear();
-  for (const QuestSpec& spec : {MonsterQuest(), bare}) {
+  for (const QuestBlueprint& spec : {MonsterQuest(), bare}) {
     Window w;
     w.open(BuiltImage(spec));
     const orba::QuestModel before = w.form.model();
@@ -511,7 +511,7 @@ void MonsterPagesTest::placementsFromRowHundredOnAreKeptAsRead() {
 // than the angle edit takes from the keyboard or than a number is read from,
 // and changes no byte.
 void MonsterPagesTest::uneditedSaveGivesBackTheFile() {
-  for (const QuestSpec& spec : {MonsterQuest(), CrowdedQuest()}) {
+  for (const QuestBlueprint& spec : {MonsterQuest(), CrowdedQuest()}) {
     Window w;
     w.open(BuiltImage(spec));
     QCOMPARE(w.save(), Bytes(w.opened));

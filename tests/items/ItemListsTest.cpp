@@ -10,8 +10,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-QuestSpec WithSupply(std::vector<std::pair<std::uint16_t, std::uint16_t>> rows, bool terminator = true) {
-  QuestSpec spec;
+QuestBlueprint WithSupply(std::vector<std::pair<std::uint16_t, std::uint16_t>> rows, bool terminator = true) {
+  QuestBlueprint spec;
   spec.supply = std::move(rows);
   spec.supplyTerminator = terminator;
   return spec;
@@ -26,7 +26,7 @@ std::vector<std::pair<std::uint16_t, std::uint16_t>> SupplyRows(int n) {
 TEST(SupplyList, DecodesUpToTheTerminatorOrThirtyRows) {
   struct Case {
     const char* what;
-    QuestSpec spec;
+    QuestBlueprint spec;
     int rows;
   };
   const std::vector<Case> cases = {
@@ -82,15 +82,15 @@ TEST(SupplyList, ResetBeforeEachLoadClearsLaterRows) {
   for (int i = 12; i < kSupplyRows; ++i) EXPECT_EQ(model.supplyRows[i], SupplyRow{});
 }
 
-std::vector<RewardSpec> RewardRows(int n, std::uint16_t first = 1) {
-  std::vector<RewardSpec> rows;
+std::vector<RewardBlueprint> RewardRows(int n, std::uint16_t first = 1) {
+  std::vector<RewardBlueprint> rows;
   for (int i = 0; i < n; ++i)
     rows.push_back({static_cast<std::uint16_t>(i * 10), static_cast<std::uint16_t>(first + i), static_cast<std::uint8_t>(i + 1)});
   return rows;
 }
 
-QuestSpec WithRewards(std::vector<std::optional<std::vector<RewardSpec>>> groups, bool tableEnd = true, bool listEnd = true) {
-  QuestSpec spec;
+QuestBlueprint WithRewards(std::vector<std::optional<std::vector<RewardBlueprint>>> groups, bool tableEnd = true, bool listEnd = true) {
+  QuestBlueprint spec;
   spec.rewardGroups = std::move(groups);
   spec.rewardTableTerminator = tableEnd;
   spec.rewardListTerminators = listEnd;
@@ -100,7 +100,7 @@ QuestSpec WithRewards(std::vector<std::optional<std::vector<RewardSpec>>> groups
 TEST(RewardLists, FollowsTheGroupTable) {
   struct Case {
     const char* what;
-    QuestSpec spec;
+    QuestBlueprint spec;
     std::array<int, 7> counts;
   };
   const std::vector<Case> cases = {
@@ -122,7 +122,7 @@ TEST(RewardLists, FollowsTheGroupTable) {
       std::size_t expectedOffset = g < static_cast<int>(built.layout.rewardLists.size()) ? built.layout.rewardLists[g] : 0;
       EXPECT_EQ(model.rewardListOffset[g], static_cast<std::int32_t>(expectedOffset)) << c.what << " group " << g;
       for (int j = 0; j < c.counts[g]; ++j) {
-        const RewardSpec& row = (*c.spec.rewardGroups[g])[j];
+        const RewardBlueprint& row = (*c.spec.rewardGroups[g])[j];
         EXPECT_EQ(model.rewardRows[g][j], (RewardRow{row.probability, row.itemId, row.count})) << c.what;
       }
     }

@@ -9,8 +9,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::vector<SpawnSpec> Spawns(std::vector<std::uint16_t> ids) {
-  std::vector<SpawnSpec> spawns;
+std::vector<SpawnBlueprint> Spawns(std::vector<std::uint16_t> ids) {
+  std::vector<SpawnBlueprint> spawns;
   for (std::size_t i = 0; i < ids.size(); ++i)
     spawns.push_back({ids[i], static_cast<std::uint8_t>(i), 1, static_cast<std::uint8_t>(i + 1),
                       static_cast<std::uint32_t>(i * 10), static_cast<std::uint32_t>(i * 20), static_cast<std::uint16_t>(i),
@@ -18,15 +18,15 @@ std::vector<SpawnSpec> Spawns(std::vector<std::uint16_t> ids) {
   return spawns;
 }
 
-QuestSpec WithLarge(std::optional<std::vector<SpawnSpec>> spawns, bool terminators = true) {
-  QuestSpec spec;
+QuestBlueprint WithLarge(std::optional<std::vector<SpawnBlueprint>> spawns, bool terminators = true) {
+  QuestBlueprint spec;
   spec.largeMonsters = std::move(spawns);
   spec.spawnTerminators = terminators;
   return spec;
 }
 
 TEST(LargeMonsters, DecodesEveryFieldOfARecord) {
-  QuestSpec spec = WithLarge(std::vector<SpawnSpec>{{0x0105, 7, 3, 9, 0xFFFFFFFF, 0x80000000, 65535, 0x0001FFFF}});
+  QuestBlueprint spec = WithLarge(std::vector<SpawnBlueprint>{{0x0105, 7, 3, 9, 0xFFFFFFFF, 0x80000000, 65535, 0x0001FFFF}});
   BuiltQuest built = BuildQuest(spec, 51);
   const MonsterBlock& block = Decode(built.image).largeMonsters;
   ASSERT_EQ(block.spawnCount, 1);
@@ -41,12 +41,12 @@ TEST(LargeMonsters, ListLengths) {
   std::vector<std::uint16_t> twenty(20, 4);
   struct Case {
     const char* what;
-    QuestSpec spec;
+    QuestBlueprint spec;
     int spawns, ids;
   };
   const std::vector<Case> cases = {
       {"no section", WithLarge(std::nullopt), 0, 0},
-      {"end marker first", WithLarge(std::vector<SpawnSpec>{}), 0, 0},
+      {"end marker first", WithLarge(std::vector<SpawnBlueprint>{}), 0, 0},
       {"three records", WithLarge(Spawns({1, 2, 3})), 3, 3},
       {"twenty records, no end markers", WithLarge(Spawns(twenty), false), 20, 20},
   };
@@ -60,7 +60,7 @@ TEST(LargeMonsters, ListLengths) {
 }
 
 TEST(LargeMonsters, EncodesTheWrittenFieldsOnly) {
-  QuestSpec spec = WithLarge(Spawns({0x0105, 2}));
+  QuestBlueprint spec = WithLarge(Spawns({0x0105, 2}));
   spec.largeIds = std::vector<std::uint16_t>{5, 2, 9};  // three entries for two records
   BuiltQuest built = BuildQuest(spec, 53);
   QuestModel model = Decode(built.image);
@@ -98,8 +98,8 @@ TEST(LargeMonsters, ListsPastTheBlockEndQuietly) {
   EXPECT_NO_THROW(EncodeQuestImage(saved, model, model.loadedTexts));
 }
 
-QuestSpec WithAreas(std::vector<AreaSpec> areas, bool tableEnd = true) {
-  QuestSpec spec;
+QuestBlueprint WithAreas(std::vector<AreaBlueprint> areas, bool tableEnd = true) {
+  QuestBlueprint spec;
   spec.areas = std::move(areas);
   spec.mapTableTerminator = tableEnd;
   return spec;
@@ -108,10 +108,10 @@ QuestSpec WithAreas(std::vector<AreaSpec> areas, bool tableEnd = true) {
 TEST(SmallMonsters, DecodesTheMapTable) {
   struct Case {
     const char* what;
-    QuestSpec spec;
+    QuestBlueprint spec;
     int areas, total;
   };
-  std::vector<AreaSpec> fifteen;
+  std::vector<AreaBlueprint> fifteen;
   for (int k = 0; k < 15; ++k) fifteen.push_back({static_cast<std::uint8_t>(k + 1), Spawns({1}), {}});
   const std::vector<Case> cases = {
       {"empty table", WithAreas({}), 0, 0},
@@ -132,7 +132,7 @@ TEST(SmallMonsters, DecodesTheMapTable) {
 }
 
 TEST(SmallMonsters, AnglesAreReadAs32BitsAndWrittenAsTheLow16) {
-  std::vector<SpawnSpec> spawns = Spawns({1, 2, 3});
+  std::vector<SpawnBlueprint> spawns = Spawns({1, 2, 3});
   spawns[0].angle = 0x00010005;  // bytes 5, 0, 1, 0
   spawns[1].angle = 0xFFFF0005;  // negative as 32 bits
   BuiltQuest built = BuildQuest(WithAreas({{7, spawns, {}}}), 62);

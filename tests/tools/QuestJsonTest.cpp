@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "quest/QuestCodec.h"
+#include "codec/QuestCodec.h"
 #include "tools/QuestJson.h"
 #include "util/QuestBuilder.h"
 
 namespace orba {
 namespace {
 
-QuestModel Decoded(const test::QuestSpec& spec, std::uint32_t seed) {
+QuestModel Decoded(const test::QuestBlueprint& spec, std::uint32_t seed) {
   QuestImage image{};
   QuestModel model;
   PrepareForLoad(model, image);
@@ -20,7 +20,7 @@ QuestModel Decoded(const test::QuestSpec& spec, std::uint32_t seed) {
 }
 
 TEST(QuestJson, DumpAppliedBackChangesNothing) {
-  for (const test::QuestSpec& spec : {test::SampleQuest(), test::MaximalQuest()}) {
+  for (const test::QuestBlueprint& spec : {test::SampleQuest(), test::MaximalQuest()}) {
     const QuestModel decoded = Decoded(spec, 11);
     QuestModel model = decoded;
     QuestTexts texts = decoded.loadedTexts;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "quest/QuestCodec.h"
+#include "codec/QuestCodec.h"
 #include "quest/QuestFile.h"
 #include "quest/QuestText.h"
 #include "tools/QuestJson.h"
@@ -362,7 +362,7 @@ TEST_F(QuestTool, TextTooLongForItsRoomReportsLengthAndRoom) {
   EXPECT_FALSE(fs::exists(Path("out.que")));
 
   // An absent text (offset 0) has no room at all; unchanged it passes.
-  test::QuestSpec spec = test::SampleQuest();
+  test::QuestBlueprint spec = test::SampleQuest();
   spec.texts[kRequestText] = std::nullopt;
   const QuestImage image = test::BuildQuest(spec, kSeed).image;
   const std::string noRequest = Que("absent.que", image);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "quest/QuestCodec.h"
+#include "codec/QuestCodec.h"
 #include "quest/QuestModel.h"
 #include "util/QuestBuilder.h"
 

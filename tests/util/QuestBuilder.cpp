@@ -35,9 +35,9 @@ class Writer {
   std::size_t pos_ = 0;
 };
 
-void WriteSpawnList(Writer& w, std::size_t at, const std::vector<SpawnSpec>& spawns) {
+void WriteSpawnList(Writer& w, std::size_t at, const std::vector<SpawnBlueprint>& spawns) {
   for (std::size_t i = 0; i < spawns.size(); ++i) {
-    const SpawnSpec& s = spawns[i];
+    const SpawnBlueprint& s = spawns[i];
     std::size_t p = at + 60 * i;
     w.u16(p, s.monsterId);
     w.u8(p + 2, s.special);
@@ -55,7 +55,7 @@ void WriteIdList(Writer& w, std::size_t at, const std::vector<std::uint16_t>& id
 }
 
 // Lays out an identifier list and a spawn list, each with its end marker.
-std::pair<std::size_t, std::size_t> PlaceSpawnSection(Writer& w, const std::vector<SpawnSpec>& spawns,
+std::pair<std::size_t, std::size_t> PlaceSpawnSection(Writer& w, const std::vector<SpawnBlueprint>& spawns,
                                                       const std::vector<std::uint16_t>& ids, bool terminators) {
   std::size_t idAt = w.take(4 * ids.size() + (terminators ? 4 : 0));
   WriteIdList(w, idAt, ids);
@@ -66,9 +66,9 @@ std::pair<std::size_t, std::size_t> PlaceSpawnSection(Writer& w, const std::vect
   return {idAt, spawnAt};
 }
 
-std::vector<std::uint16_t> CollapsedIds(const std::vector<SpawnSpec>& spawns) {
+std::vector<std::uint16_t> CollapsedIds(const std::vector<SpawnBlueprint>& spawns) {
   std::vector<std::uint16_t> ids;
-  for (const SpawnSpec& s : spawns) {
+  for (const SpawnBlueprint& s : spawns) {
     std::uint16_t id = s.monsterId & 0xFF;
     if (ids.empty() || ids.back() != id) ids.push_back(id);
   }
@@ -77,7 +77,7 @@ std::vector<std::uint16_t> CollapsedIds(const std::vector<SpawnSpec>& spawns) {
 
 }  // namespace
 
-BuiltQuest BuildQuest(const QuestSpec& spec, std::uint32_t seed) {
+BuiltQuest BuildQuest(const QuestBlueprint& spec, std::uint32_t seed) {
   BuiltQuest built;
   QuestImage& image = built.image;
   QuestLayout& layout = built.layout;
@@ -157,7 +157,7 @@ BuiltQuest BuildQuest(const QuestSpec& spec, std::uint32_t seed) {
     if (spec.largeIds) {
       ids = *spec.largeIds;
     } else {
-      for (const SpawnSpec& s : *spec.largeMonsters) ids.push_back(s.monsterId & 0xFF);
+      for (const SpawnBlueprint& s : *spec.largeMonsters) ids.push_back(s.monsterId & 0xFF);
     }
     auto [idAt, spawnAt] = PlaceSpawnSection(w, *spec.largeMonsters, ids, spec.spawnTerminators);
     layout.largeIds = idAt;
@@ -169,7 +169,7 @@ BuiltQuest BuildQuest(const QuestSpec& spec, std::uint32_t seed) {
   layout.mapTable = w.take(16 * spec.areas.size() + (spec.mapTableTerminator ? 16 : 0));
   w.u16(mapWord, static_cast<std::uint16_t>(layout.mapTable));
   for (std::size_t k = 0; k < spec.areas.size(); ++k) {
-    const AreaSpec& area = spec.areas[k];
+    const AreaBlueprint& area = spec.areas[k];
     std::size_t entry = layout.mapTable + 16 * k;
     w.u8(entry, area.areaId);
     auto [idAt, spawnAt] =
@@ -183,8 +183,8 @@ BuiltQuest BuildQuest(const QuestSpec& spec, std::uint32_t seed) {
   return built;
 }
 
-QuestSpec SampleQuest() {
-  QuestSpec q;
+QuestBlueprint SampleQuest() {
+  QuestBlueprint q;
   q.questNumber = 1234;
   q.timeTicks = 50 * 1800;
   q.contractFee = 300;
@@ -198,21 +198,21 @@ QuestSpec SampleQuest() {
   q.texts = {std::string("森丘の飛竜"), std::string("飛竜1頭の狩猟"), std::string("タイムアップ\nネコタク3回"),
              std::string("村の近くに\n飛竜が現れた。"), std::string("モンスター01"), std::string("村長")};
   q.supply = {{1, 2}, {20, 10}, {35, 1}, {700, 3}, {101, 5}};
-  q.rewardGroups = {std::vector<RewardSpec>{{40, 10, 1}, {30, 11, 2}, {20, 12, 1}, {10, 200, 3}},
-                    std::vector<RewardSpec>{},
-                    std::vector<RewardSpec>{{100, 15, 1}, {50, 16, 2}}};
-  q.largeMonsters = std::vector<SpawnSpec>{
+  q.rewardGroups = {std::vector<RewardBlueprint>{{40, 10, 1}, {30, 11, 2}, {20, 12, 1}, {10, 200, 3}},
+                    std::vector<RewardBlueprint>{},
+                    std::vector<RewardBlueprint>{{100, 15, 1}, {50, 16, 2}}};
+  q.largeMonsters = std::vector<SpawnBlueprint>{
       {1, 0, 1, 3, 1000, 0xFFFFFF38, 50, 90},
       {7, 2, 1, 5, 0xFFFFFFFF, 200, 65535, 180},
       {26, 0, 2, 8, 300, 400, 0, 0}};
-  q.areas = {AreaSpec{3, {{5, 0, 3, 0, 10, 20, 0, 0}, {5, 0, 2, 0, 11, 21, 1, 0x00010005}, {9, 1, 1, 0, 12, 22, 2, 270}}, {}},
-             AreaSpec{4, {}, {}},
-             AreaSpec{5, {{9, 0, 4, 0, 0xFFFFFF00, 5, 6, 0xFFFF0005}, {12, 3, 1, 0, 7, 8, 9, 45}}, {}}};
+  q.areas = {AreaBlueprint{3, {{5, 0, 3, 0, 10, 20, 0, 0}, {5, 0, 2, 0, 11, 21, 1, 0x00010005}, {9, 1, 1, 0, 12, 22, 2, 270}}, {}},
+             AreaBlueprint{4, {}, {}},
+             AreaBlueprint{5, {{9, 0, 4, 0, 0xFFFFFF00, 5, 6, 0xFFFF0005}, {12, 3, 1, 0, 7, 8, 9, 45}}, {}}};
   return q;
 }
 
-QuestSpec MaximalQuest() {
-  QuestSpec q = SampleQuest();
+QuestBlueprint MaximalQuest() {
+  QuestBlueprint q = SampleQuest();
   std::string fullWidth;
   for (int i = 0; i < 250; ++i) fullWidth += (i % 2) ? "竜" : "狩";  // 500 cp932 bytes, 750 in UTF-8
   for (auto& text : q.texts) text = fullWidth;
@@ -221,13 +221,13 @@ QuestSpec MaximalQuest() {
   q.supplyTerminator = false;
   q.rewardGroups.clear();
   for (int g = 0; g < 7; ++g) {
-    std::vector<RewardSpec> rows;
+    std::vector<RewardBlueprint> rows;
     for (int j = 0; j < 15; ++j)
       rows.push_back({static_cast<std::uint16_t>(j * 5), static_cast<std::uint16_t>(g * 20 + j), static_cast<std::uint8_t>(j)});
     q.rewardGroups.push_back(rows);
   }
   q.rewardTableTerminator = false;
-  std::vector<SpawnSpec> large;
+  std::vector<SpawnBlueprint> large;
   for (int i = 0; i < 20; ++i)
     large.push_back({static_cast<std::uint16_t>(i + 1), 0, 1, static_cast<std::uint8_t>(i), static_cast<std::uint32_t>(i * 100),
                      static_cast<std::uint32_t>(-i * 100), static_cast<std::uint16_t>(i), static_cast<std::uint32_t>(i * 10)});
@@ -236,7 +236,7 @@ QuestSpec MaximalQuest() {
   for (int perArea = 20; perArea > 0; --perArea) {
     q.areas.clear();
     for (int k = 0; k < 15; ++k) {
-      AreaSpec area;
+      AreaBlueprint area;
       area.areaId = static_cast<std::uint8_t>(k + 1);
       for (int j = 0; j < perArea; ++j)
         area.spawns.push_back({static_cast<std::uint16_t>(1 + (j % 77)), 0, 1, 0, static_cast<std::uint32_t>(j),

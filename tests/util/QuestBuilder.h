@@ -14,7 +14,7 @@
 
 namespace orba::test {
 
-struct SpawnSpec {
+struct SpawnBlueprint {
   std::uint16_t monsterId = 1;  // whole u16 at byte 0 (0xFFFF would end the list)
   std::uint8_t special = 0;
   std::uint8_t count = 1;
@@ -25,20 +25,20 @@ struct SpawnSpec {
   std::uint32_t angle = 0;  // bytes 28-31
 };
 
-struct RewardSpec {
+struct RewardBlueprint {
   std::uint16_t probability = 0;
   std::uint16_t itemId = 0;
   std::uint8_t count = 0;
 };
 
-struct AreaSpec {
+struct AreaBlueprint {
   std::uint8_t areaId = 1;
-  std::vector<SpawnSpec> spawns;
+  std::vector<SpawnBlueprint> spawns;
   // Identifier list; nullopt gives the collapsed runs of the spawns' ids.
   std::optional<std::vector<std::uint16_t>> ids;
 };
 
-struct QuestSpec {
+struct QuestBlueprint {
   std::uint16_t questNumber = 0;
   std::uint32_t timeTicks = 0;
   std::uint16_t contractFee = 0, rewardMoney = 0, penaltyFee = 0, gPoint = 0;
@@ -51,16 +51,16 @@ struct QuestSpec {
   bool supplyTerminator = true;
 
   // Reward-group table entries; a group without a list gets list offset 0.
-  std::vector<std::optional<std::vector<RewardSpec>>> rewardGroups;
+  std::vector<std::optional<std::vector<RewardBlueprint>>> rewardGroups;
   bool rewardTableTerminator = true;
   bool rewardListTerminators = true;
 
   // nullopt: presence byte 0 (no large-monster section).
-  std::optional<std::vector<SpawnSpec>> largeMonsters;
+  std::optional<std::vector<SpawnBlueprint>> largeMonsters;
   std::optional<std::vector<std::uint16_t>> largeIds;  // nullopt: one per spawn
   bool spawnTerminators = true;
 
-  std::vector<AreaSpec> areas;
+  std::vector<AreaBlueprint> areas;
   bool mapTableTerminator = true;
 };
 
@@ -86,14 +86,14 @@ struct BuiltQuest {
 
 // seed 0 leaves every unnamed byte zero; any other seed fills them randomly.
 // Throws std::length_error when the sections do not fit the block.
-BuiltQuest BuildQuest(const QuestSpec& spec, std::uint32_t seed = 0);
+BuiltQuest BuildQuest(const QuestBlueprint& spec, std::uint32_t seed = 0);
 
 // A quest with every section filled: texts, 5 supply rows, three reward
 // groups, 3 large monsters, three areas (one without placements).
-QuestSpec SampleQuest();
+QuestBlueprint SampleQuest();
 
 // The largest quest the block holds: 30 supply rows, 7 x 15 rewards,
 // 20 large monsters, 15 areas sharing the rest of the block, long texts.
-QuestSpec MaximalQuest();
+QuestBlueprint MaximalQuest();
 
 }  // namespace orba::test

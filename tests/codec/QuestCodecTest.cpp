@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "quest/QuestCodec.h"
+#include "codec/QuestCodec.h"
 #include "quest/QuestImage.h"
 #include "quest/QuestText.h"
 #include "util/CodecHelpers.h"
@@ -56,9 +56,9 @@ TEST(QuestImageAccess, NothingOutsideTheBlock) {
 TEST(QuestRoundTrip, UneditedQuestComesBackByteForByte) {
   struct Case {
     const char* name;
-    QuestSpec spec;
+    QuestBlueprint spec;
   };
-  QuestSpec empty;
+  QuestBlueprint empty;
   // The maximal quest fills every list to its limit, with no end markers.
   const std::vector<Case> cases = {{"sample", SampleQuest()}, {"empty", empty}, {"maximal", MaximalQuest()}};
   for (const Case& c : cases) {
@@ -81,7 +81,7 @@ TEST(QuestRoundTrip, AllZeroBlock) {
 }
 
 TEST(QuestHeader, DecodesEveryBasicField) {
-  QuestSpec spec = SampleQuest();
+  QuestBlueprint spec = SampleQuest();
   spec.timeTicks = 90001;
   spec.starLevel = 9;
   spec.eventType = 3;
@@ -132,7 +132,7 @@ TEST(QuestHeader, EncodesEditedValuesAtTheirOffsets) {
 }
 
 TEST(QuestHeader, TimeLimitIsRoundedDownToWholeMinutes) {
-  QuestSpec spec = SampleQuest();
+  QuestBlueprint spec = SampleQuest();
   spec.timeTicks = 90001;
   BuiltQuest built = BuildQuest(spec, 0);
   QuestImage saved = EncodeUnedited(built.image, Decode(built.image));
@@ -216,7 +216,7 @@ TEST(QuestRoundTrip, ASaveChangesOnlyTheBytesItOwns) {
     for (int i = 0; i < idEntries; ++i) own(ids + 4 * i, 1);
   };
   ownSpawns(at.largeSpawns, at.largeIds, 3, 3, true);
-  const QuestSpec spec = SampleQuest();
+  const QuestBlueprint spec = SampleQuest();
   for (std::size_t k = 0; k < spec.areas.size(); ++k) {
     own(at.mapTable + 16 * k, 1);
     ownSpawns(at.areaSpawns[k], at.areaIds[k], static_cast<int>(spec.areas[k].spawns.size()),
@@ -226,7 +226,7 @@ TEST(QuestRoundTrip, ASaveChangesOnlyTheBytesItOwns) {
 }
 
 TEST(QuestTexts, UntouchedTextsKeepTheirBytesEvenWhereTheCodePageIsLossy) {
-  QuestSpec spec = SampleQuest();
+  QuestBlueprint spec = SampleQuest();
   spec.texts[kQuestNameText] = "波〜線 \xF0\x9F\x90\x89 \xC3\x28";  // wave dash, a character cp932 lacks, bad UTF-8
   BuiltQuest built = BuildQuest(spec, 9);
   QuestModel model = Decode(built.image);
@@ -277,7 +277,7 @@ TEST(QuestTexts, ATextTooLongForItsRoomWritesNothingAtAll) {
 }
 
 TEST(QuestTexts, AbsentTextsAreEmptyAndNeverWritten) {
-  QuestSpec spec = SampleQuest();
+  QuestBlueprint spec = SampleQuest();
   spec.texts[kRequestText].reset();  // offset 0
   BuiltQuest built = BuildQuest(spec, 13);
   // Main monsters: unterminated up to the end of the block.

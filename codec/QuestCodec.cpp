@@ -1,4 +1,4 @@
-#include "quest/QuestCodec.h"
+#include "codec/QuestCodec.h"
 
 #include <array>
 #include <optional>
