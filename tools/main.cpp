@@ -2,311 +2,200 @@
 // quest between a QUE file and a slot of a save-data file. Reading, decoding,
 // encoding and saving go through the same core code as the editor.
 //
-// Exit codes: 0 done; 1 a file cannot be opened, read or written; 2 bad usage
-// or bad edits.
+// This file reads the command line (CLI11); tools/ToolCommands.cpp runs the
+// commands.
 
-#include <sys/stat.h>
-
-#include <cerrno>
+#include <CLI/CLI.hpp>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "codec/QuestCodec.h"
-#include "quest/QuestFile.h"
-#include "quest/QuestModel.h"
-#include "tools/QuestJson.h"
+#include "tools/ToolCommands.h"
 
+#ifndef ORBA_VERSION
+#define ORBA_VERSION "0"
+#endif
+
+namespace orba::tool {
 namespace {
 
-constexpr const char* kProgram = "orba2_questtool";
-constexpr int kExitFile = 1;
-constexpr int kExitUsage = 2;
-
-constexpr const char* kUsage =
+constexpr const char* kSynopsis =
     "Usage:\n"
     "  orba2_questtool dump FILE [--slot N]\n"
-    "  orba2_questtool apply FILE EDITS.json [--slot N] [--output OUT]\n"
-    "  orba2_questtool extract SAVE --slot N --output OUT.que\n"
+    "  orba2_questtool apply FILE EDITS [--slot N] [--output OUT]\n"
+    "  orba2_questtool extract SAVE --slot N --output OUT\n"
     "  orba2_questtool insert QUE SAVE --slot N\n"
-    "  orba2_questtool --help\n"
-    "\n"
-    "  dump     print the quest as JSON on standard output\n"
-    "  apply    set every field present in EDITS.json and save the quest: to OUT\n"
-    "           as a QUE file with --output, otherwise back in place\n"
-    "  extract  copy the quest of a save-data slot into a QUE file\n"
-    "  insert   copy the quest of a QUE file into a save-data slot\n"
-    "\n"
-    "With --slot 1, 2 or 3 the file is a save-data file and the quest is that\n"
-    "slot; without it the file is a QUE file.\n"
-    "\n"
+    "  orba2_questtool --help | --version\n";
+
+constexpr const char* kDescription =
+    "Dump, edit and copy the quests of QUE files and save-data files.\n"
+    "With --slot 1, 2 or 3 a file is a save-data file and the quest is that\n"
+    "slot; without it the file is a QUE file. A FILE or EDITS of '-' is\n"
+    "standard input; --output - is standard output.";
+
+constexpr const char* kExitStatus =
     "Exit status: 0 done, 1 a file cannot be opened, read or written,\n"
-    "2 bad usage or bad edits.\n";
+    "2 bad usage or bad edits.";
 
-// Ends the command with an exit code and a message for stderr.
-struct ToolError {
-  int exitCode;
-  std::string message;
+constexpr const char* kFooter =
+    "Exit status: 0 done, 1 a file cannot be opened, read or written,\n"
+    "2 bad usage or bad edits.\n"
+    "\n"
+    "Run 'orba2_questtool COMMAND --help' for the options of a command.";
+
+// Usage first, then what the program or command does, then its arguments:
+// the order man pages made from the help expect.
+class ToolFormatter : public CLI::Formatter {
+ public:
+  std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode mode) const override {
+    const std::string usage = app->get_parent() == nullptr ? kSynopsis : make_usage(app, name);
+    return usage + "\n" + make_description(app) + make_positionals(app) + make_groups(app, mode) +
+           make_subcommands(app, mode) + "\n" + make_footer(app);
+  }
 };
 
-[[noreturn]] void UsageError(const std::string& message) {
-  throw ToolError{kExitUsage, message + "\nTry '" + std::string(kProgram) + " --help'."};
-}
+struct CommandLine {
+  CLI::App app{kDescription, kProgram};
+  Options options;
+  bool version = false;
 
-[[noreturn]] void FileFailure(const orba::FileError& error) { throw ToolError{kExitFile, error.message}; }
-
-struct Arguments {
-  std::string command;
-  std::vector<std::string> files;
-  std::optional<int> slot;
-  std::optional<std::string> output;
+  CLI::App* dump = nullptr;
+  CLI::App* apply = nullptr;
+  CLI::App* extract = nullptr;
+  CLI::App* insert = nullptr;
 };
 
-int ParseSlot(const std::string& text) {
-  if (text == "1" || text == "2" || text == "3") return text[0] - '0';
-  UsageError("--slot takes 1, 2 or 3, not '" + text + "'");
+CLI::App* AddCommand(CommandLine& line, const char* name, const char* description) {
+  CLI::App* command = line.app.add_subcommand(name, description);
+  command->footer(kExitStatus);
+  // Extra arguments are reported by the tool itself, in its own words.
+  command->allow_extras();
+  return command;
 }
 
-Arguments ParseArguments(const std::vector<std::string>& args) {
-  Arguments parsed;
-  parsed.command = args.at(0);
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--slot" || arg == "--output") {
-      if (i + 1 == args.size()) UsageError(arg + " needs a value");
-      const std::string& value = args[++i];
-      if (arg == "--slot") {
-        if (parsed.slot) UsageError("--slot is given twice");
-        parsed.slot = ParseSlot(value);
-      } else {
-        if (parsed.output) UsageError("--output is given twice");
-        parsed.output = value;
-      }
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      UsageError("unknown option '" + arg + "'");
-    } else {
-      parsed.files.push_back(arg);
-    }
-  }
-  return parsed;
-}
-
-struct CommandShape {
-  const char* name;
-  std::size_t files;
-  bool slotAllowed, slotRequired, outputAllowed, outputRequired;
-};
-
-constexpr CommandShape kCommands[] = {
-    {"dump", 1, true, false, false, false},
-    {"apply", 2, true, false, true, false},
-    {"extract", 1, true, true, true, true},
-    {"insert", 2, true, true, false, false},
-};
-
-void CheckShape(const Arguments& args) {
-  for (const CommandShape& shape : kCommands) {
-    if (args.command != shape.name) continue;
-    if (args.files.size() != shape.files) {
-      UsageError(args.command + " takes " + std::to_string(shape.files) + " file argument" +
-                 (shape.files == 1 ? "" : "s") + ", got " + std::to_string(args.files.size()));
-    }
-    if (shape.slotRequired && !args.slot) UsageError(args.command + " needs --slot N");
-    if (!shape.slotAllowed && args.slot) UsageError(args.command + " takes no --slot");
-    if (shape.outputRequired && !args.output) UsageError(args.command + " needs --output FILE");
-    if (!shape.outputAllowed && args.output) UsageError(args.command + " takes no --output");
-    return;
-  }
-  UsageError("unknown command '" + args.command + "'");
-}
-
-std::size_t SlotOffset(const std::optional<int>& slot) { return slot ? orba::kSlotOffsets[*slot] : 0; }
-
-orba::QuestFileHandle OpenForReading(const std::string& path) {
-  orba::FileError error;
-  orba::QuestFileHandle file = orba::OpenQuestFileForReading(path, error);
-  if (!file) FileFailure(error);
-  return file;
-}
-
-orba::QuestFileHandle OpenForWriting(const std::string& path, bool queFile) {
-  orba::FileError error;
-  orba::QuestFileHandle file = orba::OpenQuestFileForWriting(path, queFile, error);
-  if (!file) FileFailure(error);
-  return file;
-}
-
-orba::QuestImage ReadImage(orba::QuestFile& file, std::size_t offset) {
-  orba::FileError error;
-  orba::QuestImage image{};
-  if (!orba::ReadQuestImage(file, offset, image, error)) FileFailure(error);
-  return image;
-}
-
-void WriteImage(orba::QuestFile& file, std::size_t offset, const orba::QuestImage& image) {
-  orba::FileError error;
-  if (!orba::WriteQuestImage(file, offset, image, error)) FileFailure(error);
-}
-
-orba::QuestImage ReadImageFrom(const std::string& path, std::size_t offset) {
-  orba::QuestFileHandle file = OpenForReading(path);
-  return ReadImage(*file, offset);
-}
-
-// The editor's load: reset, take the bytes read, decode.
-void DecodeLoaded(const orba::QuestImage& bytesRead, orba::QuestImage& image, orba::QuestModel& model) {
-  orba::PrepareForLoad(model, image);
-  image = bytesRead;
-  orba::DecodeQuestImage(image, model);
-}
-
-void PrintToStdout(const std::string& text) {
-  if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
-    throw ToolError{kExitFile, std::string("Cannot write standard output: ") + std::strerror(errno)};
+void AddFiles(CLI::App* command, Options& options, const std::vector<const char*>& names,
+              const std::vector<const char*>& descriptions) {
+  // One vector holds the files of every command, so each positional after
+  // the first appends to it in order.
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    command->add_option_function<std::string>(
+               names[i], [&options](const std::string& file) { options.files.push_back(file); }, descriptions[i])
+        ->required()
+        ->type_name("");
   }
 }
 
-int Dump(const Arguments& args) {
-  orba::QuestImage image{};
-  orba::QuestModel model;
-  DecodeLoaded(ReadImageFrom(args.files[0], SlotOffset(args.slot)), image, model);
-  PrintToStdout(orba::QuestToJson(model).dump(2, ' ', false, orba::Json::error_handler_t::replace) + "\n");
-  return 0;
+CLI::Option* AddSlot(CLI::App* command, Options& options, const char* description) {
+  return command->add_option("--slot", options.slot, description)->check(CLI::Range(1, 3).description(""))->type_name("N");
 }
 
-std::string ReadWholeFile(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) throw ToolError{kExitFile, "Cannot open \"" + path + "\": " + std::strerror(errno)};
-  std::string text;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-  const bool failed = std::ferror(file) != 0;
-  const int err = errno;
-  std::fclose(file);
-  if (failed) throw ToolError{kExitFile, "Cannot read \"" + path + "\": " + std::strerror(err)};
-  return text;
+CLI::Option* AddOutput(CLI::App* command, Options& options, const char* description) {
+  return command->add_option("--output", options.output, description)->type_name("OUT");
 }
 
-orba::Json ReadEdits(const std::string& path) {
-  const std::string text = ReadWholeFile(path);
-  try {
-    return orba::Json::parse(text);
-  } catch (const orba::Json::parse_error& e) {
-    throw ToolError{kExitUsage, "\"" + path + "\" is not valid JSON: " + e.what()};
+void BuildCommandLine(CommandLine& line) {
+  CLI::App& app = line.app;
+  Options& o = line.options;
+  auto formatter = std::make_shared<ToolFormatter>();
+  formatter->label("Subcommands", "Commands");
+  formatter->label("Positionals", "Arguments");
+  app.formatter(formatter);
+  app.footer(kFooter);
+  app.require_subcommand(0, 1);
+  app.allow_extras();
+  app.add_flag("--version", line.version, "Print the version and exit");
+
+  line.dump = AddCommand(line, "dump", "Print the quest as JSON on standard output");
+  AddFiles(line.dump, o, {"FILE"}, {"A QUE file, or with --slot a save-data file ('-': standard input)"});
+  AddSlot(line.dump, o, "Read the quest of slot N (1, 2 or 3) of a save-data file");
+
+  line.apply = AddCommand(line, "apply", "Set every field present in EDITS and save the quest");
+  AddFiles(line.apply, o, {"FILE", "EDITS"},
+           {"The quest to edit: a QUE file, or with --slot a save-data file",
+            "A JSON object with any of the fields dump prints ('-': standard input)"});
+  AddSlot(line.apply, o, "Edit the quest of slot N (1, 2 or 3) of a save-data file");
+  AddOutput(line.apply, o, "Save the edited quest as a QUE file OUT instead of in place ('-': standard output)");
+
+  line.extract = AddCommand(line, "extract", "Copy the quest of a save-data slot into a QUE file");
+  AddFiles(line.extract, o, {"SAVE"}, {"The save-data file ('-': standard input)"});
+  AddSlot(line.extract, o, "The slot to copy: 1, 2 or 3")->required();
+  AddOutput(line.extract, o, "The QUE file to write ('-': standard output)")->required();
+
+  line.insert = AddCommand(line, "insert", "Copy the quest of a QUE file into a save-data slot");
+  AddFiles(line.insert, o, {"QUE", "SAVE"},
+           {"The QUE file to copy ('-': standard input)", "The save-data file to write into"});
+  AddSlot(line.insert, o, "The slot to replace: 1, 2 or 3")->required();
+}
+
+// What the parser left over: an option no command knows, or one file too many.
+void CheckLeftovers(const CLI::App& command, std::size_t filesTaken, bool topLevel) {
+  const std::vector<std::string> left = command.remaining();
+  if (left.empty()) return;
+  for (const std::string& arg : left) {
+    if (arg.size() > 1 && arg[0] == '-') UsageError("unknown option '" + arg + "'");
   }
+  if (topLevel) UsageError("unknown command '" + left.front() + "'");
+  UsageError(command.get_name() + " takes " + std::to_string(filesTaken) + " file argument" +
+             (filesTaken == 1 ? "" : "s") + ", got " + std::to_string(filesTaken + left.size()));
 }
 
-void ApplyEdits(const orba::Json& edits, const std::string& editsPath, orba::QuestModel& model,
-                orba::QuestTexts& texts) {
-  texts = model.loadedTexts;
-  if (auto error = orba::ApplyQuestEdits(edits, model, texts)) {
-    const std::string where = error->path.empty() ? "the document" : error->path;
-    throw ToolError{kExitUsage, "\"" + editsPath + "\": " + where + ": " + error->message + "; nothing was written"};
+// Standard input can be read once, and a quest saved in place needs a file.
+void CheckStandardStreams(const CommandLine& line) {
+  const Options& o = line.options;
+  std::size_t inputs = 0;
+  for (const std::string& file : o.files) inputs += file == "-" ? 1 : 0;
+  if (inputs > 1) UsageError("standard input ('-') can be given only once");
+  if (line.apply->parsed() && o.files[0] == "-" && o.output.empty()) {
+    UsageError("apply saves in place: a quest read from standard input needs --output");
   }
+  if (line.insert->parsed() && o.files[1] == "-") UsageError("insert writes into SAVE, which must be a file");
 }
 
-// The editor's save into the block that was read. A changed text that does
-// not fit its room refuses the whole save.
-orba::QuestImage Encode(const orba::QuestImage& image, const orba::QuestModel& model, const orba::QuestTexts& texts) {
-  orba::QuestImage encoded = image;
-  if (auto error = orba::EncodeQuestImage(encoded, model, texts)) {
-    const std::string room = error->room == 0 ? "this quest has no room for it (room 0 bytes)"
-                                              : "its room holds " + std::to_string(error->room) +
-                                                    " bytes with the terminator";
-    throw ToolError{kExitUsage, std::string("texts.") + orba::TextKey(error->slot) + ": the new text is " +
-                                    std::to_string(error->length) + " bytes of UTF-8, but " + room +
-                                    "; nothing was written"};
-  }
-  return encoded;
-}
+std::string VersionText() { return std::string(kProgram) + " (ORBA2_QUEST) " + ORBA_VERSION + "\n"; }
 
-// A QUE apply in place must not create the file it was to edit.
-void RequireExistingFile(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) {
-    throw ToolError{kExitFile, "Cannot open \"" + path + "\": " + std::strerror(errno)};
-  }
-}
-
-int Apply(const Arguments& args) {
-  const std::string& questPath = args.files[0];
-  const std::string& editsPath = args.files[1];
-  const orba::Json edits = ReadEdits(editsPath);
-  const std::size_t offset = SlotOffset(args.slot);
-
-  // In place, one locked handle serves the read and the write.
-  orba::QuestFileHandle target;
-  orba::QuestImage bytesRead{};
-  if (args.output) {
-    bytesRead = ReadImageFrom(questPath, offset);
-  } else {
-    if (!args.slot) RequireExistingFile(questPath);
-    target = OpenForWriting(questPath, !args.slot);
-    bytesRead = ReadImage(*target, offset);
-  }
-
-  orba::QuestImage image{};
-  orba::QuestModel model;
-  DecodeLoaded(bytesRead, image, model);
-  orba::QuestTexts texts;
-  ApplyEdits(edits, editsPath, model, texts);
-  const orba::QuestImage encoded = Encode(image, model, texts);
-
-  if (args.output) {
-    target = OpenForWriting(*args.output, true);
-    WriteImage(*target, 0, encoded);
-  } else {
-    WriteImage(*target, offset, encoded);
-  }
-  return 0;
-}
-
-// extract and insert copy the 26,640 bytes as they are, with no decode.
-int Extract(const Arguments& args) {
-  const orba::QuestImage image = ReadImageFrom(args.files[0], SlotOffset(args.slot));
-  orba::QuestFileHandle out = OpenForWriting(*args.output, true);
-  WriteImage(*out, 0, image);
-  return 0;
-}
-
-int Insert(const Arguments& args) {
-  const orba::QuestImage image = ReadImageFrom(args.files[0], 0);
-  orba::QuestFileHandle save = OpenForWriting(args.files[1], false);
-  WriteImage(*save, SlotOffset(args.slot), image);
-  return 0;
-}
-
-int Run(const std::vector<std::string>& argList) {
-  if (argList.empty()) {
-    std::fputs(kUsage, stderr);
+int Run(int argc, char** argv) {
+  CommandLine line;
+  BuildCommandLine(line);
+  if (argc <= 1) {
+    std::fputs(line.app.help().c_str(), stderr);
     return kExitUsage;
   }
-  for (const std::string& arg : argList) {
-    if (arg == "--help" || arg == "-h") {
-      PrintToStdout(kUsage);
-      return 0;
-    }
+  try {
+    line.app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    PrintToStdout(line.app.help());
+    return kExitDone;
+  } catch (const CLI::ParseError& error) {
+    UsageError(error.what());
   }
-  const Arguments args = ParseArguments(argList);
-  CheckShape(args);
-  if (args.command == "dump") return Dump(args);
-  if (args.command == "apply") return Apply(args);
-  if (args.command == "extract") return Extract(args);
-  return Insert(args);
+  CheckLeftovers(line.app, 0, true);
+  if (line.version) {
+    PrintToStdout(VersionText());
+    return kExitDone;
+  }
+  const std::vector<CLI::App*> commands = line.app.get_subcommands();
+  if (commands.empty()) UsageError("a command is needed: dump, apply, extract or insert");
+  CheckLeftovers(*commands.front(), line.options.files.size(), false);
+  CheckStandardStreams(line);
+
+  const Options& o = line.options;
+  if (line.dump->parsed()) return Dump(o);
+  if (line.apply->parsed()) return Apply(o);
+  if (line.extract->parsed()) return Extract(o);
+  return Insert(o);
 }
 
 }  // namespace
+}  // namespace orba::tool
 
 int main(int argc, char** argv) {
+  using namespace orba::tool;
   // A file-size limit makes a write fail (reported, exit 1) instead of
   // killing the process halfway through a save.
   std::signal(SIGXFSZ, SIG_IGN);
   try {
-    return Run(std::vector<std::string>(argv + 1, argv + argc));
+    return Run(argc, argv);
   } catch (const ToolError& error) {
     std::fprintf(stderr, "%s: %s\n", kProgram, error.message.c_str());
     return error.exitCode;

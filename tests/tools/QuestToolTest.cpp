@@ -97,13 +97,13 @@ class QuestTool : public ::testing::Test {
   fs::path Path(const std::string& name) const { return dir_ / name; }
 
   // `shellPrefix` runs first in the same shell (a ulimit, say); standard
-  // output goes to `stdoutPath`.
+  // output goes to `stdoutPath`, standard input comes from `stdinPath`.
   Result Run(const std::vector<std::string>& args, const std::string& shellPrefix = "",
-             const std::string& stdoutPath = "") const {
+             const std::string& stdoutPath = "", const std::string& stdinPath = "/dev/null") const {
     std::string command = shellPrefix + Quoted(ORBA_QUESTTOOL_PATH);
     for (const std::string& arg : args) command += " " + Quoted(arg);
-    command += " >" + Quoted(stdoutPath.empty() ? Path("stdout").string() : stdoutPath) + " 2>" +
-               Quoted(Path("stderr").string());
+    command += " <" + Quoted(stdinPath) + " >" + Quoted(stdoutPath.empty() ? Path("stdout").string() : stdoutPath) +
+               " 2>" + Quoted(Path("stderr").string());
     int status = std::system(command.c_str());
     Result result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -457,7 +457,15 @@ TEST_F(QuestTool, UsageAndHelp) {
   const std::vector<Case> cases = {
       {{}, 2, false},
       {{"--help"}, 0, true},
+      {{"-h"}, 0, true},
       {{"dump", "--help"}, 0, true},
+      {{"apply", "--help"}, 0, true},
+      {{"extract", "-h"}, 0, true},
+      {{"insert", "--help"}, 0, true},
+      {{"--version"}, 0, false},
+      {{"dump", "-", "-"}, 2, false},
+      {{"apply", "-", "e.json"}, 2, false},
+      {{"insert", "a.que", "-", "--slot", "1"}, 2, false},
       {{"frobnicate", "x"}, 2, false},
       {{"dump"}, 2, false},
       {{"dump", "a.que", "--output", "b.que"}, 2, false},
@@ -470,7 +478,37 @@ TEST_F(QuestTool, UsageAndHelp) {
     const Result r = Run(c.args);
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     EXPECT_EQ(r.out.find("Usage:") != std::string::npos, c.usageOnStdout) << r.out;
+    if (c.exitCode == 2 && !c.args.empty()) EXPECT_EQ(r.err.rfind("orba2_questtool: ", 0), 0u) << r.err;
   }
+  const Result version = Run({"--version"});
+  EXPECT_EQ(version.out.rfind("orba2_questtool (ORBA2_QUEST) ", 0), 0u) << version.out;
+}
+
+// `--slot=N` and `--slot N` are one option; '-' reads the quest or the edits
+// from standard input, `--output -` writes the QUE file to standard output.
+TEST_F(QuestTool, StandardStreamsAndOptionForms) {
+  const QuestImage image = SampleImage();
+  const std::string save = Save("s.bin", image, 2);
+  const std::string que = Que("q.que", image);
+  const Result joined = Run({"dump", save, "--slot=2"});
+  ASSERT_EQ(joined.exitCode, 0) << joined.err;
+  const Result fromStdin = Run({"dump", "-", "--slot", "2"}, "", "", save);
+  ASSERT_EQ(fromStdin.exitCode, 0) << fromStdin.err;
+  EXPECT_EQ(fromStdin.out, joined.out);
+  EXPECT_EQ(Run({"dump", que}).out, joined.out);
+
+  const std::string edits = Edits(R"({"place": 9})");
+  const Result toStdout = Run({"apply", que, "-", "--output", "-"}, "", Path("out.que").string(), edits);
+  ASSERT_EQ(toStdout.exitCode, 0) << toStdout.err;
+  Decoded expected = Decode(image);
+  expected.model.place = 9;
+  ASSERT_EQ(EncodeQuestImage(expected.image, expected.model, expected.model.loadedTexts), std::nullopt);
+  EXPECT_EQ(ReadBytes(Path("out.que")), ImageBytes(expected.image));
+
+  const Result extracted = Run({"extract", "-", "--slot=2", "--output=-"}, "", Path("x.que").string(), save);
+  ASSERT_EQ(extracted.exitCode, 0) << extracted.err;
+  EXPECT_EQ(ReadBytes(Path("x.que")), ImageBytes(image));
+  EXPECT_EQ(ReadBytes(que), ImageBytes(image));
 }
 
 }  // namespace

@@ -1,0 +1,221 @@
+#include "tools/ToolCommands.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "codec/QuestCodec.h"
+#include "quest/QuestFile.h"
+#include "quest/QuestModel.h"
+#include "tools/QuestJson.h"
+
+namespace orba::tool {
+
+void UsageError(const std::string& message) {
+  throw ToolError{kExitUsage, message + "\nTry '" + std::string(kProgram) + " --help'."};
+}
+
+namespace {
+
+constexpr const char* kStandardStream = "-";
+
+[[noreturn]] void FileFailure(const FileError& error) { throw ToolError{kExitFile, error.message}; }
+
+[[noreturn]] void ErrnoFailure(const std::string& what, const std::string& path, int err) {
+  throw ToolError{kExitFile, what + " \"" + path + "\": " + std::strerror(err)};
+}
+
+std::size_t SlotOffset(int slot) { return kSlotOffsets[slot]; }
+
+QuestFileHandle OpenForReading(const std::string& path) {
+  FileError error;
+  QuestFileHandle file = OpenQuestFileForReading(path, error);
+  if (!file) FileFailure(error);
+  return file;
+}
+
+QuestFileHandle OpenForWriting(const std::string& path, bool queFile) {
+  FileError error;
+  QuestFileHandle file = OpenQuestFileForWriting(path, queFile, error);
+  if (!file) FileFailure(error);
+  return file;
+}
+
+QuestImage ReadImage(QuestFile& file, std::size_t offset) {
+  FileError error;
+  QuestImage image{};
+  if (!ReadQuestImage(file, offset, image, error)) FileFailure(error);
+  return image;
+}
+
+void WriteImage(QuestFile& file, std::size_t offset, const QuestImage& image) {
+  FileError error;
+  if (!WriteQuestImage(file, offset, image, error)) FileFailure(error);
+}
+
+// Standard input up to `limit` bytes; what lies beyond is left unread.
+std::string ReadStandardInput(std::size_t limit) {
+  std::string bytes;
+  char buffer[65536];
+  while (bytes.size() < limit) {
+    const std::size_t n = std::fread(buffer, 1, std::min(sizeof buffer, limit - bytes.size()), stdin);
+    if (n == 0) break;
+    bytes.append(buffer, n);
+  }
+  if (std::ferror(stdin)) ErrnoFailure("Cannot read", "standard input", errno);
+  return bytes;
+}
+
+// The block at `offset` of the bytes given on standard input; as with a
+// file, what the input lacks stays zero.
+QuestImage ImageFromStandardInput(std::size_t offset) {
+  const std::string bytes = ReadStandardInput(offset + kQuestImageSize);
+  QuestImage image{};
+  for (std::size_t i = offset; i < bytes.size(); ++i) image[i - offset] = static_cast<std::uint8_t>(bytes[i]);
+  return image;
+}
+
+QuestImage ReadImageFrom(const std::string& path, std::size_t offset) {
+  if (path == kStandardStream) return ImageFromStandardInput(offset);
+  QuestFileHandle file = OpenForReading(path);
+  return ReadImage(*file, offset);
+}
+
+// The editor's load: reset, take the bytes read, decode.
+void DecodeLoaded(const QuestImage& bytesRead, QuestImage& image, QuestModel& model) {
+  PrepareForLoad(model, image);
+  image = bytesRead;
+  DecodeQuestImage(image, model);
+}
+
+void WriteToStdout(const void* data, std::size_t size) {
+  if (std::fwrite(data, 1, size, stdout) != size || std::fflush(stdout) != 0) {
+    throw ToolError{kExitFile, std::string("Cannot write standard output: ") + std::strerror(errno)};
+  }
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  if (path == kStandardStream) return ReadStandardInput(std::string().max_size());
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) ErrnoFailure("Cannot open", path, errno);
+  std::string text;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+  const bool failed = std::ferror(file) != 0;
+  const int err = errno;
+  std::fclose(file);
+  if (failed) ErrnoFailure("Cannot read", path, err);
+  return text;
+}
+
+std::string EditsName(const std::string& path) { return path == kStandardStream ? "standard input" : path; }
+
+Json ReadEdits(const std::string& path) {
+  const std::string text = ReadWholeFile(path);
+  try {
+    return Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    throw ToolError{kExitUsage, "\"" + EditsName(path) + "\" is not valid JSON: " + e.what()};
+  }
+}
+
+void ApplyEdits(const Json& edits, const std::string& editsPath, QuestModel& model, QuestTexts& texts) {
+  texts = model.loadedTexts;
+  if (auto error = ApplyQuestEdits(edits, model, texts)) {
+    const std::string where = error->path.empty() ? "the document" : error->path;
+    throw ToolError{kExitUsage,
+                    "\"" + EditsName(editsPath) + "\": " + where + ": " + error->message + "; nothing was written"};
+  }
+}
+
+// The editor's save into the block that was read. A changed text that does
+// not fit its room refuses the whole save.
+QuestImage Encode(const QuestImage& image, const QuestModel& model, const QuestTexts& texts) {
+  QuestImage encoded = image;
+  if (auto error = EncodeQuestImage(encoded, model, texts)) {
+    const std::string room = error->room == 0 ? "this quest has no room for it (room 0 bytes)"
+                                              : "its room holds " + std::to_string(error->room) +
+                                                    " bytes with the terminator";
+    throw ToolError{kExitUsage, std::string("texts.") + TextKey(error->slot) + ": the new text is " +
+                                    std::to_string(error->length) + " bytes of UTF-8, but " + room +
+                                    "; nothing was written"};
+  }
+  return encoded;
+}
+
+// A QUE apply in place must not create the file it was to edit.
+void RequireExistingFile(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) ErrnoFailure("Cannot open", path, errno);
+}
+
+// A block written as a QUE file to `output`: a file, or standard output.
+void WriteQueOutput(const std::string& output, const QuestImage& image) {
+  if (output == kStandardStream) return WriteToStdout(image.data(), image.size());
+  QuestFileHandle target = OpenForWriting(output, true);
+  WriteImage(*target, 0, image);
+}
+
+}  // namespace
+
+void PrintToStdout(const std::string& text) { WriteToStdout(text.data(), text.size()); }
+
+int Dump(const Options& options) {
+  QuestImage image{};
+  QuestModel model;
+  DecodeLoaded(ReadImageFrom(options.files[0], SlotOffset(options.slot)), image, model);
+  PrintToStdout(QuestToJson(model).dump(2, ' ', false, Json::error_handler_t::replace) + "\n");
+  return kExitDone;
+}
+
+int Apply(const Options& options) {
+  const std::string& questPath = options.files[0];
+  const std::string& editsPath = options.files[1];
+  const Json edits = ReadEdits(editsPath);
+  const std::size_t offset = SlotOffset(options.slot);
+  const bool inPlace = options.output.empty();
+
+  // In place, one locked handle serves the read and the write.
+  QuestFileHandle target;
+  QuestImage bytesRead{};
+  if (inPlace) {
+    if (options.slot == 0) RequireExistingFile(questPath);
+    target = OpenForWriting(questPath, options.slot == 0);
+    bytesRead = ReadImage(*target, offset);
+  } else {
+    bytesRead = ReadImageFrom(questPath, offset);
+  }
+
+  QuestImage image{};
+  QuestModel model;
+  DecodeLoaded(bytesRead, image, model);
+  QuestTexts texts;
+  ApplyEdits(edits, editsPath, model, texts);
+  const QuestImage encoded = Encode(image, model, texts);
+
+  if (inPlace) {
+    WriteImage(*target, offset, encoded);
+  } else {
+    WriteQueOutput(options.output, encoded);
+  }
+  return kExitDone;
+}
+
+// extract and insert copy the 26,640 bytes as they are, with no decode.
+int Extract(const Options& options) {
+  WriteQueOutput(options.output, ReadImageFrom(options.files[0], SlotOffset(options.slot)));
+  return kExitDone;
+}
+
+int Insert(const Options& options) {
+  const QuestImage image = ReadImageFrom(options.files[0], 0);
+  QuestFileHandle save = OpenForWriting(options.files[1], false);
+  WriteImage(*save, SlotOffset(options.slot), image);
+  return kExitDone;
+}
+
+}  // namespace orba::tool

@@ -1,0 +1,40 @@
+#pragma once
+// The commands of orba2_questtool, given the options the command line set.
+//
+// Exit codes: 0 done; 1 a file cannot be opened, read or written; 2 bad usage
+// or bad edits.
+
+#include <string>
+#include <vector>
+
+namespace orba::tool {
+
+inline constexpr const char* kProgram = "orba2_questtool";
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitFile = 1;
+inline constexpr int kExitUsage = 2;
+
+// Ends the command with an exit code and a message for stderr.
+struct ToolError {
+  int exitCode;
+  std::string message;
+};
+
+[[noreturn]] void UsageError(const std::string& message);
+
+// Everything the command line can set; each command reads what it takes.
+struct Options {
+  std::vector<std::string> files;  // the positional arguments, in order
+  int slot = 0;                    // 0: the file is a QUE file
+  std::string output;              // empty: none; "-": standard output
+};
+
+int Dump(const Options& options);
+int Apply(const Options& options);
+int Extract(const Options& options);
+int Insert(const Options& options);
+
+// Writes `text` to standard output; a failure is a file error.
+void PrintToStdout(const std::string& text);
+
+}  // namespace orba::tool
