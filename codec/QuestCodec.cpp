@@ -147,6 +147,54 @@ std::optional<TextRoomError> EncodeQuestImage(QuestImage& image, const QuestMode
   return std::nullopt;
 }
 
+namespace {
+
+constexpr std::size_t kTimeLimitSize = 4;
+constexpr std::size_t kQuestFileNameSize = 9;  // "m", five characters, ".mi"
+
+bool InRange(std::size_t i, std::size_t from, std::size_t size) { return i >= from && i < from + size; }
+
+bool RewrittenOnEverySave(std::size_t i) {
+  return InRange(i, kTimeLimitAt, kTimeLimitSize) || InRange(i, kQuestFileNameAt, kQuestFileNameSize);
+}
+
+// The block with only the two rewrites of every save applied.
+QuestImage WithEverySaveRewrites(QuestImage image, const QuestModel& model) {
+  WriteU32(image, kTimeLimitAt, static_cast<std::uint32_t>(model.timeLimit) * kTicksPerMinute);
+  WriteQuestFileName(image, model.questNumber);
+  return image;
+}
+
+}  // namespace
+
+std::optional<TextRoomError> EncodeQuestEdits(QuestImage& image, const QuestModel& loaded,
+                                              const QuestTexts& loadedTexts, const QuestModel& edited,
+                                              const QuestTexts& editedTexts) {
+  QuestImage asLoaded = image;
+  if (auto error = EncodeQuestImage(asLoaded, loaded, loadedTexts)) return error;
+  QuestImage asEdited = image;
+  if (auto error = EncodeQuestImage(asEdited, edited, editedTexts)) return error;
+  const QuestImage rewritten = WithEverySaveRewrites(image, loaded);
+  for (std::size_t i = 0; i < kQuestImageSize; ++i) {
+    if (asEdited[i] != asLoaded[i]) {
+      image[i] = asEdited[i];
+    } else if (RewrittenOnEverySave(i) && asLoaded[i] == rewritten[i]) {
+      // Where a section written later covers these bytes, they stay as read.
+      image[i] = rewritten[i];
+    }
+  }
+  return std::nullopt;
+}
+
+bool QuestEditsChangeBytes(const QuestImage& image, const QuestModel& loaded, const QuestTexts& loadedTexts,
+                           const QuestModel& edited, const QuestTexts& editedTexts) {
+  QuestImage asEdited = image;
+  if (EncodeQuestImage(asEdited, edited, editedTexts)) return true;
+  QuestImage asLoaded = image;
+  EncodeQuestImage(asLoaded, loaded, loadedTexts);
+  return asEdited != asLoaded;
+}
+
 void WriteQuestFileName(QuestImage& image, std::int32_t questNumber) {
   std::string digits = std::to_string(questNumber);
   if (digits.size() > 5) return;  // a longer number has no five-character name

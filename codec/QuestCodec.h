@@ -27,6 +27,25 @@ std::optional<TextRoomError> CheckQuestTexts(const QuestModel& model, const Ques
 // room, nothing at all is written and the error is returned.
 std::optional<TextRoomError> EncodeQuestImage(QuestImage& image, const QuestModel& model, const QuestTexts& texts);
 
+// The save of an edited quest. `image` is the block as read (or as the last
+// save left it) and `loaded` with `loadedTexts` what it decoded to. Both
+// models are encoded into copies of the block and only the bytes where the two
+// encodes differ are carried into `image`, together with the two rewrites the
+// format makes on every save (the quest file-name field from the quest number,
+// the time limit in whole minutes) where the full encode keeps them. So an
+// unedited save changes at most those thirteen bytes, whatever the block's
+// layout. When a changed text does not fit its room, `image` is left as it
+// is and the error is returned.
+std::optional<TextRoomError> EncodeQuestEdits(QuestImage& image, const QuestModel& loaded,
+                                              const QuestTexts& loadedTexts, const QuestModel& edited,
+                                              const QuestTexts& editedTexts);
+
+// True when a save of `edited` would write other bytes than a save of
+// `loaded` (the unsaved-changes check); a changed text that does not fit its
+// room is a change too.
+bool QuestEditsChangeBytes(const QuestImage& image, const QuestModel& loaded, const QuestTexts& loadedTexts,
+                           const QuestModel& edited, const QuestTexts& editedTexts);
+
 // "m" + five characters of the quest number + ".mi" at 0x6800; written only
 // when the decimal text of the number has at most five characters.
 void WriteQuestFileName(QuestImage& image, std::int32_t questNumber);

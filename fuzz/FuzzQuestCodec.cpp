@@ -1,7 +1,8 @@
 // libFuzzer target over the quest codec: any input becomes a block, which is
 // decoded, encoded unedited and with edited texts and values, and decoded
 // again. The sanitizers catch any access outside the block; the checks below
-// catch an encoder that writes more than a save may change.
+// catch an encoder that writes more than a save may change, and a save that
+// changes a byte its edits do not.
 
 #include <cstddef>
 #include <cstdint>
@@ -96,20 +97,86 @@ QuestTexts EditedTexts(const QuestModel& model, std::string_view source) {
   return texts;
 }
 
-void CheckEditedEncode(const QuestImage& original, const QuestModel& model, std::string_view source) {
+ORBA_NO_COVERAGE bool RewrittenOnEverySave(std::size_t i) {
+  return (i >= kTimeLimitAt && i < kTimeLimitAt + 4) || (i >= kQuestFileNameAt && i < kQuestFileNameAt + kQuestFileNameSize);
+}
+
+// The save of an unedited quest changes at most the time limit and the file
+// name, on any block.
+ORBA_NO_COVERAGE void CheckUneditedSave(const QuestImage& original, const QuestModel& model) {
+  QuestImage saved = original;
+  Require(!EncodeQuestEdits(saved, model, model.loadedTexts, model, model.loadedTexts), "unedited save refused");
+  for (std::size_t i = 0; i < kQuestImageSize; ++i)
+    Require(saved[i] == original[i] || RewrittenOnEverySave(i), "unedited save changed a byte");
+  Require(!QuestEditsChangeBytes(original, model, model.loadedTexts, model, model.loadedTexts),
+          "an unedited quest counts as changed");
+}
+
+// Reads a little-endian value from the edit source, 0 past its end.
+std::int32_t Pick(std::string_view source, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4 && at + i < source.size(); ++i)
+    value |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(source[at + i])) << (8 * i);
+  return static_cast<std::int32_t>(value);
+}
+
+// Values of the model changed as the source says: the header values, a row
+// of every list and a spawn row of every block, inside and past the rows read.
+QuestModel EditedModel(const QuestModel& model, std::string_view source) {
   QuestModel edited = model;
-  if (source.size() >= 10) {
-    std::int32_t number;
-    std::memcpy(&number, source.data() + 6, sizeof number);
-    edited.questNumber = number;  // negative and over five digits included
-    edited.timeLimit = number;
+  if (source.size() < 10) return edited;
+  const std::int32_t number = Pick(source, 6);
+  const std::uint8_t which = static_cast<std::uint8_t>(source[0]);
+  if (which & 1) edited.questNumber = number;  // negative and over five digits included
+  if (which & 2) edited.timeLimit = number;
+  if (which & 4) edited.contractFee = Pick(source, 10);
+  if (which & 8) edited.starLevel = static_cast<std::uint8_t>(number);
+  const auto row = static_cast<std::size_t>(static_cast<std::uint8_t>(source[1]));
+  if (which & 16) edited.supplyRows[row % kSupplyRows] = {Pick(source, 14), number};
+  if (which & 32) edited.rewardRows[row % kRewardGroups][row % kRewardRows] = {number, Pick(source, 18), which};
+  if (which & 64) {
+    MonsterBlock& block = row % 2 ? edited.largeMonsters : edited.areaBlocks[row % kAreaBlocks];
+    block.areaId = which;
+    block.rows[row % kSpawnRows] = {which, which, which, which, number, Pick(source, 22), Pick(source, 26), number};
   }
+  return edited;
+}
+
+// An edited save changes, beyond the bytes every save rewrites, only bytes
+// where the full encodes of the edited and the loaded model differ.
+ORBA_NO_COVERAGE void CheckEditedSave(const QuestImage& original, const QuestModel& model, const QuestModel& edited,
+                                      const QuestTexts& texts, bool refused) {
+  QuestImage saved = original;
+  auto error = EncodeQuestEdits(saved, model, model.loadedTexts, edited, texts);
+  Require(error.has_value() == refused, "save and full encode disagree on the texts");
+  if (error) {
+    Require(saved == original, "a refused save wrote bytes");
+    return;
+  }
+  QuestImage asLoaded = original;
+  EncodeQuestImage(asLoaded, model, model.loadedTexts);
+  QuestImage asEdited = original;
+  EncodeQuestImage(asEdited, edited, texts);
+  bool changed = false;
+  for (std::size_t i = 0; i < kQuestImageSize; ++i) {
+    const bool edit = asEdited[i] != asLoaded[i];
+    changed = changed || edit;
+    Require(saved[i] == original[i] || edit || RewrittenOnEverySave(i), "edited save changed a byte it does not own");
+    Require(!edit || saved[i] == asEdited[i], "edited save lost an edit");
+  }
+  Require(changed == QuestEditsChangeBytes(original, model, model.loadedTexts, edited, texts),
+          "the change check disagrees with the save");
+}
+
+void CheckEditedEncode(const QuestImage& original, const QuestModel& model, std::string_view source) {
+  const QuestModel edited = EditedModel(model, source);
   const QuestTexts texts = EditedTexts(model, source);
   QuestImage image = original;
   auto error = EncodeQuestImage(image, edited, texts);
   Require(error.has_value() == CheckQuestTexts(model, texts).has_value(), "encode and check disagree");
+  CheckEditedSave(original, model, edited, texts, error.has_value());
   if (error) {
-    Require(image == original, "a refused save wrote bytes");
+    Require(image == original, "a refused encode wrote bytes");
     return;
   }
   QuestModel reread;
@@ -127,6 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QuestModel model;
   DecodeQuestImage(image, model);
   CheckUneditedEncode(image, model);
+  CheckUneditedSave(image, model);
   // Bytes past the block (if any) choose the edits; otherwise the block's tail does.
   std::string_view input(reinterpret_cast<const char*>(data), size);
   std::string_view source = size > kQuestImageSize ? input.substr(kQuestImageSize) : input.substr(size / 2);
