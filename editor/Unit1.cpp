@@ -430,7 +430,7 @@ void TForm1::SaveQuestButtonClick() {
   }
   // Encode into a copy: the image changes only once the file holds it.
   orba::QuestImage encoded = questImage;
-  if (orba::EncodeQuestImage(encoded, questModel, ControlTexts())) {
+  if (orba::EncodeQuestEdits(encoded, baselineModel, baselineTexts, questModel, ControlTexts())) {
     ReportTextTooLong();
     return;
   }
@@ -489,12 +489,8 @@ void TForm1::TakeSavedBaseline() {
 
 bool TForm1::HasUnsavedChanges() const {
   if (!questLoaded) return false;
-  orba::QuestImage current = questImage;
   // A text that cannot be saved yet is an unsaved change too.
-  if (orba::EncodeQuestImage(current, questModel, ControlTexts())) return true;
-  orba::QuestImage baseline = questImage;
-  orba::EncodeQuestImage(baseline, baselineModel, baselineTexts);
-  return current != baseline;
+  return orba::QuestEditsChangeBytes(questImage, baselineModel, baselineTexts, questModel, ControlTexts());
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

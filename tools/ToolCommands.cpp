@@ -132,11 +132,12 @@ void ApplyEdits(const Json& edits, const std::string& editsPath, QuestModel& mod
   }
 }
 
-// The editor's save into the block that was read. A changed text that does
-// not fit its room refuses the whole save.
-QuestImage Encode(const QuestImage& image, const QuestModel& model, const QuestTexts& texts) {
+// The editor's save into the block that was read: only the bytes the edits
+// change. A changed text that does not fit its room refuses the whole save.
+QuestImage Encode(const QuestImage& image, const QuestModel& loaded, const QuestModel& model,
+                  const QuestTexts& texts) {
   QuestImage encoded = image;
-  if (auto error = EncodeQuestImage(encoded, model, texts)) {
+  if (auto error = EncodeQuestEdits(encoded, loaded, loaded.loadedTexts, model, texts)) {
     const std::string room = error->room == 0 ? "this quest has no room for it (room 0 bytes)"
                                               : "its room holds " + std::to_string(error->room) +
                                                     " bytes with the terminator";
@@ -193,9 +194,10 @@ int Apply(const Options& options) {
   QuestImage image{};
   QuestModel model;
   DecodeLoaded(bytesRead, image, model);
+  const QuestModel loaded = model;
   QuestTexts texts;
   ApplyEdits(edits, editsPath, model, texts);
-  const QuestImage encoded = Encode(image, model, texts);
+  const QuestImage encoded = Encode(image, loaded, model, texts);
 
   if (inPlace) {
     WriteImage(*target, offset, encoded);
