@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "catalogue/Catalogue.h"
 #include "quest/QuestText.h"
 
 namespace orba {
@@ -19,13 +20,19 @@ constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 constexpr std::array<const char*, kTextCount> kTextKeys = {
     "questName", "successCondition", "failureCondition", "request", "mainMonsters", "client"};
 
-// One numeric member of a record, its JSON key and the values it takes.
+using NameLookup = const char* (*)(std::int64_t);
+
+// One numeric member of a record, its JSON key and the values it takes. An
+// identifier also names its catalogue entry: `nameKey` is the JSON key the
+// name goes under, beside the identifier.
 template <class Record>
 struct Field {
   const char* key;
   std::variant<std::int32_t Record::*, std::uint8_t Record::*> member;
   std::int64_t min;
   std::int64_t max;
+  const char* nameKey = nullptr;
+  NameLookup name = nullptr;
 
   std::int64_t Get(const Record& record) const {
     return std::visit([&](auto m) { return static_cast<std::int64_t>(record.*m); }, member);
@@ -47,6 +54,28 @@ constexpr Field<Record> Byte(const char* key, std::uint8_t Record::*member) {
   return {key, member, 0, 255};
 }
 
+template <class Record>
+constexpr Field<Record> Named(Field<Record> field, const char* nameKey, NameLookup name) {
+  field.nameKey = nameKey;
+  field.name = name;
+  return field;
+}
+
+template <class Record>
+constexpr Field<Record> ItemId(std::int32_t Record::*member) {
+  return Named(Int("itemId", member), "itemName", &ItemName);
+}
+
+template <class Record>
+constexpr Field<Record> AreaId(std::uint8_t Record::*member) {
+  return Named(Byte("areaId", member), "areaName", &AreaName);
+}
+
+template <class Record>
+constexpr Field<Record> MonsterId(std::uint8_t Record::*member) {
+  return Named(Byte("monsterId", member), "monsterName", &MonsterName);
+}
+
 const std::array<Field<QuestModel>, 10> kHeaderFields = {
     Int("questNumber", &QuestModel::questNumber, -9999, 99999),
     Int("timeLimit", &QuestModel::timeLimit),
@@ -61,32 +90,41 @@ const std::array<Field<QuestModel>, 10> kHeaderFields = {
 };
 
 const std::array<Field<SupplyRow>, 2> kSupplyFields = {
-    Int("itemId", &SupplyRow::itemId),
+    ItemId(&SupplyRow::itemId),
     Int("count", &SupplyRow::count),
 };
 
 const std::array<Field<RewardRow>, 3> kRewardFields = {
     Int("probability", &RewardRow::probability),
-    Int("itemId", &RewardRow::itemId),
+    ItemId(&RewardRow::itemId),
     Byte("count", &RewardRow::count),
 };
 
 const std::array<Field<SpawnRow>, 8> kLargeMonsterFields = {
-    Byte("monsterId", &SpawnRow::monsterId), Byte("count", &SpawnRow::count), Byte("areaId", &SpawnRow::areaId),
-    Byte("special", &SpawnRow::special),     Int("x", &SpawnRow::x),          Int("y", &SpawnRow::y),
-    Int("z", &SpawnRow::z),                  Int("angle", &SpawnRow::angle),
+    MonsterId(&SpawnRow::monsterId), Byte("count", &SpawnRow::count), AreaId(&SpawnRow::areaId),
+    Byte("special", &SpawnRow::special), Int("x", &SpawnRow::x),          Int("y", &SpawnRow::y),
+    Int("z", &SpawnRow::z),              Int("angle", &SpawnRow::angle),
 };
 
 // Small-monster rows have no area of their own: the area entry gives it.
 const std::array<Field<SpawnRow>, 7> kSmallMonsterFields = {
-    Byte("monsterId", &SpawnRow::monsterId), Byte("count", &SpawnRow::count), Byte("special", &SpawnRow::special),
-    Int("x", &SpawnRow::x),                  Int("y", &SpawnRow::y),          Int("z", &SpawnRow::z),
+    MonsterId(&SpawnRow::monsterId), Byte("count", &SpawnRow::count), Byte("special", &SpawnRow::special),
+    Int("x", &SpawnRow::x),          Int("y", &SpawnRow::y),          Int("z", &SpawnRow::z),
     Int("angle", &SpawnRow::angle),
 };
 
-const std::array<Field<MonsterBlock>, 1> kAreaFields = {Byte("areaId", &MonsterBlock::areaId)};
+const std::array<Field<MonsterBlock>, 1> kAreaFields = {AreaId(&MonsterBlock::areaId)};
 
 constexpr const char* kSpawnsKey = "spawns";
+constexpr const char* kFileKey = "file";
+
+// The catalogue name of `field`'s value in UTF-8, or null when the
+// catalogue has no entry for it.
+template <class Record>
+Json NameOf(const Field<Record>& field, std::int64_t value) {
+  const char* name = field.name(value);
+  return name == nullptr ? Json(nullptr) : Json(Cp932ToUtf8(name));
+}
 
 // The rows a decode filled: the first `count` (bounded by the array).
 template <class Row, std::size_t N>
@@ -100,21 +138,24 @@ std::span<Row> RowsRead(std::array<Row, N>& rows, std::int32_t count) {
 }
 
 template <class Record, std::size_t N>
-void AddFields(Json& object, const Record& record, const std::array<Field<Record>, N>& fields) {
-  for (const auto& field : fields) object[field.key] = field.Get(record);
+void AddFields(Json& object, const Record& record, const std::array<Field<Record>, N>& fields, bool withNames) {
+  for (const auto& field : fields) {
+    object[field.key] = field.Get(record);
+    if (withNames && field.nameKey != nullptr) object[field.nameKey] = NameOf(field, field.Get(record));
+  }
 }
 
 template <class Record, std::size_t N>
-Json RecordToJson(const Record& record, const std::array<Field<Record>, N>& fields) {
+Json RecordToJson(const Record& record, const std::array<Field<Record>, N>& fields, bool withNames) {
   Json object = Json::object();
-  AddFields(object, record, fields);
+  AddFields(object, record, fields, withNames);
   return object;
 }
 
 template <class Row, std::size_t N>
-Json RowsToJson(std::span<const Row> rows, const std::array<Field<Row>, N>& fields) {
+Json RowsToJson(std::span<const Row> rows, const std::array<Field<Row>, N>& fields, bool withNames) {
   Json array = Json::array();
-  for (const Row& row : rows) array.push_back(RecordToJson(row, fields));
+  for (const Row& row : rows) array.push_back(RecordToJson(row, fields, withNames));
   return array;
 }
 
@@ -124,19 +165,19 @@ Json TextsToJson(const QuestTexts& texts) {
   return object;
 }
 
-Json RewardsToJson(const QuestModel& model) {
+Json RewardsToJson(const QuestModel& model, bool withNames) {
   Json groups = Json::array();
   for (int g = 0; g < kRewardGroups; ++g) {
-    groups.push_back(RowsToJson(RowsRead(model.rewardRows[g], model.rewardCount[g]), kRewardFields));
+    groups.push_back(RowsToJson(RowsRead(model.rewardRows[g], model.rewardCount[g]), kRewardFields, withNames));
   }
   return groups;
 }
 
-Json AreasToJson(const QuestModel& model) {
+Json AreasToJson(const QuestModel& model, bool withNames) {
   Json areas = Json::array();
   for (const MonsterBlock& block : RowsRead(model.areaBlocks, model.areaCount)) {
-    Json area = RecordToJson(block, kAreaFields);
-    area[kSpawnsKey] = RowsToJson(RowsRead(block.rows, block.spawnCount), kSmallMonsterFields);
+    Json area = RecordToJson(block, kAreaFields, withNames);
+    area[kSpawnsKey] = RowsToJson(RowsRead(block.rows, block.spawnCount), kSmallMonsterFields, withNames);
     areas.push_back(std::move(area));
   }
   return areas;
@@ -158,6 +199,7 @@ class EditApplier {
   bool Quest(const Json& edits) {
     if (!edits.is_object()) return Fail("", "must be an object");
     for (const auto& [key, value] : edits.items()) {
+      if (key == kFileKey) continue;  // where a dump line came from, not a field
       if (!QuestMember(key, value)) return false;
     }
     return true;
@@ -214,7 +256,33 @@ class EditApplier {
               const std::array<Field<Record>, N>& fields) {
     if (!value.is_object()) return Fail(path, "must be an object");
     for (const auto& [key, member] : value.items()) {
+      if (IsNameKey(key, fields)) continue;  // checked once the identifiers are set
       if (!NumberMember(record, key, member, path, fields)) return false;
+    }
+    return Names(value, path, record, fields);
+  }
+
+  template <class Record, std::size_t N>
+  static bool IsNameKey(const std::string& key, const std::array<Field<Record>, N>& fields) {
+    return std::any_of(fields.begin(), fields.end(),
+                       [&](const auto& f) { return f.nameKey != nullptr && key == f.nameKey; });
+  }
+
+  // A name a dump wrote beside an identifier may come back with the edits,
+  // so a dump with names applies as it is. It is never stored: it must be
+  // the name of the identifier the record ends up with.
+  template <class Record, std::size_t N>
+  bool Names(const Json& value, const std::string& path, const Record& record,
+             const std::array<Field<Record>, N>& fields) {
+    for (const auto& field : fields) {
+      if (field.nameKey == nullptr || !value.contains(field.nameKey)) continue;
+      const Json expected = NameOf(field, field.Get(record));
+      if (value[field.nameKey] != expected) {
+        return Fail(Child(path, field.nameKey),
+                    "is " + value[field.nameKey].dump() + ", but " + field.key + " " +
+                        std::to_string(field.Get(record)) + " is " + expected.dump() +
+                        "; a name follows its identifier: change " + field.key + " instead");
+      }
     }
     return true;
   }
@@ -278,12 +346,13 @@ class EditApplier {
   bool Area(const Json& value, const std::string& path, MonsterBlock& block) {
     if (!value.is_object()) return Fail(path, "must be an object");
     for (const auto& [key, member] : value.items()) {
+      if (IsNameKey(key, kAreaFields)) continue;
       bool ok = key == kSpawnsKey
                     ? Rows(member, Child(path, key), RowsRead(block.rows, block.spawnCount), kSmallMonsterFields)
                     : NumberMember(block, key, member, path, kAreaFields);
       if (!ok) return false;
     }
-    return true;
+    return Names(value, path, block, kAreaFields);
   }
 
   QuestModel& model_;
@@ -316,16 +385,60 @@ std::string JsonTextToDisplay(std::string_view jsonText) {
   return Utf8ToCp932(out);
 }
 
-Json QuestToJson(const QuestModel& model) {
+Json QuestToJson(const QuestModel& model, bool withNames) {
   Json quest = Json::object();
-  AddFields(quest, model, kHeaderFields);
+  AddFields(quest, model, kHeaderFields, withNames);
   quest["texts"] = TextsToJson(model.loadedTexts);
-  quest["supply"] = RowsToJson(RowsRead(model.supplyRows, model.supplyCount), kSupplyFields);
-  quest["rewards"] = RewardsToJson(model);
+  quest["supply"] = RowsToJson(RowsRead(model.supplyRows, model.supplyCount), kSupplyFields, withNames);
+  quest["rewards"] = RewardsToJson(model, withNames);
   quest["largeMonsters"] = RowsToJson(RowsRead(model.largeMonsters.rows, model.largeMonsters.spawnCount),
-                                      kLargeMonsterFields);
-  quest["areas"] = AreasToJson(model);
+                                      kLargeMonsterFields, withNames);
+  quest["areas"] = AreasToJson(model, withNames);
   return quest;
+}
+
+namespace {
+
+// nlohmann's messages start with "[json.exception.NAME.ID] ".
+std::string WithoutExceptionId(const std::string& what) {
+  const std::size_t end = what.rfind("] ", what.find(' '));
+  return what.rfind("[json.exception.", 0) == 0 && end != std::string::npos ? what.substr(end + 2) : what;
+}
+
+// Applies one operation to `document`; the error names it by its position.
+std::optional<EditError> PatchOperation(const Json& operation, std::size_t index, Json& document) {
+  std::string where = "operation " + std::to_string(index);
+  if (!operation.is_object()) return EditError{where, "must be an object"};
+  const Json& op = operation.contains("op") ? operation["op"] : Json();
+  const Json& path = operation.contains("path") ? operation["path"] : Json();
+  if (!op.is_string()) return EditError{where, "needs an \"op\" that is a string"};
+  if (!path.is_string()) return EditError{where, "needs a \"path\" that is a string"};
+  where += " (" + op.get<std::string>() + " " + path.get<std::string>() + ")";
+  if (op != "replace" && op != "test") {
+    return EditError{where, "only replace and test are accepted: every field is already in the quest, and lists "
+                            "keep their length"};
+  }
+  try {
+    document = document.patch(Json::array({operation}));
+  } catch (const Json::other_error&) {
+    // The one other_error of a patch: a test that did not hold.
+    return EditError{where, "the value there is " + document.at(Json::json_pointer(path)).dump() + ", not " +
+                                operation["value"].dump()};
+  } catch (const Json::exception& e) {
+    return EditError{where, WithoutExceptionId(e.what())};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<EditError> ApplyQuestPatch(const Json& patch, QuestModel& model, QuestTexts& texts) {
+  if (!patch.is_array()) return EditError{"", "must be an array of operations"};
+  Json document = QuestToJson(model);
+  for (std::size_t i = 0; i < patch.size(); ++i) {
+    if (auto error = PatchOperation(patch[i], i, document)) return error;
+  }
+  return ApplyQuestEdits(document, model, texts);
 }
 
 std::optional<EditError> ApplyQuestEdits(const Json& edits, QuestModel& model, QuestTexts& texts) {

@@ -30,7 +30,10 @@ std::string DisplayTextToJson(std::string_view displayText);
 std::string JsonTextToDisplay(std::string_view jsonText);
 
 // Every editable field of a decoded quest, texts from model.loadedTexts.
-Json QuestToJson(const QuestModel& model);
+// With names, each item, area and monster identifier is followed by its
+// catalogue name ("itemName", "areaName", "monsterName"; null when the
+// catalogue has no entry).
+Json QuestToJson(const QuestModel& model, bool withNames = false);
 
 struct EditError {
   std::string path;     // the field, like "rewards[2][0].count"; empty for the whole document
@@ -41,7 +44,14 @@ struct EditError {
 // in `model`, and the display texts in `texts` (which the caller fills with
 // model.loadedTexts first). A value that does not fit its field, a list of
 // another length, an unknown key or a value of the wrong type is an error;
-// then neither `model` nor `texts` is changed.
+// then neither `model` nor `texts` is changed. A "file" key (a dump's) is
+// skipped, and a name beside an identifier must be that identifier's name.
 std::optional<EditError> ApplyQuestEdits(const Json& edits, QuestModel& model, QuestTexts& texts);
+
+// A JSON Patch (an array of operations) applied to the quest's JSON, then
+// taken as edits. Only "replace" and "test" are accepted: an operation that
+// adds or removes would change a list's length or a key no quest lacks.
+// Errors name the operation by its position ("operation 2 (replace /x)").
+std::optional<EditError> ApplyQuestPatch(const Json& patch, QuestModel& model, QuestTexts& texts);
 
 }  // namespace orba

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "quest/QuestFile.h"
 #include "quest/QuestModel.h"
 #include "tools/QuestJson.h"
+#include "tools/QuestSchema.h"
 
 namespace orba::tool {
 
@@ -114,6 +116,8 @@ std::string ReadWholeFile(const std::string& path) {
 
 std::string EditsName(const std::string& path) { return path == kStandardStream ? "standard input" : path; }
 
+bool IsPatch(const Json& edits) { return edits.is_array(); }
+
 Json ReadEdits(const std::string& path) {
   const std::string text = ReadWholeFile(path);
   try {
@@ -123,9 +127,11 @@ Json ReadEdits(const std::string& path) {
   }
 }
 
+// EDITS is an object of fields, or a JSON Patch (an array of operations).
 void ApplyEdits(const Json& edits, const std::string& editsPath, QuestModel& model, QuestTexts& texts) {
   texts = model.loadedTexts;
-  if (auto error = ApplyQuestEdits(edits, model, texts)) {
+  const auto error = IsPatch(edits) ? ApplyQuestPatch(edits, model, texts) : ApplyQuestEdits(edits, model, texts);
+  if (error) {
     const std::string where = error->path.empty() ? "the document" : error->path;
     throw ToolError{kExitUsage,
                     "\"" + EditsName(editsPath) + "\": " + where + ": " + error->message + "; nothing was written"};
@@ -163,14 +169,39 @@ void WriteQueOutput(const std::string& output, const QuestImage& image) {
 
 }  // namespace
 
-void PrintToStdout(const std::string& text) { WriteToStdout(text.data(), text.size()); }
+void PrintToStdout(std::string_view text) { WriteToStdout(text.data(), text.size()); }
 
-int Dump(const Options& options) {
+namespace {
+
+std::string DumpOne(const std::string& path, const Options& options) {
   QuestImage image{};
   QuestModel model;
-  DecodeLoaded(ReadImageFrom(options.files[0], SlotOffset(options.slot)), image, model);
-  PrintToStdout(QuestToJson(model).dump(2, ' ', false, Json::error_handler_t::replace) + "\n");
-  return kExitDone;
+  DecodeLoaded(ReadImageFrom(path, SlotOffset(options.slot)), image, model);
+  Json quest = Json::object();
+  quest["file"] = path;
+  quest.update(QuestToJson(model, options.names));
+  return quest.dump(options.pretty ? 2 : -1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace
+
+// One line per file (JSON Lines). A file that cannot be read is reported and
+// the others are still dumped; the exit code is the worst one met.
+int Dump(const Options& options) {
+  if (options.pretty && options.files.size() > 1) UsageError("--pretty indents a single dump: give one FILE");
+  int exitCode = kExitDone;
+  for (const std::string& path : options.files) {
+    std::string line;
+    try {
+      line = DumpOne(path, options);
+    } catch (const ToolError& error) {
+      std::fprintf(stderr, "%s: %s\n", kProgram, error.message.c_str());
+      exitCode = std::max(exitCode, error.exitCode);
+      continue;
+    }
+    PrintToStdout(line);
+  }
+  return exitCode;
 }
 
 int Apply(const Options& options) {
@@ -210,6 +241,11 @@ int Apply(const Options& options) {
 // extract and insert copy the 26,640 bytes as they are, with no decode.
 int Extract(const Options& options) {
   WriteQueOutput(options.output, ReadImageFrom(options.files[0], SlotOffset(options.slot)));
+  return kExitDone;
+}
+
+int Schema(const Options&) {
+  PrintToStdout(QuestSchemaText());
   return kExitDone;
 }
 

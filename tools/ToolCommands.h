@@ -5,6 +5,7 @@
 // or bad edits.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orba::tool {
@@ -27,14 +28,17 @@ struct Options {
   std::vector<std::string> files;  // the positional arguments, in order
   int slot = 0;                    // 0: the file is a QUE file
   std::string output;              // empty: none; "-": standard output
+  bool pretty = false;             // dump: indented JSON
+  bool names = false;              // dump: catalogue names beside identifiers
 };
 
 int Dump(const Options& options);
 int Apply(const Options& options);
 int Extract(const Options& options);
 int Insert(const Options& options);
+int Schema(const Options& options);
 
 // Writes `text` to standard output; a failure is a file error.
-void PrintToStdout(const std::string& text);
+void PrintToStdout(std::string_view text);
 
 }  // namespace orba::tool

@@ -22,10 +22,11 @@ namespace {
 
 constexpr const char* kSynopsis =
     "Usage:\n"
-    "  orba2_questtool dump FILE [--slot N]\n"
+    "  orba2_questtool dump FILE... [--slot N] [--pretty] [--names]\n"
     "  orba2_questtool apply FILE EDITS [--slot N] [--output OUT]\n"
     "  orba2_questtool extract SAVE --slot N --output OUT\n"
     "  orba2_questtool insert QUE SAVE --slot N\n"
+    "  orba2_questtool schema\n"
     "  orba2_questtool --help | --version\n";
 
 constexpr const char* kDescription =
@@ -64,6 +65,7 @@ struct CommandLine {
   CLI::App* apply = nullptr;
   CLI::App* extract = nullptr;
   CLI::App* insert = nullptr;
+  CLI::App* schema = nullptr;
 };
 
 CLI::App* AddCommand(CommandLine& line, const char* name, const char* description) {
@@ -106,14 +108,22 @@ void BuildCommandLine(CommandLine& line) {
   app.allow_extras();
   app.add_flag("--version", line.version, "Print the version and exit");
 
-  line.dump = AddCommand(line, "dump", "Print the quest as JSON on standard output");
-  AddFiles(line.dump, o, {"FILE"}, {"A QUE file, or with --slot a save-data file ('-': standard input)"});
-  AddSlot(line.dump, o, "Read the quest of slot N (1, 2 or 3) of a save-data file");
+  line.dump = AddCommand(line, "dump",
+                         "Print each quest as JSON on standard output, one line per file (JSON Lines) with the "
+                         "file's path under \"file\"");
+  line.dump->add_option("FILE", o.files, "QUE files, or with --slot save-data files ('-': standard input)")
+      ->required()
+      ->type_name("");
+  AddSlot(line.dump, o, "Read the quest of slot N (1, 2 or 3) of each save-data file");
+  line.dump->add_flag("--pretty", o.pretty, "Indent the JSON (a single FILE)");
+  line.dump->add_flag("--names", o.names,
+                      "Add the catalogue names beside the identifiers (itemName, areaName, monsterName)");
 
   line.apply = AddCommand(line, "apply", "Set every field present in EDITS and save the quest");
   AddFiles(line.apply, o, {"FILE", "EDITS"},
            {"The quest to edit: a QUE file, or with --slot a save-data file",
-            "A JSON object with any of the fields dump prints ('-': standard input)"});
+            "A JSON object with any of the fields dump prints, or a JSON Patch (an array of replace and test "
+            "operations) ('-': standard input)"});
   AddSlot(line.apply, o, "Edit the quest of slot N (1, 2 or 3) of a save-data file");
   AddOutput(line.apply, o, "Save the edited quest as a QUE file OUT instead of in place ('-': standard output)");
 
@@ -126,6 +136,8 @@ void BuildCommandLine(CommandLine& line) {
   AddFiles(line.insert, o, {"QUE", "SAVE"},
            {"The QUE file to copy ('-': standard input)", "The save-data file to write into"});
   AddSlot(line.insert, o, "The slot to replace: 1, 2 or 3")->required();
+
+  line.schema = AddCommand(line, "schema", "Print the JSON Schema (draft 2020-12) of what dump prints");
 }
 
 // What the parser left over: an option no command knows, or one file too many.
@@ -175,7 +187,7 @@ int Run(int argc, char** argv) {
     return kExitDone;
   }
   const std::vector<CLI::App*> commands = line.app.get_subcommands();
-  if (commands.empty()) UsageError("a command is needed: dump, apply, extract or insert");
+  if (commands.empty()) UsageError("a command is needed: dump, apply, extract, insert or schema");
   CheckLeftovers(*commands.front(), line.options.files.size(), false);
   CheckStandardStreams(line);
 
@@ -183,7 +195,8 @@ int Run(int argc, char** argv) {
   if (line.dump->parsed()) return Dump(o);
   if (line.apply->parsed()) return Apply(o);
   if (line.extract->parsed()) return Extract(o);
-  return Insert(o);
+  if (line.insert->parsed()) return Insert(o);
+  return Schema(o);
 }
 
 }  // namespace

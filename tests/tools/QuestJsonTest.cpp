@@ -73,5 +73,16 @@ TEST(QuestJson, UnchangedTextKeepsTheLoadedBytes) {
   EXPECT_EQ(texts[kQuestNameText], "\x87\x90");
 }
 
+TEST(QuestJson, IdentifierWithoutCatalogueEntryHasANullName) {
+  QuestModel model;
+  ResetQuestModel(model);
+  model.supplyCount = 1;
+  model.supplyRows[0] = {5000, 1};
+  const Json quest = QuestToJson(model, true);
+  EXPECT_TRUE(quest["supply"][0]["itemName"].is_null());
+  QuestTexts texts = model.loadedTexts;
+  EXPECT_EQ(ApplyQuestEdits(quest, model, texts), std::nullopt);
+}
+
 }  // namespace
 }  // namespace orba

@@ -1,6 +1,8 @@
 // orba2_questtool run as a process on files in a temporary folder: dump
 // values, byte-exact round trips, edits that change exactly what the
 // editor's encoder changes, refused edits that write nothing, exit codes.
+// Every dump printed here is also kept for the schema check
+// (questtool_schema_test).
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -11,9 +13,11 @@
 #include <functional>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "catalogue/Catalogue.h"
 #include "codec/QuestCodec.h"
 #include "quest/QuestFile.h"
 #include "quest/QuestText.h"
@@ -85,6 +89,42 @@ QuestImage SlotOf(const Bytes& file, int slot) {
 
 Bytes ImageBytes(const QuestImage& image) { return Bytes(image.begin(), image.end()); }
 
+// What a refused command must leave as it was: every byte and the
+// modification time.
+struct FileState {
+  Bytes bytes;
+  fs::file_time_type modified;
+  bool operator==(const FileState&) const = default;
+};
+
+FileState StateOf(const fs::path& path) { return {ReadBytes(path), fs::last_write_time(path)}; }
+
+std::string NameUtf8(const char* cp932) { return Cp932ToUtf8(cp932); }
+
+// The folder of kept dumps starts empty on every run.
+class DumpsFolder : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    fs::remove_all(ORBA_QUESTTOOL_DUMPS);
+    fs::create_directories(ORBA_QUESTTOOL_DUMPS);
+  }
+};
+const auto* const kDumpsFolder = ::testing::AddGlobalTestEnvironment(new DumpsFolder);
+
+void KeepDump(const std::string& output) {
+  static int count = 0;
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string name = std::string(test->name()) + "-" + std::to_string(++count) + ".jsonl";
+  std::ofstream(fs::path(ORBA_QUESTTOOL_DUMPS) / name, std::ios::binary) << output;
+}
+
+// A dump line without its "file" key.
+Json WithoutFile(const std::string& line) {
+  Json quest = Json::parse(line);
+  quest.erase("file");
+  return quest;
+}
+
 class QuestTool : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -109,6 +149,8 @@ class QuestTool : public ::testing::Test {
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.out = ReadText(Path("stdout"));
     result.err = ReadText(Path("stderr"));
+    const bool printedDump = !args.empty() && args[0] == "dump" && result.out.rfind("{", 0) == 0;
+    if (printedDump && stdoutPath.empty()) KeepDump(result.out);
     return result;
   }
 
@@ -136,9 +178,11 @@ class QuestTool : public ::testing::Test {
 };
 
 TEST_F(QuestTool, DumpGivesTheDecodedValues) {
-  const Result r = Run({"dump", Que("q.que", SampleImage())});
+  const std::string que = Que("q.que", SampleImage());
+  const Result r = Run({"dump", que});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  const Json expected = Json::parse(R"({
+  Json expected = {{"file", que}};
+  expected.update(Json::parse(R"({
     "questNumber": 1234, "timeLimit": 50, "contractFee": 300, "rewardMoney": 2400, "penaltyFee": 500,
     "gPoint": 120, "starLevel": 3, "place": 2, "specialCondition": 0, "eventType": 4,
     "texts": {"questName": "森丘の飛竜", "successCondition": "飛竜1頭の狩猟",
@@ -164,8 +208,9 @@ TEST_F(QuestTool, DumpGivesTheDecodedValues) {
       {"areaId": 5, "spawns": [
         {"monsterId": 9, "count": 4, "special": 0, "x": -256, "y": 5, "z": 6, "angle": -65531},
         {"monsterId": 12, "count": 1, "special": 3, "x": 7, "y": 8, "z": 9, "angle": 45}]}]
-  })");
+  })"));
   EXPECT_EQ(Json::parse(r.out), expected);  // key order included
+  EXPECT_EQ(r.out.find('\n'), r.out.size() - 1);  // one line
 }
 
 TEST_F(QuestTool, UnchangedDumpAppliedBackReproducesTheFile) {
@@ -325,7 +370,8 @@ TEST_F(QuestTool, RefusedEditsNameTheFieldAndWriteNothing) {
       {R"({"texts": {"questName": 5}})", {}, "texts.questName"},
       {R"({"supply": {}})", {}, "supply"},
       {R"({"areas": [1, {}, {}]})", {}, "areas[0]"},
-      {R"([1, 2])", {}, "document"},
+      {R"("quest")", {}, "document"},
+      {R"([1, 2])", {}, "operation 0"},
       {R"({"questNumber": )", {}, "not valid JSON"},
       // A text longer than its room: 15 bytes of UTF-8 + terminator were read.
       {R"({"texts": {"questName": "森丘の飛竜です"}})", {}, "texts.questName: the new text is 21 bytes"},
@@ -494,8 +540,9 @@ TEST_F(QuestTool, StandardStreamsAndOptionForms) {
   ASSERT_EQ(joined.exitCode, 0) << joined.err;
   const Result fromStdin = Run({"dump", "-", "--slot", "2"}, "", "", save);
   ASSERT_EQ(fromStdin.exitCode, 0) << fromStdin.err;
-  EXPECT_EQ(fromStdin.out, joined.out);
-  EXPECT_EQ(Run({"dump", que}).out, joined.out);
+  EXPECT_EQ(WithoutFile(fromStdin.out), WithoutFile(joined.out));
+  EXPECT_EQ(Json::parse(fromStdin.out)["file"], "-");
+  EXPECT_EQ(WithoutFile(Run({"dump", que}).out), WithoutFile(joined.out));
 
   const std::string edits = Edits(R"({"place": 9})");
   const Result toStdout = Run({"apply", que, "-", "--output", "-"}, "", Path("out.que").string(), edits);
@@ -509,6 +556,136 @@ TEST_F(QuestTool, StandardStreamsAndOptionForms) {
   ASSERT_EQ(extracted.exitCode, 0) << extracted.err;
   EXPECT_EQ(ReadBytes(Path("x.que")), ImageBytes(image));
   EXPECT_EQ(ReadBytes(que), ImageBytes(image));
+}
+
+TEST_F(QuestTool, DumpOfManyFilesGivesOneLineEach) {
+  const std::string a = Que("a.que", SampleImage());
+  const std::string b = Que("b.que", test::BuildQuest(test::MaximalQuest(), kSeed).image);
+  const std::string missing = Path("missing.que").string();
+  const Result r = Run({"dump", a, missing, b});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("missing.que\": No such file or directory"), std::string::npos) << r.err;
+  std::istringstream lines(r.out);
+  std::string line;
+  std::vector<Json> dumped;
+  while (std::getline(lines, line)) dumped.push_back(Json::parse(line));
+  ASSERT_EQ(dumped.size(), 2u) << r.out;
+  EXPECT_EQ(dumped[0]["file"], a);
+  EXPECT_EQ(dumped[1]["file"], b);
+  EXPECT_EQ(WithoutFile(dumped[1].dump()), WithoutFile(Run({"dump", b}).out));
+
+  const Result pretty = Run({"dump", "--pretty", a});
+  ASSERT_EQ(pretty.exitCode, 0) << pretty.err;
+  EXPECT_EQ(pretty.out.rfind("{\n  \"file\": ", 0), 0u) << pretty.out;
+  EXPECT_EQ(Json::parse(pretty.out), dumped[0]);
+  EXPECT_EQ(Run({"dump", "--pretty", a, b}).exitCode, 2);
+
+  const Result slots = Run({"dump", Save("s.bin", SampleImage(), 3), Save("t.bin", SampleImage(), 3), "--slot=3"});
+  ASSERT_EQ(slots.exitCode, 0) << slots.err;
+  EXPECT_EQ(std::count(slots.out.begin(), slots.out.end(), '\n'), 2);
+}
+
+TEST_F(QuestTool, NamesStandBesideTheirIdentifiers) {
+  const std::string que = Que("q.que", SampleImage());
+  const Result r = Run({"dump", que, "--names"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Json quest = Json::parse(r.out);
+  const Json& supply = quest["supply"][0];
+  EXPECT_EQ(std::vector<std::string>({supply.begin().key(), std::next(supply.begin()).key()}),
+            std::vector<std::string>({"itemId", "itemName"}));
+  EXPECT_EQ(supply["itemName"], NameUtf8(ItemName(1)));
+  EXPECT_EQ(quest["rewards"][2][1]["itemName"], NameUtf8(ItemName(16)));
+  EXPECT_EQ(quest["largeMonsters"][1]["monsterName"], NameUtf8(MonsterName(7)));
+  EXPECT_EQ(quest["largeMonsters"][1]["areaName"], NameUtf8(AreaName(5)));
+  EXPECT_EQ(quest["areas"][2]["areaName"], NameUtf8(AreaName(5)));
+  EXPECT_EQ(quest["areas"][2]["spawns"][1]["monsterName"], NameUtf8(MonsterName(12)));
+
+  // A dump with names applies back as it is; a name that is not its
+  // identifier's is refused.
+  const FileState before = StateOf(que);
+  const Result same = Run({"apply", que, Edits(r.out)});
+  EXPECT_EQ(same.exitCode, 0) << same.err;
+  EXPECT_EQ(ReadBytes(que), before.bytes);
+  Json renamed = quest;
+  renamed["supply"][0]["itemName"] = "別の名前";
+  const FileState unchanged = StateOf(que);
+  const Result refused = Run({"apply", que, Edits(renamed.dump())});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_NE(refused.err.find("supply[0].itemName"), std::string::npos) << refused.err;
+  EXPECT_EQ(StateOf(que), unchanged);
+}
+
+TEST_F(QuestTool, PatchReplacesAndTestsByPath) {
+  struct Case {
+    std::string patch;
+    std::function<void(QuestModel&, QuestTexts&)> edit;
+  };
+  const std::vector<Case> cases = {
+      {R"([{"op": "replace", "path": "/rewards/0/2/count", "value": 5}])",
+       [](QuestModel& m, QuestTexts&) { m.rewardRows[0][2].count = 5; }},
+      {R"([{"op": "test", "path": "/place", "value": 2}, {"op": "replace", "path": "/place", "value": 7},
+           {"op": "replace", "path": "/texts/client", "value": "村"}])",
+       [](QuestModel& m, QuestTexts& t) {
+         m.place = 7;
+         t[kClientText] = Utf8ToCp932("村");
+       }},
+      {R"([{"op": "replace", "path": "/supply/1", "value": {"itemId": 3, "count": 4}},
+           {"op": "replace", "path": "/areas/1/areaId", "value": 9}])",
+       [](QuestModel& m, QuestTexts&) {
+         m.supplyRows[1] = {3, 4};
+         m.areaBlocks[1].areaId = 9;
+       }},
+  };
+  const QuestImage image = SampleImage();
+  const std::string que = Que("q.que", image);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.patch);
+    const Result r = Run({"apply", que, Edits(c.patch), "--output", Path("out.que").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Decoded expected = Decode(image);
+    QuestTexts texts = expected.model.loadedTexts;
+    c.edit(expected.model, texts);
+    ASSERT_EQ(EncodeQuestImage(expected.image, expected.model, texts), std::nullopt);
+    EXPECT_EQ(ReadBytes(Path("out.que")), ImageBytes(expected.image));
+  }
+}
+
+TEST_F(QuestTool, RefusedPatchesNameTheOperationAndWriteNothing) {
+  struct Case {
+    std::string patch;
+    std::string named;
+  };
+  const std::vector<Case> cases = {
+      {R"([{"op": "add", "path": "/supply/-", "value": {"itemId": 1, "count": 1}}])", "operation 0 (add /supply/-)"},
+      {R"([{"op": "remove", "path": "/supply/0"}])", "only replace and test"},
+      {R"([{"op": "move", "from": "/supply/0", "path": "/supply/1"}])", "only replace and test"},
+      {R"([{"op": "copy", "from": "/supply/0", "path": "/supply/1"}])", "only replace and test"},
+      {R"([{"op": "test", "path": "/place", "value": 3}])", "operation 0 (test /place): the value there is 2, not 3"},
+      {R"([{"op": "replace", "path": "/place", "value": 1}, {"op": "test", "path": "/place", "value": 2}])",
+       "operation 1 (test /place): the value there is 1, not 2"},
+      {R"([{"op": "replace", "path": "/supply/9/count", "value": 1}])", "operation 0 (replace /supply/9/count)"},
+      {R"([{"op": "replace", "path": "/colour", "value": 1}])", "operation 0 (replace /colour)"},
+      {R"([{"op": "replace", "path": "place", "value": 1}])", "operation 0 (replace place)"},
+      {R"([{"op": "replace", "path": "/place"}])", "operation 0 (replace /place)"},
+      {R"([{"path": "/place", "value": 1}])", "operation 0: needs an \"op\""},
+      {R"([{"op": "replace", "path": "/supply", "value": []}])", "supply: must keep its 5 entries"},
+      {R"([{"op": "replace", "path": "/starLevel", "value": 256}])", "starLevel"},
+  };
+  const std::string que = Que("q.que", SampleImage());
+  const FileState before = StateOf(que);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.patch);
+    const Result r = Run({"apply", que, Edits(c.patch)});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+    EXPECT_EQ(StateOf(que), before);
+  }
+}
+
+TEST_F(QuestTool, SchemaCommandPrintsTheSchemaFile) {
+  const Result r = Run({"schema"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, ReadText(ORBA_QUEST_SCHEMA));
 }
 
 }  // namespace
