@@ -1,5 +1,7 @@
 #include "catalogue/Catalogue.h"
 
+#include <stdexcept>
+
 namespace orba {
 
 // Defined in the source that GenerateCatalogue writes from the name lists.
@@ -11,6 +13,12 @@ extern const char* const kMonsterNames[kMonsterCatalogueSize];
 
 namespace {
 
+// First entry of each list in use, by kind; every list has its kind's count.
+const char* const* listsInUse[] = {catalogue_data::kItemNames, catalogue_data::kAreaNames,
+                                   catalogue_data::kMonsterNames};
+
+std::size_t Index(CatalogueKind kind) { return static_cast<std::size_t>(kind); }
+
 const char* EntryAt(std::span<const char* const> catalogue, std::int64_t position) {
   if (position < 0 || position >= static_cast<std::int64_t>(catalogue.size())) return nullptr;
   return catalogue[static_cast<std::size_t>(position)];
@@ -18,9 +26,27 @@ const char* EntryAt(std::span<const char* const> catalogue, std::int64_t positio
 
 }  // namespace
 
-std::span<const char* const> ItemCatalogue() { return catalogue_data::kItemNames; }
-std::span<const char* const> AreaCatalogue() { return catalogue_data::kAreaNames; }
-std::span<const char* const> MonsterCatalogue() { return catalogue_data::kMonsterNames; }
+std::span<const char* const> CatalogueInUse(CatalogueKind kind) {
+  return {listsInUse[Index(kind)], CatalogueSize(kind)};
+}
+
+std::span<const char* const> BuiltInCatalogue(CatalogueKind kind) {
+  switch (kind) {
+    case CatalogueKind::Items: return catalogue_data::kItemNames;
+    case CatalogueKind::Areas: return catalogue_data::kAreaNames;
+    case CatalogueKind::Monsters: return catalogue_data::kMonsterNames;
+  }
+  return {};
+}
+
+void UseCatalogue(CatalogueKind kind, std::span<const char* const> entries) {
+  if (entries.size() != CatalogueSize(kind)) throw std::logic_error("a name list of the wrong size");
+  listsInUse[Index(kind)] = entries.data();
+}
+
+std::span<const char* const> ItemCatalogue() { return CatalogueInUse(CatalogueKind::Items); }
+std::span<const char* const> AreaCatalogue() { return CatalogueInUse(CatalogueKind::Areas); }
+std::span<const char* const> MonsterCatalogue() { return CatalogueInUse(CatalogueKind::Monsters); }
 
 const char* ItemName(std::int64_t itemId) { return EntryAt(ItemCatalogue(), itemId); }
 const char* AreaName(std::int64_t areaId) { return EntryAt(AreaCatalogue(), areaId); }

@@ -1,7 +1,10 @@
 #pragma once
-// The three built-in name catalogues, cp932 texts compiled from the UTF-8
-// lists in this folder (items.txt, areas.txt, monsters.txt).
+// The three name catalogues: cp932 texts by position. Built in are the lists
+// compiled from the UTF-8 files in this folder (items.txt, areas.txt,
+// monsters.txt); at start the program may put lists read from files in their
+// place (CatalogueLoader.h). The accessors return the lists in use.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -13,15 +16,36 @@ inline constexpr int kMonsterCatalogueSize = 78;
 inline constexpr int kSearchableItems = 669;   // what the item search offers
 inline constexpr int kMonsterSelectorSize = 77; // the closing entry is not offered
 
-// Entry p of each catalogue; item and area identifiers equal the position,
-// a monster identifier is the position + 1.
+enum class CatalogueKind { Items, Areas, Monsters };
+inline constexpr CatalogueKind kCatalogueKinds[] = {CatalogueKind::Items, CatalogueKind::Areas,
+                                                    CatalogueKind::Monsters};
+
+constexpr std::size_t CatalogueSize(CatalogueKind kind) {
+  switch (kind) {
+    case CatalogueKind::Items: return kItemCatalogueSize;
+    case CatalogueKind::Areas: return kAreaCatalogueSize;
+    case CatalogueKind::Monsters: return kMonsterCatalogueSize;
+  }
+  return 0;
+}
+
+// Entry p of each catalogue in use; item and area identifiers equal the
+// position, a monster identifier is the position + 1.
 std::span<const char* const> ItemCatalogue();
 std::span<const char* const> AreaCatalogue();
 std::span<const char* const> MonsterCatalogue();
+std::span<const char* const> CatalogueInUse(CatalogueKind kind);
 
 // The name for an identifier, or nullptr when the catalogue has none.
 const char* ItemName(std::int64_t itemId);
 const char* AreaName(std::int64_t areaId);
 const char* MonsterName(std::int64_t monsterId);
+
+// The list compiled into the program.
+std::span<const char* const> BuiltInCatalogue(CatalogueKind kind);
+// Puts `entries` in use for `kind`; they must hold CatalogueSize(kind)
+// entries and live until the process ends (windows keep pointers into them).
+// Call before the first window exists: names already shown do not change.
+void UseCatalogue(CatalogueKind kind, std::span<const char* const> entries);
 
 }  // namespace orba

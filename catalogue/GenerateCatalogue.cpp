@@ -3,97 +3,50 @@
 //
 //   GenerateCatalogue OUTPUT.cpp ITEMS.txt AREAS.txt MONSTERS.txt
 //
-// Each list has one entry per line. The build stops with a message naming the
-// file and line when a list has the wrong number of lines, or an entry is
-// empty, does not convert to cp932 exactly, or takes 64 bytes or more there.
+// The build stops with a message naming the file and line when a list fails
+// the checks every name list passes (NameListCheck.h).
 
-#include <iconv.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "catalogue/Catalogue.h"
+#include "catalogue/NameListCheck.h"
 
 namespace {
 
-constexpr std::size_t kEntryBuffer = 64;  // entries are read back through 64-byte buffers
+using orba::CatalogueKind;
 
-struct ListSpec {
-  const char* arrayName;
-  int count;
-};
-
-const ListSpec kLists[] = {
-    {"kItemNames", orba::kItemCatalogueSize},
-    {"kAreaNames", orba::kAreaCatalogueSize},
-    {"kMonsterNames", orba::kMonsterCatalogueSize},
-};
+const char* ArrayName(CatalogueKind kind) {
+  switch (kind) {
+    case CatalogueKind::Items: return "kItemNames";
+    case CatalogueKind::Areas: return "kAreaNames";
+    case CatalogueKind::Monsters: return "kMonsterNames";
+  }
+  return "";
+}
 
 struct Failure {
   std::string message;
 };
 
-// Strict conversion: any character cp932 lacks, or malformed UTF-8, fails.
-std::optional<std::string> ToCp932(iconv_t converter, const std::string& utf8) {
-  iconv(converter, nullptr, nullptr, nullptr, nullptr);
-  std::string out(utf8.size() * 2 + 8, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t inLeft = utf8.size();
-  char* outPtr = out.data();
-  std::size_t outLeft = out.size();
-  if (iconv(converter, &in, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
-  if (iconv(converter, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
-  out.resize(out.size() - outLeft);
-  return out;
-}
-
-std::vector<std::string> ReadLines(const std::string& path) {
+std::string ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) throw Failure{path + ": cannot be read"};
   std::stringstream content;
   content << file.rdbuf();
-  std::string text = content.str();
-  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);  // byte-order mark
-
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
+  return content.str();
 }
 
-std::vector<std::string> ConvertList(iconv_t converter, const std::string& path, const ListSpec& spec) {
-  const std::vector<std::string> lines = ReadLines(path);
-  if (static_cast<int>(lines.size()) != spec.count) {
-    throw Failure{path + ": has " + std::to_string(lines.size()) + " lines, the catalogue needs exactly " +
-                  std::to_string(spec.count) + " (one entry per line)"};
+std::vector<std::string> ConvertList(const std::string& path, CatalogueKind kind) {
+  orba::CheckedNameList list = orba::CheckNameList(kind, ReadFile(path));
+  if (list.problem) {
+    const std::string line = list.problem->line > 0 ? ":" + std::to_string(list.problem->line) : "";
+    throw Failure{path + line + ": " + list.problem->reason};
   }
-  std::vector<std::string> entries;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string where = path + ":" + std::to_string(i + 1) + ": entry " + std::to_string(i);
-    if (lines[i].empty()) throw Failure{where + " is empty"};
-    if (lines[i].find('\0') != std::string::npos) throw Failure{where + " contains a zero byte"};
-    const auto cp932 = ToCp932(converter, lines[i]);
-    if (!cp932) throw Failure{where + " is not UTF-8 that converts to cp932"};
-    if (cp932->size() >= kEntryBuffer) {
-      throw Failure{where + " takes " + std::to_string(cp932->size()) + " bytes in cp932, entries must stay under " +
-                    std::to_string(kEntryBuffer)};
-    }
-    entries.push_back(*cp932);
-  }
-  return entries;
+  return std::move(list.entries);
 }
 
 // A C++ string literal: printable ASCII as it is, every other byte as a
@@ -121,8 +74,9 @@ std::string Source(const std::vector<std::vector<std::string>>& lists) {
       "#include \"catalogue/Catalogue.h\"\n\n"
       "namespace orba::catalogue_data {\n";
   for (std::size_t l = 0; l < lists.size(); ++l) {
-    out += "\nextern const char* const " + std::string(kLists[l].arrayName) + "[" + std::to_string(kLists[l].count) +
-           "] = {\n";
+    const CatalogueKind kind = orba::kCatalogueKinds[l];
+    out += "\nextern const char* const " + std::string(ArrayName(kind)) + "[" +
+           std::to_string(orba::CatalogueSize(kind)) + "] = {\n";
     for (const auto& entry : lists[l]) out += "    " + Literal(entry) + ",\n";
     out += "};\n";
   }
@@ -142,20 +96,13 @@ int main(int argc, char** argv) {
     std::cerr << "usage: GenerateCatalogue OUTPUT.cpp ITEMS.txt AREAS.txt MONSTERS.txt\n";
     return 2;
   }
-  iconv_t converter = iconv_open("CP932", "UTF-8");
-  if (converter == reinterpret_cast<iconv_t>(-1)) {
-    std::cerr << "GenerateCatalogue: the C library has no UTF-8 to CP932 converter\n";
-    return 1;
-  }
-  int status = 0;
   try {
     std::vector<std::vector<std::string>> lists;
-    for (int l = 0; l < 3; ++l) lists.push_back(ConvertList(converter, argv[2 + l], kLists[l]));
+    for (int l = 0; l < 3; ++l) lists.push_back(ConvertList(argv[2 + l], orba::kCatalogueKinds[l]));
     Write(argv[1], Source(lists));
   } catch (const Failure& failure) {
     std::cerr << "GenerateCatalogue: error: " << failure.message << "\n";
-    status = 1;
+    return 1;
   }
-  iconv_close(converter);
-  return status;
+  return 0;
 }

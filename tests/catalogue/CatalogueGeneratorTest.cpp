@@ -25,10 +25,27 @@ void WriteFile(const fs::path& path, const std::string& content) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
 }
 
-std::string Lines(const std::string& entry, int count) {
+// The lists of the source tree, one string per line, for a test to alter.
+std::vector<std::string> SourceList(const char* name) {
+  std::vector<std::string> lines;
+  std::istringstream text(ReadFile(fs::path(ORBA_CATALOGUE_SOURCE_DIR) / name));
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines, const std::string& end = "\n") {
   std::string out;
-  for (int i = 0; i < count; ++i) out += entry + std::to_string(i) + "\n";
+  for (const auto& line : lines) out += line + end;
   return out;
+}
+
+const std::vector<std::string> kItems = SourceList("items.txt");
+const std::vector<std::string> kAreas = SourceList("areas.txt");
+const std::vector<std::string> kMonsters = SourceList("monsters.txt");
+
+std::vector<std::string> With(std::vector<std::string> lines, std::size_t position, const std::string& entry) {
+  lines.at(position) = entry;
+  return lines;
 }
 
 class CatalogueGenerator : public testing::Test {
@@ -59,36 +76,54 @@ class CatalogueGenerator : public testing::Test {
 };
 
 TEST_F(CatalogueGenerator, AcceptsGoodListsAndEscapesEveryByte) {
-  const std::string items = "\xEF\xBC\x8D\n" + Lines("a\"b\\c?", 959);  // － then awkward ASCII
-  const Run run = Generate(items, Lines("x", 180), "\xEF\xBC\xAE\r\n" + Lines("m", 77));  // Ｎ with CR LF
+  const std::string items = Joined(With(kItems, 1, "a\"b\\c?"));  // awkward ASCII
+  const std::string monsters = Joined(kMonsters, "\r\n");          // CR LF line ends
+  const Run run = Generate(items, Joined(kAreas), monsters);
   ASSERT_EQ(run.status, 0) << run.messages;
   const std::string source = ReadFile(dir_ / "out.cpp");
   EXPECT_NE(source.find("\"\\201|\","), std::string::npos);  // cp932 81 7C: lead escaped, trail printable
-  EXPECT_NE(source.find("\"a\\\"b\\\\c\\?0\","), std::string::npos);
-  EXPECT_NE(source.find("\"\\202m\","), std::string::npos);  // cp932 82 6D, CR dropped
+  EXPECT_NE(source.find("\"a\\\"b\\\\c\\?\","), std::string::npos);
+  // ＮＯ　ＤＡＴＡ in cp932, CR dropped.
+  EXPECT_NE(source.find("\"\\202m\\202n\\201@\\202c\\202`\\202s\\202`\","), std::string::npos);
 }
 
 TEST_F(CatalogueGenerator, RefusesBadLists) {
   struct Case {
     const char* name;
-    std::string items;
+    std::vector<std::string> items;
     std::string expectedMessage;
   };
+  std::vector<std::string> short_ = kItems;
+  short_.pop_back();
+  std::vector<std::string> long_ = kItems;
+  long_.push_back("アイテム960");
   const std::vector<Case> cases = {
-      {"one line short", Lines("item", 959), "has 959 lines, the catalogue needs exactly 960"},
-      {"one line too many", Lines("item", 961), "has 961 lines"},
-      {"entry of 64 bytes", std::string(64, 'x') + "\n" + Lines("item", 959), "items.txt:1: entry 0 takes 64 bytes"},
-      {"character cp932 lacks", "\xE2\x82\xAC\n" + Lines("item", 959), "items.txt:1: entry 0 is not UTF-8"},
-      {"malformed UTF-8", Lines("item", 5) + "\xFF\n" + Lines("item", 954), "items.txt:6: entry 5 is not UTF-8"},
-      {"empty entry", "\n" + Lines("item", 959), "entry 0 is empty"},
+      {"one line short", short_, "items.txt: has 959 lines, the list needs exactly 960"},
+      {"one line too many", long_, "items.txt:961: has 961 lines"},
+      {"entry of 64 bytes", With(kItems, 1, std::string(64, 'x')), "items.txt:2: entry 1 takes 64 bytes"},
+      {"character cp932 lacks", With(kItems, 1, "\xE2\x82\xAC"), "items.txt:2: entry 1 has a character cp932 lacks"},
+      {"malformed UTF-8", With(kItems, 5, "\xFF"), "items.txt:6: entry 5 is not valid UTF-8"},
+      {"empty entry", With(kItems, 0, ""), "items.txt:1: entry 0 is empty"},
+      {"no-item entry changed", With(kItems, 0, "なし"), "items.txt:1: entry 0 must be"},
   };
   for (const auto& c : cases) {
-    const Run run = Generate(c.items, Lines("x", 180), Lines("m", 78));
+    const Run run = Generate(Joined(c.items), Joined(kAreas), Joined(kMonsters));
     EXPECT_NE(run.status, 0) << c.name;
     EXPECT_NE(run.messages.find(c.expectedMessage), std::string::npos) << c.name << ": " << run.messages;
   }
   // A 63-byte entry is the longest allowed.
-  EXPECT_EQ(Generate(std::string(63, 'x') + "\n" + Lines("item", 959), Lines("x", 180), Lines("m", 78)).status, 0);
+  EXPECT_EQ(Generate(Joined(With(kItems, 1, std::string(63, 'x'))), Joined(kAreas), Joined(kMonsters)).status, 0);
+}
+
+TEST_F(CatalogueGenerator, RefusesBrokenStructureInEachList) {
+  const Run areas = Generate(Joined(kItems), Joined(With(kAreas, 10, "砦キャンプ　0B")), Joined(kMonsters));
+  EXPECT_NE(areas.status, 0);
+  EXPECT_NE(areas.messages.find("areas.txt:11: area 0A must be"), std::string::npos) << areas.messages;
+
+  const Run monsters = Generate(Joined(kItems), Joined(kAreas), Joined(With(kMonsters, 36, "別の名前")));
+  EXPECT_NE(monsters.status, 0);
+  EXPECT_NE(monsters.messages.find("monsters.txt:37: monster 37 is a variant of monster 1"), std::string::npos)
+      << monsters.messages;
 }
 
 }  // namespace

@@ -1,0 +1,67 @@
+#pragma once
+// Name lists installed as files, read once at start in place of the built-in
+// catalogues.
+//
+// Each of items.txt, areas.txt and monsters.txt is looked for, in this order:
+//   1. in the folder the user named (the tool's --catalogue DIR), if any;
+//   2. in $XDG_DATA_HOME/orba2_quest/catalogue ($HOME/.local/share/... when
+//      XDG_DATA_HOME is unset or empty);
+//   3. in DIR/orba2_quest/catalogue for each DIR of $XDG_DATA_DIRS
+//      (/usr/local/share:/usr/share when unset or empty).
+// Relative folders in the XDG variables are ignored, as the XDG base
+// directory rules ask. The first file found decides: it replaces the built-in
+// list when it passes the checks of NameListCheck.h; otherwise it is refused
+// and the built-in list stays in use (no later folder is tried, so a refused
+// file never lets another one in unseen).
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "catalogue/Catalogue.h"
+
+namespace orba {
+
+struct CatalogueSearch {
+  std::filesystem::path folder;  // given by the user and searched first; empty: none
+  bool standardFolders = true;   // then the XDG data folders
+};
+
+struct CatalogueRefusal {
+  std::filesystem::path file;  // the list file (or the user's folder)
+  int line = 0;                // 1-based; 0 when the reason concerns no one line
+  std::string reason;
+};
+
+struct CatalogueStatus {
+  // The file each list in use comes from, by CatalogueKind; empty for the
+  // built-in list.
+  std::array<std::filesystem::path, 3> files;
+  std::vector<CatalogueRefusal> refusals;
+
+  const std::filesystem::path& FileOf(CatalogueKind kind) const { return files[static_cast<std::size_t>(kind)]; }
+};
+
+// The folders searched, in order.
+std::vector<std::filesystem::path> CatalogueFolders(const CatalogueSearch& search);
+
+// Decides each of the three lists, puts them in use (see UseCatalogue: call
+// before the first window) and returns what came from where. The previous
+// lists stay valid: lists once in use are never freed.
+CatalogueStatus LoadCatalogues(const CatalogueSearch& search = {});
+
+// The status of the last LoadCatalogues (all built in before the first).
+const CatalogueStatus& CatalogueStatusInUse();
+
+// "FILE:LINE: reason", or "FILE: reason" for line 0.
+std::string RefusalText(const CatalogueRefusal& refusal);
+
+// One line per list and per refusal, each ending in a newline:
+//   items: built in
+//   areas: /home/me/.local/share/orba2_quest/catalogue/areas.txt
+//   monsters: built in
+//   refused: /home/me/.local/share/orba2_quest/catalogue/monsters.txt:37: ...
+std::string DescribeCatalogues(const CatalogueStatus& status);
+
+}  // namespace orba
