@@ -4,8 +4,10 @@
 // prints one line "<ms> <MB>" per program, in the order given. The programs
 // run in turn, round after round, so that the figures compared with each
 // other share the same machine load. The time includes fork and exec, which
-// are the same for every program.
+// are the same for every program. What the programs print on standard output
+// goes to /dev/null.
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,6 +46,8 @@ bool Run(const std::vector<char*>& command, Sample& sample) {
   const pid_t child = fork();
   if (child < 0) return false;
   if (child == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    if (null < 0 || dup2(null, STDOUT_FILENO) < 0) _exit(127);
     execvp(command[0], command.data());
     _exit(127);
   }
