@@ -1,29 +1,33 @@
 #include "editor/DialogSeam.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QStringList>
+
+#include "editor/FileHistory.h"
 
 namespace {
 
 class WidgetDialogs : public Dialogs {
  public:
-  QString getOpenFileName(QWidget* parent, const QString& caption, const QString& fileName,
+  QString getOpenFileName(QWidget* parent, const QString& caption, const QString& startPath,
                           const QString& filter) override {
     QFileDialog dialog(parent, caption);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    return run(dialog, fileName, filter);
+    return run(dialog, startPath, filter);
   }
 
-  QString getSaveFileName(QWidget* parent, const QString& caption, const QString& fileName,
-                          const QString& filter) override {
+  QString getSaveFileName(QWidget* parent, const QString& caption, const QString& startPath, const QString& filter,
+                          bool confirmOverwrite) override {
     QFileDialog dialog(parent, caption);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    return run(dialog, fileName, filter);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
+    return run(dialog, startPath, filter);
   }
 
   void warning(QWidget* parent, const QString& caption, const QString& text) override {
@@ -46,10 +50,8 @@ class WidgetDialogs : public Dialogs {
   int execItemSearch(QDialog& dialog) override { return dialog.exec(); }
 
  private:
-  static QString run(QFileDialog& dialog, const QString& fileName, const QString& filter) {
-    dialog.setNameFilters(QtFileFilter(filter).split(QStringLiteral(";;")));
-    // A pattern as the file name only narrows the list, which the filter does.
-    if (!fileName.contains(u'*')) dialog.selectFile(fileName);
+  static QString run(QFileDialog& dialog, const QString& startPath, const QString& filter) {
+    PrepareQuestFileDialog(dialog, startPath, filter);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
   }
@@ -68,6 +70,25 @@ Dialogs& Dialogs::instance() { return installed ? *installed : realDialogs(); }
 
 void Dialogs::setInstance(Dialogs* dialogs) { installed = dialogs; }
 
+void PrepareQuestFileDialog(QFileDialog& dialog, const QString& startPath, const QString& filter) {
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setNameFilters(QtFileFilter(filter).split(QStringLiteral(";;")));
+  const QStringList patterns = filter.split(u'|');
+  const QString firstPattern = patterns.size() > 1 ? patterns[1].trimmed() : QString();
+  if (dialog.acceptMode() == QFileDialog::AcceptSave && firstPattern.startsWith(QStringLiteral("*.")) &&
+      firstPattern.indexOf(u'*', 1) < 0)
+    dialog.setDefaultSuffix(firstPattern.mid(2).toLower());
+  const QFileInfo start(startPath);
+  if (startPath.isEmpty()) {
+  } else if (start.isDir()) {
+    dialog.setDirectory(start.absoluteFilePath());
+  } else {
+    dialog.setDirectory(start.absolutePath());
+    dialog.selectFile(start.fileName());
+  }
+  dialog.setHistory(RecentQuestFolders());
+}
+
 QString QtFileFilter(const QString& filter) {
   const QStringList parts = filter.split(u'|');
   QStringList filters;
@@ -75,7 +96,8 @@ QString QtFileFilter(const QString& filter) {
     const QString text = parts[i].trimmed();
     const QString pattern = parts[i + 1].trimmed();
     // Qt takes the patterns from the last parentheses of the text.
-    filters << (text.endsWith(u'(' + pattern + u')') ? text : text + QStringLiteral(" (") + pattern + u')');
+    filters << (text.endsWith(u'(' + pattern + u')', Qt::CaseInsensitive) ? text
+                                                                           : text + QStringLiteral(" (") + pattern + u')');
   }
   return filters.join(QStringLiteral(";;"));
 }

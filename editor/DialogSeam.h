@@ -12,14 +12,15 @@ class Dialogs {
  public:
   virtual ~Dialogs() = default;
 
-  // fileName is the name the dialog starts with ("*.que" or "*.bin"); filter
+  // startPath is the file the dialog starts with (its folder and its name
+  // filled in) or only a folder, empty for the dialog's own choice; filter
   // is in the "text|pattern|text|pattern" form (see QtFileFilter). An empty
   // result means the user cancelled.
-  virtual QString getOpenFileName(QWidget* parent, const QString& caption, const QString& fileName,
+  virtual QString getOpenFileName(QWidget* parent, const QString& caption, const QString& startPath,
                                   const QString& filter) = 0;
-  // Asks before returning an existing file.
-  virtual QString getSaveFileName(QWidget* parent, const QString& caption, const QString& fileName,
-                                  const QString& filter) = 0;
+  // With confirmOverwrite, asks before returning an existing file.
+  virtual QString getSaveFileName(QWidget* parent, const QString& caption, const QString& startPath,
+                                  const QString& filter, bool confirmOverwrite) = 0;
   virtual void warning(QWidget* parent, const QString& caption, const QString& text) = 0;
   virtual void critical(QWidget* parent, const QString& caption, const QString& text) = 0;
   // Yes/No; true for Yes.
@@ -35,6 +36,14 @@ class Dialogs {
 };
 
 // "QUEST files (*.que)|*.QUE | All files (*.*)|*.*" -> the Qt name filters
-// "QUEST files (*.que) (*.QUE);;All files (*.*)": each text keeps its
-// pattern; the blanks around the separators are dropped.
+// "QUEST files (*.que);;All files (*.*)": a text that names its pattern
+// already (in any case: the dialog matches names in any case) keeps it,
+// others get it added; the blanks around the separators are dropped.
 QString QtFileFilter(const QString& filter);
+
+class QFileDialog;
+// What the real file dialogs set before they are shown: Qt's own dialog
+// (it follows the application's translation), the start folder and name,
+// the filters, the recent folders as its history, and for a save whose
+// first filter has a pattern "*.ext" that suffix for a name typed without one.
+void PrepareQuestFileDialog(QFileDialog& dialog, const QString& startPath, const QString& filter);

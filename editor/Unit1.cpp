@@ -152,6 +152,14 @@ class CompactStyle : public QProxyStyle {
     return QProxyStyle::pixelMetric(metric, option, widget);
   }
 
+  // Drop-down lists open as lists of their rows when open (the form's
+  // maxVisibleItems), never as menus the height of the screen.
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_ComboBox_Popup) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+
   QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
                        const QWidget* widget) const override {
     if (control != CC_GroupBox) return QProxyStyle::subControlRect(control, option, sub, widget);
@@ -240,6 +248,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
   SetUpGrids();
   FillCatalogueSelectors();
   connectHandlers();
+  SetUpShortcuts();
 }
 
 TForm1::~TForm1() { delete ui; }
@@ -278,9 +287,9 @@ void TForm1::FillCatalogueSelectors() {
 
 // Every event of the window and the handler it runs.
 void TForm1::connectHandlers() {
-  connect(ui->OpenQuestButton, &QPushButton::clicked, this, &TForm1::OpenQuestButtonClick);
-  connect(ui->SaveQuestButton, &QPushButton::clicked, this, &TForm1::SaveQuestButtonClick);
-  connect(ui->AboutButton, &QPushButton::clicked, this, &TForm1::AboutButtonClick);
+  connectAction(ui->OpenQuestButton, &QPushButton::clicked, &TForm1::OpenQuestButtonClick);
+  connectAction(ui->SaveQuestButton, &QPushButton::clicked, &TForm1::SaveQuestButtonClick);
+  connectAction(ui->AboutButton, &QPushButton::clicked, &TForm1::AboutButtonClick);
 
   connectNumberExit(ui->QuestNumEdit, &TForm1::QuestNumEditExit);
   connectNumberExit(ui->KeiyakuEdit, &TForm1::KeiyakuEditExit);
@@ -289,42 +298,42 @@ void TForm1::connectHandlers() {
   connectNumberExit(ui->GPointEdit, &TForm1::GPointEditExit);
   connectNumberExit(ui->TimeEdit, &TForm1::TimeEditExit);
 
-  connect(ui->StarCombo, &QComboBox::activated, this, &TForm1::StarComboChange);
-  connect(ui->TokusyuCombo, &QComboBox::activated, this, &TForm1::TokusyuComboChange);
-  connect(ui->PlaceCombo, &QComboBox::activated, this, &TForm1::PlaceComboChange);
-  connect(ui->EventTypeCombo, &QComboBox::activated, this, &TForm1::EventTypeComboChange);
+  connectAction(ui->StarCombo, &QComboBox::activated, &TForm1::StarComboChange);
+  connectAction(ui->TokusyuCombo, &QComboBox::activated, &TForm1::TokusyuComboChange);
+  connectAction(ui->PlaceCombo, &QComboBox::activated, &TForm1::PlaceComboChange);
+  connectAction(ui->EventTypeCombo, &QComboBox::activated, &TForm1::EventTypeComboChange);
 
   connectGridClick(ui->ShikyuGrid, &TForm1::ShikyuGridClick, &TForm1::ShikyuGridDblClick);
-  connect(ui->ShikyuCombo, &QComboBox::activated, this, &TForm1::ShikyuComboChange);
-  connect(ui->ShikyuKosuEdit, &QLineEdit::textChanged, this, &TForm1::ShikyuKosuEditChange);
-  connect(ui->SearchShikyuItemButton, &QPushButton::clicked, this, &TForm1::SearchShikyuItemButtonClick);
+  connectAction(ui->ShikyuCombo, &QComboBox::activated, &TForm1::ShikyuComboChange);
+  connectAction(ui->ShikyuKosuEdit, &QLineEdit::textChanged, &TForm1::ShikyuKosuEditChange);
+  connectAction(ui->SearchShikyuItemButton, &QPushButton::clicked, &TForm1::SearchShikyuItemButtonClick);
 
-  connect(ui->HousyuSentakuCombo, &QComboBox::activated, this, &TForm1::HousyuSentakuComboChange);
+  connectAction(ui->HousyuSentakuCombo, &QComboBox::activated, &TForm1::HousyuSentakuComboChange, false);
   connectGridClick(ui->HousyuGrid, &TForm1::HousyuGridClick, &TForm1::HousyuGridDblClick);
-  connect(ui->HousyuCombo, &QComboBox::activated, this, &TForm1::HousyuComboChange);
-  connect(ui->HousyuKosuEdit, &QLineEdit::textChanged, this, &TForm1::HousyuKosuEditChange);
-  connect(ui->HousyuKakuritsuEdit, &QLineEdit::textChanged, this, &TForm1::HousyuKakuritsuEditChange);
-  connect(ui->SearchHousyuItemButton, &QPushButton::clicked, this, &TForm1::SearchHousyuItemButtonClick);
+  connectAction(ui->HousyuCombo, &QComboBox::activated, &TForm1::HousyuComboChange);
+  connectAction(ui->HousyuKosuEdit, &QLineEdit::textChanged, &TForm1::HousyuKosuEditChange);
+  connectAction(ui->HousyuKakuritsuEdit, &QLineEdit::textChanged, &TForm1::HousyuKakuritsuEditChange);
+  connectAction(ui->SearchHousyuItemButton, &QPushButton::clicked, &TForm1::SearchHousyuItemButtonClick);
 
   connectGridClick(ui->BossMonsterGrid, &TForm1::BossMonsterGridClick, &TForm1::BossMonsterGridDblClick);
-  connect(ui->BossMonsterCombo, &QComboBox::activated, this, &TForm1::BossMonsterComboChange);
-  connect(ui->BossMonsterSuEdit, &QLineEdit::textChanged, this, &TForm1::BossMonsterSuEditChange);
-  connect(ui->BossMapCombo, &QComboBox::activated, this, &TForm1::BossMapComboChange);
-  connect(ui->BossMonsterXEdit, &QLineEdit::textChanged, this, &TForm1::BossMonsterXEditChange);
-  connect(ui->BossMonsterYEdit, &QLineEdit::textChanged, this, &TForm1::BossMonsterYEditChange);
-  connect(ui->BossMonsterZEdit, &QLineEdit::textChanged, this, &TForm1::BossMonsterZEditChange);
-  connect(ui->BossMonsterAEdit, &QLineEdit::textChanged, this, &TForm1::BossMonsterAEditChange);
-  connect(ui->BossMonsterSpecialEdit, &QLineEdit::textChanged, this, &TForm1::BossMonsterSpecialEditChange);
+  connectAction(ui->BossMonsterCombo, &QComboBox::activated, &TForm1::BossMonsterComboChange);
+  connectAction(ui->BossMonsterSuEdit, &QLineEdit::textChanged, &TForm1::BossMonsterSuEditChange);
+  connectAction(ui->BossMapCombo, &QComboBox::activated, &TForm1::BossMapComboChange);
+  connectAction(ui->BossMonsterXEdit, &QLineEdit::textChanged, &TForm1::BossMonsterXEditChange);
+  connectAction(ui->BossMonsterYEdit, &QLineEdit::textChanged, &TForm1::BossMonsterYEditChange);
+  connectAction(ui->BossMonsterZEdit, &QLineEdit::textChanged, &TForm1::BossMonsterZEditChange);
+  connectAction(ui->BossMonsterAEdit, &QLineEdit::textChanged, &TForm1::BossMonsterAEditChange);
+  connectAction(ui->BossMonsterSpecialEdit, &QLineEdit::textChanged, &TForm1::BossMonsterSpecialEditChange);
 
   connectGridClick(ui->MonsterGrid, &TForm1::MonsterGridClick, &TForm1::MonsterGridDblClick);
-  connect(ui->MonsterCombo2, &QComboBox::activated, this, &TForm1::MonsterCombo2Change);
-  connect(ui->MonsterSuEdit2, &QLineEdit::textChanged, this, &TForm1::MonsterSuEdit2Change);
-  connect(ui->MapCombo, &QComboBox::activated, this, &TForm1::MapComboChange);
-  connect(ui->MonsterXEdit2, &QLineEdit::textChanged, this, &TForm1::MonsterXEdit2Change);
-  connect(ui->MonsterYEdit2, &QLineEdit::textChanged, this, &TForm1::MonsterYEdit2Change);
-  connect(ui->MonsterZEdit2, &QLineEdit::textChanged, this, &TForm1::MonsterZEdit2Change);
-  connect(ui->MonsterAEdit2, &QLineEdit::textChanged, this, &TForm1::MonsterAEdit2Change);
-  connect(ui->MonsterSpecialEdit, &QLineEdit::textChanged, this, &TForm1::MonsterSpecialEditChange);
+  connectAction(ui->MonsterCombo2, &QComboBox::activated, &TForm1::MonsterCombo2Change);
+  connectAction(ui->MonsterSuEdit2, &QLineEdit::textChanged, &TForm1::MonsterSuEdit2Change);
+  connectAction(ui->MapCombo, &QComboBox::activated, &TForm1::MapComboChange);
+  connectAction(ui->MonsterXEdit2, &QLineEdit::textChanged, &TForm1::MonsterXEdit2Change);
+  connectAction(ui->MonsterYEdit2, &QLineEdit::textChanged, &TForm1::MonsterYEdit2Change);
+  connectAction(ui->MonsterZEdit2, &QLineEdit::textChanged, &TForm1::MonsterZEdit2Change);
+  connectAction(ui->MonsterAEdit2, &QLineEdit::textChanged, &TForm1::MonsterAEdit2Change);
+  connectAction(ui->MonsterSpecialEdit, &QLineEdit::textChanged, &TForm1::MonsterSpecialEditChange);
 }
 
 void TForm1::connectGridClick(QTableWidget* grid, Handler click, Handler doubleClick) {
@@ -332,12 +341,13 @@ void TForm1::connectGridClick(QTableWidget* grid, Handler click, Handler doubleC
   connect(grid, &QTableWidget::currentCellChanged, this, [this, grid, click](int row, int, int previousRow, int) {
     if (row == previousRow) return;
     rowMovedByPress = grid;
-    (this->*click)();
+    RunUserAction(click, false);
   });
   connect(grid, &QTableWidget::cellClicked, this, [this, grid, click](int, int) {
-    if (rowMovedByPress != grid) (this->*click)();
+    if (rowMovedByPress != grid) RunUserAction(click, false);
   });
-  connect(grid, &QTableWidget::cellDoubleClicked, this, [this, doubleClick](int, int) { (this->*doubleClick)(); });
+  connect(grid, &QTableWidget::cellDoubleClicked, this,
+          [this, doubleClick](int, int) { RunUserAction(doubleClick, false); });
 }
 
 void TForm1::connectNumberExit(QLineEdit* edit, Handler exit) {
@@ -347,9 +357,10 @@ void TForm1::connectNumberExit(QLineEdit* edit, Handler exit) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (FilterUndoEvent(watched, event)) return true;
   if (event->type() == QEvent::FocusOut) {
     for (const auto& [edit, exit] : numberEdits)
-      if (watched == edit) (this->*exit)();
+      if (watched == edit) RunUserAction(exit, true);
   } else if (event->type() == QEvent::MouseButtonPress) {
     // A new press on a grid: a row change from now on belongs to this press.
     rowMovedByPress = nullptr;
@@ -367,25 +378,10 @@ std::size_t TForm1::SelectedSlotOffset() const {
   return orba::kSlotOffsets[0];
 }
 
-namespace {
-
-struct DialogSettings {
-  QString fileName;
-  QString filter;
-};
-
-DialogSettings QuestFileDialogSettings(bool queSelected) {
-  if (queSelected) return {QStringLiteral("*.que"), QStringLiteral("QUEST files (*.que)|*.QUE | All files (*.*)|*.*")};
-  return {QStringLiteral("*.bin"), QStringLiteral("BIN files (*.bin)|*.bin | All files (*.*)|*.*")};
-}
-
-}  // namespace
-
 void TForm1::OpenQuestButtonClick() {
   CommitPendingNumberEdit();
   if (!ConfirmDiscardChanges()) return;
-  const DialogSettings settings = QuestFileDialogSettings(ui->QueRadio->isChecked());
-  const QString path = Dialogs::instance().getOpenFileName(this, QString(), settings.fileName, settings.filter);
+  const QString path = ChooseOpenPath(ui->QueRadio->isChecked());
   if (path.isEmpty()) return;
   openPath = path;
 
@@ -410,14 +406,15 @@ void TForm1::OpenQuestButtonClick() {
   UpdateTitleBar(openPath);
   questLoaded = true;
   TakeSavedBaseline();
+  RememberQuestFile(openPath);
+  history.reset(CurrentQuestState());
 }
 
 void TForm1::SaveQuestButtonClick() {
   CommitPendingNumberEdit();
   if (ReportTextTooLong()) return;
   const bool queSelected = ui->QueRadio->isChecked();
-  const DialogSettings settings = QuestFileDialogSettings(queSelected);
-  const QString path = Dialogs::instance().getSaveFileName(this, QString(), settings.fileName, settings.filter);
+  const QString path = ChooseSavePath(queSelected);
   if (path.isEmpty()) return;
   savePath = path;
   const std::size_t offset = SelectedSlotOffset();
@@ -449,6 +446,7 @@ void TForm1::SaveQuestButtonClick() {
     shownTexts[slot] = ControlText(slot);
   }
   TakeSavedBaseline();
+  RememberQuestFile(savePath);
 }
 
 void TForm1::AboutButtonClick() {
@@ -503,8 +501,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::UpdateTitleBar(const QString& path) {
   const std::string name = ToCp932(ui->QuestNameEdit->text());
-  setWindowTitle(QStringLiteral("ORBA_QUEST : ") + path + QStringLiteral(" : ") +
-                 FromCp932(orba::CutCp932(name, kTitleNameBytes)));
+  // "[*]" is where Qt shows the unsaved-changes mark; one in the path or the
+  // name is doubled to stand for itself.
+  const auto literal = [](QString text) { return text.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")); };
+  setWindowTitle(QStringLiteral("ORBA_QUEST : ") + literal(path) + QStringLiteral(" : ") +
+                 literal(FromCp932(orba::CutCp932(name, kTitleNameBytes))) + QStringLiteral("[*]"));
 }
 
 // ---------------------------------------------------------------------------
@@ -560,6 +561,10 @@ void TForm1::RefreshBasicData() {
     SetControlText(slot, FromCp932(questModel.loadedTexts[slot]));
     shownTexts[slot] = ControlText(slot);
   }
+  RefreshBasicValues();
+}
+
+void TForm1::RefreshBasicValues() {
   ui->GPointEdit->setText(NumberText(questModel.gPoint));
   ui->TimeEdit->setText(NumberText(questModel.timeLimit));
   ui->KeiyakuEdit->setText(NumberText(questModel.contractFee));

@@ -21,8 +21,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <utility>
 
+#include "editor/UndoHistory.h"
 #include "quest/QuestImage.h"
 #include "quest/QuestModel.h"
 
@@ -51,6 +53,7 @@ class TForm1 : public QWidget {
   // Fill the pages from the model and the image.
   void RefreshAllPages();
   void RefreshBasicData();
+  void RefreshBasicValues();  // the page without its texts
   void ShowEventType();
   void RefreshSupplyGrid();
   void RefreshRewardGrid();
@@ -65,6 +68,10 @@ class TForm1 : public QWidget {
   // True when saving now would write other bytes than saving right after the
   // last open or save would have.
   bool HasUnsavedChanges() const;
+
+  // The quest's undo history (Form1Undo.cpp).
+  const UndoHistory& undoHistory() const { return history; }
+  QuestState CurrentQuestState() const;
 
  public slots:
   // Commands and the basic-data page.
@@ -81,6 +88,11 @@ class TForm1 : public QWidget {
   void TokusyuComboChange();
   void PlaceComboChange();
   void EventTypeComboChange();
+
+  // Undo, redo and the keyboard commands (Form1Undo.cpp).
+  void UndoQuestChange();
+  void RedoQuestChange();
+  void QuickSaveQuest();
 
   // Supply and reward pages (Form1Items.cpp).
   void ShikyuGridClick();
@@ -133,12 +145,35 @@ class TForm1 : public QWidget {
   void connectHandlers();
   void connectGridClick(QTableWidget* grid, Handler click, Handler doubleClick);
   void connectNumberExit(QLineEdit* edit, Handler exit);
+  // Connects a user's event to its handler through RunUserAction.
+  template <typename Sender, typename Signal>
+  void connectAction(Sender* sender, Signal signal, Handler handler, bool isStep = true) {
+    connect(sender, signal, this, [this, handler, isStep] { RunUserAction(handler, isStep); });
+  }
+
+  // User actions and their undo steps (Form1Undo.cpp). One action runs its
+  // handler and every handler it cascades into; afterwards its change, if
+  // any, is one undo step (isStep) or belongs to the step before it (moving
+  // a grid's current row stores only what the row already shows). A failure
+  // inside puts the quest back as it was before the action and says why.
+  void RunUserAction(Handler handler, bool isStep);
+  void SetUpShortcuts();
+  void RecordUndoStep();
+  void RestoreQuestState(const QuestState& state);
+  void UpdateModifiedMark();
+  bool FilterUndoEvent(QObject* watched, QEvent* event);
 
   // Commands.
   void CommitPendingNumberEdit();
   bool ConfirmDiscardChanges();
   bool ReportTextTooLong();
   void TakeSavedBaseline();
+  QString DialogStartPath(bool queSelected) const;
+  QString ChooseOpenPath(bool queSelected);
+  QString ChooseSavePath(bool queSelected);
+  int SelectedSlot() const;  // 0 = QUE file, 1 to 3 = the save-data slot
+  void SelectSlot(int slot);
+  void RememberQuestFile(const QString& path);
   void UpdateTitleBar(const QString& path);
   void StoreBasicNumber(QLineEdit* edit, std::int32_t& field);
 
@@ -157,6 +192,15 @@ class TForm1 : public QWidget {
   orba::QuestTexts baselineTexts{};
   std::array<QString, orba::kTextCount> shownTexts;
   bool questLoaded = false;
+
+  UndoHistory history;
+  int actionDepth = 0;              // user actions running, nested ones included
+  std::exception_ptr actionFailure;  // of a nested action, for the outermost one
+  // Set by a quick save for the one save it runs: the file to write without a dialog.
+  QString quickSavePath;
+  // The file and slot (0 = QUE file, 1 to 3) last opened or saved.
+  QString lastQuestFile;
+  int lastQuestSlot = 0;
 
   // Set while a mouse press moved a grid's current row, so that the click
   // that ends the press does not run the handler a second time.

@@ -49,8 +49,8 @@ class BenchOpenDialogs : public Dialogs {
  public:
   BenchOpenDialogs(Dialogs& real, QString path) : real(real), path(std::move(path)) {}
   QString getOpenFileName(QWidget*, const QString&, const QString&, const QString&) override { return path; }
-  QString getSaveFileName(QWidget* p, const QString& c, const QString& f, const QString& x) override {
-    return real.getSaveFileName(p, c, f, x);
+  QString getSaveFileName(QWidget* p, const QString& c, const QString& f, const QString& x, bool o) override {
+    return real.getSaveFileName(p, c, f, x, o);
   }
   // No message box: nobody is there to close it.
   void warning(QWidget*, const QString&, const QString& t) override { Report(t); }

@@ -18,8 +18,9 @@ struct ShownMessage {
 
 struct FileDialogCall {
   bool save = false;
-  QString fileName;
+  QString fileName;  // the start path
   QString filter;
+  bool confirmOverwrite = false;
 };
 
 class FakeDialogs : public Dialogs {
@@ -42,8 +43,9 @@ class FakeDialogs : public Dialogs {
     fileDialogs.push_back({false, fileName, filter});
     return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
   }
-  QString getSaveFileName(QWidget*, const QString&, const QString& fileName, const QString& filter) override {
-    fileDialogs.push_back({true, fileName, filter});
+  QString getSaveFileName(QWidget*, const QString&, const QString& fileName, const QString& filter,
+                          bool confirmOverwrite) override {
+    fileDialogs.push_back({true, fileName, filter, confirmOverwrite});
     return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
   }
   void warning(QWidget*, const QString& caption, const QString& text) override {

@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
+#include <QWindow>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -35,6 +37,9 @@ using orba::QuestModel;
 QByteArray Bytes(const QuestImage& image) {
   return QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
 }
+
+// The title as the window system shows it (Qt's unsaved-changes mark resolved).
+QString ShownTitle(const QWidget& window) { return window.windowHandle()->title(); }
 
 QByteArray ReadAll(const QString& path) {
   QFile file(path);
@@ -117,6 +122,7 @@ class MainWindowCommandsTest : public QObject {
   }
 
   void init() {
+    QSettings(QStringLiteral("orba2_quest"), QStringLiteral("orba2_quest")).clear();
     dir = std::make_unique<QTemporaryDir>();
     dialogs = std::make_unique<FakeDialogs>();
     form = std::make_unique<TForm1>();
@@ -157,20 +163,21 @@ class MainWindowCommandsTest : public QObject {
     QCOMPARE(Bytes(form->image()), Bytes(expected));
     QVERIFY(form->model() == Decoded(expected));
     const char* names[] = {"単独", "一番", "二番", "三番"};
-    QCOMPARE(form->windowTitle(), "ORBA_QUEST : " + path + " : " + QString(names[slot]));
+    QCOMPARE(ShownTitle(*form), "ORBA_QUEST : " + path + " : " + QString(names[slot]));
     QCOMPARE(form->ui->QuestNameEdit->text(), QString(names[slot]));
     QVERIFY(form->ui->SaveQuestButton->isEnabled());
     QCOMPARE(dialogs->fileDialogs.size(), size_t(1));
     QCOMPARE(dialogs->fileDialogs[0].save, false);
-    QCOMPARE(dialogs->fileDialogs[0].fileName, QString(slot == 0 ? "*.que" : "*.bin"));
+    QCOMPARE(dialogs->fileDialogs[0].fileName, QString());  // no file yet, no folder used before
     QCOMPARE(dialogs->fileDialogs[0].filter, QString(slot == 0 ? "QUEST files (*.que)|*.QUE | All files (*.*)|*.*"
                                                                : "BIN files (*.bin)|*.bin | All files (*.*)|*.*"));
     QVERIFY(dialogs->messages.empty());
   }
 
   void fileFiltersInQtForm() {
+    // The dialog matches names in any case: the pattern is shown once.
     QCOMPARE(QtFileFilter("QUEST files (*.que)|*.QUE | All files (*.*)|*.*"),
-             QString("QUEST files (*.que) (*.QUE);;All files (*.*)"));
+             QString("QUEST files (*.que);;All files (*.*)"));
     QCOMPARE(QtFileFilter("BIN files (*.bin)|*.bin | All files (*.*)|*.*"),
              QString("BIN files (*.bin);;All files (*.*)"));
   }
@@ -197,7 +204,7 @@ class MainWindowCommandsTest : public QObject {
     QCOMPARE(dialogs->messages[0].kind, QString("warning"));
     QCOMPARE(dialogs->messages[0].caption, QString("ERROR"));
     QCOMPARE(dialogs->messages[0].text, QString("ファイルがオープン出来ません"));
-    QCOMPARE(form->windowTitle(), QString("ORBA_QUEST"));
+    QCOMPARE(ShownTitle(*form), QString("ORBA_QUEST"));
     QVERIFY(!form->ui->SaveQuestButton->isEnabled());
 
     // With a quest loaded: it stays loaded, shown and savable.
@@ -427,7 +434,7 @@ class MainWindowCommandsTest : public QObject {
     texts[orba::kQuestNameText] = ToCp932("飛竜");
     texts[orba::kFailureConditionText] = ToCp932("時間切れ\r\n3乙");
     QCOMPARE(ReadAll(target), Predicted(quest, model, texts));
-    QCOMPARE(form->windowTitle(), "ORBA_QUEST : " + target + " : 飛竜");
+    QCOMPARE(ShownTitle(*form), "ORBA_QUEST : " + target + " : 飛竜");
     QVERIFY(!form->HasUnsavedChanges());
 
     // Typing the old name back is a change again, and is saved.
@@ -495,9 +502,11 @@ class MainWindowCommandsTest : public QObject {
     want.replace(static_cast<qsizetype>(orba::kSlotOffsets[toSlot]), static_cast<qsizetype>(orba::kQuestImageSize),
                  Predicted(source, expected, expected.loadedTexts));
     QCOMPARE(ReadAll(bin), want);
-    QCOMPARE(form->windowTitle(), "ORBA_QUEST : " + bin + " : " + form->ui->QuestNameEdit->text());
+    QCOMPARE(ShownTitle(*form), "ORBA_QUEST : " + bin + " : " + form->ui->QuestNameEdit->text());
     QCOMPARE(dialogs->fileDialogs.back().save, true);
-    QCOMPARE(dialogs->fileDialogs.back().fileName, QString("*.bin"));
+    // It starts with the save-data file last opened, or in the QUE file's folder.
+    QCOMPARE(dialogs->fileDialogs.back().fileName, fromSlot == 0 ? dir->path() : bin);
+    QCOMPARE(dialogs->fileDialogs.back().confirmOverwrite, false);
     QVERIFY(dialogs->messages.empty());
   }
 
@@ -641,7 +650,7 @@ class MainWindowCommandsTest : public QObject {
     spec.texts[orba::kQuestNameText] = name;
     WriteAll(file("a.que"), Bytes(Build(spec, 17)));
     open(file("a.que"));
-    QCOMPARE(form->windowTitle(), "ORBA_QUEST : " + file("a.que") + " : " + QString(125, 'a') + "竜");
+    QCOMPARE(ShownTitle(*form), "ORBA_QUEST : " + file("a.que") + " : " + QString(125, 'a') + "竜");
   }
 
  private:

@@ -1,0 +1,232 @@
+// The keyboard commands for files and where the file dialogs start: Ctrl+O,
+// Ctrl+S (the file and slot last opened or saved, no dialog), Ctrl+Shift+S,
+// the start folder and name, the recent files, the ".que" suffix, and no
+// replace question for a slot.
+
+#include <QDir>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "EditorTestHelpers.h"
+#include "FakeDialogs.h"
+#include "codec/QuestCodec.h"
+#include "editor/AppFont.h"
+#include "editor/FileHistory.h"
+#include "editor/Unit1.h"
+#include "quest/QuestFile.h"
+#include "ui_Unit1.h"
+#include "util/QuestBuilder.h"
+
+using namespace editortest;
+
+namespace {
+
+orba::QuestImage Quest(std::uint16_t number, std::uint32_t seed) {
+  orba::test::QuestBlueprint spec = orba::test::SampleQuest();
+  spec.questNumber = number;
+  return orba::test::BuildQuest(spec, seed).image;
+}
+
+QByteArray SaveData() {
+  QByteArray data(static_cast<qsizetype>(orba::kSlotOffsets[3] + orba::kQuestImageSize), '\0');
+  for (qsizetype i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 13 + 5) & 0xFF);
+  for (int s = 1; s <= 3; ++s)
+    data.replace(static_cast<qsizetype>(orba::kSlotOffsets[s]), static_cast<qsizetype>(orba::kQuestImageSize),
+                 Bytes(Quest(static_cast<std::uint16_t>(100 * s), s)));
+  return data;
+}
+
+QByteArray Slot(const QByteArray& data, int slot) {
+  return data.mid(static_cast<qsizetype>(orba::kSlotOffsets[slot]), static_cast<qsizetype>(orba::kQuestImageSize));
+}
+
+std::int32_t QuestNumberIn(const QByteArray& block) {
+  orba::QuestImage image{};
+  std::copy(block.begin(), block.end(), reinterpret_cast<char*>(image.data()));
+  orba::QuestModel model;
+  orba::DecodeQuestImage(image, model);
+  return model.questNumber;
+}
+
+}  // namespace
+
+class FileCommandsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { InstallJapaneseFontFallback(); }
+
+  void init() {
+    ClearEditorSettings();
+    dir = std::make_unique<QTemporaryDir>();
+    dialogs = std::make_unique<FakeDialogs>();
+    form = std::make_unique<TForm1>();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+  }
+
+  void cleanup() {
+    form.reset();
+    dialogs.reset();
+    dir.reset();
+  }
+
+  void shortcutsRunOpenAndSave() {
+    const QString path = file("a.que");
+    QVERIFY(WriteAll(path, Bytes(Quest(5, 1))));
+    KeyToFocus(Qt::Key_S, Qt::ControlModifier);  // nothing loaded: nothing to save
+    QVERIFY(dialogs->fileDialogs.empty());
+    dialogs->fileNames << path;
+    KeyToFocus(Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(form->openedPath(), path);
+    QCOMPARE(dialogs->fileDialogs.back().save, false);
+
+    dialogs->fileNames << file("b.que");
+    KeyToFocus(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(dialogs->fileDialogs.size(), std::size_t(2));
+    QCOMPARE(dialogs->fileDialogs.back().save, true);
+    QCOMPARE(dialogs->fileDialogs.back().confirmOverwrite, true);
+    QCOMPARE(ReadAll(file("b.que")).size(), qsizetype(orba::kQuestImageSize));
+  }
+
+  // Ctrl+S writes where the quest came from or last went, into that slot,
+  // whatever radio button is selected now (which then follows), without a
+  // dialog; the save runs as "保存" does.
+  void quickSaveWritesTheLastFileAndSlot() {
+    const QString bin = file("save.bin");
+    const QByteArray data = SaveData();
+    QVERIFY(WriteAll(bin, data));
+    QTest::mouseClick(form->ui->BINRadio2, Qt::LeftButton);
+    open(bin);
+    TypeOver(form->ui->QuestNumEdit, "4321");
+    QTest::mouseClick(form->ui->QueRadio, Qt::LeftButton);
+    KeyToFocus(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(dialogs->fileDialogs.size(), std::size_t(1));  // only the open's
+    QVERIFY(form->ui->BINRadio2->isChecked());
+    const QByteArray saved = ReadAll(bin);
+    QCOMPARE(QuestNumberIn(Slot(saved, 2)), 4321);
+    QCOMPARE(Slot(saved, 1), Slot(data, 1));
+    QCOMPARE(Slot(saved, 3), Slot(data, 3));
+    QCOMPARE(saved.first(static_cast<qsizetype>(orba::kSlotOffsets[1])),
+             data.first(static_cast<qsizetype>(orba::kSlotOffsets[1])));
+    QVERIFY(!form->HasUnsavedChanges());
+    QCOMPARE(form->savedPath(), bin);
+
+    // After a save elsewhere, Ctrl+S goes there.
+    QTest::mouseClick(form->ui->QueRadio, Qt::LeftButton);
+    save(file("copy.que"));
+    TypeOver(form->ui->QuestNumEdit, "77");
+    KeyToFocus(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(QuestNumberIn(ReadAll(file("copy.que"))), 77);
+    QCOMPARE(QuestNumberIn(Slot(ReadAll(bin), 2)), 4321);
+    QVERIFY(form->ui->QueRadio->isChecked());
+  }
+
+  // The dialogs start with the current file (its folder, its name) when it
+  // is of the kind asked for, else in its folder; a fresh window starts in
+  // the folder used last.
+  void dialogsStartWithTheCurrentFile() {
+    const QString que = file("a.que");
+    QVERIFY(WriteAll(que, Bytes(Quest(1, 1))));
+    const QString bin = file("save.bin");
+    QVERIFY(WriteAll(bin, SaveData()));
+    open(que);
+    QCOMPARE(dialogs->fileDialogs.back().fileName, QString());
+    open(que);
+    QCOMPARE(dialogs->fileDialogs.back().fileName, que);
+    QTest::mouseClick(form->ui->BINRadio1, Qt::LeftButton);
+    open(bin);
+    QCOMPARE(dialogs->fileDialogs.back().fileName, dir->path());
+    save(bin);
+    QCOMPARE(dialogs->fileDialogs.back().fileName, bin);
+    QCOMPARE(dialogs->fileDialogs.back().confirmOverwrite, false);  // only the slot is written
+
+    TForm1 fresh;
+    fresh.ui->OpenQuestButton->click();
+    QCOMPARE(dialogs->fileDialogs.back().fileName, dir->path());
+  }
+
+  void typedQueNameGetsItsSuffix() {
+    const QString que = file("a.que");
+    QVERIFY(WriteAll(que, Bytes(Quest(1, 1))));
+    open(que);
+    save(file("b"));
+    QCOMPARE(ReadAll(file("b.que")).size(), qsizetype(orba::kQuestImageSize));
+    QVERIFY(!QFile::exists(file("b")));
+    QCOMPARE(form->savedPath(), file("b.que"));
+
+    // The dialog was asked about "b": the existing "b.que" is asked about here.
+    QVERIFY(WriteAll(file("b.que"), "keep"));
+    dialogs->answers = {false};
+    save(file("b"));
+    QCOMPARE(dialogs->messages.back().kind, QString("question"));
+    QVERIFY(dialogs->messages.back().text.contains(file("b.que")));
+    QCOMPARE(ReadAll(file("b.que")), QByteArray("keep"));
+    dialogs->answers = {true};
+    save(file("b"));
+    QCOMPARE(ReadAll(file("b.que")).size(), qsizetype(orba::kQuestImageSize));
+
+    // A name with a suffix of its own keeps it.
+    save(file("c.dat"));
+    QVERIFY(QFile::exists(file("c.dat")));
+  }
+
+  void recentFilesKeepTheLastTen() {
+    for (int i = 0; i < 12; ++i) AddRecentQuestFile(dir->filePath(QString("sub%1/q.que").arg(i % 11)));
+    const QStringList recent = RecentQuestFiles();
+    QCOMPARE(recent.size(), kRecentQuestFiles);
+    QCOMPARE(recent.front(), dir->filePath("sub0/q.que"));  // the newest, once
+    QCOMPARE(recent.count(dir->filePath("sub0/q.que")), 1);
+    QVERIFY(!recent.contains(dir->filePath("sub1/q.que")));  // the oldest is gone
+    QCOMPARE(LastQuestFolder(), dir->filePath("sub0"));
+    QCOMPARE(RecentQuestFolders().front(), dir->filePath("sub0"));
+  }
+
+  // What the real dialog is set to before it is shown.
+  void realDialogIsPrepared() {
+    AddRecentQuestFile(dir->filePath("x.que"));
+    QVERIFY(QDir(dir->path()).mkdir("folder"));
+    const QString filter = "QUEST files (*.que)|*.QUE | All files (*.*)|*.*";
+
+    QFileDialog save;
+    save.setAcceptMode(QFileDialog::AcceptSave);
+    PrepareQuestFileDialog(save, dir->filePath("folder/name.que"), filter);
+    QVERIFY(save.testOption(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(QDir(save.directory()).absolutePath(), dir->filePath("folder"));
+    QCOMPARE(save.nameFilters(), QStringList({"QUEST files (*.que)", "All files (*.*)"}));
+    QVERIFY(!(save.filter() & QDir::CaseSensitive));  // *.que matches .QUE too
+    QCOMPARE(save.defaultSuffix(), QString("que"));
+    QCOMPARE(save.history().front(), dir->path());  // the recent folders, then the one shown
+    auto* nameEdit = save.findChild<QLineEdit*>("fileNameEdit");
+    QVERIFY(nameEdit);
+    QCOMPARE(nameEdit->text(), QString("name.que"));
+
+    QFileDialog open;
+    open.setAcceptMode(QFileDialog::AcceptOpen);
+    PrepareQuestFileDialog(open, dir->filePath("folder"), "BIN files (*.bin)|*.bin | All files (*.*)|*.*");
+    QCOMPARE(QDir(open.directory()).absolutePath(), dir->filePath("folder"));
+    QVERIFY(open.defaultSuffix().isEmpty());
+  }
+
+ private:
+  QString file(const QString& name) const { return dir->filePath(name); }
+  void open(const QString& path) {
+    dialogs->fileNames << path;
+    form->ui->OpenQuestButton->click();
+  }
+  void save(const QString& path) {
+    dialogs->fileNames << path;
+    form->ui->SaveQuestButton->click();
+  }
+
+  std::unique_ptr<QTemporaryDir> dir;
+  std::unique_ptr<FakeDialogs> dialogs;
+  std::unique_ptr<TForm1> form;
+};
+
+QTEST_MAIN(FileCommandsTest)
+#include "FileCommandsTest.moc"

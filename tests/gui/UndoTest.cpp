@@ -1,0 +1,291 @@
+// Undo and redo of the quest's changes, driven with the keys a user presses:
+// every kind of change, one step per action, an edit's own typing first,
+// across a save, cleared by an open, and the window's unsaved-changes mark.
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <functional>
+#include <stdexcept>
+#include <memory>
+
+#include "EditorTestHelpers.h"
+#include "FakeDialogs.h"
+#include "editor/AppFont.h"
+#include "editor/ORBA_TOOL.h"
+#include "editor/UndoHistory.h"
+#include "editor/Unit1.h"
+#include "ui_Unit1.h"
+#include "util/QuestBuilder.h"
+
+using namespace editortest;
+
+namespace {
+
+// The sample quest with a reward probability above 100 % in row 2 of the
+// base group.
+orba::test::QuestBlueprint UndoQuest() {
+  orba::test::QuestBlueprint q = orba::test::SampleQuest();
+  q.rewardGroups[0] = std::vector<orba::test::RewardBlueprint>{{40, 10, 1}, {150, 12, 2}, {10, 13, 3}};
+  return q;
+}
+
+using Change = std::function<void(TForm1&)>;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Change)
+
+class UndoTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { InstallJapaneseFontFallback(); }
+
+  void init() {
+    ClearEditorSettings();
+    dir = std::make_unique<QTemporaryDir>();
+    dialogs = std::make_unique<FakeDialogs>();
+    form = std::make_unique<TForm1>();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    const orba::QuestImage quest = orba::test::BuildQuest(UndoQuest(), 3).image;
+    questPath = dir->filePath("a.que");
+    QVERIFY(WriteAll(questPath, Bytes(quest)));
+    open(questPath);
+    QCOMPARE(form->undoHistory().undoCount(), std::size_t(0));
+  }
+
+  void cleanup() {
+    form.reset();
+    dialogs.reset();
+    dir.reset();
+  }
+
+  void eachKindOfChangeIsUndoneAndRedone_data() {
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<int>("steps");
+    QTest::newRow("number edit left") << Change([](TForm1& f) {
+      TypeOver(f.ui->KeiyakuEdit, "777");
+      f.ui->HousyuEdit->setFocus();
+    }) << 1;
+    QTest::newRow("level picked") << Change([](TForm1& f) { Pick(f.ui->StarCombo, 6); }) << 1;
+    QTest::newRow("supply count typed") << Change([](TForm1& f) {
+      f.ui->PageControl1->setCurrentIndex(1);
+      ClickCell(f.ui->ShikyuGrid, 2, 1);
+      TypeOver(f.ui->ShikyuKosuEdit, "9");
+    }) << 1;
+    QTest::newRow("supply item picked") << Change([](TForm1& f) {
+      f.ui->PageControl1->setCurrentIndex(1);
+      ClickCell(f.ui->ShikyuGrid, 1, 1);
+      Pick(f.ui->ShikyuCombo, 40);
+    }) << 1;
+    QTest::newRow("monster coordinate typed") << Change([](TForm1& f) {
+      f.ui->PageControl1->setCurrentIndex(2);
+      ClickCell(f.ui->BossMonsterGrid, 2, 3);
+      TypeOver(f.ui->BossMonsterXEdit, "12");  // two key presses: two steps
+    }) << 2;
+    QTest::newRow("memo edited and left") << Change([](TForm1& f) {
+      TypeOver(f.ui->IraiNaiyouMemo, "新しい依頼");
+      f.ui->QuestNumEdit->setFocus();
+    }) << 1;
+    QTest::newRow("name edited, then a button pressed") << Change([](TForm1& f) {
+      TypeOver(f.ui->QuestNameEdit, "別名");
+      QTest::mouseClick(f.ui->BINRadio1, Qt::LeftButton);
+    }) << 1;
+  }
+
+  void eachKindOfChangeIsUndoneAndRedone() {
+    QFETCH(Change, change);
+    QFETCH(int, steps);
+    const QuestState before = form->CurrentQuestState();
+    change(*form);
+    const QuestState after = form->CurrentQuestState();
+    QVERIFY(!(after == before));
+    QCOMPARE(form->undoHistory().undoCount(), std::size_t(steps));
+    QVERIFY(form->isWindowModified());
+    QVERIFY(ShownTitle(*form).endsWith(u'*'));
+
+    form->ui->OpenQuestButton->setFocus();  // no typing of its own to undo
+    for (int i = 0; i < steps; ++i) Undo();
+    QVERIFY(form->CurrentQuestState() == before);
+    QVERIFY(!form->HasUnsavedChanges());
+    QVERIFY(!form->isWindowModified());
+    QVERIFY(!ShownTitle(*form).endsWith(u'*'));
+    for (int i = 0; i < steps; ++i) (i % 2 ? RedoShiftZ() : Redo());
+    QVERIFY(form->CurrentQuestState() == after);
+    QVERIFY(form->isWindowModified());
+  }
+
+  // The pages show the restored state, not only the model.
+  void undoRefreshesThePages() {
+    form->ui->PageControl1->setCurrentIndex(1);
+    ClickCell(form->ui->HousyuGrid, 1, 1);
+    TypeOver(form->ui->HousyuKosuEdit, "7");
+    QCOMPARE(form->ui->HousyuGrid->item(0, 2)->text(), QString("7"));
+    form->ui->ShikyuGrid->setFocus();
+    Undo();
+    QCOMPARE(form->ui->HousyuGrid->item(0, 2)->text(), QString("1"));
+    QCOMPARE(form->ui->HousyuKosuEdit->text(), QString("1"));
+    QCOMPARE(form->model().rewardRows[0][0].count, 1);
+
+    TypeOver(form->ui->QuestNameEdit, "別名");
+    form->ui->KeiyakuEdit->setFocus();
+    Undo();
+    QCOMPARE(form->ui->QuestNameEdit->text(), QString("森丘の飛竜"));
+  }
+
+  // An item search's pick, the move to the next row and its refresh: one step.
+  void itemSearchPickIsOneStep() {
+    form->ui->PageControl1->setCurrentIndex(1);
+    ClickCell(form->ui->ShikyuGrid, 1, 1);
+    const QuestState before = form->CurrentQuestState();
+    dialogs->itemSearch = [](QDialog& dialog) {
+      dialog.show();
+      auto* edit = dialog.findChild<QLineEdit*>("SearchEdit");
+      edit->setFocus();
+      edit->selectAll();
+      QTest::keyClicks(edit, "030");
+      QTest::mouseClick(dialog.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+      return dialog.result();
+    };
+    QTest::mouseClick(form->ui->SearchShikyuItemButton, Qt::LeftButton);
+    QCOMPARE(form->model().supplyRows[0].itemId, 30);
+    QCOMPARE(form->undoHistory().undoCount(), std::size_t(1));
+    Undo();
+    QVERIFY(form->CurrentQuestState() == before);
+  }
+
+  // The probability above 100 % is stored as 100 when its row becomes
+  // current: that belongs to the open, not to a step.
+  void clampingRowClickIsNoStep() {
+    form->ui->PageControl1->setCurrentIndex(1);
+    ClickCell(form->ui->HousyuGrid, 2, 1);
+    QCOMPARE(form->model().rewardRows[0][1].probability, 100);
+    QCOMPARE(form->undoHistory().undoCount(), std::size_t(0));
+    Undo();
+    QCOMPARE(form->model().rewardRows[0][1].probability, 100);
+  }
+
+  // Typing of an edit's own is undone first; once it has none (or it just
+  // got the focus) the keys reach the quest's history.
+  void editUndoesItsOwnTypingFirst() {
+    Pick(form->ui->StarCombo, 6);  // one quest step
+    QCOMPARE(form->undoHistory().undoCount(), std::size_t(1));
+    QLineEdit* fee = form->ui->KeiyakuEdit;
+    fee->setFocus();
+    fee->end(false);
+    QTest::keyClicks(fee, "5");
+    QCOMPARE(fee->text(), QString("3005"));
+    Undo();
+    QCOMPARE(fee->text(), QString("300"));
+    QCOMPARE(form->ui->StarCombo->currentIndex(), 6);  // the quest step is still there
+    Undo();
+    QCOMPARE(form->ui->StarCombo->currentIndex(), 2);
+    QCOMPARE(form->undoHistory().undoCount(), std::size_t(0));
+
+    // A memo edited and left, focused again: nothing of its own to undo.
+    QPlainTextEdit* memo = form->ui->IrainushiMemo;
+    TypeOver(memo, "新");
+    form->ui->QuestNumEdit->setFocus();
+    memo->setFocus();
+    Undo();
+    QCOMPARE(memo->toPlainText(), QString("村長"));
+    Redo();
+    QCOMPARE(memo->toPlainText(), QString("新"));
+  }
+
+  void historySurvivesASaveAndAnOpenClearsIt() {
+    TypeOver(form->ui->GPointEdit, "55");
+    form->ui->TimeEdit->setFocus();
+    save(dir->filePath("b.que"));
+    QVERIFY(!form->HasUnsavedChanges());
+    QVERIFY(!form->isWindowModified());
+    QCOMPARE(form->undoHistory().undoCount(), std::size_t(1));
+    Undo();
+    QCOMPARE(form->ui->GPointEdit->text(), QString("120"));
+    QVERIFY(form->HasUnsavedChanges());
+    QVERIFY(form->isWindowModified());
+    Redo();
+    QVERIFY(!form->HasUnsavedChanges());
+
+    Pick(form->ui->PlaceCombo, 3);
+    dialogs->answers = {true};  // discard
+    open(questPath);
+    QVERIFY(!form->undoHistory().canUndo());
+    QVERIFY(!form->undoHistory().canRedo());
+    Undo();
+    QCOMPARE(form->ui->PlaceCombo->currentIndex(), 1);
+  }
+
+  // A failure inside a command is shown and the quest is left as it was
+  // before the command, however far the command had come.
+  void failedCommandLeavesTheQuestAsItWas() {
+    form->ui->PageControl1->setCurrentIndex(1);
+    ClickCell(form->ui->ShikyuGrid, 2, 1);
+    const QuestState before = form->CurrentQuestState();
+    const QString title = form->windowTitle();
+    TForm1* window = form.get();
+    dialogs->itemSearch = [window](QDialog&) -> int {
+      window->model().supplyRows[1].itemId = 500;
+      window->ui->QuestNameEdit->setText("途中");
+      throw std::runtime_error("disk on fire");
+    };
+    QTest::mouseClick(form->ui->SearchShikyuItemButton, Qt::LeftButton);
+    QCOMPARE(dialogs->messages.size(), std::size_t(1));
+    QCOMPARE(dialogs->messages[0].kind, QString("critical"));
+    QVERIFY(dialogs->messages[0].text.contains("disk on fire"));
+    QVERIFY(form->CurrentQuestState() == before);
+    QCOMPARE(form->windowTitle(), title);
+    QCOMPARE(form->undoHistory().undoCount(), std::size_t(0));
+    QVERIFY(form->isVisible());
+
+    // The window goes on working.
+    TypeOver(form->ui->ShikyuKosuEdit, "4");
+    QCOMPARE(form->model().supplyRows[1].count, 4);
+  }
+
+  // A new change drops what could be redone; the oldest steps go beyond the
+  // history's size, which keeps at least 200.
+  void historyKeepsItsStepsInOrder() {
+    QVERIFY(UndoHistory::kMaxSteps >= 200);
+    UndoHistory history;
+    QuestState state;
+    history.reset(state);
+    const int total = static_cast<int>(UndoHistory::kMaxSteps) + 20;
+    for (int i = 1; i <= total; ++i) {
+      state.model.gPoint = i;
+      QVERIFY(history.record(state));
+    }
+    QVERIFY(!history.record(state));  // no change, no step
+    QCOMPARE(history.undoCount(), UndoHistory::kMaxSteps);
+    for (std::size_t i = 0; i < UndoHistory::kMaxSteps; ++i) history.undo();
+    QCOMPARE(history.present().model.gPoint, 20);
+    QVERIFY(!history.canUndo());
+    history.redo();
+    QCOMPARE(history.present().model.gPoint, 21);
+    state.model.gPoint = -1;
+    history.record(state);
+    QVERIFY(!history.canRedo());
+  }
+
+ private:
+  void open(const QString& path) {
+    dialogs->fileNames << path;
+    form->ui->OpenQuestButton->click();
+  }
+  void save(const QString& path) {
+    dialogs->fileNames << path;
+    form->ui->SaveQuestButton->click();
+  }
+
+  std::unique_ptr<QTemporaryDir> dir;
+  std::unique_ptr<FakeDialogs> dialogs;
+  std::unique_ptr<TForm1> form;
+  QString questPath;
+};
+
+QTEST_MAIN(UndoTest)
+#include "UndoTest.moc"
