@@ -1,67 +1,23 @@
 #include "quest/QuestFile.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
+#include <cctype>
 #include <cstring>
-#include <fstream>
 #include <limits>
+#include <random>
 #include <utility>
 #include <vector>
 
+#include "quest/QuestBackup.h"
+#include "quest/QuestFileInternal.h"
+
 namespace orba {
 
-// One open quest file. `fd` is the locked descriptor of the file that is at
-// `target` now; it is -1 only for a QUE save whose target did not exist yet.
-// After a save `fd` is the new file (locked before it was renamed into
-// place), so the lock covers the path for the whole life of the handle.
-class QuestFile {
- public:
-  QuestFile(std::string shownPath, std::string target, int fd, bool writable, bool queSelected)
-      : shownPath_(std::move(shownPath)),
-        target_(std::move(target)),
-        fd_(fd),
-        writable_(writable),
-        queSelected_(queSelected) {}
-  ~QuestFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  QuestFile(const QuestFile&) = delete;
-  QuestFile& operator=(const QuestFile&) = delete;
-
-  const std::string& shownPath() const { return shownPath_; }
-  const std::string& target() const { return target_; }
-  int fd() const { return fd_; }
-  bool writable() const { return writable_; }
-  bool queSelected() const { return queSelected_; }
-
-  // Takes over `fd` (already locked) as the file now at the target.
-  void replaceFd(int fd) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  std::string shownPath_;
-  std::string target_;
-  int fd_;
-  bool writable_;
-  bool queSelected_;
-};
+namespace p = platform;
 
 namespace {
 
-constexpr int kLockAttempts = 5;
-constexpr int kSymlinkLimit = 40;
-constexpr const char* kTempMarker = ".orba-tmp-";
+constexpr int kMinimumOpenAttempts = 5;
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
@@ -71,27 +27,26 @@ bool Fail(FileError& error, FileErrorKind kind, const std::string& message) {
   return false;
 }
 
-QuestFileHandle FailOpen(FileError& error, const std::string& path, const std::string& reason) {
-  Fail(error, FileErrorKind::Open, "Cannot open " + Quoted(path) + ": " + reason);
+QuestFileHandle FailOpen(FileError& error, const std::string& path, const std::string& reason,
+                         FileErrorKind kind = FileErrorKind::Open) {
+  Fail(error, kind, "Cannot open " + Quoted(path) + ": " + reason);
   return nullptr;
 }
 
-std::string ErrnoText(int err) { return std::strerror(err); }
-
-class FdCloser {
- public:
-  explicit FdCloser(int fd) : fd_(fd) {}
-  ~FdCloser() {
-    if (fd_ >= 0) ::close(fd_);
+const char* KindText(p::Kind kind) {
+  switch (kind) {
+    case p::Kind::Directory:
+      return "it is a directory";
+    case p::Kind::Device:
+      return "it is a device";
+    case p::Kind::Fifo:
+      return "it is a FIFO";
+    case p::Kind::Socket:
+      return "it is a socket";
+    default:
+      return "it is not a regular file";
   }
-  FdCloser(const FdCloser&) = delete;
-  FdCloser& operator=(const FdCloser&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
+}
 
 std::string DirectoryOf(const std::string& path) {
   auto slash = path.find_last_of('/');
@@ -100,385 +55,549 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-std::string NameOf(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+enum class Opened { Locked, Missing, Failed };
 
-const char* FileKindName(mode_t mode) {
-  if (S_ISDIR(mode)) return "it is a directory";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device";
-  if (S_ISFIFO(mode)) return "it is a FIFO";
-  if (S_ISSOCK(mode)) return "it is a socket";
-  return "it is not a regular file";
-}
-
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// Follows symbolic links from `path` to the name that a save must replace.
-// The last component is resolved link by link (a relative link is taken
-// from the link's own directory); a target that does not exist is returned
-// as it is, so a QUE save can create it.
-bool ResolveSaveTarget(const std::string& path, std::string& target, std::string& reason) {
-  target = path;
-  for (int i = 0; i < kSymlinkLimit; ++i) {
-    struct stat st;
-    if (::lstat(target.c_str(), &st) != 0) {
-      if (errno == ENOENT) return true;
-      reason = ErrnoText(errno);
+// Waits up to `seconds` for the lock. Busy after the wait: false, no error.
+bool LockWaiting(const p::Fd& fd, p::LockKind kind, double deadline, bool& busy, int& err) {
+  busy = false;
+  for (;;) {
+    switch (p::TryLock(fd, kind, err)) {
+      case p::LockResult::Locked:
+        return true;
+      case p::LockResult::Failed:
+        return false;
+      case p::LockResult::Busy:
+        break;
+    }
+    double left = deadline - p::MonotonicSeconds();
+    if (left <= 0) {
+      busy = true;
       return false;
     }
-    if (!S_ISLNK(st.st_mode)) return true;
-    std::vector<char> buffer(static_cast<std::size_t>(std::max<off_t>(st.st_size, PATH_MAX)) + 1);
-    ssize_t length = ::readlink(target.c_str(), buffer.data(), buffer.size());
-    if (length < 0) {
-      reason = ErrnoText(errno);
-      return false;
-    }
-    std::string link(buffer.data(), static_cast<std::size_t>(length));
-    if (link.empty()) {
-      reason = ErrnoText(ENOENT);
-      return false;
-    }
-    target = link.front() == '/' ? link : DirectoryOf(target) + "/" + link;
+    p::PauseBeforeRetry(left);
   }
-  reason = ErrnoText(ELOOP);
-  return false;
 }
 
-enum class LockResult { Locked, Missing, Failed };
-
-// Opens `path`, refuses anything but a regular file, takes the exclusive
-// lock and checks that the locked file is still the one at `path` (a save
-// by another program renames a new file over it). Retries a few times when
-// the file was replaced in between.
-LockResult OpenAndLock(const std::string& path, const std::string& shownPath, int flags, int& fdOut,
-                       FileError& error) {
-  for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
-    int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-      if (errno == ENOENT) return LockResult::Missing;
-      FailOpen(error, shownPath, ErrnoText(errno));
-      return LockResult::Failed;
+// Opens `path` as given, refuses anything but a regular file, takes the lock
+// and checks that the locked file is still the one at `path` (a save by
+// another program renames a new file over it; then the open is tried again).
+Opened OpenAndLock(const std::string& path, p::Access access, p::LockKind lockKind, double waitSeconds, p::Fd& out,
+                   p::Status& status, FileError& error) {
+  const double deadline = p::MonotonicSeconds() + std::max(0.0, waitSeconds);
+  for (int attempt = 1;; ++attempt) {
+    int err = 0;
+    p::Fd fd = p::OpenPath(path, access, p::Create::No, err);
+    if (!fd.valid()) {
+      if (err == p::kNoSuchFile) return Opened::Missing;
+      FailOpen(error, path, p::ErrorText(err));
+      return Opened::Failed;
     }
-    FdCloser closer(fd);
-    struct stat opened;
-    if (::fstat(fd, &opened) != 0) {
-      FailOpen(error, shownPath, ErrnoText(errno));
-      return LockResult::Failed;
+    if (!p::StatusOf(fd, status, err)) {
+      FailOpen(error, path, p::ErrorText(err));
+      return Opened::Failed;
     }
-    if (!S_ISREG(opened.st_mode)) {
-      FailOpen(error, shownPath, FileKindName(opened.st_mode));
-      return LockResult::Failed;
+    if (status.kind != p::Kind::Regular) {
+      FailOpen(error, path, KindText(status.kind));
+      return Opened::Failed;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      if (errno == EWOULDBLOCK) {
-        FailOpen(error, shownPath, "in use by another program");
+    bool busy = false;
+    if (!LockWaiting(fd, lockKind, deadline, busy, err)) {
+      if (busy) {
+        FailOpen(error, path, "in use by another program", FileErrorKind::InUse);
       } else {
-        FailOpen(error, shownPath, ErrnoText(errno));
+        FailOpen(error, path, p::ErrorText(err));
       }
-      return LockResult::Failed;
+      return Opened::Failed;
     }
-    struct stat atPath;
-    if (::stat(path.c_str(), &atPath) == 0 && SameFile(opened, atPath)) {
-      // Regular files do not block; drop the flag that kept a FIFO from
-      // blocking the open.
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-      fdOut = closer.release();
-      return LockResult::Locked;
+    p::Status atPath;
+    if (p::StatusOfPath(path, atPath, err) && p::SameFile(status, atPath) && p::StatusOf(fd, status, err)) {
+      out = std::move(fd);
+      return Opened::Locked;
+    }
+    if (attempt >= kMinimumOpenAttempts && p::MonotonicSeconds() >= deadline) {
+      FailOpen(error, path, "the file keeps being replaced by another program");
+      return Opened::Failed;
     }
   }
-  FailOpen(error, shownPath, "the file keeps being replaced by another program");
-  return LockResult::Failed;
 }
 
-bool IsDirectory(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+bool OffsetFits(std::size_t offset) {
+  return offset <= static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max()) - kQuestImageSize;
 }
 
-// Reads up to `length` bytes at `offset`, stopping at the end of the file.
-// Returns the count read, or -1 with errno set.
-ssize_t ReadAt(int fd, std::uint8_t* buffer, std::size_t length, off_t offset) {
-  std::size_t done = 0;
-  while (done < length) {
-    ssize_t n = ::pread(fd, buffer + done, length - done, offset + static_cast<off_t>(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
+// The failures of one save, each naming the file.
+struct SaveFailure {
+  const std::string& path;
+  FileError& error;
+
+  bool Write(int err) const { return Write(p::ErrorText(err)); }
+  bool Write(const std::string& reason) const {
+    return Fail(error, FileErrorKind::Write, "Cannot write " + Quoted(path) + ": " + reason);
   }
-  return static_cast<ssize_t>(done);
+  bool Changed(const std::string& what) const {
+    return Fail(error, FileErrorKind::ChangedOnDisk,
+                "Not saved: " + Quoted(path) + " " + what + "; reload it or save again to overwrite");
+  }
+};
+
+// The file the handle holds and the name it has in its folder, looked up
+// from the descriptor.
+struct Place {
+  p::Fd folder;
+  std::string folderPath;
+  std::string name;
+};
+
+bool FindPlace(const QuestFile& file, Place& place, const SaveFailure& fail) {
+  int err = 0;
+  if (p::FolderOf(file.fd(), place.folder, place.folderPath, place.name, err)) return true;
+  if (err == p::kNoSuchFile) return fail.Changed("was removed by another program since it was opened");
+  return fail.Write("cannot find the folder that holds it: " + p::ErrorText(err));
 }
 
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t length) {
-  while (length > 0) {
-    ssize_t n = ::write(fd, data, length);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) {
-      errno = EIO;
-      return false;
-    }
-    data += n;
-    length -= static_cast<std::size_t>(n);
+// The changed-on-disk guard: the open file is what the save expects, and it
+// is still the file at its name.
+bool StillAsExpected(const QuestFile& file, const Place& place, const FileStamp& expected, const SaveFailure& fail) {
+  int err = 0;
+  p::Status now, atName;
+  if (!p::StatusOf(file.fd(), now, err)) return fail.Write(err);
+  if (!p::StatusIn(place.folder, place.name, atName, err) || !p::SameFile(now, atName)) {
+    return fail.Changed("was replaced or moved by another program since it was read");
   }
+  const FileStamp stamp = StampFrom(now);
+  if (stamp.device != expected.device || stamp.inode != expected.inode || !expected.exists) {
+    return fail.Changed("is not the file that was read (another program replaced it)");
+  }
+  if (stamp != expected) return fail.Changed("was changed by another program since it was read");
   return true;
 }
 
-mode_t CurrentUmask() {
-  // /proc gives the mask without changing it; umask() itself can only be
-  // read by setting it.
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("Umask:", 0) == 0) {
-      return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-    }
+// Removes the temporary files that killed saves left in `folder`. A save in
+// progress holds a lock on its temporary file, so only files no process
+// holds are taken.
+void RemoveStaleTempFiles(const p::Fd& folder) {
+  std::vector<std::string> names;
+  int err = 0;
+  if (!p::NamesIn(folder, names, err)) return;
+  for (const std::string& name : names) {
+    if (!IsTempName(name)) continue;
+    p::Fd fd = p::OpenIn(folder, name, err);
+    p::Status opened, atName;
+    if (!fd.valid() || !p::StatusOf(fd, opened, err) || opened.kind != p::Kind::Regular) continue;
+    if (p::TryLock(fd, p::LockKind::Exclusive, err) != p::LockResult::Locked) continue;
+    if (p::StatusIn(folder, name, atName, err) && p::SameFile(opened, atName)) p::RemoveIn(folder, name, err);
   }
-  mode_t mask = ::umask(022);
-  ::umask(mask);
-  return mask;
-}
-
-bool IsTempOf(const std::string& entry, const std::string& name) {
-  std::string prefix = "." + name + kTempMarker;
-  return entry.size() == prefix.size() + 6 && entry.compare(0, prefix.size(), prefix) == 0;
-}
-
-// Removes the temporary files that a killed save of `name` left in `dir`.
-// A save in progress holds a lock on its temporary file, so only files no
-// process holds are taken.
-void RemoveStaleTempFiles(const std::string& dir, const std::string& name) {
-  int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return;
-  DIR* stream = ::fdopendir(dirFd);
-  if (stream == nullptr) {
-    ::close(dirFd);
-    return;
-  }
-  std::vector<std::string> stale;
-  while (dirent* entry = ::readdir(stream)) {
-    if (IsTempOf(entry->d_name, name)) stale.emplace_back(entry->d_name);
-  }
-  for (const std::string& entry : stale) {
-    int fd = ::openat(dirFd, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    FdCloser closer(fd);
-    struct stat opened, atPath;
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) continue;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) continue;
-    if (::fstatat(dirFd, entry.c_str(), &atPath, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(opened, atPath)) {
-      ::unlinkat(dirFd, entry.c_str(), 0);
-    }
-  }
-  ::closedir(stream);
-}
-
-// Creates and locks the temporary file beside `target`. The lock tells a
-// concurrent clean-up that the file is in use; a file removed by one in the
-// moment before the lock was taken is replaced by a new one.
-int CreateLockedTempFile(const std::string& target, std::string& tempPath) {
-  for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
-    std::string pattern = DirectoryOf(target) + "/." + NameOf(target) + kTempMarker + "XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return -1;
-    tempPath = name.data();
-    struct stat opened, atPath;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
-        ::lstat(tempPath.c_str(), &atPath) == 0 && SameFile(opened, atPath)) {
-      return fd;
-    }
-    ::close(fd);
-  }
-  errno = EAGAIN;
-  return -1;
 }
 
 // The new contents of a save-data file: the current file, read through the
 // locked descriptor, with the slot replaced; zeros fill any gap between the
 // end of the file and the slot.
-bool CopyWithSlotReplaced(int from, int to, off_t offset, const QuestImage& image, int& err,
-                          bool& readFailed) {
+bool CopyWithSlotReplaced(const p::Fd& from, const p::Fd& to, std::int64_t offset, const QuestImage& image,
+                          const SaveFailure& fail) {
   constexpr std::size_t kChunk = 1 << 16;
   std::vector<std::uint8_t> buffer(kChunk);
-  const off_t slotEnd = offset + static_cast<off_t>(kQuestImageSize);
-  off_t position = 0;
+  const std::int64_t slotEnd = offset + static_cast<std::int64_t>(kQuestImageSize);
+  std::int64_t position = 0;
+  int err = 0;
   for (;;) {
-    ssize_t n = from < 0 ? 0 : ReadAt(from, buffer.data(), kChunk, position);
-    if (n < 0) {
-      err = errno;
-      readFailed = true;
-      return false;
+    std::size_t n = 0;
+    if (!p::ReadAt(from, buffer.data(), kChunk, position, n, err)) {
+      return fail.Write("reading the current file failed: " + p::ErrorText(err));
     }
     if (n == 0) break;
-    off_t chunkEnd = position + n;
+    const std::int64_t chunkEnd = position + static_cast<std::int64_t>(n);
     // Lay the part of the slot that falls in this chunk over it.
-    off_t overlapBegin = std::max(position, offset), overlapEnd = std::min(chunkEnd, slotEnd);
+    const std::int64_t overlapBegin = std::max(position, offset), overlapEnd = std::min(chunkEnd, slotEnd);
     if (overlapBegin < overlapEnd) {
       std::memcpy(buffer.data() + (overlapBegin - position), image.data() + (overlapBegin - offset),
                   static_cast<std::size_t>(overlapEnd - overlapBegin));
     }
-    if (!WriteAll(to, buffer.data(), static_cast<std::size_t>(n))) {
-      err = errno;
-      return false;
-    }
+    if (!p::WriteAt(to, buffer.data(), n, position, err)) return fail.Write(err);
     position = chunkEnd;
   }
   if (position < slotEnd) {
-    std::vector<std::uint8_t> tail(static_cast<std::size_t>(slotEnd - position), 0);
-    off_t copyFrom = std::max(position, offset);
-    std::memcpy(tail.data() + (copyFrom - position), image.data() + (copyFrom - offset),
-                static_cast<std::size_t>(slotEnd - copyFrom));
-    if (!WriteAll(to, tail.data(), tail.size())) {
-      err = errno;
-      return false;
+    const std::int64_t copyFrom = std::max(position, offset);
+    if (copyFrom > position && !p::Truncate(to, copyFrom, err)) return fail.Write(err);
+    if (!p::WriteAt(to, image.data() + (copyFrom - offset), static_cast<std::size_t>(slotEnd - copyFrom), copyFrom,
+                    err)) {
+      return fail.Write(err);
     }
   }
   return true;
 }
 
-// Gives the temporary file the old file's owner and permission bits, or
-// those of a newly created file. Owner first: changing it clears set-id bits.
-bool CopyPermissions(int fd, int oldFd, int& err) {
-  struct stat old;
-  if (oldFd >= 0 && ::fstat(oldFd, &old) == 0) {
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) {
-      err = errno;
-      return false;
-    }
-    if (::fchmod(fd, old.st_mode & 07777) != 0) {
-      err = errno;
-      return false;
-    }
-    return true;
+enum class Kept { Yes, No, Failed };
+
+// Gives `temp` what the old file had: owner and group, permission bits,
+// every extended attribute (POSIX ACLs are extended attributes) and the
+// access time. Kept::No, with the reason, when the new file cannot be made
+// the same (the save then goes in place); Kept::Failed on an I/O failure.
+Kept KeepMetadata(const p::Fd& old, const p::Status& oldStatus, const p::Fd& temp, std::string& reason,
+                  const SaveFailure& fail) {
+  int err = 0;
+  // Owner first: changing it clears set-id bits. A file system without
+  // chown (ENOSYS, EOPNOTSUPP) or a user who may not give a file away (EPERM)
+  // is fine as long as the new file has the right owner anyway.
+  if (!p::SetOwner(temp, oldStatus.owner, oldStatus.group, err) && !p::IsNotPermittedOrSupported(err)) {
+    fail.Write(err);
+    return Kept::Failed;
   }
-  if (::fchmod(fd, 0666 & ~CurrentUmask()) != 0) {
-    err = errno;
-    return false;
+  if (!p::SetMode(temp, oldStatus.mode, err) && !p::IsNotPermittedOrSupported(err)) {
+    fail.Write(err);
+    return Kept::Failed;
   }
+  p::Status made;
+  if (!p::StatusOf(temp, made, err)) {
+    fail.Write(err);
+    return Kept::Failed;
+  }
+  if (made.owner != oldStatus.owner || made.group != oldStatus.group) {
+    reason = "its owner or group cannot be given to a new file";
+    return Kept::No;
+  }
+  if (made.mode != oldStatus.mode) {
+    reason = "its permissions cannot be given to a new file";
+    return Kept::No;
+  }
+
+  std::vector<std::string> oldNames, newNames;
+  if (!p::AttributeNames(old, oldNames, err) || !p::AttributeNames(temp, newNames, err)) {
+    reason = "its extended attributes cannot be read (" + p::ErrorText(err) + ")";
+    return Kept::No;
+  }
+  for (const std::string& name : oldNames) {
+    std::vector<std::uint8_t> value;
+    if (!p::GetAttribute(old, name, value, err)) {
+      reason = "its extended attribute " + name + " cannot be read (" + p::ErrorText(err) + ")";
+      return Kept::No;
+    }
+    if (!p::SetAttribute(temp, name, value, err)) {
+      if (!p::IsNotPermittedOrSupported(err)) {
+        fail.Write(err);
+        return Kept::Failed;
+      }
+      reason = "its extended attribute " + name + " cannot be copied (" + p::ErrorText(err) + ")";
+      return Kept::No;
+    }
+  }
+  // A new file can inherit attributes the old one did not have (a default
+  // ACL of the folder).
+  for (const std::string& name : newNames) {
+    if (std::find(oldNames.begin(), oldNames.end(), name) != oldNames.end()) continue;
+    if (!p::RemoveAttribute(temp, name, err)) {
+      reason = "the new file has an extended attribute " + name + " that cannot be removed";
+      return Kept::No;
+    }
+  }
+  // Only the modification time changes; a user who may not set times keeps
+  // the access time of the save, which is no loss worth an in-place write.
+  p::SetAccessTimeKeepingNow(temp, oldStatus.atimeSeconds, oldStatus.atimeNanoseconds, err);
+  return Kept::Yes;
+}
+
+// Why a rename cannot keep the file as it is, known before trying.
+std::string InPlaceReasonOf(const p::Status& status) {
+  if (status.links > 1) return "it has " + std::to_string(status.links) + " names (hard links)";
+  return {};
+}
+
+enum class Renamed { Yes, No, Failed };
+
+// The atomic save: a temporary file in the file's own folder, renamed over
+// it once it is complete and looks like the old file.
+Renamed SaveByRename(QuestFile& file, const Place& place, std::int64_t offset, const QuestImage& image,
+                     const p::Status& oldStatus, const FileStamp& expected, std::string& inPlaceReason,
+                     const SaveFailure& fail) {
+  int err = 0;
+  std::string tempName;
+  p::Fd temp = CreateLockedTempFile(place.folder, tempName, err);
+  if (!temp.valid()) {
+    fail.Write(err);
+    return Renamed::Failed;
+  }
+  auto discard = [&](Renamed outcome) {
+    int ignored = 0;
+    p::RemoveIn(place.folder, tempName, ignored);
+    return outcome;
+  };
+
+  if (file.queSelected()) {
+    if (!p::WriteAt(temp, image.data(), image.size(), 0, err)) {
+      fail.Write(err);
+      return discard(Renamed::Failed);
+    }
+  } else if (!CopyWithSlotReplaced(file.fd(), temp, offset, image, fail)) {
+    return discard(Renamed::Failed);
+  }
+  switch (KeepMetadata(file.fd(), oldStatus, temp, inPlaceReason, fail)) {
+    case Kept::Yes:
+      break;
+    case Kept::No:
+      return discard(Renamed::No);
+    case Kept::Failed:
+      return discard(Renamed::Failed);
+  }
+  if (!p::Sync(temp, err)) {
+    fail.Write(err);
+    return discard(Renamed::Failed);
+  }
+  if (!StillAsExpected(file, place, expected, fail)) return discard(Renamed::Failed);
+  if (!p::RenameIn(place.folder, tempName, place.name, err)) {
+    fail.Write(err);
+    return discard(Renamed::Failed);
+  }
+  // The rename is done; a failed sync of the folder cannot be undone and
+  // the new file is in place, so it is not reported.
+  p::Sync(place.folder, err);
+  p::Status now;
+  if (p::StatusOf(temp, now, err)) file.setStamp(StampFrom(now));
+  file.replaceFd(std::move(temp));
+  return Renamed::Yes;
+}
+
+// The save into the file itself, for a file a rename would change.
+bool SaveInPlace(QuestFile& file, const Place& place, std::int64_t offset, const QuestImage& image,
+                 const p::Status& oldStatus, const FileStamp& expected, const SaveFailure& fail) {
+  if (!StillAsExpected(file, place, expected, fail)) return false;
+  int err = 0;
+  if (!p::WriteAt(file.fd(), image.data(), image.size(), offset, err)) return fail.Write(err);
+  if (file.queSelected() && oldStatus.size > static_cast<std::int64_t>(kQuestImageSize) &&
+      !p::Truncate(file.fd(), static_cast<std::int64_t>(kQuestImageSize), err)) {
+    return fail.Write(err);
+  }
+  if (!p::Sync(file.fd(), err)) return fail.Write(err);
+  p::SetAccessTimeKeepingNow(file.fd(), oldStatus.atimeSeconds, oldStatus.atimeNanoseconds, err);
+  p::Status now;
+  if (p::StatusOf(file.fd(), now, err)) file.setStamp(StampFrom(now));
   return true;
 }
 
-void SyncDirectory(const std::string& dir) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  // The rename is done; a failure here cannot be undone and the new file
-  // is in place, so it is not reported.
-  ::fsync(fd);
-  ::close(fd);
+// Makes the file of a QUE save whose target did not exist at open, through
+// the path as given: the kernel creates it (a dangling link's target
+// included, with the kernel's checks on the link). A file that appeared
+// since the open is another program's and is not taken over.
+bool CreateTarget(QuestFile& file, const SaveFailure& fail) {
+  int err = 0;
+  p::Fd fd = p::OpenPath(file.path(), p::Access::ReadWrite, p::Create::Exclusive, err);
+  if (!fd.valid() && err == p::kFileExists) {
+    p::Status atPath;
+    if (p::StatusOfPath(file.path(), atPath, err)) {
+      return fail.Changed("was created by another program since it was opened");
+    }
+    // A dangling symbolic link: O_EXCL never follows one.
+    fd = p::OpenPath(file.path(), p::Access::ReadWrite, p::Create::IfMissing, err);
+  }
+  if (!fd.valid()) return fail.Write(err);
+  p::Status status;
+  if (!p::StatusOf(fd, status, err)) return fail.Write(err);
+  if (status.kind != p::Kind::Regular) return fail.Write(KindText(status.kind));
+  bool busy = false;
+  const double deadline = p::MonotonicSeconds() + file.waitSeconds();
+  if (!LockWaiting(fd, p::LockKind::Exclusive, deadline, busy, err)) {
+    return fail.Write(busy ? std::string("in use by another program") : p::ErrorText(err));
+  }
+  if (!p::StatusOf(fd, status, err)) return fail.Write(err);
+  file.setStamp(StampFrom(status));
+  file.replaceFd(std::move(fd));
+  return true;
 }
 
-bool OffsetFits(std::size_t offset) {
-  return offset <= static_cast<std::size_t>(std::numeric_limits<off_t>::max()) - kQuestImageSize;
+// Takes back the file that a failed save created.
+void RemoveCreatedTarget(QuestFile& file) {
+  Place place;
+  int err = 0;
+  p::Status opened, atName;
+  if (p::FolderOf(file.fd(), place.folder, place.folderPath, place.name, err) && p::StatusOf(file.fd(), opened, err) &&
+      p::StatusIn(place.folder, place.name, atName, err) && p::SameFile(opened, atName)) {
+    p::RemoveIn(place.folder, place.name, err);
+  }
+  file.replaceFd(p::Fd());
+  file.setStamp({});
+}
+
+bool WriteExisting(QuestFile& file, std::int64_t offset, const QuestImage& image, const FileStamp& expected,
+                   bool created, const SaveOptions& options, SaveResult& result, const SaveFailure& fail) {
+  Place place;
+  if (!FindPlace(file, place, fail)) return false;
+  if (!StillAsExpected(file, place, expected, fail)) return false;
+  int err = 0;
+  p::Status oldStatus;
+  if (!p::StatusOf(file.fd(), oldStatus, err)) return fail.Write(err);
+  if (options.backup && !created) {
+    if (!BackupQuestFile(file, options.backupFolder, result.backupPath, fail.error)) return false;
+  }
+  RemoveStaleTempFiles(place.folder);
+
+  std::string reason = InPlaceReasonOf(oldStatus);
+  if (reason.empty()) {
+    switch (SaveByRename(file, place, offset, image, oldStatus, expected, reason, fail)) {
+      case Renamed::Yes:
+        return true;
+      case Renamed::Failed:
+        return false;
+      case Renamed::No:
+        break;
+    }
+  }
+  result.inPlace = true;
+  result.inPlaceReason = reason;
+  return SaveInPlace(file, place, offset, image, oldStatus, expected, fail);
 }
 
 }  // namespace
 
+std::string NewTempName() {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  std::string name = kTempPrefix;
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+  while (name.size() < kTempNameLength) name += kLetters[pick(random)];
+  return name;
+}
+
+bool IsTempName(const std::string& name) {
+  const std::size_t prefix = std::strlen(kTempPrefix);
+  if (name.size() != kTempNameLength || name.compare(0, prefix, kTempPrefix) != 0) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+p::Fd CreateLockedTempFile(const p::Fd& folder, std::string& name, int& err) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = NewTempName();
+    p::Fd fd = p::CreateIn(folder, name, err);
+    if (!fd.valid()) {
+      if (err == p::kFileExists) continue;
+      return fd;
+    }
+    p::Status opened, atName;
+    if (p::TryLock(fd, p::LockKind::Exclusive, err) == p::LockResult::Locked && p::StatusOf(fd, opened, err) &&
+        p::StatusIn(folder, name, atName, err) && p::SameFile(opened, atName)) {
+      return fd;
+    }
+    // Not locked, or a clean-up took it in the moment before the lock.
+    int ignored = 0;
+    if (p::StatusOf(fd, opened, ignored) && p::StatusIn(folder, name, atName, ignored) && p::SameFile(opened, atName)) {
+      p::RemoveIn(folder, name, ignored);
+    }
+    if (err != 0) return p::Fd();
+  }
+  err = p::kFileExists;
+  return p::Fd();
+}
+
+FileStamp StampFrom(const p::Status& status) {
+  FileStamp stamp;
+  stamp.exists = true;
+  stamp.device = status.device;
+  stamp.inode = status.inode;
+  stamp.size = status.size;
+  stamp.mtimeSeconds = status.mtimeSeconds;
+  stamp.mtimeNanoseconds = status.mtimeNanoseconds;
+  return stamp;
+}
+
 void QuestFileCloser::operator()(QuestFile* file) const { delete file; }
 
-QuestFileHandle OpenQuestFileForReading(const std::string& path, FileError& error) {
+QuestFileHandle OpenQuestFileForReading(const std::string& path, FileError& error, double waitSeconds) {
   error = {};
-  int fd = -1;
-  switch (OpenAndLock(path, path, O_RDONLY, fd, error)) {
-    case LockResult::Locked:
-      return QuestFileHandle(new QuestFile(path, path, fd, false, false));
-    case LockResult::Missing:
-      return FailOpen(error, path, ErrnoText(ENOENT));
-    case LockResult::Failed:
+  p::Fd fd;
+  p::Status status;
+  switch (OpenAndLock(path, p::Access::Read, p::LockKind::Shared, waitSeconds, fd, status, error)) {
+    case Opened::Locked: {
+      QuestFileHandle handle(new QuestFile(path, std::move(fd), false, false, waitSeconds));
+      handle->setStamp(StampFrom(status));
+      return handle;
+    }
+    case Opened::Missing:
+      return FailOpen(error, path, p::ErrorText(p::kNoSuchFile));
+    case Opened::Failed:
       break;
   }
   return nullptr;
 }
 
-QuestFileHandle OpenQuestFileForWriting(const std::string& path, bool queSelected, FileError& error) {
+QuestFileHandle OpenQuestFileForWriting(const std::string& path, bool queSelected, FileError& error,
+                                        double waitSeconds) {
   error = {};
-  std::string target, reason;
-  if (!ResolveSaveTarget(path, target, reason)) return FailOpen(error, path, reason);
-  int fd = -1;
-  switch (OpenAndLock(target, path, O_RDWR, fd, error)) {
-    case LockResult::Locked:
-      return QuestFileHandle(new QuestFile(path, target, fd, true, queSelected));
-    case LockResult::Missing:
-      if (!queSelected) return FailOpen(error, path, ErrnoText(ENOENT));
-      if (!IsDirectory(DirectoryOf(target))) return FailOpen(error, path, "its directory does not exist");
-      return QuestFileHandle(new QuestFile(path, target, -1, true, queSelected));
-    case LockResult::Failed:
+  p::Fd fd;
+  p::Status status;
+  switch (OpenAndLock(path, p::Access::ReadWrite, p::LockKind::Exclusive, waitSeconds, fd, status, error)) {
+    case Opened::Locked: {
+      QuestFileHandle handle(new QuestFile(path, std::move(fd), true, queSelected, waitSeconds));
+      handle->setStamp(StampFrom(status));
+      return handle;
+    }
+    case Opened::Missing: {
+      if (!queSelected) return FailOpen(error, path, p::ErrorText(p::kNoSuchFile));
+      p::Status folder;
+      int err = 0;
+      if (!p::StatusOfPath(DirectoryOf(path), folder, err) || folder.kind != p::Kind::Directory) {
+        return FailOpen(error, path, "its directory does not exist");
+      }
+      return QuestFileHandle(new QuestFile(path, p::Fd(), true, queSelected, waitSeconds));
+    }
+    case Opened::Failed:
       break;
   }
   return nullptr;
 }
+
+FileStamp StampOf(const QuestFile& file) { return file.stamp(); }
+
+FileStamp StampOfPath(const std::string& path) {
+  p::Status status;
+  int err = 0;
+  if (!p::StatusOfPath(path, status, err)) return {};
+  return StampFrom(status);
+}
+
+const std::string& PathOf(const QuestFile& file) { return file.path(); }
 
 bool ReadQuestImage(QuestFile& file, std::size_t offset, QuestImage& image, FileError& error) {
   error = {};
   QuestImage buffer{};
-  if (file.fd() >= 0) {
-    if (!OffsetFits(offset)) {
-      return Fail(error, FileErrorKind::Read, "Cannot read " + Quoted(file.shownPath()) + ": " + ErrnoText(EINVAL));
-    }
-    if (ReadAt(file.fd(), buffer.data(), buffer.size(), static_cast<off_t>(offset)) < 0) {
-      std::string reason = ErrnoText(errno);
-      return Fail(error, FileErrorKind::Read, "Cannot read " + Quoted(file.shownPath()) + ": " + reason);
+  if (file.fd().valid()) {
+    auto failRead = [&](int err) {
+      return Fail(error, FileErrorKind::Read, "Cannot read " + Quoted(file.path()) + ": " + p::ErrorText(err));
+    };
+    if (!OffsetFits(offset)) return failRead(p::kInvalid);
+    std::size_t got = 0;
+    int err = 0;
+    if (!p::ReadAt(file.fd(), buffer.data(), buffer.size(), static_cast<std::int64_t>(offset), got, err)) {
+      return failRead(err);
     }
   }
   image = buffer;
   return true;
 }
 
-bool WriteQuestImage(QuestFile& file, std::size_t offset, const QuestImage& image, FileError& error) {
+bool WriteQuestImage(QuestFile& file, std::size_t offset, const QuestImage& image, const SaveOptions& options,
+                     SaveResult& result, FileError& error) {
   error = {};
-  auto failWrite = [&](int err) {
-    return Fail(error, FileErrorKind::Write, "Cannot write " + Quoted(file.shownPath()) + ": " + ErrnoText(err));
-  };
-  if (!file.writable()) return failWrite(EBADF);
+  result = {};
+  const SaveFailure fail{file.path(), error};
+  if (!file.writable()) return fail.Write(p::kBadDescriptor);
   if (file.queSelected()) offset = 0;
-  if (!OffsetFits(offset)) return failWrite(EINVAL);
+  if (!OffsetFits(offset)) return fail.Write(p::kInvalid);
 
-  const std::string& target = file.target();
-  const std::string dir = DirectoryOf(target);
-  if (file.fd() >= 0) RemoveStaleTempFiles(dir, NameOf(target));
-
-  std::string tempPath;
-  int tempFd = CreateLockedTempFile(target, tempPath);
-  if (tempFd < 0) return failWrite(errno);
-  FdCloser temp(tempFd);
-  auto discard = [&](int err) {
-    ::unlink(tempPath.c_str());
-    return failWrite(err);
-  };
-
-  int err = 0;
-  if (file.queSelected()) {
-    if (!WriteAll(tempFd, image.data(), image.size())) return discard(errno);
-  } else {
-    bool readFailed = false;
-    if (!CopyWithSlotReplaced(file.fd(), tempFd, static_cast<off_t>(offset), image, err, readFailed)) {
-      ::unlink(tempPath.c_str());
-      if (readFailed) {
-        return Fail(error, FileErrorKind::Write,
-                    "Cannot write " + Quoted(file.shownPath()) + ": reading the current file failed: " +
-                        ErrnoText(err));
-      }
-      return failWrite(err);
-    }
+  FileStamp expected = options.expected.value_or(file.stamp());
+  const bool created = !file.fd().valid();
+  if (created) {
+    if (expected.exists) return fail.Changed("was removed by another program since it was read");
+    if (!CreateTarget(file, fail)) return false;
+    expected = file.stamp();
   }
-  if (::fsync(tempFd) != 0) return discard(errno);
-  if (!CopyPermissions(tempFd, file.fd(), err)) return discard(err);
-  if (::rename(tempPath.c_str(), target.c_str()) != 0) return discard(errno);
-  SyncDirectory(dir);
-  file.replaceFd(temp.release());
-  // A QUE save that created its file held no lock while it ran; the new
-  // file is locked now, so clean up after a killed save of it here.
-  RemoveStaleTempFiles(dir, NameOf(target));
-  return true;
+  if (WriteExisting(file, static_cast<std::int64_t>(offset), image, expected, created, options, result, fail)) {
+    return true;
+  }
+  if (created) RemoveCreatedTarget(file);
+  return false;
+}
+
+bool WriteQuestImage(QuestFile& file, std::size_t offset, const QuestImage& image, FileError& error) {
+  SaveResult ignored;
+  return WriteQuestImage(file, offset, image, SaveOptions{}, ignored, error);
 }
 
 }  // namespace orba

@@ -2,14 +2,37 @@
 // Reading and writing a QuestImage in a QUE file (the block alone) or in one
 // of the three quest slots of a save-data file.
 //
-// A file is held open, with an exclusive non-blocking flock, for the length
-// of one command; a second process working on the same file gets the open
-// failure. Saves never write in place: the new file is written beside the
-// target and renamed over it, so the target is always wholly old or wholly
-// new. A slot save copies the rest of the save-data file unchanged.
+// Opening. The path is opened as given: the kernel follows every symbolic
+// link in it, with all its checks (a link another user planted in a sticky
+// folder is refused as it is for any other program). A file is held open for
+// the length of one command with an flock: shared for a reading handle,
+// exclusive for a writing one, so readers run side by side and a writer has
+// the file alone. A lock another program holds is waited for, up to
+// `waitSeconds` (0: not at all), then the open fails with FileErrorKind::InUse.
+//
+// Saving. The new contents are written to a temporary file in the folder
+// that really holds the file (found from the open descriptor, never from the
+// path), given the old file's mode, owner, group, extended attributes (ACLs
+// included) and access time, and renamed over it: the file is always wholly
+// old or wholly new. Where a new file cannot be made to look like the old
+// one — the file has more than one name (hard links), its owner or group
+// cannot be given away by this user, or an attribute cannot be copied — the
+// block is written into the file itself instead and flushed with fsync, so
+// every name, the owner and all attributes stay. Such an in-place save is
+// not atomic (a crash midway leaves a torn block); it is safe because the
+// callers make a backup copy first (SaveOptions::backup, quest/QuestBackup.h)
+// and SaveResult says it happened.
+//
+// Changed on disk. A handle remembers the file's stamp (identity, size,
+// modification time) at open and after each of its saves. Right before the
+// rename or the in-place write the file is compared with the stamp the save
+// expects; a file that another program (one that takes no lock) changed,
+// replaced or removed is not written over: FileErrorKind::ChangedOnDisk.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "quest/QuestImage.h"
@@ -18,11 +41,35 @@ namespace orba {
 
 inline constexpr std::size_t kSlotOffsets[4] = {0, 0x40000, 0x46810, 0x4D020};
 
-enum class FileErrorKind { None, Open, Read, Write };
+// How long an open waits for a lock held by another program, by default.
+inline constexpr double kDefaultLockWaitSeconds = 5.0;
+
+enum class FileErrorKind {
+  None,
+  Open,           // missing, not a regular file, access denied, bad path
+  InUse,          // another program held the lock for the whole wait
+  Read,
+  Write,          // the save failed; the file keeps every byte it had
+  ChangedOnDisk,  // the file is no longer what the save expected; nothing written
+  Backup,         // the backup copy could not be made; nothing written
+};
 
 struct FileError {
   FileErrorKind kind = FileErrorKind::None;
   std::string message;  // names the file and the reason
+};
+
+// What a file was when it was looked at. Two stamps are equal when they
+// describe the same file with the same size and modification time.
+struct FileStamp {
+  bool exists = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t mtimeSeconds = 0;
+  std::int64_t mtimeNanoseconds = 0;
+
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
 class QuestFile;
@@ -33,21 +80,64 @@ struct QuestFileCloser {
 };
 using QuestFileHandle = std::unique_ptr<QuestFile, QuestFileCloser>;
 
-// Opens an existing regular file for reading. nullptr on failure.
-QuestFileHandle OpenQuestFileForReading(const std::string& path, FileError& error);
+// Opens an existing regular file for reading, with a shared lock. nullptr
+// on failure.
+QuestFileHandle OpenQuestFileForReading(const std::string& path, FileError& error,
+                                        double waitSeconds = kDefaultLockWaitSeconds);
 
-// queSelected: the whole file will be replaced by one block; a missing file
-// is created. Otherwise the file must exist and only one slot is replaced.
-// The handle can also read the current contents (for a read-modify-write
-// under one lock).
-QuestFileHandle OpenQuestFileForWriting(const std::string& path, bool queSelected, FileError& error);
+// Opens for a save, with an exclusive lock. queSelected: the whole file will
+// be replaced by one block; a missing file is created by the first save
+// (through the path as given, so a dangling link gets its target made by the
+// kernel). Otherwise the file must exist and only one slot is replaced. The
+// handle can also read the current contents (a read-modify-write under one
+// lock).
+QuestFileHandle OpenQuestFileForWriting(const std::string& path, bool queSelected, FileError& error,
+                                        double waitSeconds = kDefaultLockWaitSeconds);
+
+// The stamp of the handle's file: taken at open, renewed by each save through
+// the handle. `exists` is false for a QUE save target that is not made yet.
+FileStamp StampOf(const QuestFile& file);
+
+// The stamp of the file at `path` now (links followed), without opening it
+// for the program; `exists` false when there is no such file.
+FileStamp StampOfPath(const std::string& path);
+
+// The path the handle was opened with, as given.
+const std::string& PathOf(const QuestFile& file);
 
 // Reads up to 26,640 bytes at `offset`. A short file leaves the rest of
 // `image` zero. On a read error `image` is left untouched and false returned.
 bool ReadQuestImage(QuestFile& file, std::size_t offset, QuestImage& image, FileError& error);
 
-// Writes the block at `offset` (0 for a QUE file) through a temporary file
-// and an atomic rename. On failure the target keeps every byte it had.
+struct SaveOptions {
+  // The file as the caller saw it (e.g. StampOf a reading handle when the
+  // quest was loaded from this same file). The save refuses with
+  // ChangedOnDisk when the file is no longer that. Unset: StampOf(file),
+  // i.e. the file must not change while the handle is open. To write over a
+  // change on purpose, pass the current StampOf(file).
+  std::optional<FileStamp> expected;
+  // Copy the existing file, as it is under the lock, into the backup folder
+  // before anything is written (BackupQuestFile). A failed backup stops the
+  // save (FileErrorKind::Backup). Nothing is copied for a file that the save
+  // creates.
+  bool backup = false;
+  std::string backupFolder;  // empty: DefaultBackupFolder()
+};
+
+struct SaveResult {
+  std::string backupPath;     // the copy made before writing; empty when none
+  bool inPlace = false;       // written into the file itself (not atomic, see above)
+  std::string inPlaceReason;  // why, e.g. "it has 2 names (hard links)"
+};
+
+// Writes the block at `offset` (0 for a QUE file). On failure the target
+// keeps every byte it had, no temporary file is left, and a file the save
+// created is removed again.
+bool WriteQuestImage(QuestFile& file, std::size_t offset, const QuestImage& image, const SaveOptions& options,
+                     SaveResult& result, FileError& error);
+
+// The same with the default options: no backup, the file must not have
+// changed since the handle was opened.
 bool WriteQuestImage(QuestFile& file, std::size_t offset, const QuestImage& image, FileError& error);
 
 }  // namespace orba

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -171,7 +172,27 @@ inline ChildResult RunInChild(const std::function<int()>& body, const ChildLimit
   return Collect(pid, pipeFds[0]);
 }
 
+// A home of its own for every tool run of this test program (backups and
+// settings go there, never to the real home), removed when the program ends.
+inline const std::string& ToolHome() {
+  static const std::string home = [] {
+    std::string pattern = (fs::temp_directory_path() / "orba-fault-home-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return std::string();
+    static const std::string removeAtExit = pattern;
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(removeAtExit, ignored);
+    });
+    return pattern;
+  }();
+  return home;
+}
+
 inline void ExecTool(const std::vector<std::string>& args) {
+  const std::string& home = ToolHome();
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
   std::vector<std::string> all = {ToolPath()};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -184,6 +205,7 @@ inline void ExecTool(const std::vector<std::string>& args) {
 // Runs orba2_questtool with `args` to its end. SIGXFSZ is left at its
 // default: the tool itself must turn a size limit into an error.
 inline ChildResult RunTool(const std::vector<std::string>& args, const ChildLimits& limits = {}) {
+  ToolHome();  // made once, by this process, not by each child
   return RunInChild(
       [&] {
         std::signal(SIGXFSZ, SIG_DFL);
@@ -195,6 +217,7 @@ inline ChildResult RunTool(const std::vector<std::string>& args, const ChildLimi
 
 // Starts orba2_questtool without waiting for it; output is discarded.
 inline pid_t SpawnTool(const std::vector<std::string>& args) {
+  ToolHome();
   pid_t pid = fork();
   if (pid == 0) {
     int null = open("/dev/null", O_WRONLY);

@@ -1,7 +1,7 @@
 // Saves through links. A symbolic link survives the save and its target gets
 // the new bytes with the permissions and owner the old file had. A hard link
-// is a second name of the old file: the save replaces the name it was given,
-// and the other name keeps the whole old file.
+// is a second name of the same file: the save writes into that file, so
+// every name shows the new quest and the names stay one file.
 
 #include <sys/stat.h>
 
@@ -91,17 +91,26 @@ TEST(Links, NewQueFileThroughDanglingLinkIsCreatedAtItsTarget) {
   EXPECT_TRUE(ReadAll(dir / "made.que") == slot2);
 }
 
-TEST(Links, HardLinkedNameKeepsTheWholeOldFile) {
+TEST(Links, HardLinkedFileKeepsAllItsNames) {
   ORBA_REQUIRE_TOOL();
   ScratchDir dir;
   WriteText(dir / "edits.json", FeeEdits(4321));
   Target t = PrepareTarget(dir, dir / "save.bin", 2, dir / "edits.json");
   ASSERT_EQ(link((dir / "save.bin").c_str(), (dir / "other-name.bin").c_str()), 0);
+  struct stat before;
+  ASSERT_EQ(stat((dir / "save.bin").c_str(), &before), 0);
 
   ChildResult r = RunTool(ApplyFeeArgs(dir / "save.bin", dir / "edits.json", 2));
   ASSERT_EQ(r.exitCode, 0) << Describe(r);
   EXPECT_TRUE(ReadAll(dir / "save.bin") == t.after);
-  EXPECT_TRUE(ReadAll(dir / "other-name.bin") == t.before);
+  EXPECT_TRUE(ReadAll(dir / "other-name.bin") == t.after);
+  struct stat one, other;
+  ASSERT_EQ(stat((dir / "save.bin").c_str(), &one), 0);
+  ASSERT_EQ(stat((dir / "other-name.bin").c_str(), &other), 0);
+  EXPECT_EQ(one.st_ino, before.st_ino);
+  EXPECT_EQ(other.st_ino, before.st_ino);
+  EXPECT_EQ(one.st_nlink, 2u);
+  EXPECT_EQ(TempFilesIn(dir.path()), std::vector<std::string>{});
 }
 
 TEST(Links, LinkToSomethingThatIsNotAFileIsAnOpenFailure) {

@@ -273,17 +273,19 @@ TEST_F(QuestFileTest, OpenFailures) {
   EXPECT_EQ(DirectoryEntries(dir_), (std::vector<std::string>{"fifo", "folder"}));
 }
 
-TEST_F(QuestFileTest, SecondOpenerFailsWhileAHandleIsHeld) {
+TEST_F(QuestFileTest, ReadersShareAndAWriterHasTheFileAlone) {
   WriteAll(Path("save.bin"), Pattern(kSaveDataSize, 1));
   enum { kFailedInUse = 1, kOpened = 2, kOther = 3 };
+  // Another process's open that does not wait.
   auto tryOpen = [this](int mode) {
     return InChild([&] {
       FileError error;
-      QuestFileHandle h = mode == 0   ? OpenQuestFileForReading(Path("save.bin"), error)
-                          : mode == 1 ? OpenQuestFileForWriting(Path("save.bin"), false, error)
-                                      : OpenQuestFileForWriting(Path("save.bin"), true, error);
+      QuestFileHandle h = mode == 0   ? OpenQuestFileForReading(Path("save.bin"), error, 0)
+                          : mode == 1 ? OpenQuestFileForWriting(Path("save.bin"), false, error, 0)
+                                      : OpenQuestFileForWriting(Path("save.bin"), true, error, 0);
       if (h) return static_cast<int>(kOpened);
-      bool inUse = error.kind == FileErrorKind::Open && error.message.find("in use") != std::string::npos;
+      bool inUse = error.kind == FileErrorKind::InUse && error.message.find("in use") != std::string::npos &&
+                   error.message.find(Path("save.bin")) != std::string::npos;
       return static_cast<int>(inUse ? kFailedInUse : kOther);
     });
   };
@@ -291,9 +293,11 @@ TEST_F(QuestFileTest, SecondOpenerFailsWhileAHandleIsHeld) {
     const char* what;
     bool forWriting;
     bool saveFirst;  // the lock must also cover the file a save renamed into place
+    int readerGets;  // what a second reader gets while the holder is open
   };
-  const std::vector<Holder> holders = {
-      {"reader", false, false}, {"slot writer", true, false}, {"slot writer after a save", true, true}};
+  const std::vector<Holder> holders = {{"reader", false, false, kOpened},
+                                       {"slot writer", true, false, kFailedInUse},
+                                       {"slot writer after a save", true, true, kFailedInUse}};
   for (const Holder& holder : holders) {
     SCOPED_TRACE(holder.what);
     FileError error;
@@ -303,7 +307,8 @@ TEST_F(QuestFileTest, SecondOpenerFailsWhileAHandleIsHeld) {
     if (holder.saveFirst) {
       ASSERT_TRUE(WriteQuestImage(*held, kSlotOffsets[1], Block(1), error)) << error.message;
     }
-    for (int mode = 0; mode < 3; ++mode) EXPECT_EQ(tryOpen(mode), kFailedInUse) << "mode " << mode;
+    EXPECT_EQ(tryOpen(0), holder.readerGets);
+    for (int mode = 1; mode < 3; ++mode) EXPECT_EQ(tryOpen(mode), kFailedInUse) << "mode " << mode;
     held.reset();
     for (int mode = 0; mode < 3; ++mode) EXPECT_EQ(tryOpen(mode), kOpened) << "mode " << mode;
   }
@@ -437,12 +442,16 @@ TEST_F(QuestFileTest, FailedSaveIntoReadOnlyDirectoryLeavesTargetUntouched) {
 
 TEST_F(QuestFileTest, SaveRemovesTemporaryFilesOfAKilledSave) {
   WriteAll(Path("save.bin"), Pattern(kSaveDataSize, 1));
-  for (const char* name : {".save.bin.orba-tmp-Ab12Cd", ".save.bin.orba-tmp-zzzzzz", ".save.bin.orba-tmp-inuse1",
-                           ".other.bin.orba-tmp-Ab12Cd", "save.bin.orba-tmp-Ab12Cd"}) {
+  WriteAll(Path("elsewhere"), Pattern(10, 1));
+  // Temporary files are ".orba-tmp-" and six letters or digits, whatever the
+  // file they stand in for; other names are someone else's.
+  for (const char* name : {".orba-tmp-Ab12Cd", ".orba-tmp-zzzzzz", ".orba-tmp-inuse1", ".orba-tmp-Ab12Cd7",
+                           ".orba-tmp-Ab.2Cd", "orba-tmp-Ab12Cd", ".save.bin.orba-tmp-Ab12Cd"}) {
     WriteAll(Path(name), Pattern(500, 2));
   }
+  ASSERT_EQ(symlink("elsewhere", Path(".orba-tmp-link00").c_str()), 0);
   // A save still running holds the lock on its temporary file.
-  int inUse = open(Path(".save.bin.orba-tmp-inuse1").c_str(), O_RDONLY);
+  int inUse = open(Path(".orba-tmp-inuse1").c_str(), O_RDONLY);
   ASSERT_EQ(flock(inUse, LOCK_EX), 0);
 
   FileError error;
@@ -450,8 +459,10 @@ TEST_F(QuestFileTest, SaveRemovesTemporaryFilesOfAKilledSave) {
   ASSERT_TRUE(handle) << error.message;
   ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[1], Block(1), error)) << error.message;
   close(inUse);
-  EXPECT_EQ(DirectoryEntries(dir_), (std::vector<std::string>{".other.bin.orba-tmp-Ab12Cd", ".save.bin.orba-tmp-inuse1",
-                                                              "save.bin", "save.bin.orba-tmp-Ab12Cd"}));
+  EXPECT_EQ(DirectoryEntries(dir_),
+            (std::vector<std::string>{".orba-tmp-Ab.2Cd", ".orba-tmp-Ab12Cd7", ".orba-tmp-inuse1", ".orba-tmp-link00",
+                                      ".save.bin.orba-tmp-Ab12Cd", "elsewhere", "orba-tmp-Ab12Cd", "save.bin"}));
+  EXPECT_EQ(ReadAll(Path("elsewhere")), Pattern(10, 1));
 }
 
 TEST_F(QuestFileTest, WriteThroughReadingHandleIsRefused) {

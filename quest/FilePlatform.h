@@ -1,0 +1,148 @@
+#pragma once
+// The operating-system calls of the file layer, and nothing else: opening,
+// locking, reading and writing descriptors, names inside a folder, and a
+// file's metadata. QuestFile.cpp and QuestBackup.cpp hold the logic and make
+// no system call of their own, so another platform's version of this file
+// can sit beside FilePlatformPosix.cpp.
+//
+// Every call that can fail returns false (or an empty descriptor) and puts
+// the system's error number in `err`.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orba::platform {
+
+// Owns one open descriptor.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() { Close(); }
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      Close();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  void Close();
+
+ private:
+  int fd_ = -1;
+};
+
+enum class Kind { Regular, Directory, Device, Fifo, Socket, Link, Other };
+
+struct Status {
+  Kind kind = Kind::Other;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::uint64_t links = 0;
+  std::uint32_t owner = 0;
+  std::uint32_t group = 0;
+  std::uint32_t mode = 0;  // permission bits with set-id and sticky bits
+  std::int64_t mtimeSeconds = 0, mtimeNanoseconds = 0;
+  std::int64_t atimeSeconds = 0, atimeNanoseconds = 0;
+};
+
+inline bool SameFile(const Status& a, const Status& b) { return a.device == b.device && a.inode == b.inode; }
+
+std::string ErrorText(int err);
+extern const int kNoSuchFile;     // ENOENT
+extern const int kFileExists;     // EEXIST
+extern const int kFileTooLarge;   // EFBIG
+extern const int kBadDescriptor;  // EBADF
+extern const int kInvalid;        // EINVAL
+
+enum class Access { Read, ReadWrite };
+enum class Create { No, IfMissing, Exclusive };
+
+// Opens `path` as given; the kernel follows every link and applies its
+// checks. Never blocks on a FIFO.
+Fd OpenPath(const std::string& path, Access access, Create create, int& err);
+// Opens `name` inside `folder` for reading without following a link.
+Fd OpenIn(const Fd& folder, const std::string& name, int& err);
+// Opens the folder at `path` for listing and syncing.
+Fd OpenFolder(const std::string& path, int& err);
+
+bool StatusOf(const Fd& fd, Status& status, int& err);
+bool StatusOfPath(const std::string& path, Status& status, int& err);  // links followed
+bool StatusIn(const Fd& folder, const std::string& name, Status& status, int& err);  // no link followed
+
+enum class LockKind { Shared, Exclusive };
+enum class LockResult { Locked, Busy, Failed };
+// One try, without waiting.
+LockResult TryLock(const Fd& fd, LockKind kind, int& err);
+// A short pause between two tries of a busy lock.
+void PauseBeforeRetry(double secondsLeft);
+double MonotonicSeconds();
+
+// Reads up to `length` bytes at `offset`, fewer at the end of the file.
+bool ReadAt(const Fd& fd, std::uint8_t* buffer, std::size_t length, std::int64_t offset, std::size_t& got, int& err);
+bool WriteAt(const Fd& fd, const std::uint8_t* data, std::size_t length, std::int64_t offset, int& err);
+bool Truncate(const Fd& fd, std::int64_t size, int& err);
+bool Sync(const Fd& fd, int& err);
+
+// The folder the kernel says holds the open file, and the file's name in it.
+// Fails with ENOENT when the file has no name any more.
+bool FolderOf(const Fd& fd, Fd& folder, std::string& folderPath, std::string& name, int& err);
+
+// Creates `name` in `folder` (mode 0600), failing when it exists.
+Fd CreateIn(const Fd& folder, const std::string& name, int& err);
+bool RemoveIn(const Fd& folder, const std::string& name, int& err);
+bool RenameIn(const Fd& folder, const std::string& from, const std::string& to, int& err);
+// Renames without replacing: fails with EEXIST when `to` exists.
+bool RenameNewIn(const Fd& folder, const std::string& from, const std::string& to, int& err);
+bool NamesIn(const Fd& folder, std::vector<std::string>& names, int& err);
+// Creates the folder and those above it, each with `mode` (umask applies).
+bool MakeFolders(const std::string& path, std::uint32_t mode, int& err);
+
+bool SetOwner(const Fd& fd, std::uint32_t owner, std::uint32_t group, int& err);
+bool SetMode(const Fd& fd, std::uint32_t mode, int& err);
+// Sets the access time; the modification time becomes now.
+bool SetAccessTimeKeepingNow(const Fd& fd, std::int64_t seconds, std::int64_t nanoseconds, int& err);
+
+// Extended attributes (POSIX ACLs are among them). A file system without
+// them lists none.
+bool AttributeNames(const Fd& fd, std::vector<std::string>& names, int& err);
+bool GetAttribute(const Fd& fd, const std::string& name, std::vector<std::uint8_t>& value, int& err);
+bool SetAttribute(const Fd& fd, const std::string& name, const std::vector<std::uint8_t>& value, int& err);
+bool RemoveAttribute(const Fd& fd, const std::string& name, int& err);
+// EPERM, EACCES, ENOSYS, EOPNOTSUPP/ENOTSUP: the call is not allowed or not
+// supported here, as opposed to an I/O failure.
+bool IsNotPermittedOrSupported(int err);
+
+std::string EnvironmentValue(const char* name);  // empty when unset
+std::uint32_t EffectiveUser();
+
+// Calls that a test can make fail once, with an error number of its choice,
+// to reach every failure path of a save.
+enum class Call {
+  OpenPath,
+  Lock,
+  CreateIn,
+  WriteAt,
+  Truncate,
+  Sync,
+  RenameIn,
+  SetOwner,
+  SetMode,
+  SetAttribute,
+  FolderOf,
+  kCount
+};
+// The `skip`+1-th next call of `call` fails with `err` (0 clears).
+void FailCallForTest(Call call, int err, int skip = 0);
+
+}  // namespace orba::platform

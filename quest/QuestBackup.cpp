@@ -1,0 +1,176 @@
+#include "quest/QuestBackup.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "quest/QuestFileInternal.h"
+
+namespace orba {
+
+namespace p = platform;
+
+namespace {
+
+constexpr std::size_t kNameRoom = 200;  // of a file name's 255 bytes, for the quest file's own name
+constexpr const char* kSuffix = ".bak";
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+// FNV-1a of the full path, as eight hex digits.
+std::string PathTag(const std::string& path) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : path) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>((hash >> 32) ^ (hash & 0xFFFFFFFFu)));
+  return text;
+}
+
+// The file's name cut to kNameRoom bytes, never inside a UTF-8 character.
+std::string ShortName(const std::string& name) {
+  if (name.size() <= kNameRoom) return name;
+  std::size_t end = kNameRoom;
+  while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+  return name.substr(0, end);
+}
+
+// "<name>.<tag>." : what every backup of one file starts with.
+std::string BackupPrefix(const std::string& folderPath, const std::string& name) {
+  const std::string full = folderPath == "/" ? "/" + name : folderPath + "/" + name;
+  return ShortName(name) + "." + PathTag(full) + ".";
+}
+
+// UTC time to the nanosecond, fixed length, so names sort by time.
+std::string TimeText(std::chrono::system_clock::time_point when) {
+  using namespace std::chrono;
+  const auto nanos = duration_cast<nanoseconds>(when.time_since_epoch()).count();
+  const sys_days day = floor<days>(sys_time<nanoseconds>(nanoseconds(nanos)));
+  const year_month_day date(day);
+  const std::int64_t inDay = nanos - duration_cast<nanoseconds>(day.time_since_epoch()).count();
+  const std::int64_t seconds = inDay / 1000000000;
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d%02u%02uT%02d%02d%02d.%09dZ", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60),
+                static_cast<int>(inDay % 1000000000));
+  return text;
+}
+
+bool IsBackupOf(const std::string& entry, const std::string& prefix) {
+  const std::size_t timeLength = TimeText({}).size();
+  const std::string suffix = kSuffix;
+  return entry.size() == prefix.size() + timeLength + suffix.size() && entry.compare(0, prefix.size(), prefix) == 0 &&
+         entry.compare(entry.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::vector<std::string> BackupNames(const p::Fd& folder, const std::string& prefix) {
+  std::vector<std::string> names, all;
+  int err = 0;
+  if (!p::NamesIn(folder, all, err)) return names;
+  for (const std::string& name : all) {
+    if (IsBackupOf(name, prefix)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void Prune(const p::Fd& folder, const std::string& prefix) {
+  std::vector<std::string> names = BackupNames(folder, prefix);
+  int err = 0;
+  for (std::size_t i = 0; i + kBackupsKept < names.size(); ++i) p::RemoveIn(folder, names[i], err);
+}
+
+bool CopyAll(const p::Fd& from, const p::Fd& to, int& err) {
+  std::vector<std::uint8_t> buffer(1 << 16);
+  std::int64_t position = 0;
+  for (;;) {
+    std::size_t n = 0;
+    if (!p::ReadAt(from, buffer.data(), buffer.size(), position, n, err)) return false;
+    if (n == 0) return true;
+    if (!p::WriteAt(to, buffer.data(), n, position, err)) return false;
+    position += static_cast<std::int64_t>(n);
+  }
+}
+
+std::string ResolvedFolder(const std::string& folder) { return folder.empty() ? DefaultBackupFolder() : folder; }
+
+}  // namespace
+
+std::string DefaultBackupFolder() {
+  std::string data = p::EnvironmentValue("XDG_DATA_HOME");
+  if (data.empty() || data.front() != '/') {
+    const std::string home = p::EnvironmentValue("HOME");
+    if (home.empty()) return {};
+    data = home + "/.local/share";
+  }
+  return data + "/orba2_quest/backups";
+}
+
+bool BackupQuestFile(const QuestFile& file, const std::string& folder, std::string& backupPath, FileError& error) {
+  backupPath.clear();
+  if (!file.fd().valid()) return true;
+  const std::string where = ResolvedFolder(folder);
+  auto fail = [&](const std::string& reason) {
+    error.kind = FileErrorKind::Backup;
+    error.message = "Cannot back up " + Quoted(file.path()) + " into " + Quoted(where) + ": " + reason +
+                    "; nothing was saved";
+    return false;
+  };
+  if (where.empty()) return fail("no backup folder (neither XDG_DATA_HOME nor HOME is set)");
+
+  int err = 0;
+  p::Fd source, backups;
+  std::string sourceFolder, sourceName;
+  if (!p::FolderOf(file.fd(), source, sourceFolder, sourceName, err)) return fail(p::ErrorText(err));
+  if (!p::MakeFolders(where, 0700, err)) return fail(p::ErrorText(err));
+  backups = p::OpenFolder(where, err);
+  if (!backups.valid()) return fail(p::ErrorText(err));
+
+  std::string tempName;
+  p::Fd temp = CreateLockedTempFile(backups, tempName, err);
+  if (!temp.valid()) return fail(p::ErrorText(err));
+  auto discard = [&](int cause) {
+    int ignored = 0;
+    p::RemoveIn(backups, tempName, ignored);
+    return fail(p::ErrorText(cause));
+  };
+  if (!CopyAll(file.fd(), temp, err) || !p::Sync(temp, err)) return discard(err);
+
+  const std::string prefix = BackupPrefix(sourceFolder, sourceName);
+  auto when = std::chrono::system_clock::now();
+  for (int attempt = 0;; ++attempt) {
+    const std::string name = prefix + TimeText(when) + kSuffix;
+    if (p::RenameNewIn(backups, tempName, name, err)) {
+      backupPath = where + "/" + name;
+      break;
+    }
+    if (err != p::kFileExists || attempt == 1000) return discard(err);
+    when += std::chrono::nanoseconds(1);  // a backup of the same moment exists
+  }
+  p::Sync(backups, err);
+  Prune(backups, prefix);
+  return true;
+}
+
+std::vector<std::string> BackupsOf(const std::string& path, const std::string& folder) {
+  std::vector<std::string> paths;
+  const std::string where = ResolvedFolder(folder);
+  int err = 0;
+  p::Fd file = p::OpenPath(path, p::Access::Read, p::Create::No, err);
+  p::Fd source, backups;
+  std::string sourceFolder, sourceName;
+  if (!file.valid() || !p::FolderOf(file, source, sourceFolder, sourceName, err)) return paths;
+  backups = p::OpenFolder(where, err);
+  if (!backups.valid()) return paths;
+  for (const std::string& name : BackupNames(backups, BackupPrefix(sourceFolder, sourceName))) {
+    paths.push_back(where + "/" + name);
+  }
+  return paths;
+}
+
+}  // namespace orba

@@ -1,0 +1,59 @@
+#pragma once
+// The open quest file behind a QuestFileHandle, shared by QuestFile.cpp and
+// QuestBackup.cpp. Not for use outside the file layer.
+
+#include <string>
+#include <utility>
+
+#include "quest/FilePlatform.h"
+#include "quest/QuestFile.h"
+
+namespace orba {
+
+// `fd` is the locked descriptor of the file now at the path; it is invalid
+// only for a QUE save whose file is not made yet. After a save `fd` is the
+// new file (locked before it was renamed into place), so the lock covers the
+// file for the whole life of the handle.
+class QuestFile {
+ public:
+  QuestFile(std::string path, platform::Fd fd, bool writable, bool queSelected, double waitSeconds)
+      : path_(std::move(path)),
+        fd_(std::move(fd)),
+        writable_(writable),
+        queSelected_(queSelected),
+        waitSeconds_(waitSeconds) {}
+
+  const std::string& path() const { return path_; }
+  const platform::Fd& fd() const { return fd_; }
+  bool writable() const { return writable_; }
+  bool queSelected() const { return queSelected_; }
+  double waitSeconds() const { return waitSeconds_; }
+  const FileStamp& stamp() const { return stamp_; }
+
+  void setStamp(const FileStamp& stamp) { stamp_ = stamp; }
+  void replaceFd(platform::Fd fd) { fd_ = std::move(fd); }
+
+ private:
+  std::string path_;
+  platform::Fd fd_;
+  bool writable_;
+  bool queSelected_;
+  double waitSeconds_;
+  FileStamp stamp_;
+};
+
+// Temporary files of the file layer: ".orba-tmp-" and six letters or digits,
+// the same length whatever file they stand in for.
+inline constexpr const char* kTempPrefix = ".orba-tmp-";
+inline constexpr std::size_t kTempNameLength = 16;
+
+std::string NewTempName();
+bool IsTempName(const std::string& name);
+
+// Creates a new temporary file in `folder` and takes its exclusive lock: a
+// clean-up of killed saves takes only temporary files nobody holds.
+platform::Fd CreateLockedTempFile(const platform::Fd& folder, std::string& name, int& err);
+
+FileStamp StampFrom(const platform::Status& status);
+
+}  // namespace orba
