@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -227,7 +228,11 @@ CheckedNameList Check(CatalogueKind kind, std::string_view text) {
   Cp932Converter converter;
   const auto lines = SplitLines(text);
   CheckedNameList list;
-  for (std::size_t p = 0; p < lines.size(); ++p) list.entries.push_back(ConvertName(converter, lines[p], p));
+  // Names first, so that a stray line inside the list is reported where it
+  // is; lines past the count only make the count wrong.
+  for (std::size_t p = 0; p < std::min(lines.size(), CatalogueSize(kind)); ++p) {
+    list.entries.push_back(ConvertName(converter, lines[p], p));
+  }
   CheckCount(lines.size(), kind);
   switch (kind) {
     case CatalogueKind::Items: CheckItems(list.entries); break;

@@ -10,43 +10,21 @@
 
 #include <unistd.h>
 
+#include "SourceLists.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-}
-
-// The lists of the source tree, one string per line, for a test to alter.
-std::vector<std::string> SourceList(const char* name) {
-  std::vector<std::string> lines;
-  std::istringstream text(ReadFile(fs::path(ORBA_CATALOGUE_SOURCE_DIR) / name));
-  for (std::string line; std::getline(text, line);) lines.push_back(line);
-  return lines;
-}
-
-std::string Joined(const std::vector<std::string>& lines, const std::string& end = "\n") {
-  std::string out;
-  for (const auto& line : lines) out += line + end;
-  return out;
-}
+using orba_test::Joined;
+using orba_test::ReadFile;
+using orba_test::SourceList;
+using orba_test::With;
+using orba_test::WriteFile;
 
 const std::vector<std::string> kItems = SourceList("items.txt");
 const std::vector<std::string> kAreas = SourceList("areas.txt");
 const std::vector<std::string> kMonsters = SourceList("monsters.txt");
-
-std::vector<std::string> With(std::vector<std::string> lines, std::size_t position, const std::string& entry) {
-  lines.at(position) = entry;
-  return lines;
-}
 
 class CatalogueGenerator : public testing::Test {
  protected:
