@@ -27,6 +27,7 @@
 #include "editor/DialogSeam.h"
 #include "editor/GridTable.h"
 #include "editor/GridText.h"
+#include "editor/NameLists.h"
 #include "editor/NumberText.h"
 #include "editor/TextConversion.h"
 #include "codec/QuestCodec.h"
@@ -451,8 +452,8 @@ void TForm1::SaveQuestButtonClick() {
 
 void TForm1::AboutButtonClick() {
   Dialogs::instance().about(this, QStringLiteral("ORBA2_QUESTについて"),
-                            QStringLiteral("ORBA2_QUEST\nクエストデータの編集ツール\nバージョン %1")
-                                .arg(QStringLiteral(ORBA_VERSION)));
+                            QStringLiteral("ORBA2_QUEST\nクエストデータの編集ツール\nバージョン %1\n\n%2")
+                                .arg(QStringLiteral(ORBA_VERSION), NameListsInUse()));
 }
 
 // The focused number edit has not seen its focus leave yet: commit it.

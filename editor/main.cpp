@@ -12,6 +12,7 @@
 
 #include "editor/AppFont.h"
 #include "editor/DialogSeam.h"
+#include "editor/NameLists.h"
 #include "editor/Unit1.h"
 
 namespace {
@@ -109,6 +110,7 @@ int main(int argc, char* argv[]) {
   try {
     app.emplace(argc, argv);
     InstallJapaneseFontFallback();
+    LoadNameLists();
     TForm1 form;
     form.show();
     if (!OpenQuestForBench(form)) return 1;
