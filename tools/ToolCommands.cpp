@@ -11,6 +11,8 @@
 #include "codec/QuestCodec.h"
 #include "quest/QuestFile.h"
 #include "quest/QuestModel.h"
+#include "tools/EditsInput.h"
+#include "tools/FileKindChecks.h"
 #include "tools/QuestJson.h"
 #include "tools/QuestSchema.h"
 
@@ -71,19 +73,43 @@ std::string ReadStandardInput(std::size_t limit) {
   return bytes;
 }
 
-// The block at `offset` of the bytes given on standard input; as with a
-// file, what the input lacks stays zero.
-QuestImage ImageFromStandardInput(std::size_t offset) {
-  const std::string bytes = ReadStandardInput(offset + kQuestImageSize);
+// The bytes a kind check needs: one more than a QUE file has, or all three
+// slots of a save-data file.
+std::size_t StandardInputNeeded(int slot) {
+  return slot == 0 ? kQuestImageSize + 1 : kSlotOffsets[3] + kQuestImageSize;
+}
+
+// The block at `offset` of `bytes`; as with a file, what they lack stays zero.
+QuestImage ImageAt(const std::string& bytes, std::size_t offset) {
   QuestImage image{};
-  for (std::size_t i = offset; i < bytes.size(); ++i) image[i - offset] = static_cast<std::uint8_t>(bytes[i]);
+  for (std::size_t i = offset; i < bytes.size() && i - offset < kQuestImageSize; ++i) {
+    image[i - offset] = static_cast<std::uint8_t>(bytes[i]);
+  }
   return image;
 }
 
-QuestImage ReadImageFrom(const std::string& path, std::size_t offset) {
-  if (path == kStandardStream) return ImageFromStandardInput(offset);
+// The size of the file the handle holds, for the kind check.
+std::int64_t SizeOf(const std::string& path) {
+  const std::optional<PathInfo> info = LookAt(path);
+  if (!info) ErrnoFailure("Cannot open", path, errno);
+  return info->size;
+}
+
+// A quest read from a file (QUE, or a slot of a save-data file) or from
+// standard input, after the check of the file's kind.
+QuestImage ReadQuest(const std::string& path, int slot, bool force) {
+  if (path == kStandardStream) {
+    const std::string bytes = ReadStandardInput(StandardInputNeeded(slot));
+    CheckQuestSource("standard input", static_cast<std::int64_t>(bytes.size()), slot, force);
+    return ImageAt(bytes, SlotOffset(slot));
+  }
   QuestFileHandle file = OpenForReading(path);
-  return ReadImage(*file, offset);
+  CheckQuestSource(path, SizeOf(path), slot, force);
+  return ReadImage(*file, SlotOffset(slot));
+}
+
+std::optional<PathInfo> SourceInfo(const std::string& path) {
+  return path == kStandardStream ? std::nullopt : LookAt(path);
 }
 
 // The editor's load: reset, take the bytes read, decode.
@@ -99,33 +125,7 @@ void WriteToStdout(const void* data, std::size_t size) {
   }
 }
 
-std::string ReadWholeFile(const std::string& path) {
-  if (path == kStandardStream) return ReadStandardInput(std::string().max_size());
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) ErrnoFailure("Cannot open", path, errno);
-  std::string text;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-  const bool failed = std::ferror(file) != 0;
-  const int err = errno;
-  std::fclose(file);
-  if (failed) ErrnoFailure("Cannot read", path, err);
-  return text;
-}
-
-std::string EditsName(const std::string& path) { return path == kStandardStream ? "standard input" : path; }
-
 bool IsPatch(const Json& edits) { return edits.is_array(); }
-
-Json ReadEdits(const std::string& path) {
-  const std::string text = ReadWholeFile(path);
-  try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    throw ToolError{kExitUsage, "\"" + EditsName(path) + "\" is not valid JSON: " + e.what()};
-  }
-}
 
 // EDITS is an object of fields, or a JSON Patch (an array of operations).
 void ApplyEdits(const Json& edits, const std::string& editsPath, QuestModel& model, QuestTexts& texts) {
@@ -154,12 +154,6 @@ QuestImage Encode(const QuestImage& image, const QuestModel& loaded, const Quest
   return encoded;
 }
 
-// A QUE apply in place must not create the file it was to edit.
-void RequireExistingFile(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) ErrnoFailure("Cannot open", path, errno);
-}
-
 // A block written as a QUE file to `output`: a file, or standard output.
 void WriteQueOutput(const std::string& output, const QuestImage& image) {
   if (output == kStandardStream) return WriteToStdout(image.data(), image.size());
@@ -176,7 +170,7 @@ namespace {
 std::string DumpOne(const std::string& path, const Options& options) {
   QuestImage image{};
   QuestModel model;
-  DecodeLoaded(ReadImageFrom(path, SlotOffset(options.slot)), image, model);
+  DecodeLoaded(ReadQuest(path, options.slot, options.force), image, model);
   Json quest = Json::object();
   quest["file"] = path;
   quest.update(QuestToJson(model, options.names));
@@ -207,19 +201,26 @@ int Dump(const Options& options) {
 int Apply(const Options& options) {
   const std::string& questPath = options.files[0];
   const std::string& editsPath = options.files[1];
-  const Json edits = ReadEdits(editsPath);
+  const Json edits = ReadEditsFile(editsPath);
   const std::size_t offset = SlotOffset(options.slot);
   const bool inPlace = options.output.empty();
 
-  // In place, one locked handle serves the read and the write.
+  // In place, one locked handle serves the read and the write. A QUE apply
+  // must not create the file it was to edit.
   QuestFileHandle target;
   QuestImage bytesRead{};
   if (inPlace) {
-    if (options.slot == 0) RequireExistingFile(questPath);
+    if (!LookAt(questPath)) ErrnoFailure("Cannot open", questPath, errno);
     target = OpenForWriting(questPath, options.slot == 0);
+    CheckQuestSource(questPath, SizeOf(questPath), options.slot, options.force);
     bytesRead = ReadImage(*target, offset);
   } else {
-    bytesRead = ReadImageFrom(questPath, offset);
+    CheckQueTarget(options.output, SourceInfo(questPath),
+                   options.slot == 0 ? "give --output another file name"
+                                     : "leave out --output to save into " + std::string("slot ") +
+                                           std::to_string(options.slot) + " in place, or give another file name",
+                   options.force);
+    bytesRead = ReadQuest(questPath, options.slot, options.force);
   }
 
   QuestImage image{};
@@ -240,7 +241,9 @@ int Apply(const Options& options) {
 
 // extract and insert copy the 26,640 bytes as they are, with no decode.
 int Extract(const Options& options) {
-  WriteQueOutput(options.output, ReadImageFrom(options.files[0], SlotOffset(options.slot)));
+  const std::string& save = options.files[0];
+  CheckQueTarget(options.output, SourceInfo(save), "give --output the name of a QUE file", options.force);
+  WriteQueOutput(options.output, ReadQuest(save, options.slot, options.force));
   return kExitDone;
 }
 
@@ -250,7 +253,9 @@ int Schema(const Options&) {
 }
 
 int Insert(const Options& options) {
-  const QuestImage image = ReadImageFrom(options.files[0], 0);
+  const std::string& que = options.files[0];
+  CheckSlotTarget(options.files[1], SourceInfo(que), options.slot, options.force);
+  const QuestImage image = ReadQuest(que, 0, options.force);
   QuestFileHandle save = OpenForWriting(options.files[1], false);
   WriteImage(*save, SlotOffset(options.slot), image);
   return kExitDone;

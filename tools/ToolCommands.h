@@ -30,6 +30,7 @@ struct Options {
   std::string output;              // empty: none; "-": standard output
   bool pretty = false;             // dump: indented JSON
   bool names = false;              // dump: catalogue names beside identifiers
+  bool force = false;              // use a file of the other kind anyway
 };
 
 int Dump(const Options& options);

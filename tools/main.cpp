@@ -92,6 +92,12 @@ CLI::Option* AddSlot(CLI::App* command, Options& options, const char* descriptio
   return command->add_option("--slot", options.slot, description)->check(CLI::Range(1, 3).description(""))->type_name("N");
 }
 
+void AddForce(CLI::App* command, Options& options) {
+  command->add_flag("--force", options.force,
+                    "Use a file that looks like the other kind anyway (a QUE file is 26,640 bytes, a save-data "
+                    "file at least 342,064)");
+}
+
 CLI::Option* AddOutput(CLI::App* command, Options& options, const char* description) {
   return command->add_option("--output", options.output, description)->type_name("OUT");
 }
@@ -118,6 +124,7 @@ void BuildCommandLine(CommandLine& line) {
   line.dump->add_flag("--pretty", o.pretty, "Indent the JSON (a single FILE)");
   line.dump->add_flag("--names", o.names,
                       "Add the catalogue names beside the identifiers (itemName, areaName, monsterName)");
+  AddForce(line.dump, o);
 
   line.apply = AddCommand(line, "apply", "Set every field present in EDITS and save the quest");
   AddFiles(line.apply, o, {"FILE", "EDITS"},
@@ -126,16 +133,19 @@ void BuildCommandLine(CommandLine& line) {
             "operations) ('-': standard input)"});
   AddSlot(line.apply, o, "Edit the quest of slot N (1, 2 or 3) of a save-data file");
   AddOutput(line.apply, o, "Save the edited quest as a QUE file OUT instead of in place ('-': standard output)");
+  AddForce(line.apply, o);
 
   line.extract = AddCommand(line, "extract", "Copy the quest of a save-data slot into a QUE file");
   AddFiles(line.extract, o, {"SAVE"}, {"The save-data file ('-': standard input)"});
   AddSlot(line.extract, o, "The slot to copy: 1, 2 or 3")->required();
   AddOutput(line.extract, o, "The QUE file to write ('-': standard output)")->required();
+  AddForce(line.extract, o);
 
   line.insert = AddCommand(line, "insert", "Copy the quest of a QUE file into a save-data slot");
   AddFiles(line.insert, o, {"QUE", "SAVE"},
            {"The QUE file to copy ('-': standard input)", "The save-data file to write into"});
   AddSlot(line.insert, o, "The slot to replace: 1, 2 or 3")->required();
+  AddForce(line.insert, o);
 
   line.schema = AddCommand(line, "schema", "Print the JSON Schema (draft 2020-12) of what dump prints");
 }

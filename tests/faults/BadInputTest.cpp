@@ -107,7 +107,7 @@ TEST(BadInput, ToolDumpsOrReportsTheOpenFailure) {
   for (const Input& input : MakeCorpus(dir)) {
     for (int slot = 0; slot <= 3; ++slot) {
       SCOPED_TRACE(input.name + ", " + (slot == 0 ? std::string("QUE") : "slot " + std::to_string(slot)));
-      std::vector<std::string> args = {"dump", input.path};
+      std::vector<std::string> args = {"dump", input.path, "--force"};  // odd sizes on purpose
       if (slot > 0) args.insert(args.end(), {"--slot", std::to_string(slot)});
       ChildResult r = RunTool(args);
       if (input.contents) {

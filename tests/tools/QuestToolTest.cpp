@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -372,7 +373,11 @@ TEST_F(QuestTool, RefusedEditsNameTheFieldAndWriteNothing) {
       {R"({"areas": [1, {}, {}]})", {}, "areas[0]"},
       {R"("quest")", {}, "document"},
       {R"([1, 2])", {}, "operation 0"},
-      {R"({"questNumber": )", {}, "not valid JSON"},
+      {R"({"questNumber": )", {}, "not valid JSON: parse error at line 1"},
+      {R"({"place": 1, "place": 2})", {}, "place: the key is given twice"},
+      {R"({"supply": [{}, {"count": 1, "count": 1}, {}, {}, {}]})", {}, "supply[1].count: the key is given twice"},
+      {R"({"contractFee": 1e400})", {}, "contractFee: the number 1e400 is too large"},
+      {R"({"contractFee": 99999999999999999999})", {}, "contractFee"},
       // A text longer than its room: 15 bytes of UTF-8 + terminator were read.
       {R"({"texts": {"questName": "森丘の飛竜です"}})", {}, "texts.questName: the new text is 21 bytes"},
       {R"({})", {"--slot", "0"}, "--slot"},
@@ -388,11 +393,105 @@ TEST_F(QuestTool, RefusedEditsNameTheFieldAndWriteNothing) {
     SCOPED_TRACE(c.edits);
     std::vector<std::string> args = {"apply", que, Edits(c.edits)};
     args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
+    const FileState before = StateOf(que);
     const Result r = Run(args);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
-    EXPECT_EQ(ReadBytes(que), ImageBytes(image));
+    EXPECT_EQ(r.err.find("[json.exception"), std::string::npos) << r.err;
+    EXPECT_EQ(StateOf(que), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4);  // no temporary left
+  }
+}
+
+// EDITS is a regular file or standard input, of at most 16 MiB.
+TEST_F(QuestTool, EditsThatAreNotAFileOrTooLargeAreRefused) {
+  const std::string que = Que("q.que", SampleImage());
+  const FileState before = StateOf(que);
+  ASSERT_EQ(::mkfifo(Path("fifo.json").c_str(), 0600), 0);
+  {
+    std::ofstream(Path("big.json"));
+    fs::resize_file(Path("big.json"), 16 * 1024 * 1024 + 1);
+  }
+  struct Case {
+    std::string edits;
+    std::string stdinPath;
+    std::string named;
+  };
+  const std::vector<Case> cases = {
+      {Path("fifo.json").string(), "/dev/null", "fifo.json\": is a FIFO, not a regular file"},
+      {Path("big.json").string(), "/dev/null", "big.json\": is 16777217 bytes; edits are limited to 16 MiB"},
+      {"-", "/dev/zero", "\"standard input\": edits are limited to 16 MiB"},
+      {"-", "/dev/null", "\"standard input\": not valid JSON"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edits);
+    const Result r = Run({"apply", que, c.edits}, "", "", c.stdinPath);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+    EXPECT_EQ(StateOf(que), before);
+  }
+}
+
+// The mistakes of giving a file of one kind where the other is meant: each is
+// refused with what the file looks like and the option probably meant, and
+// leaves every file as it was; --force does it anyway.
+TEST_F(QuestTool, FileOfTheOtherKindIsRefusedUnlessForced) {
+  const std::string save = Save("S.bin", SampleImage(), 2);
+  const std::string que = Que("Q.que", SampleImage());
+  std::ofstream(Path("notes.txt")) << "notes\n";
+  const std::string notes = Path("notes.txt").string();
+  const std::string odd = Path("odd.que").string();
+  {
+    Bytes bytes = ImageBytes(SampleImage());
+    bytes.push_back(0);
+    WriteBytes(odd, bytes.data(), bytes.size());
+  }
+  const std::string edits = Edits(R"({"place": 5})");
+  struct Case {
+    std::vector<std::string> args;
+    std::string said;   // in the message: what the file looks like or the option meant
+    std::string forced; // the file --force changes ("" when none)
+  };
+  const std::vector<Case> cases = {
+      {{"apply", save, edits}, "looks like a save-data file, not a QUE file", save},
+      {{"apply", save, edits, "--slot", "1", "--output", save}, "the one the quest was read from", save},
+      {{"extract", save, "--slot", "2", "--output", save}, "give --output the name of a QUE file", save},
+      {{"insert", que, que, "--slot", "3"}, "looks like a QUE file, the one the quest was read from", que},
+      {{"insert", que, notes, "--slot", "1"}, "too short to be a save-data file", notes},
+      {{"apply", que, edits, "--slot", "2"}, "leave out --slot", que},
+      {{"apply", odd, edits}, "26,641 bytes, neither a QUE file", odd},
+      {{"apply", que, edits, "--output", save}, "would be replaced as a whole", save},
+      {{"dump", save}, "give --slot 1, 2 or 3", ""},
+      {{"dump", que, "--slot", "1"}, "too short for the slots", ""},
+      {{"extract", que, "--slot", "1", "--output", Path("new.que").string()}, "too short for the slots",
+       Path("new.que").string()},
+  };
+  const std::vector<std::string> files = {save, que, notes, odd, edits};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.said);
+    std::vector<FileState> before;
+    for (const std::string& file : files) before.push_back(StateOf(file));
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(StateOf(files[i]), before[i]) << files[i];
+    EXPECT_FALSE(fs::exists(Path("new.que")));
+  }
+  // Forced, each does the old thing: the file it writes changes (a
+  // save-data file becomes one QUE block), the others stay.
+  std::vector<Bytes> contents;
+  for (const std::string& file : files) contents.push_back(ReadBytes(file));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.said + " --force");
+    for (std::size_t i = 0; i < files.size(); ++i) WriteBytes(files[i], contents[i].data(), contents[i].size());
+    std::vector<std::string> args = c.args;
+    args.push_back("--force");
+    const Result r = Run(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(ReadBytes(files[i]) != contents[i], files[i] == c.forced);
+    if (c.forced == save) EXPECT_EQ(fs::file_size(save), kQuestImageSize);
+    fs::remove(Path("new.que"));
   }
 }
 

@@ -1,0 +1,172 @@
+#include "tools/EditsInput.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "tools/ToolCommands.h"
+
+namespace orba::tool {
+namespace {
+
+constexpr const char* kStandardInput = "-";
+
+[[noreturn]] void Refuse(const std::string& name, const std::string& reason) {
+  throw ToolError{kExitUsage, "\"" + name + "\": " + reason + "; nothing was written"};
+}
+
+[[noreturn]] void FileFailure(const std::string& what, const std::string& name, int err) {
+  throw ToolError{kExitFile, what + " \"" + name + "\": " + std::strerror(err)};
+}
+
+std::string LimitText() { return std::to_string(kEditsLimit / (1024 * 1024)) + " MiB"; }
+
+// Reads `fd` to its end, refusing more than kEditsLimit bytes.
+std::string ReadLimited(int fd, const std::string& name) {
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      FileFailure("Cannot read", name, errno);
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+    if (text.size() > kEditsLimit) Refuse(name, "edits are limited to " + LimitText());
+  }
+  return text;
+}
+
+const char* FileTypeName(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+std::string ReadEditsText(const std::string& path) {
+  if (path == kStandardInput) return ReadLimited(STDIN_FILENO, EditsName(path));
+  // Non-blocking, so that opening a FIFO does not wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) FileFailure("Cannot open", path, errno);
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat st;
+  if (::fstat(fd, &st) != 0) FileFailure("Cannot read", path, errno);
+  if (S_ISDIR(st.st_mode)) FileFailure("Cannot read", path, EISDIR);
+  if (!S_ISREG(st.st_mode)) {
+    Refuse(path, std::string("is ") + FileTypeName(st.st_mode) +
+                     ", not a regular file (give '-' to read edits from standard input)");
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > kEditsLimit) {
+    Refuse(path, "is " + std::to_string(st.st_size) + " bytes; edits are limited to " + LimitText());
+  }
+  return ReadLimited(fd, path);
+}
+
+// Follows the parse to know where it is: the path of the value being read,
+// in the notation of EditError ("supply[0].itemId"), and the keys already
+// seen in each open object.
+class ParseTracker {
+ public:
+  bool operator()(int, Json::parse_event_t event, Json& parsed) {
+    switch (event) {
+      case Json::parse_event_t::object_start:
+      case Json::parse_event_t::array_start:
+        frames_.emplace_back();
+        frames_.back().isObject = event == Json::parse_event_t::object_start;
+        break;
+      case Json::parse_event_t::key: {
+        Frame& frame = frames_.back();
+        frame.key = parsed.get<std::string>();
+        const bool seen = !frame.keys.insert(frame.key).second;
+        if (seen && !duplicate_) duplicate_ = Path();
+        break;
+      }
+      case Json::parse_event_t::object_end:
+      case Json::parse_event_t::array_end:
+        frames_.pop_back();
+        ElementDone();
+        break;
+      case Json::parse_event_t::value:
+        ElementDone();
+        break;
+    }
+    return true;
+  }
+
+  // The value being read when the parse stopped, or "" at the top.
+  std::string Path() const {
+    std::string path;
+    for (const Frame& frame : frames_) {
+      if (frame.isObject) {
+        if (frame.keys.empty()) break;
+        path += (path.empty() ? "" : ".") + frame.key;
+      } else {
+        path += "[" + std::to_string(frame.index) + "]";
+      }
+    }
+    return path;
+  }
+
+  const std::optional<std::string>& duplicate() const { return duplicate_; }
+
+ private:
+  struct Frame {
+    bool isObject = false;
+    std::set<std::string> keys;
+    std::string key;        // the current key of an object
+    std::size_t index = 0;  // the current element of an array
+  };
+
+  void ElementDone() {
+    if (!frames_.empty() && !frames_.back().isObject) ++frames_.back().index;
+  }
+
+  std::vector<Frame> frames_;
+  std::optional<std::string> duplicate_;
+};
+
+// nlohmann's messages start with "[json.exception.NAME.ID] ".
+std::string WithoutExceptionId(const std::string& what) {
+  const std::size_t end = what.find("] ");
+  return what.rfind("[json.exception.", 0) == 0 && end != std::string::npos ? what.substr(end + 2) : what;
+}
+
+std::string Where(const std::string& path) { return path.empty() ? "" : path + ": "; }
+
+}  // namespace
+
+std::string EditsName(const std::string& path) { return path == kStandardInput ? "standard input" : path; }
+
+Json ParseEdits(const std::string& text, const std::string& name) {
+  ParseTracker tracker;
+  Json edits;
+  try {
+    edits = Json::parse(text, std::ref(tracker));
+  } catch (const Json::out_of_range& e) {
+    // The one out_of_range of a parse: "number overflow parsing '1e400'",
+    // a number beyond any double.
+    const std::string what = e.what();
+    const std::size_t open = what.find('\'');
+    const std::string number = open == std::string::npos ? "" : what.substr(open + 1, what.rfind('\'') - open - 1);
+    Refuse(name, Where(tracker.Path()) + "the number " + number + " is too large for any field");
+  } catch (const Json::exception& e) {
+    Refuse(name, "not valid JSON: " + WithoutExceptionId(e.what()));
+  }
+  if (tracker.duplicate()) Refuse(name, *tracker.duplicate() + ": the key is given twice");
+  return edits;
+}
+
+Json ReadEditsFile(const std::string& path) { return ParseEdits(ReadEditsText(path), EditsName(path)); }
+
+}  // namespace orba::tool

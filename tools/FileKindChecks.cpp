@@ -1,0 +1,99 @@
+#include "tools/FileKindChecks.h"
+
+#include <sys/stat.h>
+
+#include "quest/QuestFile.h"
+#include "quest/QuestImage.h"
+#include "tools/ToolCommands.h"
+
+namespace orba::tool {
+namespace {
+
+constexpr std::int64_t kQueFileSize = kQuestImageSize;
+constexpr std::int64_t kSaveDataMinSize = kSlotOffsets[3] + kQuestImageSize;
+
+bool LooksLikeQue(std::int64_t size) { return size == kQueFileSize; }
+bool LooksLikeSaveData(std::int64_t size) { return size >= kSaveDataMinSize; }
+
+// 342064 -> "342,064".
+std::string Grouped(std::int64_t number) {
+  std::string digits = std::to_string(number);
+  for (int at = static_cast<int>(digits.size()) - 3; at > (number < 0 ? 1 : 0); at -= 3) digits.insert(at, ",");
+  return digits;
+}
+
+std::string Bytes(std::int64_t size) { return Grouped(size) + (size == 1 ? " byte" : " bytes"); }
+
+const std::string kQueSize = Bytes(kQueFileSize);
+const std::string kSaveDataSize = "at least " + Bytes(kSaveDataMinSize);
+
+// `written` adds that the refusal wrote nothing (for a file about to be written).
+[[noreturn]] void Refuse(const std::string& path, const std::string& what, const std::string& hint,
+                         bool written = false) {
+  throw ToolError{kExitUsage,
+                  "\"" + path + "\" " + what + ": " + hint + (written ? "; nothing was written" : "")};
+}
+
+std::string Slot(int slot) { return "slot " + std::to_string(slot); }
+
+}  // namespace
+
+std::optional<PathInfo> LookAt(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return PathInfo{static_cast<std::int64_t>(st.st_size), static_cast<std::uint64_t>(st.st_dev),
+                  static_cast<std::uint64_t>(st.st_ino)};
+}
+
+void CheckQuestSource(const std::string& path, std::int64_t size, int slot, bool force) {
+  if (force) return;
+  if (slot == 0) {
+    if (LooksLikeQue(size)) return;
+    if (LooksLikeSaveData(size)) {
+      Refuse(path, "is " + Bytes(size) + " and looks like a save-data file, not a QUE file (" + kQueSize + ")",
+             "give --slot 1, 2 or 3 for one of its quests, or --force to read its first " + kQueSize +
+                 " as a QUE file");
+    }
+    Refuse(path, "is " + Bytes(size) + ", neither a QUE file (" + kQueSize + ") nor a save-data file (" +
+                     kSaveDataSize + ")",
+           "--force reads it as a QUE file anyway");
+  }
+  if (LooksLikeSaveData(size)) return;
+  if (LooksLikeQue(size)) {
+    Refuse(path, "is " + kQueSize + " and looks like a QUE file, too short for the slots of a save-data file (" +
+                     kSaveDataSize + ")",
+           "leave out --slot to use it as a QUE file, or --force to read " + Slot(slot) + " anyway");
+  }
+  Refuse(path, "is " + Bytes(size) + ", too short for the slots of a save-data file (" + kSaveDataSize + ")",
+         "--force reads " + Slot(slot) + " anyway");
+}
+
+void CheckQueTarget(const std::string& target, const std::optional<PathInfo>& source, const std::string& hint,
+                    bool force) {
+  if (force) return;
+  const std::optional<PathInfo> info = LookAt(target);
+  if (!info || !LooksLikeSaveData(info->size)) return;
+  const bool isSource = source && info->SameFile(*source);
+  Refuse(target,
+         "is a save-data file (" + Bytes(info->size) + ")" +
+             (isSource ? ", the one the quest was read from," : "") +
+             " and would be replaced as a whole by one QUE file of " + kQueSize,
+         hint + ", or --force to replace it anyway", true);
+}
+
+void CheckSlotTarget(const std::string& target, const std::optional<PathInfo>& source, int slot, bool force) {
+  if (force) return;
+  const std::optional<PathInfo> info = LookAt(target);
+  if (!info || LooksLikeSaveData(info->size)) return;
+  const bool isSource = source && info->SameFile(*source);
+  const std::string what = LooksLikeQue(info->size) ? "is " + kQueSize + " and looks like a QUE file"
+                                                    : "is " + Bytes(info->size);
+  Refuse(target,
+         what + (isSource ? ", the one the quest was read from," : ",") + " too short to be a save-data file (" +
+             kSaveDataSize + ")",
+         "insert writes into a save-data file (insert QUE SAVE --slot N); --force writes " + Slot(slot) +
+             " into it anyway",
+         true);
+}
+
+}  // namespace orba::tool
