@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# CheckInstall.sh BUILD SOURCE: `cmake --install BUILD` into a temporary
+# DESTDIR under the prefix /usr, then checks every installed file a desktop,
+# a software centre and man read: the two programs, the desktop entry
+# (desktop-file-validate), the AppStream metainfo (appstreamcli), the file
+# types (update-mime-database), the icon sizes, the manual pages (man
+# --warnings), the samples and the schema. Prints "FAIL: ..." and exits 1 at the first
+# fault.
+set -euo pipefail
+build=$(realpath "$1")
+source=$(realpath "$2")
+app_id=org.orba2quest.editor
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+# Nothing reads or writes the real home.
+export HOME=$root/home XDG_DATA_HOME=$root/home/.local/share XDG_CONFIG_HOME=$root/home/.config XDG_CACHE_HOME=$root/home/.cache
+fail() { echo "FAIL: $*" >&2; exit 1; }
+# A validator passes only when it exits 0 and says nothing at all.
+quiet() {
+  local out
+  out=$("$@" 2>&1) || fail "$* exited with an error: $out"
+  [ -z "$out" ] || fail "$*: $out"
+}
+
+DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
+usr=$root/usr
+cd "$usr"
+
+desktop=share/applications/$app_id.desktop
+metainfo=share/metainfo/$app_id.metainfo.xml
+mime=share/mime/packages/$app_id.xml
+for file in bin/orba2_quest bin/orba2_questtool "$desktop" "$metainfo" "$mime" \
+            share/icons/hicolor/scalable/apps/$app_id.svg \
+            share/man/man1/orba2_quest.1.gz share/man/man1/orba2_questtool.1.gz \
+            share/orba2_quest/samples/sample.que share/orba2_quest/samples/XKQR03318.bin; do
+  [ -f "$file" ] || fail "$file is not installed"
+done
+[ -x bin/orba2_quest ] && [ -x bin/orba2_questtool ] || fail "a program is not executable"
+cmp -s "$source/schema/quest.schema.json" share/orba2_quest/quest.schema.json || fail "the dump's schema is not installed"
+for sample in sample.que XKQR03318.bin; do
+  cmp -s "$source/samples/$sample" "share/orba2_quest/samples/$sample" || fail "installed $sample differs"
+done
+
+# Desktop entry: valid, starts the installed editor with the chosen file.
+quiet desktop-file-validate "$desktop"
+grep -qx 'Exec=orba2_quest %f' "$desktop" || fail "Exec line of $desktop"
+grep -qx "Icon=$app_id" "$desktop" || fail "Icon line of $desktop"
+
+# Metainfo: valid, names the desktop entry and the two programs.
+out=$(appstreamcli validate --no-net --pedantic --no-color "$metainfo" 2>&1) || fail "appstreamcli: $out"
+! grep -q '^[EWIP]:' <<<"$out" || fail "appstreamcli: $out"
+grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" || fail "launchable of $metainfo"
+for program in orba2_quest orba2_questtool; do
+  grep -q "<binary>$program</binary>" "$metainfo" || fail "$metainfo does not provide $program"
+done
+
+# File types: the database builds without a complaint and matches both
+# kinds of file by name; every type the entry and the metainfo announce is
+# defined.
+mkdir -p "$root/mime/packages"
+cp "$mime" "$root/mime/packages/"
+quiet env XDG_DATA_DIRS="$root" update-mime-database "$root/mime"
+grep -qx '50:application/x-orba2-quest:\*.que' "$root/mime/globs2" || fail "*.que is not a quest file"
+grep -q '^50:application/x-orba2-quest-save:XKQR?????.bin:cs$' "$root/mime/globs2" || fail "XKQR03318.bin is not a save-data file"
+types=$(grep '^MimeType=' "$desktop" | cut -d= -f2 | tr ';' '\n' | sed '/^$/d')
+[ "$(echo "$types" | wc -l)" -eq 2 ] || fail "MimeType of $desktop: $types"
+for type in $types; do
+  grep -q "<mime-type type=\"$type\">" "$mime" || fail "$type of $desktop is not defined in $mime"
+  grep -q "<mediatype>$type</mediatype>" "$metainfo" || fail "$type of $desktop is not in $metainfo"
+done
+
+# Icons: each PNG has the size of its folder.
+sizes=0
+for png in share/icons/hicolor/*x*/apps/$app_id.png; do
+  size=$(basename "$(dirname "$(dirname "$png")")")
+  [[ "$(file -b "$png")" == "PNG image data, ${size%x*} x ${size#*x},"* ]] || fail "$png is not $size"
+  sizes=$((sizes + 1))
+done
+[ "$sizes" -ge 4 ] || fail "only $sizes PNG icon sizes"
+
+# Manual pages: formatted without a warning, each naming its program.
+for page in share/man/man1/*.1.gz; do
+  program=$(basename "$page" .1.gz)
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null) || fail "man $page failed"
+  [ -z "$warnings" ] || fail "man $page: $warnings"
+  source_text=$(zcat "$page")
+  grep -q '^\.SH NAME' <<<"$source_text" || fail "$page has no NAME section"
+  grep -q "^$program \\\\-" <<<"$source_text" || fail "$page does not name $program"
+done
+
+echo "install_test: every installed file is valid"
