@@ -1,0 +1,277 @@
+#include "codec/StoredValues.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <span>
+#include <variant>
+
+#include "monsters/SpawnLists.h"
+
+namespace orba {
+namespace {
+
+// How a field is written and read back.
+enum class Width {
+  U8,           // one byte
+  U16,          // WriteU16: low byte, then the low byte of value / 256
+  Minutes,      // minutes x 1,800 as a u32, read back divided by 1,800
+  I32,          // four bytes, read as a signed 32-bit value
+  KeptUpper16,  // read as 32 bits, only the lower 16 written back
+};
+
+struct Rule {
+  Width width;
+  std::uint32_t keptUpper = 0;  // KeptUpper16: the upper 16 bits the record keeps
+};
+
+constexpr std::size_t kAngleAt = 28;  // in a spawn record; its upper half at +30
+
+std::int64_t StoredAs(Rule rule, std::int64_t value) {
+  const auto v32 = static_cast<std::int32_t>(value);  // what the model's field holds
+  const auto bits = static_cast<std::uint32_t>(v32);
+  switch (rule.width) {
+    case Width::U8: return static_cast<std::uint8_t>(value);
+    case Width::U16: return (bits & 0xFF) | (static_cast<std::uint32_t>(v32 / 256) & 0xFF) << 8;
+    case Width::Minutes: return bits * 1800u / 1800u;
+    case Width::I32: return v32;
+    case Width::KeptUpper16: return static_cast<std::int32_t>(rule.keptUpper << 16 | (bits & 0xFFFF));
+  }
+  return value;
+}
+
+std::pair<std::int64_t, std::int64_t> RangeOf(Rule rule) {
+  switch (rule.width) {
+    case Width::U8: return {0, 255};
+    case Width::U16: return {0, 65535};
+    case Width::Minutes: return {0, std::numeric_limits<std::uint32_t>::max() / 1800};
+    case Width::I32: return {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
+    case Width::KeptUpper16: {
+      const std::int64_t low = static_cast<std::int32_t>(rule.keptUpper << 16);
+      return {low, low + 0xFFFF};
+    }
+  }
+  return {0, 0};
+}
+
+std::optional<StoredValueProblem> Problem(Rule rule, std::int64_t value) {
+  const std::int64_t stored = StoredAs(rule, value);
+  if (stored == value) return std::nullopt;
+  const auto [min, max] = RangeOf(rule);
+  return StoredValueProblem{{}, value, min, max, stored};
+}
+
+template <class Record>
+struct Field {
+  const char* key;
+  std::variant<std::int32_t Record::*, std::uint8_t Record::*> member;
+  Width width;
+
+  std::int64_t Get(const Record& record) const {
+    return std::visit([&](auto m) { return static_cast<std::int64_t>(record.*m); }, member);
+  }
+};
+
+const std::array<Field<QuestModel>, 10> kHeaderFields = {{
+    {"questNumber", &QuestModel::questNumber, Width::U16},
+    {"timeLimit", &QuestModel::timeLimit, Width::Minutes},
+    {"contractFee", &QuestModel::contractFee, Width::U16},
+    {"rewardMoney", &QuestModel::rewardMoney, Width::U16},
+    {"penaltyFee", &QuestModel::penaltyFee, Width::U16},
+    {"gPoint", &QuestModel::gPoint, Width::U16},
+    {"starLevel", &QuestModel::starLevel, Width::U8},
+    {"place", &QuestModel::place, Width::U8},
+    {"specialCondition", &QuestModel::specialCondition, Width::U8},
+    {"eventType", &QuestModel::eventType, Width::U8},
+}};
+
+const std::array<Field<SupplyRow>, 2> kSupplyFields = {{
+    {"itemId", &SupplyRow::itemId, Width::U16},
+    {"count", &SupplyRow::count, Width::U16},
+}};
+
+const std::array<Field<RewardRow>, 3> kRewardFields = {{
+    {"probability", &RewardRow::probability, Width::U16},
+    {"itemId", &RewardRow::itemId, Width::U16},
+    {"count", &RewardRow::count, Width::U8},
+}};
+
+const std::array<Field<SpawnRow>, 8> kLargeMonsterFields = {{
+    {"monsterId", &SpawnRow::monsterId, Width::U8},
+    {"count", &SpawnRow::count, Width::U8},
+    {"areaId", &SpawnRow::areaId, Width::U8},
+    {"special", &SpawnRow::special, Width::U8},
+    {"x", &SpawnRow::x, Width::I32},
+    {"y", &SpawnRow::y, Width::I32},
+    {"z", &SpawnRow::z, Width::U16},
+    {"angle", &SpawnRow::angle, Width::U16},
+}};
+
+// Small-monster rows have no area of their own, and keep half their angle.
+const std::array<Field<SpawnRow>, 7> kSmallMonsterFields = {{
+    {"monsterId", &SpawnRow::monsterId, Width::U8},
+    {"count", &SpawnRow::count, Width::U8},
+    {"special", &SpawnRow::special, Width::U8},
+    {"x", &SpawnRow::x, Width::I32},
+    {"y", &SpawnRow::y, Width::I32},
+    {"z", &SpawnRow::z, Width::U16},
+    {"angle", &SpawnRow::angle, Width::KeptUpper16},
+}};
+
+const Field<MonsterBlock> kAreaIdField = {"areaId", &MonsterBlock::areaId, Width::U8};
+
+int RowsRead(std::int32_t count, int capacity) { return std::clamp(count, 0, capacity); }
+
+// The upper 16 bits of the angle that row `i` of an area block keeps in the block.
+std::uint32_t KeptAngleUpper(const QuestImage& image, const MonsterBlock& block, int i) {
+  const std::size_t at = static_cast<std::size_t>(block.spawnListOffset) + kSpawnRecordSize * i + kAngleAt + 2;
+  return Fits(at, 2) ? ReadU16(image, at) : 0;
+}
+
+Rule RuleOf(Width width, const QuestImage& image, const MonsterBlock* area, int row) {
+  if (width != Width::KeptUpper16) return {width};
+  return {width, area ? KeptAngleUpper(image, *area, row) : 0};
+}
+
+std::string Indexed(std::string_view name, std::initializer_list<int> indices) {
+  std::string path(name);
+  for (int index : indices) path.append("[").append(std::to_string(index)).append("]");
+  return path;
+}
+
+// Collects the problems of the fields it is shown.
+class Checker {
+ public:
+  explicit Checker(const QuestImage& image) : image_(image) {}
+
+  template <class Record, std::size_t N>
+  void Fields(const Record& record, const std::array<Field<Record>, N>& fields, const std::string& prefix,
+               const MonsterBlock* area = nullptr, int row = 0) {
+    for (const auto& field : fields) Check(field, record, prefix, area, row);
+  }
+
+  template <class Record>
+  void Check(const Field<Record>& field, const Record& record, const std::string& prefix, const MonsterBlock* area,
+             int row) {
+    if (auto problem = Problem(RuleOf(field.width, image_, area, row), field.Get(record))) {
+      problem->path = prefix + field.key;
+      problems_.push_back(std::move(*problem));
+    }
+  }
+
+  std::vector<StoredValueProblem> TakeProblems() { return std::move(problems_); }
+
+ private:
+  const QuestImage& image_;
+  std::vector<StoredValueProblem> problems_;
+};
+
+// A path split into its shape ("areas[].spawns[].angle") and its indices.
+struct PathShape {
+  std::string shape;
+  std::vector<int> indices;
+};
+
+std::optional<PathShape> ShapeOf(std::string_view path) {
+  PathShape parsed;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (path[i] != '[') {
+      parsed.shape += path[i];
+      continue;
+    }
+    std::size_t end = path.find(']', i);
+    if (end == std::string_view::npos || end == i + 1 || end - i > 6) return std::nullopt;
+    int index = 0;
+    for (std::size_t d = i + 1; d < end; ++d) {
+      if (path[d] < '0' || path[d] > '9') return std::nullopt;
+      index = index * 10 + (path[d] - '0');
+    }
+    parsed.indices.push_back(index);
+    parsed.shape += "[]";
+    i = end;
+  }
+  return parsed;
+}
+
+template <class Record, std::size_t N>
+const Field<Record>* FindField(const std::array<Field<Record>, N>& fields, std::string_view key) {
+  auto found = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return key == f.key; });
+  return found == fields.end() ? nullptr : &*found;
+}
+
+// The rule of the field at `path`, when it names a field of a row the model holds.
+std::optional<Rule> RuleAt(const QuestImage& image, const QuestModel& model, std::string_view path) {
+  const auto parsed = ShapeOf(path);
+  if (!parsed) return std::nullopt;
+  const std::string_view shape = parsed->shape;
+  const std::vector<int>& at = parsed->indices;
+  auto after = [&](std::string_view prefix) -> std::optional<std::string_view> {
+    if (!shape.starts_with(prefix)) return std::nullopt;
+    return shape.substr(prefix.size());
+  };
+  if (at.empty()) {
+    if (const auto* field = FindField(kHeaderFields, shape)) return Rule{field->width};
+    return std::nullopt;
+  }
+  if (auto key = after("supply[].")) {
+    const auto* field = FindField(kSupplyFields, *key);
+    if (field && at[0] < RowsRead(model.supplyCount, kSupplyRows)) return Rule{field->width};
+  } else if (auto key = after("rewards[][].")) {
+    const auto* field = FindField(kRewardFields, *key);
+    if (field && at[0] < kRewardGroups && at[1] < RowsRead(model.rewardCount[at[0]], kRewardRows))
+      return Rule{field->width};
+  } else if (auto key = after("largeMonsters[].")) {
+    const auto* field = FindField(kLargeMonsterFields, *key);
+    if (field && at[0] < RowsRead(model.largeMonsters.spawnCount, kSpawnRows)) return Rule{field->width};
+  } else if (shape == "areas[].areaId") {
+    if (at[0] < RowsRead(model.areaCount, kAreaBlocks)) return Rule{kAreaIdField.width};
+  } else if (auto key = after("areas[].spawns[].")) {
+    const auto* field = FindField(kSmallMonsterFields, *key);
+    if (!field || at[0] >= RowsRead(model.areaCount, kAreaBlocks)) return std::nullopt;
+    const MonsterBlock& block = model.areaBlocks[at[0]];
+    if (at[1] < RowsRead(block.spawnCount, kSpawnRows)) return RuleOf(field->width, image, &block, at[1]);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<StoredValueProblem> CheckStoredValues(const QuestImage& image, const QuestModel& model) {
+  Checker checker(image);
+  checker.Fields(model, kHeaderFields, "");
+  for (int i = 0; i < RowsRead(model.supplyCount, kSupplyRows); ++i)
+    checker.Fields(model.supplyRows[i], kSupplyFields, Indexed("supply", {i}) + ".");
+  for (int g = 0; g < kRewardGroups; ++g)
+    for (int j = 0; j < RowsRead(model.rewardCount[g], kRewardRows); ++j)
+      checker.Fields(model.rewardRows[g][j], kRewardFields, Indexed("rewards", {g, j}) + ".");
+  const MonsterBlock& large = model.largeMonsters;
+  for (int i = 0; i < RowsRead(large.spawnCount, kSpawnRows); ++i)
+    checker.Fields(large.rows[i], kLargeMonsterFields, Indexed("largeMonsters", {i}) + ".");
+  for (int k = 0; k < RowsRead(model.areaCount, kAreaBlocks); ++k) {
+    const MonsterBlock& block = model.areaBlocks[k];
+    const std::string area = Indexed("areas", {k});
+    checker.Check(kAreaIdField, block, area + ".", nullptr, 0);
+    for (int i = 0; i < RowsRead(block.spawnCount, kSpawnRows); ++i)
+      checker.Fields(block.rows[i], kSmallMonsterFields, area + Indexed(".spawns", {i}) + ".", &block, i);
+  }
+  return checker.TakeProblems();
+}
+
+std::optional<StoredValueProblem> CheckStoredValue(const QuestImage& image, const QuestModel& model,
+                                                   std::string_view path, std::int64_t value) {
+  const auto rule = RuleAt(image, model, path);
+  if (!rule) return std::nullopt;
+  auto problem = Problem(*rule, value);
+  if (problem) problem->path = std::string(path);
+  return problem;
+}
+
+std::string DescribeStoredValueProblem(const StoredValueProblem& problem) {
+  std::string text = problem.path + ": " + std::to_string(problem.value) + " does not fit its field, which holds " +
+                     std::to_string(problem.min) + ".." + std::to_string(problem.max);
+  if (problem.path.find(".spawns[") != std::string::npos && problem.path.ends_with(".angle"))
+    text += " (the record keeps the upper 16 bits of this angle)";
+  return text + "; it would be stored as " + std::to_string(problem.stored);
+}
+
+}  // namespace orba
