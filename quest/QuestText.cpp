@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstring>
 
 #include "quest/Cp932Tables.h"
@@ -137,7 +138,9 @@ const unsigned char* PutThreeByteRun(const unsigned char* at, const unsigned cha
   while (end - at >= 6) {
     std::uint32_t first = 0;
     std::uint32_t second = 0;
-    if (!(DoubleByteCodeAt(at, first) & DoubleByteCodeAt(at + 3, second))) break;
+    // Both looked up, then one branch: '&' on purpose, not '&&'.
+    const int both = static_cast<int>(DoubleByteCodeAt(at, first)) & static_cast<int>(DoubleByteCodeAt(at + 3, second));
+    if (!both) break;
     out = PutDoubleByteCode(PutDoubleByteCode(out, first), second);
     at += 6;
   }
@@ -344,6 +347,101 @@ std::optional<TextRoomError> WriteQuestTextBytes(std::string_view bytes, QuestIm
   std::memcpy(image.data() + offset, bytes.data(), bytes.size());
   image[static_cast<std::size_t>(offset) + bytes.size()] = 0;
   return std::nullopt;
+}
+
+}  // namespace orba
+
+namespace orba {
+namespace {
+
+std::string WithCrLf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+// The character comes back as itself through cp932.
+bool RoundTrips(std::string_view character) {
+  return Cp932ToUtf8(Utf8ToCp932(character)) == character;
+}
+
+std::optional<TextProblem> FirstUnstorableCharacter(std::string_view utf8) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+  std::size_t number = 0;
+  for (std::size_t at = 0; at < utf8.size();) {
+    ++number;
+    std::uint32_t codePoint = 0;
+    const std::size_t length = DecodeUtf8(bytes + at, utf8.size() - at, codePoint);
+    if (length == 1 && codePoint == 0) return TextProblem{TextProblem::Kind::Nul, number, {}, 0, 0};
+    const std::string_view character = utf8.substr(at, length == 0 ? 1 : length);
+    if (length == 0 || !RoundTrips(character))
+      return TextProblem{TextProblem::Kind::MissingCharacter, number, std::string(character), 0, 0};
+    at += length;
+  }
+  return std::nullopt;
+}
+
+std::string CodePointName(std::string_view character) {
+  std::uint32_t codePoint = 0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(character.data());
+  if (character.empty() || DecodeUtf8(bytes, character.size(), codePoint) != character.size()) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", bytes[0]);
+    return std::string("malformed UTF-8 byte ") + hex;
+  }
+  char name[12];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(codePoint));
+  return name;
+}
+
+// UTF-8 bytes the display text converts to, with nothing cut.
+std::size_t ConvertedBytes(std::string_view displayText) {
+  return displayText.find('\r') == std::string_view::npos ? Cp932ToUtf8(displayText).size()
+                                                          : Cp932ToUtf8(CollapseLineBreaks(displayText)).size();
+}
+
+}  // namespace
+
+std::optional<TextProblem> CheckStorableText(std::string_view utf8) {
+  if (auto problem = FirstUnstorableCharacter(utf8)) return problem;
+  const std::string display = Utf8ToCp932(WithCrLf(utf8));
+  if (display.size() > kControlTextLimit)
+    return TextProblem{TextProblem::Kind::TooManyControlBytes, 0, {}, display.size(), kControlTextLimit};
+  const std::size_t converted = ConvertedBytes(display);
+  if (converted > kConvertedTextLimit)
+    return TextProblem{TextProblem::Kind::TooManyConvertedBytes, 0, {}, converted, kConvertedTextLimit};
+  return std::nullopt;
+}
+
+std::string DescribeTextProblem(const TextProblem& problem) {
+  const std::string number = std::to_string(problem.position);
+  switch (problem.kind) {
+    case TextProblem::Kind::MissingCharacter: {
+      const std::string name = CodePointName(problem.character);
+      if (name.starts_with("malformed")) return "character " + number + " is a " + name;
+      return "character " + number + " '" + problem.character + "' (" + name + ") has no cp932 form";
+    }
+    case TextProblem::Kind::Nul:
+      return "character " + number + " is a NUL, which would end the text there";
+    case TextProblem::Kind::TooManyControlBytes:
+      return "the text is " + std::to_string(problem.bytes) + " bytes in cp932 with CR LF line breaks; at most " +
+             std::to_string(problem.limit) + " are stored";
+    case TextProblem::Kind::TooManyConvertedBytes:
+      return "the text is " + std::to_string(problem.bytes) + " bytes of UTF-8; at most " +
+             std::to_string(problem.limit) + " are stored";
+  }
+  return {};
+}
+
+std::int64_t TextBytesLeft(std::string_view displayText, std::size_t room) {
+  displayText = displayText.substr(0, std::min(displayText.size(), displayText.find('\0')));
+  const auto inRoom = static_cast<std::int64_t>(room) - 1 - static_cast<std::int64_t>(ConvertedBytes(displayText));
+  const auto inControl = static_cast<std::int64_t>(kControlTextLimit) - static_cast<std::int64_t>(displayText.size());
+  return std::min(inRoom, inControl);
 }
 
 }  // namespace orba

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,74 @@ TEST(QuestTextEncode, LastBytesOfTheBlockCanHoldAText) {
   expected[offset + 1] = 0;
   EXPECT_EQ(EncodeQuestText("A", image, static_cast<std::int32_t>(offset), 2, 0), std::nullopt);
   EXPECT_EQ(image, expected);
+}
+
+struct StorableCase {
+  const char* name;
+  std::string utf8;
+  std::optional<TextProblem::Kind> kind;
+  std::size_t position = 0;  // or, for a length, the bytes
+  std::string character = {};
+};
+
+TEST(QuestTextCheck, NamesTheFirstThingASaveWouldChange) {
+  using K = TextProblem::Kind;
+  const std::vector<StorableCase> cases = {
+      {"ascii", "Quest 1\nline two", std::nullopt},
+      {"japanese", "村長さん" + kKanaUtf8, std::nullopt},
+      {"empty", "", std::nullopt},
+      {"accent", "Caf\xC3\xA9", K::MissingCharacter, 4, "\xC3\xA9"},
+      {"emoji counts as one character", "a\xF0\x9F\x98\x80" "b\xC3\xA9", K::MissingCharacter, 2, "\xF0\x9F\x98\x80"},
+      {"wave dash comes back as another character", kAUtf8 + "\xE3\x80\x9C", K::MissingCharacter, 2, "\xE3\x80\x9C"},
+      {"malformed byte", "ab\xFF", K::MissingCharacter, 3, "\xFF"},
+      {"nul", "ab"s + '\0' + "cd", K::Nul, 3},
+      {"nul before a missing character", "a"s + '\0' + "\xC3\xA9", K::Nul, 2},
+      {"511 control bytes fit", std::string(511, 'a'), std::nullopt},
+      {"512 control bytes", std::string(512, 'a'), K::TooManyControlBytes, 512},
+      {"line breaks count as CR LF", std::string(300, '\n'), K::TooManyControlBytes, 600},
+      {"255 full-width characters fit", Repeat(kAUtf8, 255), std::nullopt},
+      {"256 full-width characters", Repeat(kAUtf8, 256), K::TooManyControlBytes, 512},
+      {"341 half-width katakana fit", Repeat(kKanaUtf8, 341), std::nullopt},
+      {"342 half-width katakana", Repeat(kKanaUtf8, 342), K::TooManyConvertedBytes, 1026},
+  };
+  for (const auto& c : cases) {
+    const auto problem = CheckStorableText(c.utf8);
+    ASSERT_EQ(problem.has_value(), c.kind.has_value()) << c.name;
+    if (!problem) continue;
+    EXPECT_EQ(problem->kind, *c.kind) << c.name;
+    const bool length = *c.kind == K::TooManyControlBytes || *c.kind == K::TooManyConvertedBytes;
+    EXPECT_EQ(length ? problem->bytes : problem->position, c.position) << c.name;
+    EXPECT_EQ(problem->character, c.character) << c.name;
+  }
+}
+
+TEST(QuestTextCheck, Descriptions) {
+  EXPECT_EQ(DescribeTextProblem(*CheckStorableText("Caf\xC3\xA9")), "character 4 '\xC3\xA9' (U+00E9) has no cp932 form");
+  EXPECT_EQ(DescribeTextProblem(*CheckStorableText("ab"s + '\0')), "character 3 is a NUL, which would end the text there");
+  EXPECT_EQ(DescribeTextProblem(*CheckStorableText("a\xFF")), "character 2 is a malformed UTF-8 byte 0xFF");
+  EXPECT_EQ(DescribeTextProblem(*CheckStorableText(std::string(700, 'x'))),
+            "the text is 700 bytes in cp932 with CR LF line breaks; at most 511 are stored");
+  EXPECT_EQ(DescribeTextProblem(*CheckStorableText(Repeat(kKanaUtf8, 400))),
+            "the text is 1200 bytes of UTF-8; at most 1023 are stored");
+}
+
+TEST(QuestTextCheck, BytesLeftInARoom) {
+  struct Case {
+    const char* name;
+    std::string display;
+    std::size_t room;
+    std::int64_t left;
+  };
+  const std::vector<Case> cases = {
+      {"empty text", "", 7, 6},
+      {"full-width takes three bytes", kACp932 + kACp932, 7, 0},
+      {"over by three", kACp932 + kACp932 + kACp932, 7, -3},
+      {"CR LF is one byte in the block", "a\r\nb", 4, 0},
+      {"no room at all", "ab", 0, -3},
+      {"the control limit is tighter", std::string(600, 'a'), 1024, -89},
+      {"half-width katakana grow in the block", Repeat(kKanaCp932, 400), 1024, -177},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TextBytesLeft(c.display, c.room), c.left) << c.name;
 }
 
 }  // namespace
