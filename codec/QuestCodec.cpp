@@ -198,7 +198,8 @@ bool QuestEditsChangeBytes(const QuestImage& image, const QuestModel& loaded, co
 void WriteQuestFileName(QuestImage& image, std::int32_t questNumber) {
   std::string digits = std::to_string(questNumber);
   if (digits.size() > 5) return;  // a longer number has no five-character name
-  std::string name = "m" + std::string(5 - digits.size(), '0') + digits + ".mi";
+  std::string name = "m";
+  name.append(5 - digits.size(), '0').append(digits).append(".mi");
   // No terminator: the bytes after the name keep what was read.
   for (std::size_t i = 0; i < name.size(); ++i) WriteU8(image, kQuestFileNameAt + i, static_cast<std::uint8_t>(name[i]));
 }
