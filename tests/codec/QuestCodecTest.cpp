@@ -185,7 +185,7 @@ TEST(QuestRoundTrip, ASaveChangesOnlyTheBytesItOwns) {
   scramble(model.largeMonsters);
   for (auto& block : model.areaBlocks) scramble(block);
   QuestTexts texts = model.loadedTexts;
-  for (auto& text : texts) text = "x";
+  for (auto& text : texts) text = std::string(1, 'x');  // not = "x": GCC 12 sees a false -Wrestrict there
   QuestImage saved = built.image;
   ASSERT_FALSE(EncodeQuestImage(saved, model, texts));
 
