@@ -170,8 +170,8 @@ const CatalogueStatus& CatalogueStatusInUse() { return StatusInUse(); }
 
 std::string RefusalText(const CatalogueRefusal& refusal) {
   std::string text = refusal.file.string();
-  if (refusal.line > 0) text += ":" + std::to_string(refusal.line);
-  return text + ": " + refusal.reason;
+  if (refusal.line > 0) text.append(":").append(std::to_string(refusal.line));
+  return text.append(": ").append(refusal.reason);
 }
 
 std::string DescribeCatalogues(const CatalogueStatus& status) {

@@ -123,7 +123,8 @@ std::string ConvertName(Cp932Converter& converter, std::string_view name, std::s
     const std::size_t start = at;
     const auto c = DecodeUtf8(name, at);
     if (!c) {
-      throw Failure{line, entry + " is not valid UTF-8 (byte " + std::to_string(start + 1) + " of the line)"};
+      throw Failure{line, entry + " is not valid UTF-8 (byte " + std::to_string(start + 1) +
+                              " of the line); lists are saved as UTF-8"};
     }
     if (*c < 0x20 || *c == 0x7F) throw Failure{line, entry + " holds the control character " + CodePointName(*c)};
   }
@@ -225,6 +226,9 @@ void CheckMonsters(const std::vector<std::string>& entries) {
 }
 
 CheckedNameList Check(CatalogueKind kind, std::string_view text) {
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+    throw Failure{0, "is UTF-16 text; lists are saved as UTF-8"};
+  }
   Cp932Converter converter;
   const auto lines = SplitLines(text);
   CheckedNameList list;

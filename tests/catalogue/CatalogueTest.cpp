@@ -20,8 +20,8 @@ const std::string kNoData = "\x82\x6D\x82\x6E\x81\x40\x82\x63\x82\x60\x82\x73\x8
 const std::string kFullWidthSpace = "\x81\x40";
 
 std::string Hex2(int value) {
-  char digits[3];
-  std::snprintf(digits, sizeof digits, "%02X", value);
+  char digits[9];
+  std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned>(value));
   return digits;
 }
 
