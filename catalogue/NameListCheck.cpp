@@ -130,6 +130,7 @@ std::string ConvertName(Cp932Converter& converter, std::string_view name, std::s
   }
   std::size_t failedAt = 0;
   const auto cp932 = converter.Convert(name, failedAt);
+  if (!cp932 && failedAt >= name.size()) throw Failure{line, entry + " does not convert to cp932"};
   if (!cp932) {
     std::size_t end = failedAt;
     const char32_t c = DecodeUtf8(name, end).value_or(0);
