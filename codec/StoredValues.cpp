@@ -1,24 +1,15 @@
 #include "codec/StoredValues.h"
 
 #include <algorithm>
-#include <array>
 #include <limits>
-#include <span>
-#include <variant>
 
+#include "codec/QuestFields.h"
 #include "monsters/SpawnLists.h"
 
 namespace orba {
 namespace {
 
-// How a field is written and read back.
-enum class Width {
-  U8,           // one byte
-  U16,          // WriteU16: low byte, then the low byte of value / 256
-  Minutes,      // minutes x 1,800 as a u32, read back divided by 1,800
-  I32,          // four bytes, read as a signed 32-bit value
-  KeptUpper16,  // read as 32 bits, only the lower 16 written back
-};
+using namespace fields;
 
 struct Rule {
   Width width;
@@ -60,67 +51,6 @@ std::optional<StoredValueProblem> Problem(Rule rule, std::int64_t value) {
   const auto [min, max] = RangeOf(rule);
   return StoredValueProblem{{}, value, min, max, stored};
 }
-
-template <class Record>
-struct Field {
-  const char* key;
-  std::variant<std::int32_t Record::*, std::uint8_t Record::*> member;
-  Width width;
-
-  std::int64_t Get(const Record& record) const {
-    return std::visit([&](auto m) { return static_cast<std::int64_t>(record.*m); }, member);
-  }
-};
-
-const std::array<Field<QuestModel>, 10> kHeaderFields = {{
-    {"questNumber", &QuestModel::questNumber, Width::U16},
-    {"timeLimit", &QuestModel::timeLimit, Width::Minutes},
-    {"contractFee", &QuestModel::contractFee, Width::U16},
-    {"rewardMoney", &QuestModel::rewardMoney, Width::U16},
-    {"penaltyFee", &QuestModel::penaltyFee, Width::U16},
-    {"gPoint", &QuestModel::gPoint, Width::U16},
-    {"starLevel", &QuestModel::starLevel, Width::U8},
-    {"place", &QuestModel::place, Width::U8},
-    {"specialCondition", &QuestModel::specialCondition, Width::U8},
-    {"eventType", &QuestModel::eventType, Width::U8},
-}};
-
-const std::array<Field<SupplyRow>, 2> kSupplyFields = {{
-    {"itemId", &SupplyRow::itemId, Width::U16},
-    {"count", &SupplyRow::count, Width::U16},
-}};
-
-const std::array<Field<RewardRow>, 3> kRewardFields = {{
-    {"probability", &RewardRow::probability, Width::U16},
-    {"itemId", &RewardRow::itemId, Width::U16},
-    {"count", &RewardRow::count, Width::U8},
-}};
-
-const std::array<Field<SpawnRow>, 8> kLargeMonsterFields = {{
-    {"monsterId", &SpawnRow::monsterId, Width::U8},
-    {"count", &SpawnRow::count, Width::U8},
-    {"areaId", &SpawnRow::areaId, Width::U8},
-    {"special", &SpawnRow::special, Width::U8},
-    {"x", &SpawnRow::x, Width::I32},
-    {"y", &SpawnRow::y, Width::I32},
-    {"z", &SpawnRow::z, Width::U16},
-    {"angle", &SpawnRow::angle, Width::U16},
-}};
-
-// Small-monster rows have no area of their own, and keep half their angle.
-const std::array<Field<SpawnRow>, 7> kSmallMonsterFields = {{
-    {"monsterId", &SpawnRow::monsterId, Width::U8},
-    {"count", &SpawnRow::count, Width::U8},
-    {"special", &SpawnRow::special, Width::U8},
-    {"x", &SpawnRow::x, Width::I32},
-    {"y", &SpawnRow::y, Width::I32},
-    {"z", &SpawnRow::z, Width::U16},
-    {"angle", &SpawnRow::angle, Width::KeptUpper16},
-}};
-
-const Field<MonsterBlock> kAreaIdField = {"areaId", &MonsterBlock::areaId, Width::U8};
-
-int RowsRead(std::int32_t count, int capacity) { return std::clamp(count, 0, capacity); }
 
 // The upper 16 bits of the angle that row `i` of an area block keeps in the block.
 std::uint32_t KeptAngleUpper(const QuestImage& image, const MonsterBlock& block, int i) {
@@ -215,21 +145,21 @@ std::optional<Rule> RuleAt(const QuestImage& image, const QuestModel& model, std
   }
   if (auto key = after("supply[].")) {
     const auto* field = FindField(kSupplyFields, *key);
-    if (field && at[0] < RowsRead(model.supplyCount, kSupplyRows)) return Rule{field->width};
+    if (field && at[0] < RowsHeld(model.supplyCount, kSupplyRows)) return Rule{field->width};
   } else if (auto key = after("rewards[][].")) {
     const auto* field = FindField(kRewardFields, *key);
-    if (field && at[0] < kRewardGroups && at[1] < RowsRead(model.rewardCount[at[0]], kRewardRows))
+    if (field && at[0] < kRewardGroups && at[1] < RowsHeld(model.rewardCount[at[0]], kRewardRows))
       return Rule{field->width};
   } else if (auto key = after("largeMonsters[].")) {
     const auto* field = FindField(kLargeMonsterFields, *key);
-    if (field && at[0] < RowsRead(model.largeMonsters.spawnCount, kSpawnRows)) return Rule{field->width};
+    if (field && at[0] < RowsHeld(model.largeMonsters.spawnCount, kSpawnRows)) return Rule{field->width};
   } else if (shape == "areas[].areaId") {
-    if (at[0] < RowsRead(model.areaCount, kAreaBlocks)) return Rule{kAreaIdField.width};
+    if (at[0] < RowsHeld(model.areaCount, kAreaBlocks)) return Rule{kAreaIdField.width};
   } else if (auto key = after("areas[].spawns[].")) {
     const auto* field = FindField(kSmallMonsterFields, *key);
-    if (!field || at[0] >= RowsRead(model.areaCount, kAreaBlocks)) return std::nullopt;
+    if (!field || at[0] >= RowsHeld(model.areaCount, kAreaBlocks)) return std::nullopt;
     const MonsterBlock& block = model.areaBlocks[at[0]];
-    if (at[1] < RowsRead(block.spawnCount, kSpawnRows)) return RuleOf(field->width, image, &block, at[1]);
+    if (at[1] < RowsHeld(block.spawnCount, kSpawnRows)) return RuleOf(field->width, image, &block, at[1]);
   }
   return std::nullopt;
 }
@@ -239,19 +169,19 @@ std::optional<Rule> RuleAt(const QuestImage& image, const QuestModel& model, std
 std::vector<StoredValueProblem> CheckStoredValues(const QuestImage& image, const QuestModel& model) {
   Checker checker(image);
   checker.Fields(model, kHeaderFields, "");
-  for (int i = 0; i < RowsRead(model.supplyCount, kSupplyRows); ++i)
+  for (int i = 0; i < RowsHeld(model.supplyCount, kSupplyRows); ++i)
     checker.Fields(model.supplyRows[i], kSupplyFields, Indexed("supply", {i}) + ".");
   for (int g = 0; g < kRewardGroups; ++g)
-    for (int j = 0; j < RowsRead(model.rewardCount[g], kRewardRows); ++j)
+    for (int j = 0; j < RowsHeld(model.rewardCount[g], kRewardRows); ++j)
       checker.Fields(model.rewardRows[g][j], kRewardFields, Indexed("rewards", {g, j}) + ".");
   const MonsterBlock& large = model.largeMonsters;
-  for (int i = 0; i < RowsRead(large.spawnCount, kSpawnRows); ++i)
+  for (int i = 0; i < RowsHeld(large.spawnCount, kSpawnRows); ++i)
     checker.Fields(large.rows[i], kLargeMonsterFields, Indexed("largeMonsters", {i}) + ".");
-  for (int k = 0; k < RowsRead(model.areaCount, kAreaBlocks); ++k) {
+  for (int k = 0; k < RowsHeld(model.areaCount, kAreaBlocks); ++k) {
     const MonsterBlock& block = model.areaBlocks[k];
     const std::string area = Indexed("areas", {k});
     checker.Check(kAreaIdField, block, area + ".", nullptr, 0);
-    for (int i = 0; i < RowsRead(block.spawnCount, kSpawnRows); ++i)
+    for (int i = 0; i < RowsHeld(block.spawnCount, kSpawnRows); ++i)
       checker.Fields(block.rows[i], kSmallMonsterFields, area + Indexed(".spawns", {i}) + ".", &block, i);
   }
   return checker.TakeProblems();
