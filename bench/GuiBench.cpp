@@ -118,7 +118,14 @@ class BenchDialogs : public Dialogs {
   void critical(QWidget*, const QString&, const QString& text) override { Fail(text); }
   bool question(QWidget*, const QString&, const QString&) override { return true; }
   void about(QWidget*, const QString&, const QString&) override {}
+  void information(QWidget*, const QString&, const QString&) override {}
+  bool confirm(QWidget*, const QString&, const QString& text, const QString&) override {
+    Fail(text);
+    return false;
+  }
+  UnsavedChoice askUnsavedChanges(QWidget*, const QString&, const QString&) override { return UnsavedChoice::Discard; }
   int execItemSearch(QDialog&) override { return TForm2::kResultCancel; }
+  int execChangeSummary(ChangeSummaryDialog&) override { return QDialog::Rejected; }
 
  private:
   static void Fail(const QString& text) {

@@ -5,9 +5,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 
 #include "editor/FileHistory.h"
+#include "editor/ChangeSummaryDialog.h"
 
 namespace {
 
@@ -47,7 +49,35 @@ class WidgetDialogs : public Dialogs {
     QMessageBox::about(parent, title, text);
   }
 
+  void information(QWidget* parent, const QString& caption, const QString& text) override {
+    QMessageBox::information(parent, caption, text, QMessageBox::Ok);
+  }
+
+  bool confirm(QWidget* parent, const QString& caption, const QString& text, const QString& proceed) override {
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::NoButton, parent);
+    QPushButton* go = box.addButton(proceed, QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    cancel->setText(QStringLiteral("キャンセル"));
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == go;
+  }
+
+  UnsavedChoice askUnsavedChanges(QWidget* parent, const QString& caption, const QString& text) override {
+    QMessageBox box(QMessageBox::Question, caption, text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+      case QMessageBox::Save: return UnsavedChoice::Save;
+      case QMessageBox::Discard: return UnsavedChoice::Discard;
+      default: return UnsavedChoice::Cancel;
+    }
+  }
+
   int execItemSearch(QDialog& dialog) override { return dialog.exec(); }
+  int execChangeSummary(ChangeSummaryDialog& dialog) override { return dialog.exec(); }
 
  private:
   static QString run(QFileDialog& dialog, const QString& startPath, const QString& filter) {

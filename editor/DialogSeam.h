@@ -5,8 +5,12 @@
 
 #include <QString>
 
+class ChangeSummaryDialog;
 class QDialog;
 class QWidget;
+
+// The answers to the question about unsaved changes.
+enum class UnsavedChoice { Save, Discard, Cancel };
 
 class Dialogs {
  public:
@@ -26,6 +30,16 @@ class Dialogs {
   // Yes/No; true for Yes.
   virtual bool question(QWidget* parent, const QString& caption, const QString& text) = 0;
   virtual void about(QWidget* parent, const QString& title, const QString& text) = 0;
+  virtual void information(QWidget* parent, const QString& caption, const QString& text) = 0;
+  // A warning with two buttons: `proceed` ("続行", "上書き") and キャンセル,
+  // the default. True for `proceed`.
+  virtual bool confirm(QWidget* parent, const QString& caption, const QString& text, const QString& proceed) = 0;
+  // Qt's standard Save / Discard / Cancel buttons (they follow the
+  // application's translation: 保存 / 破棄 / キャンセル), Save the default.
+  virtual UnsavedChoice askUnsavedChanges(QWidget* parent, const QString& caption, const QString& text) = 0;
+  // Shows the change summary before a save modally and returns its result
+  // code (QDialog::Accepted for 保存).
+  virtual int execChangeSummary(ChangeSummaryDialog& dialog) = 0;
   // Shows the item search dialog modally and returns its result code.
   virtual int execItemSearch(QDialog& dialog) = 0;
 

@@ -29,6 +29,7 @@
 #include "editor/GridText.h"
 #include "editor/NameLists.h"
 #include "editor/NumberText.h"
+#include "editor/SaveGuards.h"
 #include "editor/TextConversion.h"
 #include "codec/QuestCodec.h"
 #include "quest/QuestFile.h"
@@ -47,8 +48,7 @@ constexpr std::size_t kTitleNameBytes = 127;  // cp932 bytes of the name shown i
 const QString kErrorCaption = QStringLiteral("ERROR");
 const QString kOpenFailureText = QStringLiteral("ファイルがオープン出来ません");
 const QString kReadFailureText = QStringLiteral("ファイルが読み込めません");
-const QString kWriteFailureText = QStringLiteral("ファイルに書き込めません");
-const QString kDiscardQuestion = QStringLiteral("変更が保存されていません。破棄しますか？");
+const QString kUnsavedQuestion = QStringLiteral("変更が保存されていません。保存しますか？");
 
 // The labels of the six texts, by text slot.
 const std::array<QString, orba::kTextCount> kTextLabels = {
@@ -250,6 +250,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
   FillCatalogueSelectors();
   connectHandlers();
   SetUpShortcuts();
+  ConnectTextRooms();
 }
 
 TForm1::~TForm1() { delete ui; }
@@ -384,6 +385,7 @@ void TForm1::OpenQuestButtonClick() {
   if (!ConfirmDiscardChanges()) return;
   const QString path = ChooseOpenPath(ui->QueRadio->isChecked());
   if (path.isEmpty()) return;
+  if (!ConfirmFileKind(this, path, SelectedSlot(), QuestFileUse::Open)) return;
   openPath = path;
 
   orba::FileError error;
@@ -403,51 +405,22 @@ void TForm1::OpenQuestButtonClick() {
   orba::PrepareForLoad(questModel, questImage);
   questImage = read;
   orba::DecodeQuestImage(questImage, questModel);
+  questLoaded = true;
   RefreshAllPages();
   UpdateTitleBar(openPath);
-  questLoaded = true;
   TakeSavedBaseline();
   RememberQuestFile(openPath);
   history.reset(CurrentQuestState());
 }
 
-void TForm1::SaveQuestButtonClick() {
+void TForm1::SaveQuestButtonClick() { SaveQuest(); }
+
+bool TForm1::SaveQuest() {
   CommitPendingNumberEdit();
-  if (ReportTextTooLong()) return;
-  const bool queSelected = ui->QueRadio->isChecked();
-  const QString path = ChooseSavePath(queSelected);
-  if (path.isEmpty()) return;
-  savePath = path;
-  const std::size_t offset = SelectedSlotOffset();
-
-  orba::FileError error;
-  orba::QuestFileHandle file = orba::OpenQuestFileForWriting(LocalPath(savePath), queSelected, error);
-  if (!file) {
-    Dialogs::instance().warning(this, kErrorCaption, kOpenFailureText);
-    return;
-  }
-  // Encode into a copy: the image changes only once the file holds it.
-  orba::QuestImage encoded = questImage;
-  if (orba::EncodeQuestEdits(encoded, baselineModel, baselineTexts, questModel, ControlTexts())) {
-    ReportTextTooLong();
-    return;
-  }
-  if (!orba::WriteQuestImage(*file, offset, encoded, error)) {
-    Dialogs::instance().warning(this, kErrorCaption, kWriteFailureText);
-    return;
-  }
-  file.reset();
-
-  questImage = encoded;
-  UpdateTitleBar(savePath);
-  // The image now holds the saved texts: they are what a later save keeps.
-  const auto offsets = orba::TextOffsets(questModel);
-  for (int slot = 0; slot < orba::kTextCount; ++slot) {
-    if (questModel.textRoom[slot] > 0) questModel.loadedTexts[slot] = orba::DecodeQuestText(questImage, offsets[slot]);
-    shownTexts[slot] = ControlText(slot);
-  }
-  TakeSavedBaseline();
-  RememberQuestFile(savePath);
+  if (ReportTextTooLong()) return false;
+  const QString path = ChooseSavePath(ui->QueRadio->isChecked());
+  if (path.isEmpty()) return false;
+  return SaveQuestTo(path);
 }
 
 void TForm1::AboutButtonClick() {
@@ -463,9 +436,15 @@ void TForm1::CommitPendingNumberEdit() {
     if (focused == edit) (this->*exit)();
 }
 
+// 保存 runs the save command; the caller goes on only when it saved.
 bool TForm1::ConfirmDiscardChanges() {
   if (!HasUnsavedChanges()) return true;
-  return Dialogs::instance().question(this, QStringLiteral("ORBA_QUEST"), kDiscardQuestion);
+  switch (Dialogs::instance().askUnsavedChanges(this, QStringLiteral("ORBA_QUEST"), kUnsavedQuestion)) {
+    case UnsavedChoice::Save: return SaveQuest();
+    case UnsavedChoice::Discard: return true;
+    case UnsavedChoice::Cancel: break;
+  }
+  return false;
 }
 
 // Shows which text does not fit its room; true when one does not.
@@ -575,6 +554,7 @@ void TForm1::RefreshBasicValues() {
   ShowPosition(ui->PlaceCombo, questModel.place - 1);
   ShowPosition(ui->StarCombo, questModel.starLevel - 1);
   ShowPosition(ui->TokusyuCombo, questModel.specialCondition);
+  ShowTextRooms();
 }
 
 void TForm1::ShowEventType() { ui->EventTypeCombo->setCurrentIndex(orba::EventTypePosition(questModel.eventType)); }

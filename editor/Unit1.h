@@ -17,6 +17,7 @@
 //   when they lose the focus; the commands commit a pending one first.
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <cstddef>
@@ -28,8 +29,10 @@
 #include "quest/QuestImage.h"
 #include "quest/QuestModel.h"
 
+class QLabel;
 class QLineEdit;
 class QTableWidget;
+struct SaveSummary;
 
 namespace Ui {
 class TForm1;
@@ -72,6 +75,15 @@ class TForm1 : public QWidget {
   // The quest's undo history (Form1Undo.cpp).
   const UndoHistory& undoHistory() const { return history; }
   QuestState CurrentQuestState() const;
+
+  // The save command (Form1Save.cpp): the file dialog, then SaveQuestTo.
+  // True when the chosen file holds the quest afterwards.
+  bool SaveQuest();
+  // Saves into `path` at the selected slot with every check and question of
+  // the save command (file kind, changes on disk, the change summary, the
+  // backup of the old file). True when the file holds the quest afterwards:
+  // written, or left alone because it held these bytes already.
+  bool SaveQuestTo(const QString& path);
 
  public slots:
   // Commands and the basic-data page.
@@ -180,6 +192,18 @@ class TForm1 : public QWidget {
   // Text controls by text slot.
   QString ControlText(int slot) const;
   void SetControlText(int slot, const QString& text);
+
+  // Saving (Form1Save.cpp).
+  QStringList SaveWarnings(const QString& path, int slot, qint64 size) const;
+  QStringList SaveChanges() const;
+  bool ConfirmSaveSummary(SaveSummary& summary);
+  void FinishSave(const QString& path, const orba::QuestImage& saved);
+
+  // The bytes left beside each text control (Form1Save.cpp).
+  void ConnectTextRooms();
+  void ShowTextRooms();
+  void ShowTextRoom(int slot);
+  QLabel* TextRoomLabel(int slot) const;
 
   orba::QuestImage questImage{};
   orba::QuestModel questModel{};

@@ -58,7 +58,15 @@ class BenchOpenDialogs : public Dialogs {
   void critical(QWidget*, const QString&, const QString& t) override { Report(t); }
   bool question(QWidget* p, const QString& c, const QString& t) override { return real.question(p, c, t); }
   void about(QWidget* p, const QString& c, const QString& t) override { real.about(p, c, t); }
+  void information(QWidget* p, const QString& c, const QString& t) override { real.information(p, c, t); }
+  bool confirm(QWidget* p, const QString& c, const QString& t, const QString& go) override {
+    return real.confirm(p, c, t, go);
+  }
+  UnsavedChoice askUnsavedChanges(QWidget* p, const QString& c, const QString& t) override {
+    return real.askUnsavedChanges(p, c, t);
+  }
   int execItemSearch(QDialog& dialog) override { return real.execItemSearch(dialog); }
+  int execChangeSummary(ChangeSummaryDialog& dialog) override { return real.execChangeSummary(dialog); }
 
   bool failed = false;
 

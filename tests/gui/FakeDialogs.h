@@ -8,12 +8,25 @@
 #include <functional>
 #include <vector>
 
+#include "editor/ChangeSummaryDialog.h"
 #include "editor/DialogSeam.h"
 
 struct ShownMessage {
-  QString kind;  // "warning", "critical", "question" or "about"
+  // "warning", "critical", "question", "about", "information", "confirm"
+  // or "unsaved"
+  QString kind;
   QString caption;
   QString text;
+  QString proceed;  // the button that goes on, for "confirm"
+};
+
+// What one change summary showed.
+struct ShownSummary {
+  QString target;
+  QStringList warnings;
+  QStringList changes;
+  QString backup;
+  bool hideChecked = false;
 };
 
 struct FileDialogCall {
@@ -35,6 +48,14 @@ class FakeDialogs : public Dialogs {
   // Runs the item search dialog: gets the dialog, returns its result code.
   // Without one the dialog is rejected.
   std::function<int(QDialog&)> itemSearch;
+  // Answers to confirm(), in order; none left is キャンセル.
+  std::vector<bool> confirmations;
+  // Answers to the unsaved-changes question; none left is キャンセル.
+  std::vector<UnsavedChoice> unsavedChoices;
+  // Runs the change summary: gets the dialog, returns its result code.
+  // Without one the dialog is accepted, as pressing Enter does.
+  std::function<int(ChangeSummaryDialog&)> changeSummary;
+  std::vector<ShownSummary> summaries;
 
   std::vector<ShownMessage> messages;
   std::vector<FileDialogCall> fileDialogs;
@@ -49,20 +70,42 @@ class FakeDialogs : public Dialogs {
     return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
   }
   void warning(QWidget*, const QString& caption, const QString& text) override {
-    messages.push_back({"warning", caption, text});
+    messages.push_back({"warning", caption, text, {}});
   }
   void critical(QWidget*, const QString& caption, const QString& text) override {
-    messages.push_back({"critical", caption, text});
+    messages.push_back({"critical", caption, text, {}});
   }
   bool question(QWidget*, const QString& caption, const QString& text) override {
-    messages.push_back({"question", caption, text});
+    messages.push_back({"question", caption, text, {}});
     if (answers.empty()) return false;
     const bool answer = answers.front();
     answers.erase(answers.begin());
     return answer;
   }
   void about(QWidget*, const QString& title, const QString& text) override {
-    messages.push_back({"about", title, text});
+    messages.push_back({"about", title, text, {}});
+  }
+  void information(QWidget*, const QString& caption, const QString& text) override {
+    messages.push_back({"information", caption, text, {}});
+  }
+  bool confirm(QWidget*, const QString& caption, const QString& text, const QString& proceed) override {
+    messages.push_back({"confirm", caption, text, proceed});
+    if (confirmations.empty()) return false;
+    const bool answer = confirmations.front();
+    confirmations.erase(confirmations.begin());
+    return answer;
+  }
+  UnsavedChoice askUnsavedChanges(QWidget*, const QString& caption, const QString& text) override {
+    messages.push_back({"unsaved", caption, text, {}});
+    if (unsavedChoices.empty()) return UnsavedChoice::Cancel;
+    const UnsavedChoice choice = unsavedChoices.front();
+    unsavedChoices.erase(unsavedChoices.begin());
+    return choice;
   }
   int execItemSearch(QDialog& dialog) override { return itemSearch ? itemSearch(dialog) : QDialog::Rejected; }
+  int execChangeSummary(ChangeSummaryDialog& dialog) override {
+    summaries.push_back({dialog.targetText(), dialog.warningLines(), dialog.changeLines(), dialog.backupText(),
+                         dialog.hideNextTime()});
+    return changeSummary ? changeSummary(dialog) : QDialog::Accepted;
+  }
 };

@@ -186,7 +186,12 @@ class MainWindowCommandsTest : public QObject {
     const QString path = file("short.bin");
     WriteAll(path, QByteArray(1000, '\x55'));
     QTest::mouseClick(form->ui->BINRadio3, Qt::LeftButton);
+    dialogs->confirmations = {true};  // too short for a save-data file: 続行
     open(path);
+    QCOMPARE(dialogs->messages.size(), size_t(1));
+    QCOMPARE(dialogs->messages[0].kind, QString("confirm"));
+    QVERIFY(dialogs->messages[0].text.startsWith("このファイルは"));
+    QCOMPARE(dialogs->messages[0].proceed, QString("続行"));
     QCOMPARE(Bytes(form->image()), Bytes(QuestImage{}));
     for (QLineEdit* edit : numberEdits()) QCOMPARE(edit->text(), QString("0"));
     QVERIFY(form->ui->QuestNameEdit->text().isEmpty());
@@ -517,7 +522,11 @@ class MainWindowCommandsTest : public QObject {
     open(path);
     const QString target = file("big.que");
     WriteAll(target, QByteArray(100000, 'x'));
+    dialogs->confirmations = {true};  // not a QUE file's size: 続行
     save(target);
+    QCOMPARE(dialogs->messages.size(), size_t(1));
+    QCOMPARE(dialogs->messages[0].kind, QString("confirm"));
+    QVERIFY(dialogs->messages[0].text.startsWith("このファイルは"));
     QCOMPARE(ReadAll(target), PredictedUnedited(quest));
     QCOMPARE(form->savedPath(), target);
   }
@@ -554,12 +563,14 @@ class MainWindowCommandsTest : public QObject {
     rlimit small = saved;
     small.rlim_cur = 4096;
     setrlimit(RLIMIT_FSIZE, &small);
+    dialogs->confirmations = {true};  // 500 bytes: not a QUE file's size, 続行
     save(target);
     setrlimit(RLIMIT_FSIZE, &saved);
 
-    QCOMPARE(dialogs->messages.size(), size_t(1));
-    QCOMPARE(dialogs->messages[0].caption, QString("ERROR"));
-    QCOMPARE(dialogs->messages[0].text, QString("ファイルに書き込めません"));
+    QCOMPARE(dialogs->messages.size(), size_t(2));
+    QCOMPARE(dialogs->messages[0].kind, QString("confirm"));
+    QCOMPARE(dialogs->messages[1].caption, QString("ERROR"));
+    QCOMPARE(dialogs->messages[1].text, QString("ファイルに書き込めません"));
     QCOMPARE(ReadAll(target), old);
     QCOMPARE(form->windowTitle(), title);
     QCOMPARE(Bytes(form->image()), Bytes(quest));
@@ -584,19 +595,19 @@ class MainWindowCommandsTest : public QObject {
     const QuestModel edited = form->model();
     const QString title = form->windowTitle();
 
-    // No: the other quest is not opened, the edit stays.
-    dialogs->answers = {false};
+    // キャンセル: the other quest is not opened, the edit stays.
+    dialogs->unsavedChoices = {UnsavedChoice::Cancel};
     open(file("b.que"));
     QCOMPARE(dialogs->messages.size(), size_t(1));
-    QCOMPARE(dialogs->messages[0].kind, QString("question"));
-    QCOMPARE(dialogs->messages[0].text, QString("変更が保存されていません。破棄しますか？"));
+    QCOMPARE(dialogs->messages[0].kind, QString("unsaved"));
+    QCOMPARE(dialogs->messages[0].text, QString("変更が保存されていません。保存しますか？"));
     QVERIFY(form->model() == edited);
     QCOMPARE(form->windowTitle(), title);
     QCOMPARE(dialogs->fileDialogs.size(), size_t(1));
     dialogs->fileNames.clear();
 
-    // No on closing: the window stays.
-    dialogs->answers = {false};
+    // キャンセル on closing: the window stays.
+    dialogs->unsavedChoices = {UnsavedChoice::Cancel};
     QVERIFY(!form->close());
     QVERIFY(form->isVisible());
     QCOMPARE(dialogs->messages.size(), size_t(2));
@@ -608,10 +619,10 @@ class MainWindowCommandsTest : public QObject {
     QCOMPARE(dialogs->messages.size(), size_t(2));
     QCOMPARE(form->ui->QuestNameEdit->text(), QString("次"));
 
-    // Yes: the other quest replaces the edited one.
+    // 破棄: the other quest replaces the edited one.
     Retype(form->ui->IrainushiMemo, "別人");
     QVERIFY(form->HasUnsavedChanges());
-    dialogs->answers = {true};
+    dialogs->unsavedChoices = {UnsavedChoice::Discard};
     open(file("a.que"));
     QCOMPARE(dialogs->messages.size(), size_t(3));
     QVERIFY(form->model() == Decoded(first));
@@ -629,7 +640,7 @@ class MainWindowCommandsTest : public QObject {
     WriteAll(file("a.que"), Bytes(Build(orba::test::SampleQuest(), 16)));
     open(file("a.que"));
     Retype(form->ui->GPointEdit, "77");  // still focused
-    dialogs->answers = {false};
+    dialogs->unsavedChoices = {UnsavedChoice::Cancel};
     QVERIFY(!form->close());
     QCOMPARE(dialogs->messages.size(), size_t(1));
     QCOMPARE(form->model().gPoint, 77);

@@ -184,7 +184,7 @@ struct Window {
     file.write(Bytes(image));
     file.close();
     dialogs.fileNames << path;
-    dialogs.answers.push_back(true);  // discard the edits of the quest before, if asked
+    dialogs.unsavedChoices.push_back(UnsavedChoice::Discard);  // the edits of the quest before, if asked
     QTest::mouseClick(form.ui->OpenQuestButton, Qt::LeftButton);
     QCOMPARE(form.openedPath(), path);
   }

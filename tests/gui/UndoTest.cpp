@@ -212,7 +212,7 @@ class UndoTest : public QObject {
     QVERIFY(!form->HasUnsavedChanges());
 
     Pick(form->ui->PlaceCombo, 3);
-    dialogs->answers = {true};  // discard
+    dialogs->unsavedChoices = {UnsavedChoice::Discard};
     open(questPath);
     QVERIFY(!form->undoHistory().canUndo());
     QVERIFY(!form->undoHistory().canRedo());

@@ -1,0 +1,432 @@
+// The checks and questions of a save, driven through the window: the change
+// summary (a change, a warning, no change, cancel, not shown again), files
+// of the other kind on open and save, and the question about unsaved
+// changes. Every cancelled path leaves the files byte-identical.
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "SaveTestSupport.h"
+#include "editor/ChangeSummaryDialog.h"
+#include "editor/SaveGuards.h"
+#include "editor/TextConversion.h"
+#include "ui_ChangeSummaryDialog.h"
+
+using namespace savetest;
+
+namespace {
+
+// Shows the real dialog and presses Enter in it, as a user accepting the
+// default button does.
+int PressEnter(ChangeSummaryDialog& dialog) {
+  dialog.show();
+  if (!QTest::qWaitForWindowExposed(&dialog)) return -1;
+  QTest::keyClick(&dialog, Qt::Key_Return);
+  return dialog.result();
+}
+
+int PressCancel(ChangeSummaryDialog& dialog) {
+  dialog.show();
+  QTest::mouseClick(dialog.ui->CancelButton, Qt::LeftButton);
+  return dialog.result();
+}
+
+qint64 ModifiedNs(const QString& path) {
+  return QFileInfo(path).lastModified().toMSecsSinceEpoch();
+}
+
+}  // namespace
+
+class SaveSummaryTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { InstallJapaneseFontFallback(); }
+  void init() { fx = std::make_unique<Fixture>(); }
+  void cleanup() { fx.reset(); }
+
+  // --- the summary ------------------------------------------------------
+
+  void enterSavesTheChangeTheSummaryShows() {
+    const orba::QuestImage quest = SampleImage(1);
+    const QString path = fx->file("a.que");
+    WriteAll(path, Bytes(quest));
+    fx->open(path);
+    Retype(fx->form->ui->KeiyakuEdit, "100");
+    fx->dialogs.changeSummary = PressEnter;
+    fx->save(path);
+
+    QCOMPARE(fx->dialogs.summaries.size(), size_t(1));
+    const ShownSummary& shown = fx->dialogs.summaries[0];
+    QVERIFY(shown.target.contains(path));
+    QVERIFY(shown.target.contains("QUEファイル"));
+    QVERIFY(shown.warnings.isEmpty());
+    QVERIFY(!shown.changes.isEmpty());
+    orba::QuestModel expected = Decoded(quest);
+    expected.contractFee = 100;
+    QCOMPARE(ReadAll(path), Predicted(quest, expected, expected.loadedTexts));
+    QVERIFY(!fx->form->HasUnsavedChanges());
+  }
+
+  void summaryNamesTheSlot() {
+    const std::array<orba::QuestImage, 3> slotQuests = {SampleImage(2), SampleImage(3), SampleImage(4)};
+    const QString bin = fx->file("save.bin");
+    const QByteArray data = SaveData(slotQuests);
+    WriteAll(bin, data);
+    fx->selectSlot(2);
+    fx->open(bin);
+    Retype(fx->form->ui->GPointEdit, "77");
+    fx->save(bin);
+
+    QCOMPARE(fx->dialogs.summaries.size(), size_t(1));
+    QVERIFY(fx->dialogs.summaries[0].target.contains(bin));
+    QVERIFY(fx->dialogs.summaries[0].target.contains("スロット 2"));
+    QVERIFY(fx->dialogs.summaries[0].target.contains("0x46810"));
+    orba::QuestModel expected = Decoded(slotQuests[1]);
+    expected.gPoint = 77;
+    QByteArray want = data;
+    want.replace(static_cast<qsizetype>(orba::kSlotOffsets[2]), static_cast<qsizetype>(orba::kQuestImageSize),
+                 Predicted(slotQuests[1], expected, expected.loadedTexts));
+    QCOMPARE(ReadAll(bin), want);
+  }
+
+  void cancelLeavesTheFileAsItWas() {
+    const orba::QuestImage quest = SampleImage(5);
+    const QString path = fx->file("a.que");
+    WriteAll(path, Bytes(quest));
+    fx->open(path);
+    const QString title = fx->form->windowTitle();
+    Retype(fx->form->ui->QuestNameEdit, "新しい名前");
+    const qint64 modified = ModifiedNs(path);
+    fx->dialogs.changeSummary = PressCancel;
+    fx->save(path);
+
+    QCOMPARE(fx->dialogs.summaries.size(), size_t(1));
+    QCOMPARE(ReadAll(path), Bytes(quest));
+    QCOMPARE(ModifiedNs(path), modified);
+    QCOMPARE(fx->form->windowTitle(), title);
+    QVERIFY(fx->form->HasUnsavedChanges());
+    QVERIFY(fx->form->savedPath().isEmpty());
+    QVERIFY(!QFileInfo::exists(fx->backupFolder()));
+    // Closing the dialog by Escape is a cancel too.
+    fx->dialogs.changeSummary = [](ChangeSummaryDialog& dialog) {
+      dialog.show();
+      QTest::keyClick(&dialog, Qt::Key_Escape);
+      return dialog.result();
+    };
+    fx->save(path);
+    QCOMPARE(ReadAll(path), Bytes(quest));
+  }
+
+  void noChangeWritesNothing() {
+    const orba::QuestImage quest = SampleImage(6);
+    const QString path = fx->file("a.que");
+    WriteAll(path, Bytes(quest));
+    fx->open(path);
+    const qint64 modified = ModifiedNs(path);
+    fx->save(path);
+
+    QVERIFY(fx->dialogs.summaries.empty());
+    QCOMPARE(fx->dialogs.messages.size(), size_t(1));
+    QCOMPARE(fx->dialogs.messages[0].kind, QString("information"));
+    QVERIFY(fx->dialogs.messages[0].text.contains("変更はありません"));
+    QCOMPARE(ReadAll(path), Bytes(quest));
+    QCOMPARE(ModifiedNs(path), modified);
+
+    // A change typed back is no change either.
+    Retype(fx->form->ui->KeiyakuEdit, "5");
+    Retype(fx->form->ui->KeiyakuEdit, QString::number(Decoded(quest).contractFee));
+    fx->save(path);
+    QVERIFY(fx->dialogs.summaries.empty());
+    QCOMPARE(fx->dialogs.messages.size(), size_t(2));
+    QCOMPARE(ModifiedNs(path), modified);
+  }
+
+  void unchangedQuestIntoAnotherFileIsAChange() {
+    const orba::QuestImage quest = SampleImage(7);
+    WriteAll(fx->file("a.que"), Bytes(quest));
+    fx->open(fx->file("a.que"));
+    fx->save(fx->file("copy.que"));
+    QCOMPARE(fx->dialogs.summaries.size(), size_t(1));
+    QVERIFY(fx->dialogs.summaries[0].target.contains("新しいファイル"));
+    QCOMPARE(ReadAll(fx->file("copy.que")), Predicted(quest, Decoded(quest), Decoded(quest).loadedTexts));
+  }
+
+  void charactersCp932LacksAreWarnedAbove() {
+    const orba::QuestImage quest = SampleImage(8);
+    const QString path = fx->file("a.que");
+    WriteAll(path, Bytes(quest));
+    fx->open(path);
+    Retype(fx->form->ui->QuestNameEdit, "Café");
+    fx->dialogs.changeSummary = PressCancel;
+    fx->save(path);
+
+    QCOMPARE(fx->dialogs.summaries.size(), size_t(1));
+    const QStringList& warnings = fx->dialogs.summaries[0].warnings;
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY(warnings[0].contains("クエスト名"));
+    QVERIFY(warnings[0].contains("4 文字目"));
+    QVERIFY(warnings[0].contains("é"));
+    QVERIFY(warnings[0].contains("U+00E9"));
+    QCOMPARE(ReadAll(path), Bytes(quest));
+  }
+
+  void warningsAreShownOnTopOfTheRealDialog() {
+    SaveSummary summary;
+    summary.path = "/q/save.bin";
+    summary.slot = 3;
+    summary.warnings = {"一つ目", "二つ目"};
+    summary.changes = {"contractFee: 1 → 2"};
+    ChangeSummaryDialog dialog(summary);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(dialog.ui->WarningList->isVisible());
+    QVERIFY(dialog.ui->WarningList->geometry().bottom() < dialog.ui->ChangeList->geometry().top());
+    QCOMPARE(dialog.warningLines(), summary.warnings);
+    QCOMPARE(dialog.changeLines(), summary.changes);
+    QVERIFY(dialog.targetText().contains("0x4D020"));
+    QCOMPARE(dialog.ui->SaveButton->text(), QString("保存"));
+    QCOMPARE(dialog.ui->CancelButton->text(), QString("キャンセル"));
+    QVERIFY(dialog.ui->SaveButton->isDefault());
+    QCOMPARE(dialog.ui->HideCheckBox->text(), QString("次回から表示しない"));
+
+    SaveSummary quiet = summary;
+    quiet.warnings.clear();
+    ChangeSummaryDialog plain(quiet);
+    plain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plain));
+    QVERIFY(!plain.ui->WarningList->isVisible());
+  }
+
+  void hiddenSummaryStaysHiddenUntilAWarning() {
+    const orba::QuestImage quest = SampleImage(9);
+    const QString path = fx->file("a.que");
+    WriteAll(path, Bytes(quest));
+    fx->open(path);
+    Retype(fx->form->ui->HousyuEdit, "11");
+    fx->dialogs.changeSummary = [](ChangeSummaryDialog& dialog) {
+      dialog.show();
+      QTest::mouseClick(dialog.ui->HideCheckBox, Qt::LeftButton);
+      return PressEnter(dialog);
+    };
+    fx->save(path);
+    QCOMPARE(fx->dialogs.summaries.size(), size_t(1));
+    QCOMPARE(QSettings("orba2_quest", "orba2_quest").value("saveSummary/hide").toBool(), true);
+
+    // Not shown again: the save goes straight on.
+    Retype(fx->form->ui->HousyuEdit, "12");
+    fx->save(path);
+    QCOMPARE(fx->dialogs.summaries.size(), size_t(1));
+    QCOMPARE(Decoded(orba::QuestImage(fx->form->image())).rewardMoney, 12);
+    orba::QuestModel expected = Decoded(quest);
+    expected.rewardMoney = 12;
+    QCOMPARE(ReadAll(path), Predicted(quest, expected, expected.loadedTexts));
+
+    // A new window remembers it; a warning shows the summary anyway, the box
+    // checked, and unchecking it shows the summary again next time.
+    fx->form = std::make_unique<TForm1>();
+    fx->form->show();
+    fx->open(path);
+    Retype(fx->form->ui->MainMonsterEdit, "ü");
+    fx->dialogs.changeSummary = [](ChangeSummaryDialog& dialog) {
+      dialog.show();
+      QTest::mouseClick(dialog.ui->HideCheckBox, Qt::LeftButton);
+      return PressCancel(dialog);
+    };
+    fx->save(path);
+    QCOMPARE(fx->dialogs.summaries.size(), size_t(2));
+    QVERIFY(fx->dialogs.summaries[1].hideChecked);
+    QVERIFY(!fx->dialogs.summaries[1].warnings.isEmpty());
+    QCOMPARE(QSettings("orba2_quest", "orba2_quest").value("saveSummary/hide").toBool(), true);  // cancelled
+    fx->dialogs.changeSummary = [](ChangeSummaryDialog& dialog) {
+      dialog.show();
+      QTest::mouseClick(dialog.ui->HideCheckBox, Qt::LeftButton);
+      return PressEnter(dialog);
+    };
+    fx->save(path);
+    QCOMPARE(fx->dialogs.summaries.size(), size_t(3));
+    QCOMPARE(QSettings("orba2_quest", "orba2_quest").value("saveSummary/hide").toBool(), false);
+  }
+
+  // --- files of the other kind -----------------------------------------
+
+  void otherKindOnOpen_data() {
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<int>("size");
+    QTest::newRow("QUE chosen, one byte more") << 0 << int(orba::kQuestImageSize + 1);
+    QTest::newRow("QUE chosen, a save-data file") << 0 << int(orba::kSlotOffsets[3] + orba::kQuestImageSize);
+    QTest::newRow("slot chosen, a QUE file") << 1 << int(orba::kQuestImageSize);
+    QTest::newRow("slot chosen, too short for slot 3") << 3 << int(orba::kSlotOffsets[3] + 100);
+  }
+
+  void otherKindOnOpen() {
+    QFETCH(int, slot);
+    QFETCH(int, size);
+    const orba::QuestImage first = SampleImage(10);
+    WriteAll(fx->file("first.que"), Bytes(first));
+    fx->open(fx->file("first.que"));
+    const QString title = fx->form->windowTitle();
+
+    QByteArray other(size, '\0');
+    for (int i = 0; i < size; ++i) other[i] = static_cast<char>(i * 13 + 1);
+    const QString path = fx->file("other.dat");
+    WriteAll(path, other);
+    fx->selectSlot(slot);
+
+    // キャンセル: the quest shown stays.
+    fx->open(path);
+    QCOMPARE(fx->dialogs.messages.size(), size_t(1));
+    QCOMPARE(fx->dialogs.messages[0].kind, QString("confirm"));
+    QVERIFY(fx->dialogs.messages[0].text.startsWith("このファイルは"));
+    QVERIFY(fx->dialogs.messages[0].text.contains(path));
+    QCOMPARE(fx->dialogs.messages[0].proceed, QString("続行"));
+    QCOMPARE(fx->form->windowTitle(), title);
+    QCOMPARE(Bytes(fx->form->image()), Bytes(first));
+
+    // 続行: opened as asked.
+    fx->dialogs.confirmations = {true};
+    fx->open(path);
+    QCOMPARE(fx->dialogs.messages.size(), size_t(2));
+    QCOMPARE(fx->form->openedPath(), path);
+    QByteArray expected = other.mid(static_cast<qsizetype>(orba::kSlotOffsets[slot]),
+                                    static_cast<qsizetype>(orba::kQuestImageSize));
+    expected.resize(static_cast<qsizetype>(orba::kQuestImageSize), '\0');
+    QCOMPARE(Bytes(fx->form->image()), expected);
+    QCOMPARE(ReadAll(path), other);
+  }
+
+  void rightKindIsNotQuestioned() {
+    QVERIFY(!FileKindMismatch(-1, 0, QuestFileUse::Save));
+    QVERIFY(!FileKindMismatch(qint64(orba::kQuestImageSize), 0, QuestFileUse::Open));
+    QVERIFY(!FileKindMismatch(qint64(orba::kSlotOffsets[3] + orba::kQuestImageSize), 3, QuestFileUse::Save));
+    QVERIFY(FileKindMismatch(qint64(orba::kSlotOffsets[3] + orba::kQuestImageSize - 1), 1, QuestFileUse::Open));
+    QVERIFY(FileKindMismatch(0, 0, QuestFileUse::Open));
+  }
+
+  void otherKindOnSave_data() {
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<bool>("saveData");  // the target is a save-data file, else a QUE file
+    QTest::newRow("QUE over a save-data file") << 0 << true;
+    QTest::newRow("slot into a QUE file") << 2 << false;
+  }
+
+  void otherKindOnSave() {
+    QFETCH(int, slot);
+    QFETCH(bool, saveData);
+    const orba::QuestImage quest = SampleImage(11);
+    WriteAll(fx->file("a.que"), Bytes(quest));
+    fx->open(fx->file("a.que"));
+    Retype(fx->form->ui->KeiyakuEdit, "4321");
+    const QByteArray old = saveData ? SaveData({SampleImage(12), SampleImage(13), SampleImage(14)}) : Bytes(SampleImage(15));
+    const QString target = fx->file(saveData ? "save.bin" : "b.que");
+    WriteAll(target, old);
+    fx->selectSlot(slot);
+
+    // キャンセル: nothing asked further, nothing written.
+    fx->save(target);
+    QCOMPARE(fx->dialogs.messages.size(), size_t(1));
+    QCOMPARE(fx->dialogs.messages[0].kind, QString("confirm"));
+    QVERIFY(fx->dialogs.messages[0].text.startsWith("このファイルは"));
+    QVERIFY(fx->dialogs.summaries.empty());
+    QCOMPARE(ReadAll(target), old);
+
+    // 続行: the summary says it again on top, then the file is written.
+    fx->dialogs.confirmations = {true};
+    fx->save(target);
+    QCOMPARE(fx->dialogs.summaries.size(), size_t(1));
+    QVERIFY(!fx->dialogs.summaries[0].warnings.isEmpty());
+    QVERIFY(fx->dialogs.summaries[0].warnings[0].startsWith("このファイルは"));
+    orba::QuestModel expected = Decoded(quest);
+    expected.contractFee = 4321;
+    const QByteArray block = Predicted(quest, expected, expected.loadedTexts);
+    if (slot == 0) {
+      QCOMPARE(ReadAll(target), block);
+    } else {
+      QByteArray want = old;
+      want.resize(static_cast<qsizetype>(orba::kSlotOffsets[slot] + orba::kQuestImageSize), '\0');
+      want.replace(static_cast<qsizetype>(orba::kSlotOffsets[slot]), block.size(), block);
+      QCOMPARE(ReadAll(target), want);
+    }
+  }
+
+  // --- unsaved changes --------------------------------------------------
+
+  void unsavedChangesOfferSaveDiscardCancel() {
+    const orba::QuestImage first = SampleImage(16);
+    const orba::QuestImage second = SampleImage(17);
+    WriteAll(fx->file("a.que"), Bytes(first));
+    WriteAll(fx->file("b.que"), Bytes(second));
+    fx->open(fx->file("a.que"));
+    Retype(fx->form->ui->BassokuEdit, "321");
+
+    // 保存 runs the save: its file dialog, its summary; then the open goes on.
+    fx->dialogs.unsavedChoices = {UnsavedChoice::Save};
+    fx->dialogs.fileNames << fx->file("a.que") << fx->file("b.que");
+    fx->form->ui->OpenQuestButton->click();
+    QCOMPARE(fx->dialogs.messages.size(), size_t(1));
+    QCOMPARE(fx->dialogs.messages[0].kind, QString("unsaved"));
+    QCOMPARE(fx->dialogs.fileDialogs.size(), size_t(3));
+    QCOMPARE(fx->dialogs.fileDialogs[1].save, true);
+    QCOMPARE(fx->dialogs.summaries.size(), size_t(1));
+    orba::QuestModel expected = Decoded(first);
+    expected.penaltyFee = 321;
+    QCOMPARE(ReadAll(fx->file("a.que")), Predicted(first, expected, expected.loadedTexts));
+    QCOMPARE(fx->form->openedPath(), fx->file("b.que"));
+
+    // 保存 whose save is cancelled: the quest and its edit stay.
+    Retype(fx->form->ui->BassokuEdit, "322");
+    fx->dialogs.unsavedChoices = {UnsavedChoice::Save};
+    fx->dialogs.fileNames << fx->file("b.que") << fx->file("a.que");
+    fx->dialogs.changeSummary = PressCancel;
+    fx->form->ui->OpenQuestButton->click();
+    QCOMPARE(fx->form->openedPath(), fx->file("b.que"));
+    QCOMPARE(fx->form->model().penaltyFee, 322);
+    QCOMPARE(ReadAll(fx->file("b.que")), Bytes(second));
+    fx->dialogs.fileNames.clear();
+
+    // Closing: 保存 saves and closes, キャンセル keeps the window.
+    fx->dialogs.unsavedChoices = {UnsavedChoice::Cancel};
+    QVERIFY(!fx->form->close());
+    fx->dialogs.changeSummary = nullptr;
+    fx->dialogs.unsavedChoices = {UnsavedChoice::Save};
+    fx->dialogs.fileNames << fx->file("c.que");
+    QVERIFY(fx->form->close());
+    expected = Decoded(second);
+    expected.penaltyFee = 322;
+    QCOMPARE(ReadAll(fx->file("c.que")), Predicted(second, expected, expected.loadedTexts));
+  }
+
+  void realQuestionHasTheStandardButtons() {
+    Dialogs::setInstance(nullptr);  // the real message boxes
+    QStringList seen;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      for (QAbstractButton* button : box->buttons()) seen << QString::number(box->standardButton(button));
+      defaultButton = box->standardButton(box->defaultButton());
+      box->button(QMessageBox::Discard)->click();
+    });
+    const UnsavedChoice choice = Dialogs::instance().askUnsavedChanges(nullptr, "ORBA_QUEST", "?");
+    Dialogs::setInstance(&fx->dialogs);
+    QCOMPARE(choice, UnsavedChoice::Discard);
+    seen.sort();
+    QStringList want = {QString::number(QMessageBox::Save), QString::number(QMessageBox::Discard),
+                        QString::number(QMessageBox::Cancel)};
+    want.sort();
+    QCOMPARE(seen, want);
+    QCOMPARE(defaultButton, QMessageBox::Save);
+  }
+
+ private:
+  std::unique_ptr<Fixture> fx;
+};
+
+QTEST_MAIN(SaveSummaryTest)
+#include "SaveSummaryTest.moc"
