@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <span>
 #include <type_traits>
@@ -27,11 +29,11 @@ using NameLookup = const char* (*)(std::int64_t);
 // name goes under, beside the identifier.
 template <class Record>
 struct Field {
-  const char* key;
+  std::string_view key;
   std::variant<std::int32_t Record::*, std::uint8_t Record::*> member;
   std::int64_t min;
   std::int64_t max;
-  const char* nameKey = nullptr;
+  std::string_view nameKey = {};
   NameLookup name = nullptr;
 
   std::int64_t Get(const Record& record) const {
@@ -44,18 +46,18 @@ struct Field {
 };
 
 template <class Record>
-constexpr Field<Record> Int(const char* key, std::int32_t Record::*member, std::int64_t min = kInt32Min,
+constexpr Field<Record> Int(std::string_view key, std::int32_t Record::*member, std::int64_t min = kInt32Min,
                             std::int64_t max = kInt32Max) {
   return {key, member, min, max};
 }
 
 template <class Record>
-constexpr Field<Record> Byte(const char* key, std::uint8_t Record::*member) {
+constexpr Field<Record> Byte(std::string_view key, std::uint8_t Record::*member) {
   return {key, member, 0, 255};
 }
 
 template <class Record>
-constexpr Field<Record> Named(Field<Record> field, const char* nameKey, NameLookup name) {
+constexpr Field<Record> Named(Field<Record> field, std::string_view nameKey, NameLookup name) {
   field.nameKey = nameKey;
   field.name = name;
   return field;
@@ -117,6 +119,8 @@ const std::array<Field<MonsterBlock>, 1> kAreaFields = {AreaId(&MonsterBlock::ar
 
 constexpr const char* kSpawnsKey = "spawns";
 constexpr const char* kFileKey = "file";
+// Bytes a dump line starts with room for: a maximal quest takes about 32 KB.
+constexpr std::size_t kDumpLineReserve = 40 * 1024;
 
 // The catalogue name of `field`'s value in UTF-8, or null when the
 // catalogue has no entry for it.
@@ -141,7 +145,7 @@ template <class Record, std::size_t N>
 void AddFields(Json& object, const Record& record, const std::array<Field<Record>, N>& fields, bool withNames) {
   for (const auto& field : fields) {
     object[field.key] = field.Get(record);
-    if (withNames && field.nameKey != nullptr) object[field.nameKey] = NameOf(field, field.Get(record));
+    if (withNames && !field.nameKey.empty()) object[field.nameKey] = NameOf(field, field.Get(record));
   }
 }
 
@@ -181,6 +185,111 @@ Json AreasToJson(const QuestModel& model, bool withNames) {
     areas.push_back(std::move(area));
   }
   return areas;
+}
+
+// The same document as compact text, written straight into a string as
+// nlohmann's dump() writes it: a batch dump writes thousands of quests, and
+// building each document first took most of its time. Keys are plain ASCII
+// and go out as they are; strings and nulls go through nlohmann's own
+// serializer.
+class CompactWriter {
+ public:
+  explicit CompactWriter(std::string& out) : out_(out) {}
+
+  void Key(std::string_view key) {
+    Separate();
+    out_ += '"';
+    out_ += key;
+    out_ += "\":";
+    comma_ = false;
+  }
+  void Number(std::int64_t value) {
+    Separate();
+    char digits[24];
+    out_.append(digits, std::to_chars(std::begin(digits), std::end(digits), value).ptr);
+    comma_ = true;
+  }
+  void Value(const Json& value) {
+    Separate();
+    out_ += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    comma_ = true;
+  }
+  void Open(char bracket) {
+    Separate();
+    out_ += bracket;
+    comma_ = false;
+  }
+  void Close(char bracket) {
+    out_ += bracket;
+    comma_ = true;
+  }
+
+ private:
+  void Separate() {
+    if (comma_) out_ += ',';
+  }
+
+  std::string& out_;
+  bool comma_ = false;  // a member or element came before
+};
+
+template <class Record, std::size_t N>
+void WriteFields(CompactWriter& out, const Record& record, const std::array<Field<Record>, N>& fields,
+                 bool withNames) {
+  for (const auto& field : fields) {
+    const std::int64_t value = field.Get(record);
+    out.Key(field.key);
+    out.Number(value);
+    if (withNames && !field.nameKey.empty()) {
+      out.Key(field.nameKey);
+      out.Value(NameOf(field, value));
+    }
+  }
+}
+
+template <class Row, std::size_t N>
+void WriteRows(CompactWriter& out, std::span<const Row> rows, const std::array<Field<Row>, N>& fields,
+               bool withNames) {
+  out.Open('[');
+  for (const Row& row : rows) {
+    out.Open('{');
+    WriteFields(out, row, fields, withNames);
+    out.Close('}');
+  }
+  out.Close(']');
+}
+
+// The members of QuestToJson, in its order.
+void WriteQuestMembers(CompactWriter& out, const QuestModel& model, bool withNames) {
+  WriteFields(out, model, kHeaderFields, withNames);
+  out.Key("texts");
+  out.Open('{');
+  for (int slot = 0; slot < kTextCount; ++slot) {
+    out.Key(kTextKeys[slot]);
+    out.Value(DisplayTextToJson(model.loadedTexts[slot]));
+  }
+  out.Close('}');
+  out.Key("supply");
+  WriteRows(out, RowsRead(model.supplyRows, model.supplyCount), kSupplyFields, withNames);
+  out.Key("rewards");
+  out.Open('[');
+  for (int g = 0; g < kRewardGroups; ++g) {
+    WriteRows(out, RowsRead(model.rewardRows[g], model.rewardCount[g]), kRewardFields, withNames);
+  }
+  out.Close(']');
+  out.Key("largeMonsters");
+  WriteRows(out, RowsRead(model.largeMonsters.rows, model.largeMonsters.spawnCount), kLargeMonsterFields,
+            withNames);
+  out.Key("areas");
+  out.Open('[');
+  for (const MonsterBlock& block : RowsRead(model.areaBlocks, model.areaCount)) {
+    out.Open('{');
+    WriteFields(out, block, kAreaFields, withNames);
+    out.Key(kSpawnsKey);
+    WriteRows(out, RowsRead(block.rows, block.spawnCount), kSmallMonsterFields, withNames);
+    out.Close('}');
+  }
+  out.Close(']');
 }
 
 std::string Child(const std::string& path, std::string_view key) {
@@ -265,7 +374,7 @@ class EditApplier {
   template <class Record, std::size_t N>
   static bool IsNameKey(const std::string& key, const std::array<Field<Record>, N>& fields) {
     return std::any_of(fields.begin(), fields.end(),
-                       [&](const auto& f) { return f.nameKey != nullptr && key == f.nameKey; });
+                       [&](const auto& f) { return !f.nameKey.empty() && key == f.nameKey; });
   }
 
   // A name a dump wrote beside an identifier may come back with the edits,
@@ -275,13 +384,13 @@ class EditApplier {
   bool Names(const Json& value, const std::string& path, const Record& record,
              const std::array<Field<Record>, N>& fields) {
     for (const auto& field : fields) {
-      if (field.nameKey == nullptr || !value.contains(field.nameKey)) continue;
+      if (field.nameKey.empty() || !value.contains(field.nameKey)) continue;
       const Json expected = NameOf(field, field.Get(record));
       if (value[field.nameKey] != expected) {
         return Fail(Child(path, field.nameKey),
-                    "is " + value[field.nameKey].dump() + ", but " + field.key + " " +
+                    "is " + value[field.nameKey].dump() + ", but " + std::string(field.key) + " " +
                         std::to_string(field.Get(record)) + " is " + expected.dump() +
-                        "; a name follows its identifier: change " + field.key + " instead");
+                        "; a name follows its identifier: change " + std::string(field.key) + " instead");
       }
     }
     return true;
@@ -395,6 +504,19 @@ Json QuestToJson(const QuestModel& model, bool withNames) {
                                       kLargeMonsterFields, withNames);
   quest["areas"] = AreasToJson(model, withNames);
   return quest;
+}
+
+std::string QuestDumpLine(const std::string& file, const QuestModel& model, bool withNames) {
+  std::string line;
+  line.reserve(kDumpLineReserve);
+  CompactWriter out(line);
+  out.Open('{');
+  out.Key(kFileKey);
+  out.Value(file);
+  WriteQuestMembers(out, model, withNames);
+  out.Close('}');
+  line += '\n';
+  return line;
 }
 
 namespace {

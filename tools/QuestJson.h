@@ -35,6 +35,11 @@ std::string JsonTextToDisplay(std::string_view jsonText);
 // catalogue has no entry).
 Json QuestToJson(const QuestModel& model, bool withNames = false);
 
+// One line of a batch dump (JSON Lines): {"file": FILE, then the members of
+// QuestToJson(model, withNames)} and a newline, the very text of nlohmann's
+// compact dump of that document, written without building it.
+std::string QuestDumpLine(const std::string& file, const QuestModel& model, bool withNames = false);
+
 struct EditError {
   std::string path;     // the field, like "rewards[2][0].count"; empty for the whole document
   std::string message;  // what is wrong with it

@@ -171,10 +171,11 @@ std::string DumpOne(const std::string& path, const Options& options) {
   QuestImage image{};
   QuestModel model;
   DecodeLoaded(ReadQuest(path, options.slot, options.force), image, model);
+  if (!options.pretty) return QuestDumpLine(path, model, options.names);
   Json quest = Json::object();
   quest["file"] = path;
   quest.update(QuestToJson(model, options.names));
-  return quest.dump(options.pretty ? 2 : -1, ' ', false, Json::error_handler_t::replace) + "\n";
+  return quest.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "codec/QuestCodec.h"
 #include "tools/QuestJson.h"
 #include "util/QuestBuilder.h"
@@ -82,6 +86,39 @@ TEST(QuestJson, IdentifierWithoutCatalogueEntryHasANullName) {
   EXPECT_TRUE(quest["supply"][0]["itemName"].is_null());
   QuestTexts texts = model.loadedTexts;
   EXPECT_EQ(ApplyQuestEdits(quest, model, texts), std::nullopt);
+}
+
+// A dump line is written without building the document; it must be the very
+// text of the document's compact dump, with and without names: texts with
+// every kind of character JSON escapes, negative values, identifiers without
+// a catalogue entry, empty lists, and file names with a quote or a byte that
+// is not UTF-8.
+TEST(QuestJson, DumpLineIsTheCompactDumpOfTheDocument) {
+  QuestModel odd;
+  ResetQuestModel(odd);
+  odd.questNumber = -9999;
+  odd.loadedTexts[kQuestNameText] = "\"quoted\" back\\slash\ttab\r\nline\x01\x1f\x7f/";
+  odd.loadedTexts[kClientText] = "\x97\xb3\x92\xb7";  // 竜長
+  odd.supplyCount = 1;
+  odd.supplyRows[0] = {5000, -1};  // no catalogue entry: a null name
+  odd.areaCount = 1;               // an area without spawns
+  odd.areaBlocks[0].areaId = 250;
+
+  const std::vector<std::pair<std::string, QuestModel>> cases = {
+      {"quests/maximal.que", Decoded(test::MaximalQuest(), 3)},
+      {"sample \"1\".que", Decoded(test::SampleQuest(), 4)},
+      {"odd\xff.que", odd},
+  };
+  for (const auto& [file, model] : cases) {
+    for (bool withNames : {false, true}) {
+      SCOPED_TRACE(file + (withNames ? " with names" : ""));
+      Json document = Json::object();
+      document["file"] = file;
+      document.update(QuestToJson(model, withNames));
+      EXPECT_EQ(QuestDumpLine(file, model, withNames),
+                document.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n");
+    }
+  }
 }
 
 }  // namespace
