@@ -474,14 +474,15 @@ class EditApplier {
 const char* TextKey(int slot) { return kTextKeys.at(static_cast<std::size_t>(slot)); }
 
 std::string DisplayTextToJson(std::string_view displayText) {
-  const std::string utf8 = Cp932ToUtf8(displayText);
-  std::string out;
-  out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;  // the LF follows
-    out += utf8[i];
+  std::string text = Cp932ToUtf8(displayText);
+  // Every CR LF becomes LF, in place.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // the LF follows
+    text[kept++] = text[i];
   }
-  return out;
+  text.resize(kept);
+  return text;
 }
 
 std::string JsonTextToDisplay(std::string_view jsonText) {
