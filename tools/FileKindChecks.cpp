@@ -1,7 +1,5 @@
 #include "tools/FileKindChecks.h"
 
-#include <sys/stat.h>
-
 #include "quest/QuestFile.h"
 #include "quest/QuestImage.h"
 #include "tools/ToolCommands.h"
@@ -36,14 +34,11 @@ const std::string kSaveDataSize = "at least " + Bytes(kSaveDataMinSize);
 
 std::string Slot(int slot) { return "slot " + std::to_string(slot); }
 
-}  // namespace
-
-std::optional<PathInfo> LookAt(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-  return PathInfo{static_cast<std::int64_t>(st.st_size), static_cast<std::uint64_t>(st.st_dev),
-                  static_cast<std::uint64_t>(st.st_ino)};
+bool SameFile(const FileStamp& a, const std::optional<FileStamp>& b) {
+  return b && b->exists && a.device == b->device && a.inode == b->inode;
 }
+
+}  // namespace
 
 void CheckQuestSource(const std::string& path, std::int64_t size, int slot, bool force) {
   if (force) return;
@@ -68,26 +63,26 @@ void CheckQuestSource(const std::string& path, std::int64_t size, int slot, bool
          "--force reads " + Slot(slot) + " anyway");
 }
 
-void CheckQueTarget(const std::string& target, const std::optional<PathInfo>& source, const std::string& hint,
+void CheckQueTarget(const std::string& target, const std::optional<FileStamp>& source, const std::string& hint,
                     bool force) {
   if (force) return;
-  const std::optional<PathInfo> info = LookAt(target);
-  if (!info || !LooksLikeSaveData(info->size)) return;
-  const bool isSource = source && info->SameFile(*source);
+  const FileStamp info = StampOfPath(target);
+  if (!info.exists || !LooksLikeSaveData(info.size)) return;
+  const bool isSource = SameFile(info, source);
   Refuse(target,
-         "is a save-data file (" + Bytes(info->size) + ")" +
+         "is a save-data file (" + Bytes(info.size) + ")" +
              (isSource ? ", the one the quest was read from," : "") +
              " and would be replaced as a whole by one QUE file of " + kQueSize,
          hint + ", or --force to replace it anyway", true);
 }
 
-void CheckSlotTarget(const std::string& target, const std::optional<PathInfo>& source, int slot, bool force) {
+void CheckSlotTarget(const std::string& target, const std::optional<FileStamp>& source, int slot, bool force) {
   if (force) return;
-  const std::optional<PathInfo> info = LookAt(target);
-  if (!info || LooksLikeSaveData(info->size)) return;
-  const bool isSource = source && info->SameFile(*source);
-  const std::string what = LooksLikeQue(info->size) ? "is " + kQueSize + " and looks like a QUE file"
-                                                    : "is " + Bytes(info->size);
+  const FileStamp info = StampOfPath(target);
+  if (!info.exists || LooksLikeSaveData(info.size)) return;
+  const bool isSource = SameFile(info, source);
+  const std::string what = LooksLikeQue(info.size) ? "is " + kQueSize + " and looks like a QUE file"
+                                                   : "is " + Bytes(info.size);
   Refuse(target,
          what + (isSource ? ", the one the quest was read from," : ",") + " too short to be a save-data file (" +
              kSaveDataSize + ")",

@@ -8,17 +8,9 @@
 #include <optional>
 #include <string>
 
-namespace orba::tool {
+#include "quest/QuestFile.h"
 
-// What a path is now: its size and identity, or nothing when it does not
-// exist (or cannot be looked at; the open then reports why).
-struct PathInfo {
-  std::int64_t size = 0;
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  bool SameFile(const PathInfo& other) const { return device == other.device && inode == other.inode; }
-};
-std::optional<PathInfo> LookAt(const std::string& path);
+namespace orba::tool {
 
 // A quest read from `path` (`size` bytes) as a QUE file (slot 0) or from
 // slot `slot` of a save-data file.
@@ -27,11 +19,11 @@ void CheckQuestSource(const std::string& path, std::int64_t size, int slot, bool
 // `target`, about to be replaced by one QUE block, must not be a save-data
 // file (least of all `source`, the file the quest came from). `hint` says
 // what to do instead.
-void CheckQueTarget(const std::string& target, const std::optional<PathInfo>& source, const std::string& hint,
+void CheckQueTarget(const std::string& target, const std::optional<FileStamp>& source, const std::string& hint,
                     bool force);
 
 // `target`, whose slot is about to be written, must be long enough to be a
 // save-data file when it exists.
-void CheckSlotTarget(const std::string& target, const std::optional<PathInfo>& source, int slot, bool force);
+void CheckSlotTarget(const std::string& target, const std::optional<FileStamp>& source, int slot, bool force);
 
 }  // namespace orba::tool

@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -22,6 +22,8 @@ void UsageError(const std::string& message) {
   throw ToolError{kExitUsage, message + "\nTry '" + std::string(kProgram) + " --help'."};
 }
 
+void Note(const std::string& message) { std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str()); }
+
 namespace {
 
 constexpr const char* kStandardStream = "-";
@@ -34,16 +36,18 @@ constexpr const char* kStandardStream = "-";
 
 std::size_t SlotOffset(int slot) { return kSlotOffsets[slot]; }
 
-QuestFileHandle OpenForReading(const std::string& path) {
+// Reading takes a shared lock, so readers run side by side; a lock held by a
+// writer is waited for up to --wait seconds.
+QuestFileHandle OpenForReading(const std::string& path, const Options& options) {
   FileError error;
-  QuestFileHandle file = OpenQuestFileForReading(path, error);
+  QuestFileHandle file = OpenQuestFileForReading(path, error, options.waitSeconds);
   if (!file) FileFailure(error);
   return file;
 }
 
-QuestFileHandle OpenForWriting(const std::string& path, bool queFile) {
+QuestFileHandle OpenForWriting(const std::string& path, bool queFile, const Options& options) {
   FileError error;
-  QuestFileHandle file = OpenQuestFileForWriting(path, queFile, error);
+  QuestFileHandle file = OpenQuestFileForWriting(path, queFile, error, options.waitSeconds);
   if (!file) FileFailure(error);
   return file;
 }
@@ -55,9 +59,18 @@ QuestImage ReadImage(QuestFile& file, std::size_t offset) {
   return image;
 }
 
-void WriteImage(QuestFile& file, std::size_t offset, const QuestImage& image) {
+// Saves through the handle: refused when another program changed the file
+// since the handle was opened, and preceded by a backup copy of an existing
+// file unless --no-backup. The backup and an in-place write are told on
+// stderr.
+void WriteImage(QuestFile& file, std::size_t offset, const QuestImage& image, const Options& options) {
+  SaveOptions save;
+  save.backup = !options.noBackup;
+  SaveResult result;
   FileError error;
-  if (!WriteQuestImage(file, offset, image, error)) FileFailure(error);
+  if (!WriteQuestImage(file, offset, image, save, result, error)) FileFailure(error);
+  if (!result.backupPath.empty()) Note("backup of \"" + PathOf(file) + "\": " + result.backupPath);
+  if (result.inPlace) Note("\"" + PathOf(file) + "\" was written in place: " + result.inPlaceReason);
 }
 
 // Standard input up to `limit` bytes; what lies beyond is left unread.
@@ -88,28 +101,24 @@ QuestImage ImageAt(const std::string& bytes, std::size_t offset) {
   return image;
 }
 
-// The size of the file the handle holds, for the kind check.
-std::int64_t SizeOf(const std::string& path) {
-  const std::optional<PathInfo> info = LookAt(path);
-  if (!info) ErrnoFailure("Cannot open", path, errno);
-  return info->size;
-}
+std::int64_t SizeOf(const QuestFile& file) { return StampOf(file).size; }
 
 // A quest read from a file (QUE, or a slot of a save-data file) or from
 // standard input, after the check of the file's kind.
-QuestImage ReadQuest(const std::string& path, int slot, bool force) {
+QuestImage ReadQuest(const std::string& path, int slot, const Options& options) {
   if (path == kStandardStream) {
     const std::string bytes = ReadStandardInput(StandardInputNeeded(slot));
-    CheckQuestSource("standard input", static_cast<std::int64_t>(bytes.size()), slot, force);
+    CheckQuestSource("standard input", static_cast<std::int64_t>(bytes.size()), slot, options.force);
     return ImageAt(bytes, SlotOffset(slot));
   }
-  QuestFileHandle file = OpenForReading(path);
-  CheckQuestSource(path, SizeOf(path), slot, force);
+  QuestFileHandle file = OpenForReading(path, options);
+  CheckQuestSource(path, SizeOf(*file), slot, options.force);
   return ReadImage(*file, SlotOffset(slot));
 }
 
-std::optional<PathInfo> SourceInfo(const std::string& path) {
-  return path == kStandardStream ? std::nullopt : LookAt(path);
+std::optional<FileStamp> SourceStamp(const std::string& path) {
+  if (path == kStandardStream) return std::nullopt;
+  return StampOfPath(path);
 }
 
 // The editor's load: reset, take the bytes read, decode.
@@ -154,23 +163,23 @@ QuestImage Encode(const QuestImage& image, const QuestModel& loaded, const Quest
   return encoded;
 }
 
-// A block written as a QUE file to `output`: a file, or standard output.
-void WriteQueOutput(const std::string& output, const QuestImage& image) {
-  if (output == kStandardStream) return WriteToStdout(image.data(), image.size());
-  QuestFileHandle target = OpenForWriting(output, true);
-  WriteImage(*target, 0, image);
+// A QUE apply in place must not create the file it was to edit.
+void RequireExistingFile(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) ErrnoFailure("Cannot open", path, errno);
 }
 
-}  // namespace
-
-void PrintToStdout(std::string_view text) { WriteToStdout(text.data(), text.size()); }
-
-namespace {
+// A block written as a QUE file to `output`: a file, or standard output.
+void WriteQueOutput(const std::string& output, const QuestImage& image, const Options& options) {
+  if (output == kStandardStream) return WriteToStdout(image.data(), image.size());
+  QuestFileHandle target = OpenForWriting(output, true, options);
+  WriteImage(*target, 0, image, options);
+}
 
 std::string DumpOne(const std::string& path, const Options& options) {
   QuestImage image{};
   QuestModel model;
-  DecodeLoaded(ReadQuest(path, options.slot, options.force), image, model);
+  DecodeLoaded(ReadQuest(path, options.slot, options), image, model);
   if (!options.pretty) return QuestDumpLine(path, model, options.names);
   Json quest = Json::object();
   quest["file"] = path;
@@ -178,7 +187,13 @@ std::string DumpOne(const std::string& path, const Options& options) {
   return quest.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
+std::string SlotHint(int slot) {
+  return "leave out --output to save into slot " + std::to_string(slot) + " in place, or give another file name";
+}
+
 }  // namespace
+
+void PrintToStdout(std::string_view text) { WriteToStdout(text.data(), text.size()); }
 
 // One line per file (JSON Lines). A file that cannot be read is reported and
 // the others are still dumped; the exit code is the worst one met.
@@ -190,7 +205,7 @@ int Dump(const Options& options) {
     try {
       line = DumpOne(path, options);
     } catch (const ToolError& error) {
-      std::fprintf(stderr, "%s: %s\n", kProgram, error.message.c_str());
+      Note(error.message);
       exitCode = std::max(exitCode, error.exitCode);
       continue;
     }
@@ -206,22 +221,18 @@ int Apply(const Options& options) {
   const std::size_t offset = SlotOffset(options.slot);
   const bool inPlace = options.output.empty();
 
-  // In place, one locked handle serves the read and the write. A QUE apply
-  // must not create the file it was to edit.
+  // In place, one locked handle serves the read and the write.
   QuestFileHandle target;
   QuestImage bytesRead{};
   if (inPlace) {
-    if (!LookAt(questPath)) ErrnoFailure("Cannot open", questPath, errno);
-    target = OpenForWriting(questPath, options.slot == 0);
-    CheckQuestSource(questPath, SizeOf(questPath), options.slot, options.force);
+    RequireExistingFile(questPath);
+    target = OpenForWriting(questPath, options.slot == 0, options);
+    CheckQuestSource(questPath, SizeOf(*target), options.slot, options.force);
     bytesRead = ReadImage(*target, offset);
   } else {
-    CheckQueTarget(options.output, SourceInfo(questPath),
-                   options.slot == 0 ? "give --output another file name"
-                                     : "leave out --output to save into " + std::string("slot ") +
-                                           std::to_string(options.slot) + " in place, or give another file name",
-                   options.force);
-    bytesRead = ReadQuest(questPath, options.slot, options.force);
+    const std::string hint = options.slot == 0 ? "give --output another file name" : SlotHint(options.slot);
+    CheckQueTarget(options.output, SourceStamp(questPath), hint, options.force);
+    bytesRead = ReadQuest(questPath, options.slot, options);
   }
 
   QuestImage image{};
@@ -233,9 +244,9 @@ int Apply(const Options& options) {
   const QuestImage encoded = Encode(image, loaded, model, texts);
 
   if (inPlace) {
-    WriteImage(*target, offset, encoded);
+    WriteImage(*target, offset, encoded, options);
   } else {
-    WriteQueOutput(options.output, encoded);
+    WriteQueOutput(options.output, encoded, options);
   }
   return kExitDone;
 }
@@ -243,22 +254,22 @@ int Apply(const Options& options) {
 // extract and insert copy the 26,640 bytes as they are, with no decode.
 int Extract(const Options& options) {
   const std::string& save = options.files[0];
-  CheckQueTarget(options.output, SourceInfo(save), "give --output the name of a QUE file", options.force);
-  WriteQueOutput(options.output, ReadQuest(save, options.slot, options.force));
-  return kExitDone;
-}
-
-int Schema(const Options&) {
-  PrintToStdout(QuestSchemaText());
+  CheckQueTarget(options.output, SourceStamp(save), "give --output the name of a QUE file", options.force);
+  WriteQueOutput(options.output, ReadQuest(save, options.slot, options), options);
   return kExitDone;
 }
 
 int Insert(const Options& options) {
   const std::string& que = options.files[0];
-  CheckSlotTarget(options.files[1], SourceInfo(que), options.slot, options.force);
-  const QuestImage image = ReadQuest(que, 0, options.force);
-  QuestFileHandle save = OpenForWriting(options.files[1], false);
-  WriteImage(*save, SlotOffset(options.slot), image);
+  CheckSlotTarget(options.files[1], SourceStamp(que), options.slot, options.force);
+  const QuestImage image = ReadQuest(que, 0, options);
+  QuestFileHandle save = OpenForWriting(options.files[1], false, options);
+  WriteImage(*save, SlotOffset(options.slot), image, options);
+  return kExitDone;
+}
+
+int Schema(const Options&) {
+  PrintToStdout(QuestSchemaText());
   return kExitDone;
 }
 

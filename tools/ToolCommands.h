@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "quest/QuestFile.h"
+
 namespace orba::tool {
 
 inline constexpr const char* kProgram = "orba2_questtool";
@@ -23,6 +25,9 @@ struct ToolError {
 
 [[noreturn]] void UsageError(const std::string& message);
 
+// A line on stderr that does not end the command ("orba2_questtool: ...").
+void Note(const std::string& message);
+
 // Everything the command line can set; each command reads what it takes.
 struct Options {
   std::vector<std::string> files;  // the positional arguments, in order
@@ -31,6 +36,9 @@ struct Options {
   bool pretty = false;             // dump: indented JSON
   bool names = false;              // dump: catalogue names beside identifiers
   bool force = false;              // use a file of the other kind anyway
+  bool noBackup = false;           // no backup copy before writing over a file
+  std::string catalogue;           // a folder searched first for the name lists
+  double waitSeconds = kDefaultLockWaitSeconds;  // how long a lock held by another program is waited for
 };
 
 int Dump(const Options& options);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/CatalogueLoader.h"
 #include "tools/ToolCommands.h"
 
 #ifndef ORBA_VERSION
@@ -71,6 +72,7 @@ struct CommandLine {
 CLI::App* AddCommand(CommandLine& line, const char* name, const char* description) {
   CLI::App* command = line.app.add_subcommand(name, description);
   command->footer(kExitStatus);
+  command->group("Commands");
   // Extra arguments are reported by the tool itself, in its own words.
   command->allow_extras();
   return command;
@@ -98,6 +100,24 @@ void AddForce(CLI::App* command, Options& options) {
                     "file at least 342,064)");
 }
 
+void AddWait(CLI::App* command, Options& options) {
+  command->add_option("--wait", options.waitSeconds,
+                      "How long to wait for a file another program has locked (default 5; 0: fail at once)")
+      ->check(CLI::NonNegativeNumber.description(""))
+      ->type_name("SECONDS");
+}
+
+void AddCatalogue(CLI::App* command, Options& options) {
+  command->add_option("--catalogue", options.catalogue,
+                      "Look for the name lists items.txt, areas.txt and monsters.txt in DIR first")
+      ->type_name("DIR");
+}
+
+void AddNoBackup(CLI::App* command, Options& options) {
+  command->add_flag("--no-backup", options.noBackup,
+                    "Write over an existing file without keeping a backup copy of it first");
+}
+
 CLI::Option* AddOutput(CLI::App* command, Options& options, const char* description) {
   return command->add_option("--output", options.output, description)->type_name("OUT");
 }
@@ -106,13 +126,13 @@ void BuildCommandLine(CommandLine& line) {
   CLI::App& app = line.app;
   Options& o = line.options;
   auto formatter = std::make_shared<ToolFormatter>();
-  formatter->label("Subcommands", "Commands");
   formatter->label("Positionals", "Arguments");
   app.formatter(formatter);
   app.footer(kFooter);
   app.require_subcommand(0, 1);
   app.allow_extras();
-  app.add_flag("--version", line.version, "Print the version and exit");
+  app.add_flag("--version", line.version, "Print the version and the name lists in use, and exit");
+  AddCatalogue(&app, o);
 
   line.dump = AddCommand(line, "dump",
                          "Print each quest as JSON on standard output, one line per file (JSON Lines) with the "
@@ -124,7 +144,9 @@ void BuildCommandLine(CommandLine& line) {
   line.dump->add_flag("--pretty", o.pretty, "Indent the JSON (a single FILE)");
   line.dump->add_flag("--names", o.names,
                       "Add the catalogue names beside the identifiers (itemName, areaName, monsterName)");
+  AddCatalogue(line.dump, o);
   AddForce(line.dump, o);
+  AddWait(line.dump, o);
 
   line.apply = AddCommand(line, "apply", "Set every field present in EDITS and save the quest");
   AddFiles(line.apply, o, {"FILE", "EDITS"},
@@ -134,18 +156,24 @@ void BuildCommandLine(CommandLine& line) {
   AddSlot(line.apply, o, "Edit the quest of slot N (1, 2 or 3) of a save-data file");
   AddOutput(line.apply, o, "Save the edited quest as a QUE file OUT instead of in place ('-': standard output)");
   AddForce(line.apply, o);
+  AddNoBackup(line.apply, o);
+  AddWait(line.apply, o);
 
   line.extract = AddCommand(line, "extract", "Copy the quest of a save-data slot into a QUE file");
   AddFiles(line.extract, o, {"SAVE"}, {"The save-data file ('-': standard input)"});
   AddSlot(line.extract, o, "The slot to copy: 1, 2 or 3")->required();
   AddOutput(line.extract, o, "The QUE file to write ('-': standard output)")->required();
   AddForce(line.extract, o);
+  AddNoBackup(line.extract, o);
+  AddWait(line.extract, o);
 
   line.insert = AddCommand(line, "insert", "Copy the quest of a QUE file into a save-data slot");
   AddFiles(line.insert, o, {"QUE", "SAVE"},
            {"The QUE file to copy ('-': standard input)", "The save-data file to write into"});
   AddSlot(line.insert, o, "The slot to replace: 1, 2 or 3")->required();
   AddForce(line.insert, o);
+  AddNoBackup(line.insert, o);
+  AddWait(line.insert, o);
 
   line.schema = AddCommand(line, "schema", "Print the JSON Schema (draft 2020-12) of what dump prints");
 }
@@ -174,7 +202,27 @@ void CheckStandardStreams(const CommandLine& line) {
   if (line.insert->parsed() && o.files[1] == "-") UsageError("insert writes into SAVE, which must be a file");
 }
 
-std::string VersionText() { return std::string(kProgram) + " (ORBA2_QUEST) " + ORBA_VERSION + "\n"; }
+// The name lists: built in, or files from --catalogue DIR and the data
+// folders. A refused file is told and the built-in list is used.
+CatalogueStatus LoadNameLists(const Options& options) {
+  CatalogueSearch search;
+  search.folder = options.catalogue;
+  return LoadCatalogues(search);
+}
+
+void TellRefusedNameLists(const CatalogueStatus& status) {
+  for (const CatalogueRefusal& refusal : status.refusals) {
+    Note("name list refused, the built-in one is used: " + RefusalText(refusal));
+  }
+}
+
+// The first line is what man pages made from it take as the version.
+std::string VersionText(const CatalogueStatus& status) {
+  return std::string(kProgram) + " (ORBA2_QUEST) " + ORBA_VERSION + "\n\n" + DescribeCatalogues(status);
+}
+
+// Commands that show names load the lists first.
+bool ShowsNames(const CommandLine& line) { return line.dump->parsed() && line.options.names; }
 
 int Run(int argc, char** argv) {
   CommandLine line;
@@ -193,13 +241,14 @@ int Run(int argc, char** argv) {
   }
   CheckLeftovers(line.app, 0, true);
   if (line.version) {
-    PrintToStdout(VersionText());
+    PrintToStdout(VersionText(LoadNameLists(line.options)));
     return kExitDone;
   }
   const std::vector<CLI::App*> commands = line.app.get_subcommands();
   if (commands.empty()) UsageError("a command is needed: dump, apply, extract, insert or schema");
   CheckLeftovers(*commands.front(), line.options.files.size(), false);
   CheckStandardStreams(line);
+  if (ShowsNames(line)) TellRefusedNameLists(LoadNameLists(line.options));
 
   const Options& o = line.options;
   if (line.dump->parsed()) return Dump(o);

@@ -128,12 +128,28 @@ Json WithoutFile(const std::string& line) {
 
 class QuestTool : public ::testing::Test {
  protected:
+  // The files of a test in one folder; the tool's home (backups, name
+  // lists) in another, never the real one.
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "orba2_questtool_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = TemporaryFolder("orba2_questtool_XXXXXX");
+    home_ = TemporaryFolder("orba2_questtool_home_XXXXXX");
+    ::setenv("HOME", home_.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
+    ::setenv("XDG_DATA_DIRS", (home_ / "system").c_str(), 1);
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override {
+    fs::remove_all(dir_);
+    fs::remove_all(home_);
+  }
+
+  static fs::path TemporaryFolder(const char* name) {
+    std::string pattern = (fs::temp_directory_path() / name).string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+  }
+
+  fs::path BackupFolder() const { return home_ / "data/orba2_quest/backups"; }
 
   fs::path Path(const std::string& name) const { return dir_ / name; }
 
@@ -176,6 +192,7 @@ class QuestTool : public ::testing::Test {
   }
 
   fs::path dir_;
+  fs::path home_;
 };
 
 TEST_F(QuestTool, DumpGivesTheDecodedValues) {
@@ -561,12 +578,18 @@ TEST_F(QuestTool, FailedWritesExitOneAndKeepTheTarget) {
   const QuestImage image = SampleImage();
   const std::string que = Que("q.que", image);
   // A file-size limit below one block: the save's write fails (the tool is
-  // not killed by SIGXFSZ) and the old file stays whole.
-  Result r = Run({"apply", que, Edits(R"({"place": 1})")}, "ulimit -f 8; ");
+  // not killed by SIGXFSZ) and the old file stays whole. With a backup, the
+  // backup copy fails first and stops the save.
+  Result r = Run({"apply", que, Edits(R"({"place": 1})"), "--no-backup"}, "ulimit -f 8; ");
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("q.que\": File too large"), std::string::npos) << r.err;
   EXPECT_EQ(ReadBytes(que), ImageBytes(image));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4);  // no temporary left
+  r = Run({"apply", que, Edits(R"({"place": 1})")}, "ulimit -f 8; ");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("Cannot back up \"" + que + "\""), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadBytes(que), ImageBytes(image));
 
   r = Run({"dump", que}, "", "/dev/full");
   EXPECT_EQ(r.exitCode, 1);
@@ -779,6 +802,130 @@ TEST_F(QuestTool, RefusedPatchesNameTheOperationAndWriteNothing) {
     EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
     EXPECT_EQ(StateOf(que), before);
   }
+}
+
+// The path stderr gives for the backup of `file`, or "" when none was named.
+std::string BackupNamed(const std::string& err, const std::string& file) {
+  const std::string prefix = "orba2_questtool: backup of \"" + file + "\": ";
+  const std::size_t at = err.find(prefix);
+  if (at == std::string::npos) return "";
+  const std::size_t start = at + prefix.size();
+  return err.substr(start, err.find('\n', start) - start);
+}
+
+TEST_F(QuestTool, EveryWriteOverAFileKeepsABackupFirst) {
+  const std::string que = Que("q.que", SampleImage());
+  const std::string save = Save("s.bin", SampleImage(), 2);
+  const QuestImage other = test::BuildQuest(test::MaximalQuest(), kSeed).image;
+  const std::string old1 = Que("old1.que", other);
+  const std::string old2 = Que("old2.que", other);
+  const std::string edits = Edits(R"({"place": 7})");
+  struct Case {
+    std::vector<std::string> args;
+    std::string target;
+  };
+  const std::vector<Case> cases = {
+      {{"apply", que, edits}, que},
+      {{"apply", save, edits, "--slot", "2"}, save},
+      {{"insert", que, save, "--slot", "1"}, save},
+      {{"extract", save, "--slot", "2", "--output", old1}, old1},
+      {{"apply", que, edits, "--output", old2}, old2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.target);
+    const Bytes before = ReadBytes(c.target);
+    const Result r = Run(c.args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string backup = BackupNamed(r.err, c.target);
+    ASSERT_NE(backup, "") << r.err;
+    EXPECT_EQ(fs::path(backup).parent_path(), BackupFolder());
+    EXPECT_EQ(ReadBytes(backup), before);  // the whole file as it was
+    EXPECT_NE(ReadBytes(c.target), before);
+  }
+  const auto backupCount = [&] {
+    return std::distance(fs::directory_iterator(BackupFolder()), fs::directory_iterator());
+  };
+  const auto made = backupCount();
+  EXPECT_EQ(made, static_cast<std::ptrdiff_t>(cases.size()));
+
+  // --no-backup, and a new file (nothing to keep), make none.
+  Result r = Run({"apply", que, Edits(R"({"place": 8})"), "--no-backup"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  r = Run({"apply", que, edits, "--output", Path("new.que").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(backupCount(), made);
+
+  // A backup that cannot be made stops the save.
+  fs::remove_all(home_ / "data");
+  fs::create_directories(home_ / "data");
+  std::ofstream(home_ / "data/orba2_quest") << "in the way";
+  const FileState before = StateOf(que);
+  r = Run({"apply", que, Edits(R"({"place": 9})")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("Cannot back up \"" + que + "\""), std::string::npos) << r.err;
+  EXPECT_EQ(StateOf(que), before);
+}
+
+// Readers share a file; a writer has it alone. --wait 0 fails at once
+// instead of waiting for the lock.
+TEST_F(QuestTool, ReadsShareTheFileAndWritesWaitForIt) {
+  const std::string save = Save("s.bin", SampleImage(), 2);
+  const std::string edits = Edits(R"({"place": 7})");
+  FileError error;
+  {
+    QuestFileHandle reader = OpenQuestFileForReading(save, error);
+    ASSERT_TRUE(reader) << error.message;
+    EXPECT_EQ(Run({"dump", save, "--slot", "2", "--wait", "0"}).exitCode, 0);
+    EXPECT_EQ(Run({"extract", save, "--slot", "2", "--output", Path("x.que").string(), "--wait=0"}).exitCode, 0);
+    const Result r = Run({"apply", save, edits, "--slot", "2", "--wait", "0"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("s.bin\": in use by another program"), std::string::npos) << r.err;
+  }
+  {
+    QuestFileHandle writer = OpenQuestFileForWriting(save, false, error);
+    ASSERT_TRUE(writer) << error.message;
+    const Result r = Run({"dump", save, "--slot", "2", "--wait", "0"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("s.bin\": in use by another program"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(Run({"dump", save, "--wait", "-1"}).exitCode, 2);
+}
+
+// Name lists from --catalogue DIR or the user's data folder replace the
+// built-in ones for --names; a refused file is told and the built-in list
+// stays; --version says which lists are in use.
+TEST_F(QuestTool, NameListsFromFilesAndWhichAreInUse) {
+  const std::string que = Que("q.que", SampleImage());
+  Result r = Run({"--version"});
+  EXPECT_NE(r.out.find("\n\nitems: built in\nareas: built in\nmonsters: built in\n"), std::string::npos) << r.out;
+
+  // items.txt with item 1 renamed; a monsters.txt of one line.
+  std::string items = ReadText(fs::path(ORBA_BUILT_IN_LISTS) / "items.txt");
+  const std::size_t second = items.find('\n') + 1;
+  items.replace(second, items.find('\n', second) - second, "試験用の薬");
+  fs::create_directories(Path("lists"));
+  std::ofstream(Path("lists/items.txt"), std::ios::binary) << items;
+  const fs::path userLists = home_ / "data/orba2_quest/catalogue";
+  fs::create_directories(userLists);
+  std::ofstream(userLists / "monsters.txt") << "ひとつだけ\n";
+
+  r = Run({"dump", que, "--names", "--catalogue", Path("lists").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Json quest = Json::parse(r.out);
+  EXPECT_EQ(quest["supply"][0]["itemName"], "試験用の薬");
+  EXPECT_EQ(quest["supply"][1]["itemName"], NameUtf8(ItemName(20)));
+  EXPECT_EQ(quest["largeMonsters"][1]["monsterName"], NameUtf8(MonsterName(7)));  // built in
+  EXPECT_NE(r.err.find("name list refused, the built-in one is used: " + (userLists / "monsters.txt").string()),
+            std::string::npos)
+      << r.err;
+
+  r = Run({"--version", "--catalogue", Path("lists").string()});
+  EXPECT_NE(r.out.find("\nitems: " + Path("lists/items.txt").string() + "\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nmonsters: built in\nrefused: " + (userLists / "monsters.txt").string()),
+            std::string::npos)
+      << r.out;
 }
 
 TEST_F(QuestTool, SchemaCommandPrintsTheSchemaFile) {
