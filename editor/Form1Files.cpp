@@ -1,6 +1,7 @@
 // Which file a command opens or saves: the file dialogs, where they start,
 // and the file a quick save writes without asking.
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRadioButton>
 #include <utility>
@@ -15,7 +16,10 @@ namespace {
 const QString kQueFilter = QStringLiteral("QUEST files (*.que)|*.QUE | All files (*.*)|*.*");
 const QString kBinFilter = QStringLiteral("BIN files (*.bin)|*.bin | All files (*.*)|*.*");
 const QString kQueSuffix = QStringLiteral(".que");
-const QString kReplaceQuestion = QStringLiteral("%1 は既にあります。\n置き換えますか？");
+// The file dialog's own question, in the application's translation.
+QString ReplaceQuestion(const QString& path) {
+  return QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?").arg(path);
+}
 
 }  // namespace
 
@@ -47,6 +51,7 @@ QString TForm1::DialogStartPath(bool queSelected) const {
 }
 
 QString TForm1::ChooseOpenPath(bool queSelected) {
+  if (!outsideOpenPath.isEmpty()) return std::exchange(outsideOpenPath, QString());
   return Dialogs::instance().getOpenFileName(this, QString(), DialogStartPath(queSelected),
                                              queSelected ? kQueFilter : kBinFilter);
 }
@@ -62,7 +67,7 @@ QString TForm1::ChooseSavePath(bool queSelected) {
   // name as typed, so an existing file of the full name is asked about here.
   const QString path = chosen + kQueSuffix;
   if (QFileInfo::exists(path) &&
-      !Dialogs::instance().question(this, QStringLiteral("ORBA_QUEST"), kReplaceQuestion.arg(path)))
+      !Dialogs::instance().question(this, QStringLiteral("ORBA_QUEST"), ReplaceQuestion(path)))
     return {};
   return path;
 }

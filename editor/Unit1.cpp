@@ -251,6 +251,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
   connectHandlers();
   SetUpShortcuts();
   ConnectTextRooms();
+  SetUpDrops();
 }
 
 TForm1::~TForm1() { delete ui; }
@@ -359,7 +360,7 @@ void TForm1::connectNumberExit(QLineEdit* edit, Handler exit) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (FilterUndoEvent(watched, event)) return true;
+  if (FilterUndoEvent(watched, event) || FilterDropEvent(watched, event)) return true;
   if (event->type() == QEvent::FocusOut) {
     for (const auto& [edit, exit] : numberEdits)
       if (watched == edit) RunUserAction(exit, true);
@@ -411,6 +412,7 @@ void TForm1::OpenQuestButtonClick() {
   TakeSavedBaseline();
   RememberQuestFile(openPath);
   history.reset(CurrentQuestState());
+  ++openCount;
 }
 
 void TForm1::SaveQuestButtonClick() { SaveQuest(); }

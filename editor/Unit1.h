@@ -38,6 +38,11 @@ namespace Ui {
 class TForm1;
 }
 
+// The slot a dropped file of `fileSize` bytes opens in (0 = QUE file): a
+// file of one quest as a QUE file, a save-data file in the selected slot
+// (slot 1 while "QUEファイル" is selected); other files as selected.
+int DropSlot(qint64 fileSize, int selectedSlot);
+
 class TForm1 : public QWidget {
   Q_OBJECT
 
@@ -71,6 +76,10 @@ class TForm1 : public QWidget {
   // True when saving now would write other bytes than saving right after the
   // last open or save would have.
   bool HasUnsavedChanges() const;
+
+  // Opens `path` as the open command does, the slot (0 = QUE file) selected
+  // first (Form1Drop.cpp).
+  void OpenQuestFromOutside(const QString& path, int slot);
 
   // The quest's undo history (Form1Undo.cpp).
   const UndoHistory& undoHistory() const { return history; }
@@ -145,6 +154,9 @@ class TForm1 : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   using Handler = void (TForm1::*)();
@@ -174,6 +186,8 @@ class TForm1 : public QWidget {
   void RestoreQuestState(const QuestState& state);
   void UpdateModifiedMark();
   bool FilterUndoEvent(QObject* watched, QEvent* event);
+  void SetUpDrops();
+  bool FilterDropEvent(QObject* watched, QEvent* event);
 
   // Commands.
   void CommitPendingNumberEdit();
@@ -222,6 +236,9 @@ class TForm1 : public QWidget {
   std::exception_ptr actionFailure;  // of a nested action, for the outermost one
   // Set by a quick save for the one save it runs: the file to write without a dialog.
   QString quickSavePath;
+  // Set by OpenQuestFromOutside for the one open it runs.
+  QString outsideOpenPath;
+  int openCount = 0;  // successful opens
   // The file and slot (0 = QUE file, 1 to 3) last opened or saved.
   QString lastQuestFile;
   int lastQuestSlot = 0;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QStringList>
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
@@ -11,8 +12,10 @@
 #include <utility>
 
 #include "editor/AppFont.h"
+#include "editor/CommandLine.h"
 #include "editor/DialogSeam.h"
 #include "editor/NameLists.h"
+#include "editor/Translation.h"
 #include "editor/Unit1.h"
 
 namespace {
@@ -45,7 +48,7 @@ class Application : public QApplication {
 // Test-only, for the memory benchmark (scripts/bench): the environment
 // variable ORBA_QUEST_OPEN_FOR_BENCH names a QUE file that is opened at
 // start-up through the open command, its file dialog answered with that path.
-// Users never set it; the editor itself takes no arguments.
+// Users never set it.
 class BenchOpenDialogs : public Dialogs {
  public:
   BenchOpenDialogs(Dialogs& real, QString path) : real(real), path(std::move(path)) {}
@@ -109,19 +112,50 @@ void ShowFailure(const QString& what) {
   if (qApp) Dialogs::instance().critical(nullptr, QStringLiteral("ORBA_QUEST"), what);
 }
 
+QStringList Arguments(int argc, char* argv[]) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
+}
+
+// While the application object connects to the window system, a failure Qt
+// would end with an abort ends the program with a message and exit code 1.
+void ExitOnFatalMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  std::fprintf(stderr, "orba2_quest: %s\n", message.toLocal8Bit().constData());
+  if (type == QtFatalMsg) {
+    std::fprintf(stderr, "orba2_quest: cannot start without a display\n");
+    std::fflush(nullptr);
+    std::_Exit(1);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   // A save that meets the file size limit must fail as a write, not kill us.
   std::signal(SIGXFSZ, SIG_IGN);
+  const QStringList arguments = Arguments(argc, argv);
+  const CommandLineResult commandLine = ParseCommandLine(arguments);
+  std::fputs(commandLine.output.toLocal8Bit().constData(), stdout);
+  std::fputs(commandLine.error.toLocal8Bit().constData(), stderr);
+  if (!commandLine.start) return commandLine.exitCode;
+  if (const std::optional<QString> missing = MissingDisplay(arguments)) {
+    std::fprintf(stderr, "orba2_quest: cannot start: %s\n", missing->toLocal8Bit().constData());
+    return 1;
+  }
+
   std::optional<Application> app;
   try {
+    const QtMessageHandler previous = qInstallMessageHandler(ExitOnFatalMessage);
     app.emplace(argc, argv);
+    qInstallMessageHandler(previous);
+    InstallJapaneseQtTranslation(*app);
     InstallJapaneseFontFallback();
     LoadNameLists();
     TForm1 form;
     form.show();
     if (!OpenQuestForBench(form)) return 1;
+    if (!commandLine.start->file.isEmpty()) form.OpenQuestFromOutside(commandLine.start->file, commandLine.start->slot);
     // For the start-up benchmark: leave as soon as the window is up.
     if (qEnvironmentVariableIntValue("ORBA_QUEST_EXIT_AFTER_SHOW") == 1) QTimer::singleShot(0, app.operator->(), &QApplication::quit);
     const int code = app->exec();

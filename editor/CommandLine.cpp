@@ -1,0 +1,93 @@
+#include "editor/CommandLine.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#ifndef ORBA_VERSION
+#define ORBA_VERSION "0"
+#endif
+
+namespace {
+
+const QString kProgram = QStringLiteral("orba2_quest");
+
+QString Usage(const QCommandLineParser& parser) {
+  QString help = parser.helpText();
+  // helpText() names the running program; before the application object
+  // exists it may not know it.
+  const qsizetype end = help.indexOf(u'\n');
+  return QStringLiteral("Usage: %1 [options] [FILE]").arg(kProgram) + help.mid(end);
+}
+
+CommandLineResult Fail(const QString& message) {
+  return {std::nullopt, 2, {}, kProgram + QStringLiteral(": ") + message + QStringLiteral("\nTry '") + kProgram +
+                                   QStringLiteral(" --help'.\n")};
+}
+
+bool IsEnvSet(const char* name) { return !qEnvironmentVariable(name).isEmpty(); }
+
+}  // namespace
+
+CommandLineResult ParseCommandLine(const QStringList& arguments) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("ORBA2_QUEST: the quest editor.\n"
+                                                  "Opens FILE at start: a QUE file, or with --slot a slot of a "
+                                                  "save-data file."));
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+  const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                   QStringLiteral("Show the version."));
+  const QCommandLineOption slot(QStringLiteral("slot"), QStringLiteral("Open FILE's save-data slot N (1, 2 or 3)."),
+                                QStringLiteral("N"));
+  parser.addOption(help);
+  parser.addOption(version);
+  parser.addOption(slot);
+  parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The quest file to open."), QStringLiteral("[FILE]"));
+  // Qt's own options (-platform, -style, ...) are the application object's.
+  parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+  QStringList ours;
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (i > 0 && (argument == QStringLiteral("-platform") || argument == QStringLiteral("-style") ||
+                  argument == QStringLiteral("-display"))) {
+      ++i;
+      continue;
+    }
+    ours << argument;
+  }
+  if (!parser.parse(ours)) return Fail(parser.errorText());
+  if (parser.isSet(help)) return {std::nullopt, 0, Usage(parser), {}};
+  if (parser.isSet(version)) return {std::nullopt, 0, kProgram + QStringLiteral(" ") + QStringLiteral(ORBA_VERSION) + u'\n', {}};
+
+  const QStringList files = parser.positionalArguments();
+  if (files.size() > 1) return Fail(QStringLiteral("only one FILE can be opened"));
+  StartRequest start;
+  if (parser.isSet(slot)) {
+    bool number = false;
+    start.slot = parser.value(slot).toInt(&number);
+    if (!number || start.slot < 1 || start.slot > 3) return Fail(QStringLiteral("--slot takes 1, 2 or 3"));
+    if (files.isEmpty()) return Fail(QStringLiteral("--slot needs a FILE"));
+  }
+  if (!files.isEmpty()) start.file = files.front();
+  return {start, 0, {}, {}};
+}
+
+std::optional<QString> MissingDisplay(const QStringList& arguments) {
+  QString platforms = qEnvironmentVariable("QT_QPA_PLATFORM");
+  const qsizetype flag = arguments.indexOf(QStringLiteral("-platform"));
+  if (flag >= 0 && flag + 1 < arguments.size()) platforms = arguments[flag + 1];
+  const bool x11 = IsEnvSet("DISPLAY");
+  const bool wayland = IsEnvSet("WAYLAND_DISPLAY");
+  if (platforms.isEmpty()) {
+    if (x11 || wayland) return std::nullopt;
+    return QStringLiteral("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+  }
+  // Qt tries the platforms of a list in turn.
+  for (const QString& platform : platforms.split(u';', Qt::SkipEmptyParts)) {
+    const QString name = platform.section(u':', 0, 0);
+    if (name == QStringLiteral("xcb") && !x11) continue;
+    if (name.startsWith(QStringLiteral("wayland")) && !wayland) continue;
+    return std::nullopt;
+  }
+  return QStringLiteral("no display for QT_QPA_PLATFORM=%1: DISPLAY or WAYLAND_DISPLAY is not set").arg(platforms);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The editor's command line, `orba2_quest [FILE] [--slot 1|2|3]`, and the
+// checks made before the window system is asked for.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+struct StartRequest {
+  QString file;  // empty: start without a quest
+  int slot = 0;  // 0: FILE is a QUE file; 1 to 3: that slot of a save-data file
+};
+
+struct CommandLineResult {
+  std::optional<StartRequest> start;  // nothing: end at once with exitCode
+  int exitCode = 0;
+  QString output;  // for standard output (help, version) ...
+  QString error;   // ... or standard error (a bad argument)
+};
+
+// `arguments` as main received them, the program's name first.
+CommandLineResult ParseCommandLine(const QStringList& arguments);
+
+// Why the window system cannot be reached, judged from the environment
+// (QT_QPA_PLATFORM, DISPLAY, WAYLAND_DISPLAY) and a "-platform" argument;
+// nothing when it may be. Qt itself would end the program with an abort.
+std::optional<QString> MissingDisplay(const QStringList& arguments);

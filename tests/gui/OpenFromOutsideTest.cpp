@@ -1,0 +1,248 @@
+// Quests opened from outside the window: the command line (parsed, and the
+// program run without a display) and files dropped on the window.
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <memory>
+
+#include "EditorTestHelpers.h"
+#include "FakeDialogs.h"
+#include "codec/QuestCodec.h"
+#include "editor/AppFont.h"
+#include "editor/CommandLine.h"
+#include "editor/Unit1.h"
+#include "quest/QuestFile.h"
+#include "ui_Unit1.h"
+#include "util/QuestBuilder.h"
+
+using namespace editortest;
+
+namespace {
+
+orba::QuestImage Quest(std::uint16_t number) {
+  orba::test::QuestBlueprint spec = orba::test::SampleQuest();
+  spec.questNumber = number;
+  return orba::test::BuildQuest(spec, number).image;
+}
+
+// Slots 1 to 3 hold quests 101, 102 and 103.
+QByteArray SaveData() {
+  QByteArray data(static_cast<qsizetype>(orba::kSlotOffsets[3] + orba::kQuestImageSize + 64), '\x11');
+  for (int s = 1; s <= 3; ++s)
+    data.replace(static_cast<qsizetype>(orba::kSlotOffsets[s]), static_cast<qsizetype>(orba::kQuestImageSize),
+                 Bytes(Quest(static_cast<std::uint16_t>(100 + s))));
+  return data;
+}
+
+// Sends a drag of `path` over `target` and drops it; true when the drag was accepted.
+bool DropFile(QWidget* target, const QString& path) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(path)});
+  data.setText(path);
+  const QPoint at = target->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  return drop.isAccepted();
+}
+
+}  // namespace
+
+class OpenFromOutsideTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { InstallJapaneseFontFallback(); }
+
+  void init() {
+    ClearEditorSettings();
+    dir = std::make_unique<QTemporaryDir>();
+    dialogs = std::make_unique<FakeDialogs>();
+    form = std::make_unique<TForm1>();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    quePath = dir->filePath("one.que");
+    QVERIFY(WriteAll(quePath, Bytes(Quest(7))));
+    binPath = dir->filePath("save.bin");
+    QVERIFY(WriteAll(binPath, SaveData()));
+  }
+
+  void cleanup() {
+    form.reset();
+    dialogs.reset();
+    dir.reset();
+  }
+
+  void commandLine_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("starts");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("printed");  // part of the output or the error
+    QTest::newRow("nothing") << QStringList{} << true << "" << 0 << 0 << "";
+    QTest::newRow("QUE file") << QStringList{"a.que"} << true << "a.que" << 0 << 0 << "";
+    QTest::newRow("slot after") << QStringList{"s.bin", "--slot", "2"} << true << "s.bin" << 2 << 0 << "";
+    QTest::newRow("slot before") << QStringList{"--slot=3", "s.bin"} << true << "s.bin" << 3 << 0 << "";
+    QTest::newRow("Qt's own option") << QStringList{"-platform", "offscreen", "a.que"} << true << "a.que" << 0 << 0
+                                     << "";
+    QTest::newRow("help") << QStringList{"--help"} << false << "" << 0 << 0 << "--slot <N>";
+    QTest::newRow("version") << QStringList{"--version"} << false << "" << 0 << 0 << "orba2_quest " ORBA_TEST_VERSION;
+    QTest::newRow("slot 4") << QStringList{"s.bin", "--slot", "4"} << false << "" << 0 << 2 << "1, 2 or 3";
+    QTest::newRow("slot word") << QStringList{"s.bin", "--slot", "two"} << false << "" << 0 << 2 << "1, 2 or 3";
+    QTest::newRow("slot without file") << QStringList{"--slot", "1"} << false << "" << 0 << 2 << "needs a FILE";
+    QTest::newRow("two files") << QStringList{"a.que", "b.que"} << false << "" << 0 << 2 << "only one FILE";
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << false << "" << 0 << 2 << "bogus";
+  }
+
+  void commandLine() {
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, starts);
+    QFETCH(QString, file);
+    QFETCH(int, slot);
+    QFETCH(int, exitCode);
+    QFETCH(QString, printed);
+    const CommandLineResult result = ParseCommandLine(QStringList{"orba2_quest"} + arguments);
+    QCOMPARE(result.start.has_value(), starts);
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY((result.output + result.error).contains(printed));
+    if (exitCode != 0) QVERIFY(result.output.isEmpty());
+    if (!starts) return;
+    QCOMPARE(result.start->file, file);
+    QCOMPARE(result.start->slot, slot);
+  }
+
+  // Without any environment there is no display: a message and exit code 1,
+  // not Qt's abort. --version needs no display.
+  void withoutDisplayTheProgramSaysSo() {
+    QProcess program;
+    program.setProcessEnvironment(QProcessEnvironment());
+    program.start(ORBA_EDITOR_BINARY, {});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QVERIFY(QString::fromLocal8Bit(program.readAllStandardError()).contains("no display"));
+
+    QProcessEnvironment xcbOnly;
+    xcbOnly.insert("QT_QPA_PLATFORM", "xcb");
+    program.setProcessEnvironment(xcbOnly);
+    program.start(ORBA_EDITOR_BINARY, {quePath});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitCode(), 1);
+    QVERIFY(QString::fromLocal8Bit(program.readAllStandardError()).contains("DISPLAY"));
+
+    program.setProcessEnvironment(QProcessEnvironment());
+    program.start(ORBA_EDITOR_BINARY, {"--version"});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardOutput()).trimmed(), QString("orba2_quest " ORBA_TEST_VERSION));
+  }
+
+  // What the program does with FILE and --slot once its window is up.
+  void commandLineFileOpensInItsSlot() {
+    form->OpenQuestFromOutside(binPath, 3);
+    QVERIFY(form->ui->BINRadio3->isChecked());
+    QCOMPARE(form->model().questNumber, 103);
+    QCOMPARE(form->openedPath(), binPath);
+    QVERIFY(dialogs->fileDialogs.empty());
+
+    form->OpenQuestFromOutside(quePath, 0);
+    QVERIFY(form->ui->QueRadio->isChecked());
+    QCOMPARE(form->model().questNumber, 7);
+
+    // A file that is not there: the open's error, the radio buttons as they were.
+    form->OpenQuestFromOutside(dir->filePath("missing.bin"), 2);
+    QCOMPARE(dialogs->messages.back().text, QString("ファイルがオープン出来ません"));
+    QVERIFY(form->ui->QueRadio->isChecked());
+    QCOMPARE(form->model().questNumber, 7);
+  }
+
+  void droppedFileOpensByItsKind_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("openedSlot");
+    QTest::addColumn<int>("questNumber");
+    QTest::newRow("QUE file, slot 2 selected") << "one.que" << 2 << 0 << 7;
+    QTest::newRow("save data, QUE selected") << "save.bin" << 0 << 1 << 101;
+    QTest::newRow("save data, slot 3 selected") << "save.bin" << 3 << 3 << 103;
+    QTest::newRow("save data on the name edit") << "save.bin@edit" << 2 << 2 << 102;
+  }
+
+  // A file of neither kind opens as the radio buttons say, after the open's
+  // question about the file's kind.
+  void droppedFileOfNeitherKindIsQuestioned() {
+    const QString odd = dir->filePath("odd.dat");
+    QVERIFY(WriteAll(odd, QByteArray(1000, '\x22')));
+    dialogs->confirmations = {false};
+    QVERIFY(DropFile(form.get(), odd));
+    QCOMPARE(dialogs->messages.size(), std::size_t(1));
+    QCOMPARE(dialogs->messages.back().kind, QString("confirm"));
+    QVERIFY(form->openedPath().isEmpty());
+  }
+
+  void droppedFileOpensByItsKind() {
+    QFETCH(QString, file);
+    QFETCH(int, selected);
+    QFETCH(int, openedSlot);
+    QFETCH(int, questNumber);
+    QRadioButton* radios[] = {form->ui->QueRadio, form->ui->BINRadio1, form->ui->BINRadio2, form->ui->BINRadio3};
+    QTest::mouseClick(radios[selected], Qt::LeftButton);
+    const bool onEdit = file.endsWith("@edit");
+    const QString path = dir->filePath(file.section('@', 0, 0));
+    QVERIFY(DropFile(onEdit ? static_cast<QWidget*>(form->ui->QuestNameEdit) : form.get(), path));
+    QVERIFY(radios[openedSlot]->isChecked());
+    QCOMPARE(form->model().questNumber, questNumber);
+    QCOMPARE(form->openedPath(), path);
+    QVERIFY(!form->ui->QuestNameEdit->text().contains(path));  // not taken as text
+  }
+
+  // A drop asks about unsaved changes like "読込"; キャンセル keeps everything.
+  void dropAsksAboutUnsavedChanges() {
+    QVERIFY(DropFile(form.get(), quePath));
+    TypeOver(form->ui->KeiyakuEdit, "1");
+    form->ui->HousyuEdit->setFocus();
+    QTest::mouseClick(form->ui->BINRadio2, Qt::LeftButton);
+    dialogs->unsavedChoices = {UnsavedChoice::Cancel};
+    DropFile(form.get(), binPath);
+    QCOMPARE(dialogs->messages.back().kind, QString("unsaved"));
+    QCOMPARE(form->model().questNumber, 7);
+    QCOMPARE(form->model().contractFee, 1);
+    QVERIFY(form->ui->BINRadio2->isChecked());
+
+    dialogs->unsavedChoices = {UnsavedChoice::Discard};
+    DropFile(form.get(), binPath);
+    QCOMPARE(form->model().questNumber, 102);
+  }
+
+  void dragWithoutOneLocalFileIsRefused() {
+    QMimeData text;
+    text.setText("hello");
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &enter);
+    QVERIFY(!enter.isAccepted());
+    QMimeData two;
+    two.setUrls({QUrl::fromLocalFile(quePath), QUrl::fromLocalFile(binPath)});
+    QDragEnterEvent enterTwo(QPoint(5, 5), Qt::CopyAction, &two, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &enterTwo);
+    QVERIFY(!enterTwo.isAccepted());
+  }
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir;
+  std::unique_ptr<FakeDialogs> dialogs;
+  std::unique_ptr<TForm1> form;
+  QString quePath;
+  QString binPath;
+};
+
+QTEST_MAIN(OpenFromOutsideTest)
+#include "OpenFromOutsideTest.moc"
