@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -144,5 +145,8 @@ enum class Call {
 };
 // The `skip`+1-th next call of `call` fails with `err` (0 clears).
 void FailCallForTest(Call call, int err, int skip = 0);
+// `action` runs once, just before the next call of `call` (as another
+// program would act at that moment); an empty action clears.
+void RunBeforeCallForTest(Call call, std::function<void()> action);
 
 }  // namespace orba::platform

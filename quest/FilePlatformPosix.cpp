@@ -33,9 +33,11 @@ struct Injected {
   std::atomic<int> skip{0};
 };
 Injected gInjected[static_cast<int>(Call::kCount)];
+std::function<void()> gBefore[static_cast<int>(Call::kCount)];
 
 // True when a test asked this call to fail now; sets err.
 bool Injects(Call call, int& err) {
+  if (auto& action = gBefore[static_cast<int>(call)]) std::exchange(action, nullptr)();
   Injected& slot = gInjected[static_cast<int>(call)];
   if (slot.err.load() == 0) return false;
   if (slot.skip.load() > 0) {
@@ -85,6 +87,10 @@ void FailCallForTest(Call call, int err, int skip) {
   Injected& slot = gInjected[static_cast<int>(call)];
   slot.skip.store(skip);
   slot.err.store(err);
+}
+
+void RunBeforeCallForTest(Call call, std::function<void()> action) {
+  gBefore[static_cast<int>(call)] = std::move(action);
 }
 
 void Fd::Close() {

@@ -157,7 +157,8 @@ bool FindPlace(const QuestFile& file, Place& place, const SaveFailure& fail) {
 
 // The changed-on-disk guard: the open file is what the save expects, and it
 // is still the file at its name.
-bool StillAsExpected(const QuestFile& file, const Place& place, const FileStamp& expected, const SaveFailure& fail) {
+bool StillAsExpected(const QuestFile& file, const Place& place, std::int64_t offset, const FileStamp& expected,
+                     const SaveFailure& fail) {
   int err = 0;
   p::Status now, atName;
   if (!p::StatusOf(file.fd(), now, err)) return fail.Write(err);
@@ -169,6 +170,12 @@ bool StillAsExpected(const QuestFile& file, const Place& place, const FileStamp&
     return fail.Changed("is not the file that was read (another program replaced it)");
   }
   if (stamp != expected) return fail.Changed("was changed by another program since it was read");
+  if (file.knowsBlockAt(offset)) {
+    QuestImage now{};
+    std::size_t got = 0;
+    if (!p::ReadAt(file.fd(), now.data(), now.size(), offset, got, err)) return fail.Write(err);
+    if (now != file.knownBlock()) return fail.Changed("was changed by another program since it was read");
+  }
   return true;
 }
 
@@ -341,7 +348,7 @@ Renamed SaveByRename(QuestFile& file, const Place& place, std::int64_t offset, c
     fail.Write(err);
     return discard(Renamed::Failed);
   }
-  if (!StillAsExpected(file, place, expected, fail)) return discard(Renamed::Failed);
+  if (!StillAsExpected(file, place, offset, expected, fail)) return discard(Renamed::Failed);
   if (!p::RenameIn(place.folder, tempName, place.name, err)) {
     fail.Write(err);
     return discard(Renamed::Failed);
@@ -352,23 +359,35 @@ Renamed SaveByRename(QuestFile& file, const Place& place, std::int64_t offset, c
   p::Status now;
   if (p::StatusOf(temp, now, err)) file.setStamp(StampFrom(now));
   file.replaceFd(std::move(temp));
+  file.setKnownBlock(offset, image);
   return Renamed::Yes;
 }
 
 // The save into the file itself, for a file a rename would change.
 bool SaveInPlace(QuestFile& file, const Place& place, std::int64_t offset, const QuestImage& image,
                  const p::Status& oldStatus, const FileStamp& expected, const SaveFailure& fail) {
-  if (!StillAsExpected(file, place, expected, fail)) return false;
+  if (!StillAsExpected(file, place, offset, expected, fail)) return false;
+  // A write that fails midway has changed the file: that change is this
+  // handle's own, so a later save through it does not take it for another
+  // program's.
+  auto failAfterWriting = [&](int cause) {
+    p::Status now;
+    int ignored = 0;
+    if (p::StatusOf(file.fd(), now, ignored)) file.setStamp(StampFrom(now));
+    file.forgetKnownBlock();
+    return fail.Write(cause);
+  };
   int err = 0;
-  if (!p::WriteAt(file.fd(), image.data(), image.size(), offset, err)) return fail.Write(err);
+  if (!p::WriteAt(file.fd(), image.data(), image.size(), offset, err)) return failAfterWriting(err);
   if (file.queSelected() && oldStatus.size > static_cast<std::int64_t>(kQuestImageSize) &&
       !p::Truncate(file.fd(), static_cast<std::int64_t>(kQuestImageSize), err)) {
-    return fail.Write(err);
+    return failAfterWriting(err);
   }
-  if (!p::Sync(file.fd(), err)) return fail.Write(err);
+  if (!p::Sync(file.fd(), err)) return failAfterWriting(err);
   p::SetAccessTimeKeepingNow(file.fd(), oldStatus.atimeSeconds, oldStatus.atimeNanoseconds, err);
   p::Status now;
   if (p::StatusOf(file.fd(), now, err)) file.setStamp(StampFrom(now));
+  file.setKnownBlock(offset, image);
   return true;
 }
 
@@ -391,14 +410,16 @@ bool CreateTarget(QuestFile& file, const SaveFailure& fail) {
   p::Status status;
   if (!p::StatusOf(fd, status, err)) return fail.Write(err);
   if (status.kind != p::Kind::Regular) return fail.Write(KindText(status.kind));
+  // From here the handle holds the new file, and the caller takes it back
+  // on failure.
+  file.replaceFd(std::move(fd));
   bool busy = false;
   const double deadline = p::MonotonicSeconds() + file.waitSeconds();
-  if (!LockWaiting(fd, p::LockKind::Exclusive, deadline, busy, err)) {
+  if (!LockWaiting(file.fd(), p::LockKind::Exclusive, deadline, busy, err)) {
     return fail.Write(busy ? std::string("in use by another program") : p::ErrorText(err));
   }
-  if (!p::StatusOf(fd, status, err)) return fail.Write(err);
+  if (!p::StatusOf(file.fd(), status, err)) return fail.Write(err);
   file.setStamp(StampFrom(status));
-  file.replaceFd(std::move(fd));
   return true;
 }
 
@@ -413,13 +434,14 @@ void RemoveCreatedTarget(QuestFile& file) {
   }
   file.replaceFd(p::Fd());
   file.setStamp({});
+  file.forgetKnownBlock();
 }
 
 bool WriteExisting(QuestFile& file, std::int64_t offset, const QuestImage& image, const FileStamp& expected,
                    bool created, const SaveOptions& options, SaveResult& result, const SaveFailure& fail) {
   Place place;
   if (!FindPlace(file, place, fail)) return false;
-  if (!StillAsExpected(file, place, expected, fail)) return false;
+  if (!StillAsExpected(file, place, offset, expected, fail)) return false;
   int err = 0;
   p::Status oldStatus;
   if (!p::StatusOf(file.fd(), oldStatus, err)) return fail.Write(err);
@@ -567,6 +589,7 @@ bool ReadQuestImage(QuestFile& file, std::size_t offset, QuestImage& image, File
     if (!p::ReadAt(file.fd(), buffer.data(), buffer.size(), static_cast<std::int64_t>(offset), got, err)) {
       return failRead(err);
     }
+    file.setKnownBlock(static_cast<std::int64_t>(offset), buffer);
   }
   image = buffer;
   return true;
@@ -585,7 +608,10 @@ bool WriteQuestImage(QuestFile& file, std::size_t offset, const QuestImage& imag
   const bool created = !file.fd().valid();
   if (created) {
     if (expected.exists) return fail.Changed("was removed by another program since it was read");
-    if (!CreateTarget(file, fail)) return false;
+    if (!CreateTarget(file, fail)) {
+      if (file.fd().valid()) RemoveCreatedTarget(file);
+      return false;
+    }
     expected = file.stamp();
   }
   if (WriteExisting(file, static_cast<std::int64_t>(offset), image, expected, created, options, result, fail)) {

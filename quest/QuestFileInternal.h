@@ -2,6 +2,7 @@
 // The open quest file behind a QuestFileHandle, shared by QuestFile.cpp and
 // QuestBackup.cpp. Not for use outside the file layer.
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -31,6 +32,17 @@ class QuestFile {
   const FileStamp& stamp() const { return stamp_; }
 
   void setStamp(const FileStamp& stamp) { stamp_ = stamp; }
+
+  // The block this handle last read or wrote, and where: a save compares it
+  // with the file, which catches a change of that block even where the
+  // file system's clock is too coarse to show it in the stamp.
+  bool knowsBlockAt(std::int64_t offset) const { return knownOffset_ == offset; }
+  const QuestImage& knownBlock() const { return knownBlock_; }
+  void setKnownBlock(std::int64_t offset, const QuestImage& block) {
+    knownOffset_ = offset;
+    knownBlock_ = block;
+  }
+  void forgetKnownBlock() { knownOffset_ = -1; }
   void replaceFd(platform::Fd fd) { fd_ = std::move(fd); }
 
  private:
@@ -40,6 +52,8 @@ class QuestFile {
   bool queSelected_;
   double waitSeconds_;
   FileStamp stamp_;
+  std::int64_t knownOffset_ = -1;
+  QuestImage knownBlock_{};
 };
 
 // Temporary files of the file layer: ".orba-tmp-" and six letters or digits,

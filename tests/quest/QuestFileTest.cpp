@@ -7,16 +7,22 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
+#include <grp.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <ctime>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "quest/FilePlatform.h"
 #include "util/ByteFiles.h"
 
 namespace orba {
@@ -474,6 +480,541 @@ TEST_F(QuestFileTest, WriteThroughReadingHandleIsRefused) {
   EXPECT_FALSE(WriteQuestImage(*handle, 0, Block(1), error));
   EXPECT_EQ(error.kind, FileErrorKind::Write);
   EXPECT_EQ(ReadAll(Path("q.que")), before);
+}
+
+// --- Locks that wait ---------------------------------------------------
+
+// True once process `pid` has `path` open: it is then at (or past) the lock.
+bool HasOpen(pid_t pid, const std::string& path) {
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ignored)) {
+    if (fs::read_symlink(entry.path(), ignored) == fs::path(path)) return true;
+  }
+  return false;
+}
+
+TEST_F(QuestFileTest, ABusyLockIsWaitedForUpToTheGivenTime) {
+  const std::string path = Path("save.bin");
+  WriteAll(path, Pattern(kSaveDataSize, 1));
+  // A reader in another process holds the file until told to let go.
+  int ready[2], release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  pid_t holder = fork();
+  if (holder == 0) {
+    close(release[1]);
+    FileError error;
+    auto reader = OpenQuestFileForReading(path, error);
+    char byte = reader ? 1 : 0;
+    if (write(ready[1], &byte, 1) != 1 || read(release[0], &byte, 1) < 0) _exit(1);
+    _exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  ASSERT_EQ(byte, 1);
+
+  // No wait: refused at once, with the kind and message the callers show.
+  FileError error;
+  auto writer = OpenQuestFileForWriting(path, false, error, 0);
+  EXPECT_FALSE(writer);
+  EXPECT_EQ(error.kind, FileErrorKind::InUse);
+  EXPECT_NE(error.message.find(path), std::string::npos) << error.message;
+  EXPECT_NE(error.message.find("in use"), std::string::npos) << error.message;
+
+  // A writer that may wait gets the file once the reader lets go.
+  pid_t waiter = fork();
+  if (waiter == 0) {
+    close(release[1]);
+    FileError childError;
+    auto waited = OpenQuestFileForWriting(path, false, childError, 120);
+    if (!waited) _exit(1);
+    _exit(WriteQuestImage(*waited, kSlotOffsets[2], Block(2), childError) ? 0 : 2);
+  }
+  while (!HasOpen(waiter, path)) usleep(1000);
+  // The waiter has the file open and cannot have the lock yet.
+  int status = 0;
+  EXPECT_EQ(waitpid(waiter, &status, WNOHANG), 0);
+  close(release[1]);
+  ASSERT_EQ(waitpid(holder, &status, 0), holder);
+  ASSERT_EQ(waitpid(waiter, &status, 0), waiter);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(ReadAll(path), WithSlot(Pattern(kSaveDataSize, 1), kSlotOffsets[2], Block(2)));
+  for (int fd : {ready[0], ready[1], release[0]}) close(fd);
+}
+
+TEST_F(QuestFileTest, ConcurrentWritersThatWaitAllSave) {
+  WriteAll(Path("save.bin"), Pattern(kSaveDataSize, 1));
+  constexpr int kWriters = 12;
+  std::vector<pid_t> children;
+  for (int i = 0; i < kWriters; ++i) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      FileError error;
+      auto handle = OpenQuestFileForWriting(Path("save.bin"), false, error, 120);
+      QuestImage image{};
+      if (!handle || !ReadQuestImage(*handle, kSlotOffsets[1], image, error)) _exit(1);
+      // Each writer adds one to its own byte of slot 1: a lost update shows.
+      image[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(image[static_cast<std::size_t>(i)] + 1);
+      _exit(WriteQuestImage(*handle, kSlotOffsets[1], image, error) ? 0 : 2);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  Bytes expected = Pattern(kSaveDataSize, 1);
+  for (int i = 0; i < kWriters; ++i) ++expected[kSlotOffsets[1] + static_cast<std::size_t>(i)];
+  EXPECT_EQ(ReadAll(Path("save.bin")), expected);
+  EXPECT_EQ(DirectoryEntries(dir_), std::vector<std::string>{"save.bin"});
+}
+
+// --- Changed on disk ----------------------------------------------------
+
+// Waits until the file system's clock has moved past `path`'s modification
+// time, so that a change made now shows in the stamp even where timestamps
+// are coarse.
+void LetTheClockTick(const std::string& path) {
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  for (;;) {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    if (now.tv_sec > st.st_mtim.tv_sec || (now.tv_sec == st.st_mtim.tv_sec && now.tv_nsec > st.st_mtim.tv_nsec)) return;
+    usleep(1000);
+  }
+}
+
+// Another program that takes no lock: writes `bytes` at `offset` in place.
+void WriteWithoutLock(const std::string& path, std::size_t offset, const Bytes& bytes) {
+  int fd = open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)), static_cast<ssize_t>(bytes.size()));
+  close(fd);
+}
+
+// Another program's atomic save: a new file renamed over `path`.
+void ReplaceByRename(const std::string& path, const Bytes& bytes) {
+  WriteAll(path + ".other-program", bytes);
+  ASSERT_EQ(rename((path + ".other-program").c_str(), path.c_str()), 0);
+}
+
+TEST_F(QuestFileTest, AFileChangedByAnotherProgramIsNotWrittenOver) {
+  struct Case {
+    const char* what;
+    bool que;
+    bool duringSave;     // the change comes while the save runs, after the new file is written
+    std::size_t offset;  // where the change lands (the read slot, or elsewhere)
+    int how;             // 0 in place without lock, 1 replaced by rename, 2 removed
+  };
+  const std::vector<Case> cases = {
+      {"slot read and changed in place, before the save", false, false, kSlotOffsets[2] + 100, 0},
+      {"slot read and changed in place, during the save", false, true, kSlotOffsets[2] + 100, 0},
+      {"other slot changed in place, during the save", false, true, kSlotOffsets[3] + 100, 0},
+      {"bytes outside the slots changed, before the save", false, false, 10, 0},
+      {"replaced by another program's rename, before the save", false, false, 0, 1},
+      {"replaced by another program's rename, during the save", false, true, 0, 1},
+      {"removed, during the save", false, true, 0, 2},
+      {"QUE file changed in place, during the save", true, true, 500, 0},
+      {"QUE file replaced, during the save", true, true, 0, 1},
+  };
+  const Bytes change = {1, 2, 3, 4};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = Path("save.bin");
+    Bytes before = Pattern(c.que ? kQuestImageSize : kSaveDataSize, 3);
+    WriteAll(path, before);
+    FileError error;
+    auto handle = OpenQuestFileForWriting(path, c.que, error);
+    ASSERT_TRUE(handle) << error.message;
+    const std::size_t slot = c.que ? 0 : kSlotOffsets[2];
+    QuestImage image{};
+    ASSERT_TRUE(ReadQuestImage(*handle, slot, image, error));
+
+    Bytes expected = before;
+    auto otherProgram = [&] {
+      if (c.how == 0) {
+        LetTheClockTick(path);
+        WriteWithoutLock(path, c.offset, change);
+        std::copy(change.begin(), change.end(), expected.begin() + static_cast<std::ptrdiff_t>(c.offset));
+      } else if (c.how == 1) {
+        expected = Pattern(before.size(), 77);
+        ReplaceByRename(path, expected);
+      } else {
+        fs::remove(path);
+      }
+    };
+    if (c.duringSave) {
+      // The new file is complete and flushed next: the last moment before the rename.
+      platform::RunBeforeCallForTest(platform::Call::Sync, otherProgram);
+    } else {
+      otherProgram();
+    }
+    EXPECT_FALSE(WriteQuestImage(*handle, slot, Block(5), error));
+    platform::RunBeforeCallForTest(platform::Call::Sync, nullptr);
+    EXPECT_EQ(error.kind, FileErrorKind::ChangedOnDisk) << error.message;
+    EXPECT_NE(error.message.find(path), std::string::npos) << error.message;
+    if (c.how == 2) {
+      EXPECT_FALSE(fs::exists(path));
+      EXPECT_EQ(DirectoryEntries(dir_), std::vector<std::string>{});
+    } else {
+      EXPECT_EQ(ReadAll(path), expected) << "the other program's change was lost";
+      EXPECT_EQ(DirectoryEntries(dir_), std::vector<std::string>{"save.bin"});
+    }
+    handle.reset();
+    fs::remove(path);
+  }
+}
+
+TEST_F(QuestFileTest, TheCallerDecidesWhichStampTheSaveExpects) {
+  const std::string path = Path("save.bin");
+  WriteAll(path, Pattern(kSaveDataSize, 3));
+  // The editor reads the quest, then another program changes the file.
+  FileError error;
+  auto reader = OpenQuestFileForReading(path, error);
+  ASSERT_TRUE(reader) << error.message;
+  const FileStamp whenRead = StampOf(*reader);
+  EXPECT_TRUE(whenRead.exists);
+  EXPECT_EQ(whenRead.size, static_cast<std::int64_t>(kSaveDataSize));
+  EXPECT_EQ(whenRead, StampOfPath(path));
+  reader.reset();
+  LetTheClockTick(path);
+  WriteWithoutLock(path, 5, {9, 9});
+  Bytes changed = ReadAll(path);
+
+  auto writer = OpenQuestFileForWriting(path, false, error);
+  ASSERT_TRUE(writer) << error.message;
+  EXPECT_NE(StampOf(*writer), whenRead);  // what the editor asks the user about
+  SaveOptions options;
+  options.expected = whenRead;
+  SaveResult result;
+  EXPECT_FALSE(WriteQuestImage(*writer, kSlotOffsets[1], Block(1), options, result, error));
+  EXPECT_EQ(error.kind, FileErrorKind::ChangedOnDisk);
+  EXPECT_EQ(ReadAll(path), changed);
+
+  // The user chose to overwrite: the save expects the file as it is now.
+  options.expected = StampOf(*writer);
+  ASSERT_TRUE(WriteQuestImage(*writer, kSlotOffsets[1], Block(1), options, result, error)) << error.message;
+  EXPECT_EQ(ReadAll(path), WithSlot(changed, kSlotOffsets[1], Block(1)));
+  EXPECT_EQ(StampOf(*writer), StampOfPath(path));
+  EXPECT_FALSE(StampOfPath(Path("missing")).exists);
+
+  // A QUE target missing at open that another program creates meanwhile.
+  auto creator = OpenQuestFileForWriting(Path("new.que"), true, error);
+  ASSERT_TRUE(creator) << error.message;
+  EXPECT_FALSE(StampOf(*creator).exists);
+  WriteAll(Path("new.que"), Pattern(10, 1));
+  EXPECT_FALSE(WriteQuestImage(*creator, 0, Block(1), error));
+  EXPECT_EQ(error.kind, FileErrorKind::ChangedOnDisk);
+  EXPECT_EQ(ReadAll(Path("new.que")), Pattern(10, 1));
+}
+
+// --- Metadata -----------------------------------------------------------
+
+// A POSIX ACL as the kernel stores it in system.posix_acl_access.
+Bytes AclValue(std::uint32_t extraUser) {
+  Bytes value = {2, 0, 0, 0};  // version
+  auto entry = [&](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
+    for (int i = 0; i < 2; ++i) value.push_back(static_cast<std::uint8_t>(tag >> (8 * i)));
+    for (int i = 0; i < 2; ++i) value.push_back(static_cast<std::uint8_t>(perm >> (8 * i)));
+    for (int i = 0; i < 4; ++i) value.push_back(static_cast<std::uint8_t>(id >> (8 * i)));
+  };
+  const std::uint32_t kUndefined = 0xFFFFFFFFu;
+  entry(0x01, 6, kUndefined);  // owner rw
+  entry(0x02, 6, extraUser);   // one more user rw
+  entry(0x04, 4, kUndefined);  // group r
+  entry(0x10, 6, kUndefined);  // mask rw
+  entry(0x20, 0, kUndefined);  // others none
+  return value;
+}
+
+std::optional<Bytes> Attribute(const std::string& path, const char* name) {
+  Bytes value(4096);
+  ssize_t n = getxattr(path.c_str(), name, value.data(), value.size());
+  if (n < 0) return std::nullopt;
+  value.resize(static_cast<std::size_t>(n));
+  return value;
+}
+
+TEST_F(QuestFileTest, SaveKeepsExtendedAttributesAclsAndAccessTime) {
+  const std::string path = Path("save.bin");
+  WriteAll(path, Pattern(kSaveDataSize, 1));
+  const std::string label = "made by hand";
+  if (setxattr(path.c_str(), "user.orba-test", label.data(), label.size(), 0) != 0) {
+    GTEST_SKIP() << "no user extended attributes on " << dir_ << " (" << std::strerror(errno) << ")";
+  }
+  const Bytes acl = AclValue(4242);
+  const bool haveAcl = setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+  if (!haveAcl) std::printf("no POSIX ACLs on %s (%s): only the user attribute is checked\n", dir_.c_str(), std::strerror(errno));
+  const timespec old[2] = {{1000000000, 123456789}, {1000000000, 987654321}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+  for (bool que : {false, true}) {
+    SCOPED_TRACE(que ? "QUE save" : "slot save");
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    FileError error;
+    auto handle = OpenQuestFileForWriting(path, que, error);
+    ASSERT_TRUE(handle) << error.message;
+    SaveResult result;
+    ASSERT_TRUE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[1], Block(1), SaveOptions{}, result, error))
+        << error.message;
+    EXPECT_FALSE(result.inPlace) << result.inPlaceReason;
+    EXPECT_EQ(Attribute(path, "user.orba-test"), Bytes(label.begin(), label.end()));
+    if (haveAcl) EXPECT_EQ(Attribute(path, "system.posix_acl_access"), acl);
+    struct stat after;
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "not saved by a rename";
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_atim.tv_sec, old[0].tv_sec);
+    EXPECT_EQ(after.st_atim.tv_nsec, old[0].tv_nsec);
+    EXPECT_NE(after.st_mtim.tv_sec, old[1].tv_sec);
+    EXPECT_EQ(DirectoryEntries(dir_), std::vector<std::string>{"save.bin"});
+  }
+}
+
+TEST_F(QuestFileTest, AFolderDefaultAclIsNotAddedToTheSavedFile) {
+  // The new file would inherit the folder's default ACL; the old file has none.
+  mkdir(Path("shared").c_str(), 0755);
+  const std::string path = Path("shared/save.bin");
+  WriteAll(path, Pattern(kSaveDataSize, 1));
+  const Bytes acl = AclValue(4242);
+  if (setxattr(Path("shared").c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0) {
+    GTEST_SKIP() << "no POSIX ACLs on " << dir_ << " (" << std::strerror(errno) << ")";
+  }
+  struct stat before;
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  FileError error;
+  auto handle = OpenQuestFileForWriting(path, false, error);
+  ASSERT_TRUE(handle && WriteQuestImage(*handle, kSlotOffsets[1], Block(1), error)) << error.message;
+  EXPECT_EQ(Attribute(path, "system.posix_acl_access"), std::nullopt);
+  struct stat after;
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+}
+
+TEST_F(QuestFileTest, AHardLinkedFileIsWrittenInPlaceAndKeepsEveryName) {
+  for (bool que : {false, true}) {
+    SCOPED_TRACE(que ? "QUE save" : "slot save");
+    const Bytes before = Pattern(kSaveDataSize, 2);
+    WriteAll(Path("save.bin"), before);
+    ASSERT_EQ(link(Path("save.bin").c_str(), Path("second-name.bin").c_str()), 0);
+    FileError error;
+    auto handle = OpenQuestFileForWriting(Path("save.bin"), que, error);
+    ASSERT_TRUE(handle) << error.message;
+    SaveResult result;
+    const std::size_t offset = que ? 0 : kSlotOffsets[3];
+    ASSERT_TRUE(WriteQuestImage(*handle, offset, Block(3), SaveOptions{}, result, error)) << error.message;
+    EXPECT_TRUE(result.inPlace);
+    EXPECT_NE(result.inPlaceReason.find("hard links"), std::string::npos) << result.inPlaceReason;
+    const QuestImage block = Block(3);
+    const Bytes expected = que ? Bytes(block.begin(), block.end()) : WithSlot(before, offset, block);
+    EXPECT_EQ(ReadAll(Path("save.bin")), expected);
+    EXPECT_EQ(ReadAll(Path("second-name.bin")), expected);
+    EXPECT_EQ(fs::hard_link_count(Path("save.bin")), 2u);
+    EXPECT_EQ(StampOf(*handle), StampOfPath(Path("save.bin")));
+    // A second save through the same handle still sees its own file.
+    ASSERT_TRUE(WriteQuestImage(*handle, offset, Block(4), SaveOptions{}, result, error)) << error.message;
+    EXPECT_EQ(ReadAll(Path("second-name.bin")), ReadAll(Path("save.bin")));
+    EXPECT_EQ(DirectoryEntries(dir_), (std::vector<std::string>{"save.bin", "second-name.bin"}));
+    handle.reset();
+    fs::remove(Path("save.bin"));
+    fs::remove(Path("second-name.bin"));
+  }
+}
+
+// Runs `body` in a child process as another user with the given groups.
+template <typename Body>
+int AsUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, Body body) {
+  return InChild([&] {
+    if (setgroups(groups.size(), groups.data()) != 0 || setresgid(gid, gid, gid) != 0 || setresuid(uid, uid, uid) != 0) {
+      return 90;
+    }
+    return body();
+  });
+}
+
+TEST_F(QuestFileTest, SavingAnotherUsersFileInASharedFolderKeepsItsOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make two users and a shared setgid folder";
+  const uid_t owner = 41001, saver = 41002;
+  const gid_t team = 41000;
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  const std::string folder = Path("shared");
+  ASSERT_EQ(mkdir(folder.c_str(), 0775), 0);
+  ASSERT_EQ(chown(folder.c_str(), owner, team), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 02775), 0);
+  const std::string path = folder + "/save.bin";
+  const Bytes before = Pattern(kSaveDataSize, 6);
+  WriteAll(path, before);
+  ASSERT_EQ(chown(path.c_str(), owner, team), 0);
+  ASSERT_EQ(chmod(path.c_str(), 0660), 0);
+
+  int code = AsUser(saver, saver, {team}, [&] {
+    FileError error;
+    auto handle = OpenQuestFileForWriting(path, false, error);
+    SaveResult result;
+    if (!handle || !WriteQuestImage(*handle, kSlotOffsets[1], Block(1), SaveOptions{}, result, error)) {
+      std::fprintf(stderr, "%s\n", error.message.c_str());
+      return 1;
+    }
+    return result.inPlace ? 0 : 2;
+  });
+  EXPECT_EQ(code, 0) << "1: save failed, 2: not written in place";
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, owner);
+  EXPECT_EQ(st.st_gid, team);
+  EXPECT_EQ(st.st_mode & 07777, 0660u);
+  EXPECT_EQ(ReadAll(path), WithSlot(before, kSlotOffsets[1], Block(1)));
+  EXPECT_EQ(DirectoryEntries(folder), std::vector<std::string>{"save.bin"});
+}
+
+TEST_F(QuestFileTest, AFileSystemWithoutChownStillSaves) {
+  // FUSE file systems answer chown with ENOSYS or EOPNOTSUPP; a user who may
+  // not give files away gets EPERM. The new file has the right owner anyway.
+  for (int err : {ENOSYS, EOPNOTSUPP, EPERM}) {
+    SCOPED_TRACE(std::strerror(err));
+    WriteAll(Path("save.bin"), Pattern(kSaveDataSize, 1));
+    FileError error;
+    auto handle = OpenQuestFileForWriting(Path("save.bin"), false, error);
+    ASSERT_TRUE(handle) << error.message;
+    platform::FailCallForTest(platform::Call::SetOwner, err);
+    SaveResult result;
+    EXPECT_TRUE(WriteQuestImage(*handle, kSlotOffsets[2], Block(2), SaveOptions{}, result, error)) << error.message;
+    platform::FailCallForTest(platform::Call::SetOwner, 0);
+    EXPECT_FALSE(result.inPlace) << result.inPlaceReason;
+    EXPECT_EQ(ReadAll(Path("save.bin")), WithSlot(Pattern(kSaveDataSize, 1), kSlotOffsets[2], Block(2)));
+  }
+}
+
+TEST_F(QuestFileTest, AnAttributeThatCannotBeCopiedMeansInPlace) {
+  const std::string path = Path("save.bin");
+  const Bytes before = Pattern(kSaveDataSize, 1);
+  WriteAll(path, before);
+  if (setxattr(path.c_str(), "user.orba-test", "x", 1, 0) != 0) {
+    GTEST_SKIP() << "no user extended attributes on " << dir_ << " (" << std::strerror(errno) << ")";
+  }
+  struct stat old;
+  ASSERT_EQ(stat(path.c_str(), &old), 0);
+  FileError error;
+  auto handle = OpenQuestFileForWriting(path, false, error);
+  ASSERT_TRUE(handle) << error.message;
+  platform::FailCallForTest(platform::Call::SetAttribute, EPERM);
+  SaveResult result;
+  ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[2], Block(2), SaveOptions{}, result, error)) << error.message;
+  EXPECT_TRUE(result.inPlace);
+  EXPECT_NE(result.inPlaceReason.find("user.orba-test"), std::string::npos) << result.inPlaceReason;
+  EXPECT_EQ(ReadAll(path), WithSlot(before, kSlotOffsets[2], Block(2)));
+  struct stat now;
+  ASSERT_EQ(stat(path.c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, old.st_ino);
+  EXPECT_EQ(Attribute(path, "user.orba-test"), Bytes{'x'});
+  EXPECT_EQ(DirectoryEntries(dir_), std::vector<std::string>{"save.bin"});
+}
+
+// --- Every failure path -------------------------------------------------
+
+TEST_F(QuestFileTest, EveryFailingCallOfASaveLeavesTheTargetAndNoTemporaryFile) {
+  using platform::Call;
+  struct Case {
+    const char* what;
+    Call call;
+    int err;
+    enum { Existing, Slot, New, HardLinked, ShortSlot } target;
+  };
+  const std::vector<Case> cases = {
+      {"temporary file not created", Call::CreateIn, EACCES, Case::Slot},
+      {"temporary file not locked", Call::Lock, ENOLCK, Case::Slot},
+      {"write of the temporary file", Call::WriteAt, EIO, Case::Existing},
+      {"write of the temporary save-data file", Call::WriteAt, ENOSPC, Case::Slot},
+      {"gap before a slot past the end", Call::Truncate, EIO, Case::ShortSlot},
+      {"flush of the temporary file", Call::Sync, EIO, Case::Slot},
+      {"owner not set for an I/O reason", Call::SetOwner, EIO, Case::Slot},
+      {"mode not set", Call::SetMode, EIO, Case::Existing},
+      {"rename", Call::RenameIn, EXDEV, Case::Slot},
+      {"folder of the file not found", Call::FolderOf, ENOMEM, Case::Slot},
+      {"new file not created", Call::OpenPath, EACCES, Case::New},
+      {"new file: write of the temporary file", Call::WriteAt, EIO, Case::New},
+      {"new file: rename", Call::RenameIn, EIO, Case::New},
+      {"new file not locked", Call::Lock, ENOLCK, Case::New},
+      {"in place: write", Call::WriteAt, EIO, Case::HardLinked},
+      {"in place: flush", Call::Sync, EIO, Case::HardLinked},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    const std::string path = Path(c.target == Case::New ? "new.que" : "save.bin");
+    const Bytes before = Pattern(c.target == Case::ShortSlot ? 1000 : kSaveDataSize, 4);
+    if (c.target != Case::New) WriteAll(path, before);
+    if (c.target == Case::HardLinked) ASSERT_EQ(link(path.c_str(), Path("second").c_str()), 0);
+    const std::vector<std::string> entries = DirectoryEntries(dir_);
+    const bool que = c.target == Case::Existing || c.target == Case::New;
+
+    FileError error;
+    auto handle = OpenQuestFileForWriting(path, que, error);
+    ASSERT_TRUE(handle) << error.message;
+    platform::FailCallForTest(c.call, c.err);
+    SaveResult result;
+    EXPECT_FALSE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[2], Block(2), SaveOptions{}, result, error));
+    platform::FailCallForTest(c.call, 0);
+    EXPECT_EQ(error.kind, FileErrorKind::Write) << error.message;
+    EXPECT_NE(error.message.find(path), std::string::npos) << error.message;
+    EXPECT_NE(error.message.find(std::strerror(c.err)), std::string::npos) << error.message;
+    EXPECT_EQ(DirectoryEntries(dir_), entries);
+    // An in-place write that failed midway is what the backup is for; every
+    // other failure leaves the old bytes.
+    if (c.target != Case::New && c.target != Case::HardLinked) EXPECT_EQ(ReadAll(path), before);
+
+    // The handle is still good for a save that works.
+    ASSERT_TRUE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[2], Block(2), error)) << error.message;
+    const QuestImage block = Block(2);
+    EXPECT_EQ(ReadAll(path), que ? Bytes(block.begin(), block.end()) : WithSlot(before, kSlotOffsets[2], block));
+  }
+}
+
+// --- Limits -------------------------------------------------------------
+
+TEST_F(QuestFileTest, LongestFileNameAndLongestLinkChainAreSaved) {
+  const std::string longName(255, 'q');
+  for (bool que : {false, true}) {
+    for (bool exists : {true, false}) {
+      if (!que && !exists) continue;
+      SCOPED_TRACE(std::string(que ? "QUE" : "slot") + (exists ? ", existing file" : ", new file"));
+      fs::remove(Path(longName));
+      if (exists) WriteAll(Path(longName), Pattern(kSaveDataSize, 1));
+      FileError error;
+      auto handle = OpenQuestFileForWriting(Path(longName), que, error);
+      ASSERT_TRUE(handle) << error.message;
+      EXPECT_TRUE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[1], Block(1), error)) << error.message;
+      EXPECT_EQ(ReadAll(Path(longName)).size(), que ? kQuestImageSize : kSaveDataSize);
+      EXPECT_EQ(DirectoryEntries(dir_), std::vector<std::string>{longName});
+    }
+  }
+  fs::remove(Path(longName));
+
+  // link1 -> save.bin, link2 -> link1, ...: the kernel follows 40 links.
+  WriteAll(Path("save.bin"), Pattern(kSaveDataSize, 1));
+  constexpr int kKernelLimit = 40;
+  for (int i = 1; i <= kKernelLimit + 1; ++i) {
+    const std::string to = i == 1 ? "save.bin" : "link" + std::to_string(i - 1);
+    ASSERT_EQ(symlink(to.c_str(), Path("link" + std::to_string(i)).c_str()), 0);
+  }
+  for (bool que : {false, true}) {
+    SCOPED_TRACE(que ? "QUE save through 40 links" : "slot save through 40 links");
+    FileError error;
+    auto handle = OpenQuestFileForWriting(Path("link40"), que, error);
+    ASSERT_TRUE(handle) << error.message;
+    EXPECT_TRUE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[1], Block(7), error)) << error.message;
+    EXPECT_TRUE(fs::is_symlink(Path("link1")));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Path("save.bin"))));
+  }
+  FileError error;
+  EXPECT_FALSE(OpenQuestFileForWriting(Path("link41"), false, error));
+  EXPECT_NE(error.message.find(std::strerror(ELOOP)), std::string::npos) << error.message;
+  EXPECT_FALSE(OpenQuestFileForReading(Path("link41"), error));
+  EXPECT_NE(error.message.find(std::strerror(ELOOP)), std::string::npos) << error.message;
+  for (int i = 1; i <= kKernelLimit + 1; ++i) fs::remove(Path("link" + std::to_string(i)));
 }
 
 }  // namespace

@@ -1,0 +1,276 @@
+#include "quest/QuestBackup.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "quest/FilePlatform.h"
+#include "util/ByteFiles.h"
+
+namespace orba {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using test::kSaveDataSize;
+using test::Pattern;
+
+Bytes ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out.good()) << path;
+}
+
+QuestImage Block(std::uint32_t seed) {
+  QuestImage image{};
+  Bytes bytes = Pattern(kQuestImageSize, seed);
+  std::copy(bytes.begin(), bytes.end(), image.begin());
+  return image;
+}
+
+std::vector<std::string> Entries(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+class QuestBackupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "questbackup-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    fs::create_directory(dir_ + "/data");
+    backups_ = dir_ + "/backups";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Path(const std::string& name) const { return dir_ + "/data/" + name; }
+
+  std::string dir_;
+  std::string backups_;
+};
+
+TEST_F(QuestBackupTest, DefaultFolderFollowsXdgDataHome) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"/x/data", "/home/u", "/x/data/orba2_quest/backups"},
+      {nullptr, "/home/u", "/home/u/.local/share/orba2_quest/backups"},
+      {"", "/home/u", "/home/u/.local/share/orba2_quest/backups"},
+      {"relative/path", "/home/u", "/home/u/.local/share/orba2_quest/backups"},
+      {nullptr, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + ", " + (c.home ? c.home : "(unset)"));
+    ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+    ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(DefaultBackupFolder(), c.expected);
+  }
+}
+
+TEST_F(QuestBackupTest, ABackupIsTheWholeFileAsItIsNamedAfterItAndTheTime) {
+  const Bytes before = Pattern(kSaveDataSize, 5);
+  WriteAll(Path("save.bin"), before);
+  FileError error;
+  auto handle = OpenQuestFileForWriting(Path("save.bin"), false, error);
+  ASSERT_TRUE(handle) << error.message;
+  std::string backup;
+  ASSERT_TRUE(BackupQuestFile(*handle, backups_, backup, error)) << error.message;
+
+  EXPECT_EQ(fs::path(backup).parent_path(), fs::path(backups_));
+  const std::string name = fs::path(backup).filename().string();
+  EXPECT_TRUE(std::regex_match(name, std::regex(R"(save\.bin\.[0-9a-f]{8}\.\d{8}T\d{6}\.\d{9}Z\.bak)"))) << name;
+  EXPECT_EQ(ReadAll(backup), before);
+  EXPECT_EQ(fs::status(backups_).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(fs::status(backup).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(BackupsOf(Path("save.bin"), backups_), std::vector<std::string>{backup});
+  // The file itself is untouched and still held.
+  EXPECT_EQ(ReadAll(Path("save.bin")), before);
+  EXPECT_TRUE(WriteQuestImage(*handle, kSlotOffsets[1], Block(1), error)) << error.message;
+  EXPECT_EQ(ReadAll(backup), before);
+}
+
+TEST_F(QuestBackupTest, BackupsInTheSameSecondAreAllKeptAndTheNewest20Stay) {
+  WriteAll(Path("save.bin"), Pattern(kSaveDataSize, 1));
+  // A file of the same name in another folder has backups of its own.
+  fs::create_directory(Path("other"));
+  WriteAll(Path("other/save.bin"), Pattern(100, 2));
+  FileError error;
+  std::string otherBackup;
+  {
+    auto other = OpenQuestFileForWriting(Path("other/save.bin"), true, error);
+    ASSERT_TRUE(other && BackupQuestFile(*other, backups_, otherBackup, error)) << error.message;
+  }
+
+  auto handle = OpenQuestFileForWriting(Path("save.bin"), false, error);
+  ASSERT_TRUE(handle) << error.message;
+  std::vector<std::string> made;
+  for (int i = 0; i < kBackupsKept + 5; ++i) {
+    // Each backup holds the file as it was before that save.
+    std::string backup;
+    ASSERT_TRUE(BackupQuestFile(*handle, backups_, backup, error)) << error.message;
+    made.push_back(backup);
+    ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[1], Block(static_cast<std::uint32_t>(i)), error));
+  }
+  EXPECT_EQ(std::set<std::string>(made.begin(), made.end()).size(), made.size()) << "two backups got one name";
+  const std::vector<std::string> kept(made.end() - kBackupsKept, made.end());
+  EXPECT_EQ(BackupsOf(Path("save.bin"), backups_), kept);
+  for (std::size_t i = 1; i < kept.size(); ++i) {
+    Bytes expected = Pattern(kSaveDataSize, 1);
+    const QuestImage block = Block(static_cast<std::uint32_t>(made.size() - kept.size() + i - 1));
+    std::copy(block.begin(), block.end(), expected.begin() + static_cast<std::ptrdiff_t>(kSlotOffsets[1]));
+    EXPECT_EQ(ReadAll(kept[i]), expected) << kept[i];
+  }
+  EXPECT_EQ(BackupsOf(Path("other/save.bin"), backups_), std::vector<std::string>{otherBackup});
+  EXPECT_EQ(Entries(backups_).size(), static_cast<std::size_t>(kBackupsKept + 1));
+}
+
+TEST_F(QuestBackupTest, ASaveCanMakeTheBackupFirst) {
+  const Bytes before = Pattern(kSaveDataSize, 3);
+  struct Case {
+    const char* what;
+    bool hardLinked;  // the save goes in place
+  };
+  for (const Case& c : {Case{"by rename", false}, Case{"in place", true}}) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(backups_);
+    WriteAll(Path("save.bin"), before);
+    if (c.hardLinked) fs::create_hard_link(Path("save.bin"), Path("second"));
+    FileError error;
+    auto handle = OpenQuestFileForWriting(Path("save.bin"), false, error);
+    ASSERT_TRUE(handle) << error.message;
+    SaveOptions options;
+    options.backup = true;
+    options.backupFolder = backups_;
+    SaveResult result;
+    ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[2], Block(2), options, result, error)) << error.message;
+    EXPECT_EQ(result.inPlace, c.hardLinked);
+    ASSERT_FALSE(result.backupPath.empty());
+    EXPECT_EQ(ReadAll(result.backupPath), before);
+    EXPECT_EQ(BackupsOf(Path("save.bin"), backups_), std::vector<std::string>{result.backupPath});
+    handle.reset();
+    fs::remove(Path("second"));
+  }
+
+  // A file the save creates has nothing to back up.
+  FileError error;
+  auto handle = OpenQuestFileForWriting(Path("new.que"), true, error);
+  ASSERT_TRUE(handle) << error.message;
+  SaveOptions options;
+  options.backup = true;
+  options.backupFolder = backups_ + "-unused";
+  SaveResult result;
+  ASSERT_TRUE(WriteQuestImage(*handle, 0, Block(1), options, result, error)) << error.message;
+  EXPECT_EQ(result.backupPath, "");
+  EXPECT_FALSE(fs::exists(backups_ + "-unused"));
+}
+
+TEST_F(QuestBackupTest, AFailedBackupStopsTheSave) {
+  const Bytes before = Pattern(kSaveDataSize, 3);
+  WriteAll(Path("save.bin"), before);
+  WriteAll(dir_ + "/not-a-folder", Pattern(10, 1));
+  struct Case {
+    const char* what;
+    std::string folder;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"folder is a file", dir_ + "/not-a-folder", std::strerror(ENOTDIR)},
+      {"folder below a file", dir_ + "/not-a-folder/backups", std::strerror(ENOTDIR)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileError error;
+    auto handle = OpenQuestFileForWriting(Path("save.bin"), false, error);
+    ASSERT_TRUE(handle) << error.message;
+    SaveOptions options;
+    options.backup = true;
+    options.backupFolder = c.folder;
+    SaveResult result;
+    EXPECT_FALSE(WriteQuestImage(*handle, kSlotOffsets[2], Block(2), options, result, error));
+    EXPECT_EQ(error.kind, FileErrorKind::Backup);
+    EXPECT_NE(error.message.find(Path("save.bin")), std::string::npos) << error.message;
+    EXPECT_NE(error.message.find(c.folder), std::string::npos) << error.message;
+    EXPECT_NE(error.message.find(c.reason), std::string::npos) << error.message;
+    EXPECT_EQ(ReadAll(Path("save.bin")), before);
+    EXPECT_EQ(Entries(dir_ + "/data"), std::vector<std::string>{"save.bin"});
+  }
+
+  // A copy that cannot be written in full (the disk or a size limit) leaves
+  // no half backup behind.
+  FileError error;
+  auto handle = OpenQuestFileForWriting(Path("save.bin"), false, error);
+  ASSERT_TRUE(handle) << error.message;
+  platform::FailCallForTest(platform::Call::WriteAt, ENOSPC, 2);
+  std::string backup;
+  EXPECT_FALSE(BackupQuestFile(*handle, backups_, backup, error));
+  platform::FailCallForTest(platform::Call::WriteAt, 0);
+  EXPECT_NE(error.message.find(std::strerror(ENOSPC)), std::string::npos) << error.message;
+  EXPECT_EQ(Entries(backups_), std::vector<std::string>{});
+
+  // Without a folder to use, it says so.
+  ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+  ScopedEnv home("HOME", nullptr);
+  EXPECT_FALSE(BackupQuestFile(*handle, "", backup, error));
+  EXPECT_EQ(error.kind, FileErrorKind::Backup);
+  EXPECT_NE(error.message.find("HOME"), std::string::npos) << error.message;
+}
+
+TEST_F(QuestBackupTest, ALongFileNameGetsABackupToo) {
+  const std::string longName(255, 'b');
+  WriteAll(Path(longName), Pattern(kQuestImageSize, 1));
+  FileError error;
+  auto handle = OpenQuestFileForWriting(Path(longName), true, error);
+  ASSERT_TRUE(handle) << error.message;
+  std::string backup;
+  ASSERT_TRUE(BackupQuestFile(*handle, backups_, backup, error)) << error.message;
+  EXPECT_LE(fs::path(backup).filename().string().size(), 255u);
+  EXPECT_EQ(ReadAll(backup), Pattern(kQuestImageSize, 1));
+}
+
+}  // namespace
+}  // namespace orba
