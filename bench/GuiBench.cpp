@@ -113,7 +113,7 @@ class BenchDialogs : public Dialogs {
  public:
   explicit BenchDialogs(QString path) : path(std::move(path)) {}
   QString getOpenFileName(QWidget*, const QString&, const QString&, const QString&) override { return path; }
-  QString getSaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+  QString getSaveFileName(QWidget*, const QString&, const QString&, const QString&, bool) override { return {}; }
   void warning(QWidget*, const QString&, const QString& text) override { Fail(text); }
   void critical(QWidget*, const QString&, const QString& text) override { Fail(text); }
   bool question(QWidget*, const QString&, const QString&) override { return true; }
