@@ -28,10 +28,15 @@ QString LastQuestFolder() { return Settings().value(kFolderKey).toString(); }
 
 void AddRecentQuestFile(const QString& path) {
   const QString file = QFileInfo(path).absoluteFilePath();
-  QStringList files = RecentQuestFiles();
+  const QStringList before = RecentQuestFiles();
+  QStringList files = before;
   files.removeAll(file);
   files.prepend(file);
+  const QString folder = QFileInfo(file).absolutePath();
+  // The latest file once more changes nothing: the settings file, which is
+  // written and synced to disk, is left alone.
+  if (files == before && folder == LastQuestFolder()) return;
   QSettings settings = Settings();
   settings.setValue(kRecentKey, files.mid(0, kRecentQuestFiles));
-  settings.setValue(kFolderKey, QFileInfo(file).absolutePath());
+  settings.setValue(kFolderKey, folder);
 }
