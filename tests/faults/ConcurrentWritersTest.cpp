@@ -1,9 +1,10 @@
 // Three processes run `orba2_questtool apply` on the three slots of one
 // save-data file at the same time, each many times with a rising contract
-// fee. An apply either saves or fails to open the file (exit 1); at the end
-// every slot holds the last fee its writer saved, and the file is exactly
-// the original with those three edits: no save was undone by another writer
-// and no other byte changed.
+// fee. Each apply waits for the lock as long as it takes, so every one of
+// them saves; at the end every slot holds the last fee its writer saved, and
+// the file is exactly the original with those three edits: no save was
+// undone by another writer and no other byte changed. Readers share the
+// file: many dumps at once that do not wait all get it.
 
 #include "FaultSupport.h"
 #include "codec/QuestCodec.h"
@@ -46,7 +47,9 @@ int RunWriter(const ScratchDir& dir, const std::string& target, int writer, int 
       ++report.undone;
     }
     WriteText(edits, FeeEdits(FeeOf(writer, round)));
-    ChildResult r = RunTool(ApplyFeeArgs(target, edits, writer + 1));
+    std::vector<std::string> args = ApplyFeeArgs(target, edits, writer + 1);
+    args.insert(args.end(), {"--wait", "120"});
+    ChildResult r = RunTool(args);
     if (r.exitCode == 0) {
       report.lastSaved = FeeOf(writer, round);
       ++report.saved;
@@ -90,6 +93,7 @@ TEST(ConcurrentWriters, NoSuccessfulSaveIsUndone) {
     std::printf("slot %d: %d saved, %d open failures, %d undone\n", w + 1, reports[w].saved, reports[w].openFailures,
                 reports[w].undone);
     EXPECT_EQ(reports[w].otherExits, 0);
+    EXPECT_EQ(reports[w].openFailures, 0) << "an apply that may wait did not get the file";
     EXPECT_EQ(reports[w].undone, 0) << "a successful save was undone by another writer";
     ASSERT_GT(reports[w].saved, 0) << "no apply of this writer ever got the file";
     EXPECT_EQ(ContractFeeInSlot(final, w + 1), reports[w].lastSaved);
@@ -105,6 +109,41 @@ TEST(ConcurrentWriters, NoSuccessfulSaveIsUndone) {
   }
   EXPECT_TRUE(final == ReadAll(dir / "expected.bin")) << "bytes outside the edited fields changed";
   EXPECT_EQ(TempFilesIn(dir.path()), std::vector<std::string>{});
+}
+
+TEST(ConcurrentReaders, DumpsShareTheFileAndAWriterIsWaitedFor) {
+  ORBA_REQUIRE_TOOL();
+  ScratchDir dir;
+  const std::string target = dir / "save.bin";
+  WriteAll(target, SaveDataFile(kSaveDataSize, 9));
+  // A reader holds the file the whole time: dumps that do not wait must
+  // still get it, all at once.
+  FileError error;
+  auto held = OpenQuestFileForReading(target, error);
+  ASSERT_TRUE(held) << error.message;
+  constexpr int kReaders = 40;
+  std::vector<pid_t> readers;
+  for (int i = 0; i < kReaders; ++i) readers.push_back(SpawnTool({"dump", target, "--slot", "2", "--wait", "0"}));
+  int succeeded = 0;
+  for (pid_t pid : readers) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) ++succeeded;
+  }
+  EXPECT_EQ(succeeded, kReaders);
+  held.reset();
+
+  // While a writer holds it, a dump that does not wait fails at once and
+  // names the file; the writer gone, it reads.
+  auto writer = OpenQuestFileForWriting(target, false, error);
+  ASSERT_TRUE(writer) << error.message;
+  ChildResult r = RunTool({"dump", target, "--slot", "2", "--wait", "0"});
+  EXPECT_EQ(r.exitCode, 1) << Describe(r);
+  EXPECT_NE(r.output.find(target), std::string::npos) << Describe(r);
+  EXPECT_NE(r.output.find("in use"), std::string::npos) << Describe(r);
+  writer.reset();
+  r = RunTool({"dump", target, "--slot", "2", "--wait", "0"});
+  EXPECT_EQ(r.exitCode, 0) << Describe(r);
 }
 
 }  // namespace
