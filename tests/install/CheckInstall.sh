@@ -36,7 +36,10 @@ for file in bin/orba2_quest bin/orba2_questtool "$desktop" "$metainfo" "$mime" \
             share/orba2_quest/samples/sample.que share/orba2_quest/samples/XKQR03318.bin; do
   [ -f "$file" ] || fail "$file is not installed"
 done
-[ -x bin/orba2_quest ] && [ -x bin/orba2_questtool ] || fail "a program is not executable"
+for program in orba2_quest orba2_questtool; do
+  version=$("bin/$program" --version 2>&1) || fail "installed $program --version failed: $version"
+  [[ "$version" == "$program "* ]] || fail "installed $program --version: $version"
+done
 cmp -s "$source/schema/quest.schema.json" share/orba2_quest/quest.schema.json || fail "the dump's schema is not installed"
 for sample in sample.que XKQR03318.bin; do
   cmp -s "$source/samples/$sample" "share/orba2_quest/samples/$sample" || fail "installed $sample differs"
