@@ -1,24 +1,17 @@
 #include "tools/FileKindChecks.h"
 
-#include "quest/QuestFile.h"
-#include "quest/QuestImage.h"
+#include "quest/FileKind.h"
 #include "tools/ToolCommands.h"
 
 namespace orba::tool {
 namespace {
 
-constexpr std::int64_t kQueFileSize = kQuestImageSize;
-constexpr std::int64_t kSaveDataMinSize = kSlotOffsets[3] + kQuestImageSize;
-
-bool LooksLikeQue(std::int64_t size) { return size == kQueFileSize; }
-bool LooksLikeSaveData(std::int64_t size) { return size >= kSaveDataMinSize; }
-
-// 342064 -> "342,064".
-std::string Grouped(std::int64_t number) {
-  std::string digits = std::to_string(number);
-  for (int at = static_cast<int>(digits.size()) - 3; at > (number < 0 ? 1 : 0); at -= 3) digits.insert(at, ",");
-  return digits;
+bool LooksLikeQue(std::int64_t size) { return FileKindOfSize(static_cast<std::uint64_t>(size)) == FileKind::Que; }
+bool LooksLikeSaveData(std::int64_t size) {
+  return FileKindOfSize(static_cast<std::uint64_t>(size)) == FileKind::SaveData;
 }
+
+std::string Grouped(std::int64_t number) { return GroupedNumber(static_cast<std::uint64_t>(number)); }
 
 std::string Bytes(std::int64_t size) { return Grouped(size) + (size == 1 ? " byte" : " bytes"); }
 

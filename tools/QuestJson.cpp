@@ -1,6 +1,7 @@
 #include "tools/QuestJson.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <variant>
 
 #include "catalogue/Catalogue.h"
+#include "codec/StoredValues.h"
 #include "quest/QuestText.h"
 
 namespace orba {
@@ -301,7 +303,8 @@ std::string Index(const std::string& path, std::size_t index) { return path + "[
 // Applies edits to a copy of the model; the first error stops it.
 class EditApplier {
  public:
-  EditApplier(QuestModel& model, QuestTexts& texts) : model_(model), texts_(texts) {}
+  EditApplier(const QuestImage& image, QuestModel& model, QuestTexts& texts)
+      : image_(image), model_(model), texts_(texts) {}
 
   const std::optional<EditError>& error() const { return error_; }
 
@@ -332,7 +335,8 @@ class EditApplier {
     return NumberMember(model_, key, value, "", kHeaderFields);
   }
 
-  // `key` of `record`, one of `fields`; anything else is an unknown key.
+  // `key` of `record`, one of `fields`; anything else is an unknown key. A
+  // value is set only when the block stores it as given.
   template <class Record, std::size_t N>
   bool NumberMember(Record& record, const std::string& key, const Json& value, const std::string& path,
                     const std::array<Field<Record>, N>& fields) {
@@ -340,24 +344,44 @@ class EditApplier {
     auto field = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return key == f.key; });
     if (field == fields.end()) return Fail(where, "unknown key");
     std::int64_t number = 0;
-    if (!Integer(value, where, field->min, field->max, number)) return false;
+    if (!Integer(value, where, number)) return false;
+    if (auto problem = CheckStoredValue(image_, model_, where, number)) {
+      return Fail(where, WithoutPath(DescribeStoredValueProblem(*problem), where));
+    }
+    if (number < field->min || number > field->max) {
+      return Fail(where, std::to_string(number) + " is out of range " + std::to_string(field->min) + ".." +
+                             std::to_string(field->max));
+    }
     field->Set(record, number);
     return true;
   }
 
-  bool Integer(const Json& value, const std::string& path, std::int64_t min, std::int64_t max,
-               std::int64_t& number) {
-    const std::string range = " is out of range " + std::to_string(min) + ".." + std::to_string(max);
-    if (value.is_number_unsigned()) {
-      const auto u = value.get<std::uint64_t>();
-      if (u > static_cast<std::uint64_t>(max)) return Fail(path, std::to_string(u) + range);
-      number = static_cast<std::int64_t>(u);
+  // "path: message" -> "message"; the error carries the path itself.
+  static std::string WithoutPath(const std::string& text, const std::string& path) {
+    const std::string prefix = path + ": ";
+    return text.rfind(prefix, 0) == 0 ? text.substr(prefix.size()) : text;
+  }
+
+  // Any integer that a 64-bit number holds; JSON writes 1000 as 1e3 too.
+  bool Integer(const Json& value, const std::string& path, std::int64_t& number) {
+    constexpr double kBeyond = 9223372036854775808.0;  // 2^63
+    if (value.is_number_integer() && !value.is_number_unsigned()) {
+      number = value.get<std::int64_t>();
       return true;
     }
-    if (!value.is_number_integer()) return Fail(path, "must be an integer");
-    number = value.get<std::int64_t>();
-    if (number < min || number > max) return Fail(path, std::to_string(number) + range);
-    return true;
+    if (value.is_number_unsigned() && value.get<std::uint64_t>() <= std::numeric_limits<std::int64_t>::max()) {
+      number = static_cast<std::int64_t>(value.get<std::uint64_t>());
+      return true;
+    }
+    if (value.is_number_float() && std::trunc(value.get<double>()) == value.get<double>() &&
+        std::abs(value.get<double>()) < kBeyond) {
+      number = static_cast<std::int64_t>(value.get<double>());
+      return true;
+    }
+    if (value.is_number_unsigned() || (value.is_number_float() && std::abs(value.get<double>()) >= kBeyond)) {
+      return Fail(path, value.dump() + " is too large for any field");
+    }
+    return Fail(path, "must be an integer");
   }
 
   template <class Record, std::size_t N>
@@ -422,16 +446,19 @@ class EditApplier {
       auto slot = std::find(kTextKeys.begin(), kTextKeys.end(), key) - kTextKeys.begin();
       if (slot == kTextCount) return Fail(where, "unknown key");
       if (!text.is_string()) return Fail(where, "must be a string");
-      texts_[slot] = TextFromJson(text.get<std::string>(), model_.loadedTexts[slot]);
+      // The text the dump gave is handed back as the very display text that
+      // was loaded, so the encoder keeps its bytes; any other must come back
+      // from the block as given.
+      const std::string& jsonText = text.get_ref<const std::string&>();
+      const std::string& loaded = model_.loadedTexts[slot];
+      if (jsonText == DisplayTextToJson(loaded)) {
+        texts_[slot] = loaded;
+        continue;
+      }
+      if (auto problem = CheckStorableText(jsonText)) return Fail(where, DescribeTextProblem(*problem));
+      texts_[slot] = JsonTextToDisplay(jsonText);
     }
     return true;
-  }
-
-  // The loaded display text itself when the JSON text is the one the dump
-  // gave for it, so the encoder sees an unchanged text and keeps its bytes.
-  static std::string TextFromJson(const std::string& jsonText, const std::string& loaded) {
-    if (jsonText == DisplayTextToJson(loaded)) return loaded;
-    return JsonTextToDisplay(jsonText);
   }
 
   bool Rewards(const Json& value, const std::string& path) {
@@ -464,6 +491,7 @@ class EditApplier {
     return Names(value, path, block, kAreaFields);
   }
 
+  const QuestImage& image_;
   QuestModel& model_;
   QuestTexts& texts_;
   std::optional<EditError> error_;
@@ -555,19 +583,21 @@ std::optional<EditError> PatchOperation(const Json& operation, std::size_t index
 
 }  // namespace
 
-std::optional<EditError> ApplyQuestPatch(const Json& patch, QuestModel& model, QuestTexts& texts) {
+std::optional<EditError> ApplyQuestPatch(const Json& patch, const QuestImage& image, QuestModel& model,
+                                         QuestTexts& texts) {
   if (!patch.is_array()) return EditError{"", "must be an array of operations"};
   Json document = QuestToJson(model);
   for (std::size_t i = 0; i < patch.size(); ++i) {
     if (auto error = PatchOperation(patch[i], i, document)) return error;
   }
-  return ApplyQuestEdits(document, model, texts);
+  return ApplyQuestEdits(document, image, model, texts);
 }
 
-std::optional<EditError> ApplyQuestEdits(const Json& edits, QuestModel& model, QuestTexts& texts) {
+std::optional<EditError> ApplyQuestEdits(const Json& edits, const QuestImage& image, QuestModel& model,
+                                         QuestTexts& texts) {
   QuestModel editedModel = model;
   QuestTexts editedTexts = texts;
-  EditApplier applier(editedModel, editedTexts);
+  EditApplier applier(image, editedModel, editedTexts);
   if (!applier.Quest(edits)) return applier.error();
   model = std::move(editedModel);
   texts = std::move(editedTexts);

@@ -51,12 +51,19 @@ struct EditError {
 // another length, an unknown key or a value of the wrong type is an error;
 // then neither `model` nor `texts` is changed. A "file" key (a dump's) is
 // skipped, and a name beside an identifier must be that identifier's name.
-std::optional<EditError> ApplyQuestEdits(const Json& edits, QuestModel& model, QuestTexts& texts);
+//
+// `image` is the block the model was read from: a value is taken only when a
+// save into it stores the value as given (its bytes, read back as that field
+// is read, give it back), and a changed text only when it comes back as
+// given (every character in cp932, no NUL, within the limits).
+std::optional<EditError> ApplyQuestEdits(const Json& edits, const QuestImage& image, QuestModel& model,
+                                         QuestTexts& texts);
 
 // A JSON Patch (an array of operations) applied to the quest's JSON, then
 // taken as edits. Only "replace" and "test" are accepted: an operation that
 // adds or removes would change a list's length or a key no quest lacks.
 // Errors name the operation by its position ("operation 2 (replace /x)").
-std::optional<EditError> ApplyQuestPatch(const Json& patch, QuestModel& model, QuestTexts& texts);
+std::optional<EditError> ApplyQuestPatch(const Json& patch, const QuestImage& image, QuestModel& model,
+                                         QuestTexts& texts);
 
 }  // namespace orba

@@ -137,9 +137,11 @@ void WriteToStdout(const void* data, std::size_t size) {
 bool IsPatch(const Json& edits) { return edits.is_array(); }
 
 // EDITS is an object of fields, or a JSON Patch (an array of operations).
-void ApplyEdits(const Json& edits, const std::string& editsPath, QuestModel& model, QuestTexts& texts) {
+void ApplyEdits(const Json& edits, const std::string& editsPath, const QuestImage& image, QuestModel& model,
+                QuestTexts& texts) {
   texts = model.loadedTexts;
-  const auto error = IsPatch(edits) ? ApplyQuestPatch(edits, model, texts) : ApplyQuestEdits(edits, model, texts);
+  const auto error = IsPatch(edits) ? ApplyQuestPatch(edits, image, model, texts)
+                                    : ApplyQuestEdits(edits, image, model, texts);
   if (error) {
     const std::string where = error->path.empty() ? "the document" : error->path;
     throw ToolError{kExitUsage,
@@ -240,7 +242,7 @@ int Apply(const Options& options) {
   DecodeLoaded(bytesRead, image, model);
   const QuestModel loaded = model;
   QuestTexts texts;
-  ApplyEdits(edits, editsPath, model, texts);
+  ApplyEdits(edits, editsPath, image, model, texts);
   const QuestImage encoded = Encode(image, loaded, model, texts);
 
   if (inPlace) {

@@ -28,7 +28,7 @@ TEST(QuestJson, DumpAppliedBackChangesNothing) {
     const QuestModel decoded = Decoded(spec, 11);
     QuestModel model = decoded;
     QuestTexts texts = decoded.loadedTexts;
-    EXPECT_EQ(ApplyQuestEdits(QuestToJson(decoded), model, texts), std::nullopt);
+    EXPECT_EQ(ApplyQuestEdits(QuestToJson(decoded), test::BuildQuest(spec, 11).image, model, texts), std::nullopt);
     EXPECT_EQ(model, decoded);
     EXPECT_EQ(texts, decoded.loadedTexts);
   }
@@ -39,9 +39,9 @@ TEST(QuestJson, FailedEditChangesNeitherModelNorTexts) {
   QuestModel model = decoded;
   QuestTexts texts = decoded.loadedTexts;
   // Valid members first; the error comes last.
-  const Json edits = Json::parse(R"({"questNumber": 9, "texts": {"client": "x"}, "supply": [{}, {}, {}, {}, {"count": -1}],
+  const Json edits = Json::parse(R"({"questNumber": 9, "texts": {"client": "x"}, "supply": [{}, {}, {}, {}, {"count": 7}],
                                      "rewards": [[{}, {}, {}, {}], [], [{}, {}], [], [], [], [{}]]})");
-  auto error = ApplyQuestEdits(edits, model, texts);
+  auto error = ApplyQuestEdits(edits, test::BuildQuest(test::SampleQuest(), 5).image, model, texts);
   ASSERT_TRUE(error);
   EXPECT_EQ(error->path, "rewards[6]");
   EXPECT_EQ(model, decoded);
@@ -73,7 +73,7 @@ TEST(QuestJson, UnchangedTextKeepsTheLoadedBytes) {
   ResetQuestModel(model);
   model.loadedTexts[kQuestNameText] = "\x87\x90";
   QuestTexts texts{};
-  ASSERT_EQ(ApplyQuestEdits(QuestToJson(model), model, texts), std::nullopt);
+  ASSERT_EQ(ApplyQuestEdits(QuestToJson(model), QuestImage{}, model, texts), std::nullopt);
   EXPECT_EQ(texts[kQuestNameText], "\x87\x90");
 }
 
@@ -85,7 +85,7 @@ TEST(QuestJson, IdentifierWithoutCatalogueEntryHasANullName) {
   const Json quest = QuestToJson(model, true);
   EXPECT_TRUE(quest["supply"][0]["itemName"].is_null());
   QuestTexts texts = model.loadedTexts;
-  EXPECT_EQ(ApplyQuestEdits(quest, model, texts), std::nullopt);
+  EXPECT_EQ(ApplyQuestEdits(quest, QuestImage{}, model, texts), std::nullopt);
 }
 
 // A dump line is written without building the document; it must be the very

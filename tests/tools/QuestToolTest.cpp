@@ -286,13 +286,14 @@ TEST_F(QuestTool, EachFieldKindChangesWhatTheEncoderChanges) {
     std::function<void(QuestModel&, QuestTexts&)> edit;
   };
   const std::vector<Case> cases = {
-      {R"({"questNumber": 70000})", [](QuestModel& m, QuestTexts&) { m.questNumber = 70000; }},
-      {R"({"questNumber": -9999})", [](QuestModel& m, QuestTexts&) { m.questNumber = -9999; }},
+      {R"({"questNumber": 65535})", [](QuestModel& m, QuestTexts&) { m.questNumber = 65535; }},
+      {R"({"questNumber": 0})", [](QuestModel& m, QuestTexts&) { m.questNumber = 0; }},
       {R"({"timeLimit": 20})", [](QuestModel& m, QuestTexts&) { m.timeLimit = 20; }},
-      {R"({"contractFee": -300})", [](QuestModel& m, QuestTexts&) { m.contractFee = -300; }},
-      {R"({"rewardMoney": 65536})", [](QuestModel& m, QuestTexts&) { m.rewardMoney = 65536; }},
+      {R"({"timeLimit": 2386092})", [](QuestModel& m, QuestTexts&) { m.timeLimit = 2386092; }},
+      {R"({"contractFee": 54239})", [](QuestModel& m, QuestTexts&) { m.contractFee = 54239; }},
+      {R"({"rewardMoney": 65535})", [](QuestModel& m, QuestTexts&) { m.rewardMoney = 65535; }},
       {R"({"penaltyFee": 1})", [](QuestModel& m, QuestTexts&) { m.penaltyFee = 1; }},
-      {R"({"gPoint": 2147483647})", [](QuestModel& m, QuestTexts&) { m.gPoint = 2147483647; }},
+      {R"({"gPoint": 1e3})", [](QuestModel& m, QuestTexts&) { m.gPoint = 1000; }},
       {R"({"starLevel": 8, "place": 26, "specialCondition": 17, "eventType": 136})",
        [](QuestModel& m, QuestTexts&) {
          m.starLevel = 8;
@@ -303,10 +304,11 @@ TEST_F(QuestTool, EachFieldKindChangesWhatTheEncoderChanges) {
       {R"({"texts": {"failureCondition": "失敗\n時間切れ"}})",
        [](QuestModel&, QuestTexts& t) { t[kFailureConditionText] = Utf8ToCp932("失敗\r\n時間切れ"); }},
       {R"({"texts": {"client": ""}})", [](QuestModel&, QuestTexts& t) { t[kClientText] = ""; }},
-      {R"({"supply": [{"itemId": 959}, {}, {}, {}, {"count": -5}]})",
+      {R"({"texts": {"questName": "Cafe"}})", [](QuestModel&, QuestTexts& t) { t[kQuestNameText] = "Cafe"; }},
+      {R"({"supply": [{"itemId": 959}, {}, {}, {}, {"count": 65535}]})",
        [](QuestModel& m, QuestTexts&) {
          m.supplyRows[0].itemId = 959;
-         m.supplyRows[4].count = -5;
+         m.supplyRows[4].count = 65535;
        }},
       {R"({"rewards": [[{}, {}, {}, {"probability": 150}], [], [{}, {"itemId": 3, "count": 255}], [], [], [], []]})",
        [](QuestModel& m, QuestTexts&) {
@@ -315,7 +317,7 @@ TEST_F(QuestTool, EachFieldKindChangesWhatTheEncoderChanges) {
          m.rewardRows[2][1].count = 255;
        }},
       {R"({"largeMonsters": [{"monsterId": 40, "areaId": 9, "special": 1, "count": 3}, {"x": -5, "y": 7},
-                             {"z": 70000, "angle": -1}]})",
+                             {"z": 65534, "angle": 65535}]})",
        [](QuestModel& m, QuestTexts&) {
          SpawnRow* rows = m.largeMonsters.rows.data();
          rows[0].monsterId = 40;
@@ -324,15 +326,19 @@ TEST_F(QuestTool, EachFieldKindChangesWhatTheEncoderChanges) {
          rows[0].count = 3;
          rows[1].x = -5;
          rows[1].y = 7;
-         rows[2].z = 70000;
-         rows[2].angle = -1;
+         rows[2].z = 65534;
+         rows[2].angle = 65535;
        }},
-      {R"({"areas": [{"areaId": 0, "spawns": [{}, {"monsterId": 9}, {"angle": 123456}]}, {"areaId": 7},
-                     {"spawns": [{"x": 1, "y": -1, "z": 2, "count": 0, "special": 255}, {}]}]})",
+      // A small monster's angle keeps the upper 16 bits its record holds.
+      {R"({"areas": [{"areaId": 0, "spawns": [{}, {"monsterId": 9, "angle": 131071}, {"angle": 65535}]},
+                     {"areaId": 7},
+                     {"spawns": [{"x": 1, "y": -1, "z": 2, "count": 0, "special": 255, "angle": -1}, {}]}]})",
        [](QuestModel& m, QuestTexts&) {
          m.areaBlocks[0].areaId = 0;
          m.areaBlocks[0].rows[1].monsterId = 9;
-         m.areaBlocks[0].rows[2].angle = 123456;
+         m.areaBlocks[0].rows[1].angle = 131071;
+         m.areaBlocks[0].rows[2].angle = 65535;
+         m.areaBlocks[2].rows[0].angle = -1;
          m.areaBlocks[1].areaId = 7;
          SpawnRow& row = m.areaBlocks[2].rows[0];
          row.x = 1;
@@ -375,6 +381,26 @@ TEST_F(QuestTool, RefusedEditsNameTheFieldAndWriteNothing) {
       {R"({"questNumber": -10000})", {}, "questNumber"},
       {R"({"timeLimit": 2147483648})", {}, "timeLimit"},
       {R"({"contractFee": -2147483649})", {}, "contractFee"},
+      // Values the block cannot hold, with what would be stored instead.
+      {R"({"contractFee": 70000})", {}, "contractFee: 70000 does not fit its field, which holds 0..65535; it would be stored as 4464"},
+      {R"({"contractFee": -1})", {}, "contractFee: -1 does not fit its field, which holds 0..65535"},
+      {R"({"rewardMoney": 65536})", {}, "rewardMoney: 65536 does not fit its field, which holds 0..65535; it would be stored as 0"},
+      {R"({"questNumber": 70000})", {}, "questNumber: 70000 does not fit"},
+      {R"({"timeLimit": -1})", {}, "timeLimit: -1 does not fit its field, which holds 0..2386092"},
+      {R"({"timeLimit": 2386093})", {}, "timeLimit: 2386093 does not fit"},
+      {R"({"supply": [{"itemId": 70000}, {}, {}, {}, {}]})", {}, "supply[0].itemId: 70000 does not fit"},
+      {R"({"supply": [{}, {}, {}, {}, {"count": -5}]})", {}, "supply[4].count: -5 does not fit"},
+      {R"({"largeMonsters": [{}, {}, {"angle": 65536}]})", {}, "largeMonsters[2].angle: 65536 does not fit"},
+      {R"({"largeMonsters": [{}, {}, {"z": 70000}]})", {}, "largeMonsters[2].z: 70000 does not fit"},
+      {R"({"largeMonsters": [{"x": 2147483648}, {}, {}]})", {}, "largeMonsters[0].x: 2147483648 does not fit"},
+      {R"({"areas": [{"spawns": [{}, {}, {"angle": 65536}]}, {}, {}]})", {}, "areas[0].spawns[2].angle: 65536"},
+      {R"({"areas": [{"spawns": [{}, {"angle": 5}, {}]}, {}, {}]})", {}, "areas[0].spawns[1].angle: 5"},
+      {R"({"gPoint": 18446744073709551615})", {}, "gPoint: 18446744073709551615 is too large for any field"},
+      // Texts that would not come back as given.
+      {R"({"texts": {"questName": "Café"}})", {}, "texts.questName: character 4 'é'"},
+      {R"({"texts": {"client": "村😀"}})", {}, "texts.client: character 2 '😀'"},
+      {R"({"texts": {"client": "ab\u0000cd"}})", {}, "texts.client: character 3 is a NUL"},
+      {"{\"texts\": {\"request\": \"" + std::string(700, 'a') + "\"}}", {}, "texts.request: the text is 700 bytes"},
       {R"({"supply": [{}, {}, {}, {}]})", {}, "supply"},
       {R"({"rewards": [[], [], [], [], [], []]})", {}, "rewards"},
       {R"({"rewards": [[{}, {}, {}, {}], [{}], [{}, {}], [], [], [], []]})", {}, "rewards[1]"},
