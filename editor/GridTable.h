@@ -26,4 +26,7 @@ class GridTable : public QTableWidget {
     setHorizontalHeader(new FixedHeightHeader(kRowHeight, this));
     verticalHeader()->hide();
   }
+
+  // Typing into a grid does nothing (no search for a row starting so).
+  void keyboardSearch(const QString&) override {}
 };

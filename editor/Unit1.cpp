@@ -77,6 +77,9 @@ void ShapeGrid(QTableWidget* grid, const GridShape& shape) {
   header->setSectionsMovable(false);
   header->setSectionsClickable(false);
   header->setHighlightSections(false);
+  // Like the layout's grids, cells and captions too wide are cut, not elided.
+  header->setTextElideMode(Qt::ElideNone);
+  grid->setTextElideMode(Qt::ElideNone);
   QHeaderView* rows = grid->verticalHeader();
   rows->setMinimumSectionSize(kGridRowHeight);
   rows->setDefaultSectionSize(kGridRowHeight);
@@ -104,15 +107,28 @@ void ShareSelectorList(QObject* owner, QComboBox* first, QComboBox* second, cons
   second->setModel(list);
 }
 
-// The quest texts live as cp932 with CR LF; a memo works with LF.
+// The quest texts live as cp932 with CR LF line breaks; a memo knows only
+// paragraph breaks and would turn any CR into one. A CR LF is a paragraph
+// break; every other CR (a lone one, the first of CR CR LF) is shown as the
+// mark kCrMark and stored as a CR again.
+constexpr char16_t kCrMark = u'\u240D';  // "␍"
+
 QString ToMemoText(const QString& displayText) {
   QString text = displayText;
-  return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return text.replace(u'\r', QChar(kCrMark));
 }
 
 QString FromMemoText(const QString& memoText) {
   QString text = memoText;
-  return text.replace(u'\n', QStringLiteral("\r\n"));
+  text.replace(u'\n', QStringLiteral("\r\n"));
+  return text.replace(QChar(kCrMark), u'\r');
+}
+
+// A long text shows from its start, as it does in the layout's edits.
+void SetLineText(QLineEdit* edit, const QString& text) {
+  edit->setText(text);
+  edit->setCursorPosition(0);
 }
 
 // What setPlainText does, with the long texts of a quest shaped once instead
@@ -150,6 +166,7 @@ class CompactStyle : public QProxyStyle {
 
   int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
     if (metric == PM_RadioButtonLabelSpacing) return 2;
+    if (metric == PM_HeaderMargin) return 0;  // a caption may take its section's whole width
     return QProxyStyle::pixelMetric(metric, option, widget);
   }
 
@@ -214,7 +231,7 @@ class CompactStyle : public QProxyStyle {
     if (element == CE_HeaderLabel) {
       if (const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option)) {
         QStyleOptionHeader label = *header;
-        label.rect = header->rect.adjusted(0, 0, -1, -1);  // inside the lines
+        label.rect = header->rect.adjusted(0, 0, 0, -1);  // above the bottom line; the right one is a glyph's bearing
         QProxyStyle::drawControl(element, &label, painter, widget);
         return;
       }
@@ -259,8 +276,7 @@ TForm1::~TForm1() { delete ui; }
 void TForm1::SetUpWindow() {
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  move(198, 113);
-  setFixedSize(601, 480);
+  PlaceOnScreen();
   ui->PageControl1->setCurrentWidget(ui->TabSheet1);
   // No selector has a selection until a quest is shown.
   for (QComboBox* combo : findChildren<QComboBox*>()) combo->setCurrentIndex(-1);
@@ -349,8 +365,11 @@ void TForm1::connectGridClick(QTableWidget* grid, Handler click, Handler doubleC
   connect(grid, &QTableWidget::cellClicked, this, [this, grid, click](int, int) {
     if (rowMovedByPress != grid) RunUserAction(click, false);
   });
-  connect(grid, &QTableWidget::cellDoubleClicked, this,
-          [this, doubleClick](int, int) { RunUserAction(doubleClick, false); });
+  connect(grid, &QTableWidget::cellDoubleClicked, this, [this, doubleClick](int, int) {
+    RunUserAction(doubleClick, false);
+    // The value typed next replaces the old one.
+    if (auto* edit = qobject_cast<QLineEdit*>(focusWidget())) edit->selectAll();
+  });
 }
 
 void TForm1::connectNumberExit(QLineEdit* edit, Handler exit) {
@@ -364,6 +383,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusOut) {
     for (const auto& [edit, exit] : numberEdits)
       if (watched == edit) RunUserAction(exit, true);
+  } else if (IgnoredGridMouseEvent(watched, event)) {
+    return true;
   } else if (event->type() == QEvent::MouseButtonPress) {
     // A new press on a grid: a row change from now on belongs to this press.
     rowMovedByPress = nullptr;
@@ -518,11 +539,11 @@ QString TForm1::ControlText(int slot) const {
 
 void TForm1::SetControlText(int slot, const QString& text) {
   switch (slot) {
-    case orba::kQuestNameText: ui->QuestNameEdit->setText(text); break;
+    case orba::kQuestNameText: SetLineText(ui->QuestNameEdit, text); break;
     case orba::kSuccessConditionText: SetMemoText(ui->SeikouJokenMemo, ToMemoText(text)); break;
     case orba::kFailureConditionText: SetMemoText(ui->ShippaiJokenMemo, ToMemoText(text)); break;
     case orba::kRequestText: SetMemoText(ui->IraiNaiyouMemo, ToMemoText(text)); break;
-    case orba::kMainMonstersText: ui->MainMonsterEdit->setText(text); break;
+    case orba::kMainMonstersText: SetLineText(ui->MainMonsterEdit, text); break;
     case orba::kClientText: SetMemoText(ui->IrainushiMemo, ToMemoText(text)); break;
   }
 }

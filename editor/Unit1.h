@@ -16,6 +16,7 @@
 // - the number edits of the basic-data page commit in their ...Exit handler
 //   when they lose the focus; the commands commit a pending one first.
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -37,6 +38,16 @@ struct SaveSummary;
 namespace Ui {
 class TForm1;
 }
+
+// Where the window goes on a screen whose available area is `available`:
+// the layout's place and size where they fit, else moved into the area and,
+// where the area is smaller than the window, the area's size with the
+// contents scrolled.
+struct WindowPlacement {
+  QRect frame;  // client area
+  bool scrolled = false;
+};
+WindowPlacement PlaceWindow(const QRect& available, const QPoint& designedPosition, const QSize& designedSize);
 
 // The slot a dropped file of `fileSize` bytes opens in (0 = QUE file): a
 // file of one quest as a QUE file, a save-data file in the selected slot
@@ -153,6 +164,7 @@ class TForm1 : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
@@ -187,6 +199,10 @@ class TForm1 : public QWidget {
   void UpdateModifiedMark();
   bool FilterUndoEvent(QObject* watched, QEvent* event);
   void SetUpDrops();
+  // Form1Window.cpp: the window placed on the screen, its contents in a
+  // scroll area where the screen is smaller; the grids' mouse rules.
+  void PlaceOnScreen();
+  bool IgnoredGridMouseEvent(QObject* watched, QEvent* event) const;
   bool FilterDropEvent(QObject* watched, QEvent* event);
 
   // Commands.

@@ -120,9 +120,15 @@ QStringList Arguments(int argc, char* argv[]) {
 
 // While the application object connects to the window system, a failure Qt
 // would end with an abort ends the program with a message and exit code 1.
-void ExitOnFatalMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  std::fprintf(stderr, "orba2_quest: %s\n", message.toLocal8Bit().constData());
-  if (type == QtFatalMsg) {
+QtMessageHandler previousMessageHandler = nullptr;
+
+void ExitOnFatalMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtFatalMsg) {
+    if (previousMessageHandler) previousMessageHandler(type, context, message);
+    return;
+  }
+  {
+    std::fprintf(stderr, "orba2_quest: %s\n", message.toLocal8Bit().constData());
     std::fprintf(stderr, "orba2_quest: cannot start without a display\n");
     std::fflush(nullptr);
     std::_Exit(1);
@@ -146,9 +152,9 @@ int main(int argc, char* argv[]) {
 
   std::optional<Application> app;
   try {
-    const QtMessageHandler previous = qInstallMessageHandler(ExitOnFatalMessage);
+    previousMessageHandler = qInstallMessageHandler(ExitOnFatalMessage);
     app.emplace(argc, argv);
-    qInstallMessageHandler(previous);
+    qInstallMessageHandler(previousMessageHandler);
     InstallJapaneseQtTranslation(*app);
     InstallJapaneseFontFallback();
     LoadNameLists();

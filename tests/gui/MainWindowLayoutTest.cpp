@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QWindow>
 #include <span>
 #include <vector>
 
@@ -167,7 +168,7 @@ class MainWindowLayoutTest : public QObject {
 
   void window() {
     QCOMPARE(form->objectName(), QString("Form1"));
-    QCOMPARE(form->windowTitle(), QString("ORBA_QUEST"));
+    QCOMPARE(form->windowHandle()->title(), QString("ORBA_QUEST"));  // with no unsaved-changes mark
     QCOMPARE(form->size(), QSize(601, 480));
     QCOMPARE(form->minimumSize(), QSize(601, 480));
     QCOMPARE(form->maximumSize(), QSize(601, 480));

@@ -1,0 +1,100 @@
+// The main window on the screen, and the mouse rules of its grids.
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "editor/Unit1.h"
+#include "ui_Unit1.h"
+
+namespace {
+
+const QPoint kDesignedPosition(198, 113);
+const QSize kDesignedSize(601, 480);
+// Room kept above the client area for the window's title bar.
+constexpr int kTitleBarAllowance = 30;
+
+}  // namespace
+
+WindowPlacement PlaceWindow(const QRect& available, const QPoint& designedPosition, const QSize& designedSize) {
+  const QRect room = available.adjusted(0, kTitleBarAllowance, 0, 0);
+  WindowPlacement placement;
+  placement.scrolled = designedSize.width() > room.width() || designedSize.height() > room.height();
+  const QSize size = designedSize.boundedTo(room.size());
+  // The layout's place, moved left and up only as far as needed to fit.
+  const int x = std::max(room.left(), std::min(designedPosition.x(), room.right() + 1 - size.width()));
+  const int y = std::max(room.top(), std::min(designedPosition.y() + kTitleBarAllowance, room.bottom() + 1 - size.height()));
+  placement.frame = QRect(QPoint(x, y - kTitleBarAllowance), size);
+  return placement;
+}
+
+void TForm1::PlaceOnScreen() {
+  const QScreen* screen = QGuiApplication::screenAt(kDesignedPosition);
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), kDesignedSize * 2);
+  const WindowPlacement placement = PlaceWindow(available, kDesignedPosition, kDesignedSize);
+  move(placement.frame.topLeft());
+  setFixedSize(placement.frame.size());
+  // Where Qt shows the unsaved-changes mark (edits before the first open count too).
+  setWindowTitle(windowTitle() + QStringLiteral("[*]"));
+  if (!placement.scrolled) return;
+
+  // The controls keep their layout on a page of the designed size, which
+  // scrolls inside the smaller window.
+  auto* contents = new QWidget;
+  contents->setObjectName(QStringLiteral("ScrolledContents"));
+  contents->setFixedSize(kDesignedSize);
+  for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (child->isWindow()) continue;
+    const bool hidden = child->isHidden();
+    child->setParent(contents);
+    child->setHidden(hidden);
+  }
+  auto* area = new QScrollArea(this);
+  area->setObjectName(QStringLiteral("ContentsScrollArea"));
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidget(contents);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(area);
+}
+
+// Once shown, the window's frame is known: the frame goes inside the
+// available area, and a scrolled window shrinks by the frame it got.
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  const QScreen* shownOn = screen();
+  if (!shownOn) return;
+  const QRect available = shownOn->availableGeometry();
+  const QRect frame = frameGeometry();
+  const QSize frameExtra = frame.size() - size();
+  if (findChild<QScrollArea*>(QStringLiteral("ContentsScrollArea"), Qt::FindDirectChildrenOnly))
+    setFixedSize(size().boundedTo(available.size() - frameExtra));
+  const QSize frameSize = size() + frameExtra;
+  const int x = std::max(available.left(), std::min(frame.x(), available.right() + 1 - frameSize.width()));
+  const int y = std::max(available.top(), std::min(frame.y(), available.bottom() + 1 - frameSize.height()));
+  if (QPoint(x, y) != frame.topLeft()) move(x, y);
+}
+
+// The row numbers of the item grids are fixed cells that take no click (a
+// double click there is the grid's, for its current row), and only the left
+// button selects a row.
+bool TForm1::IgnoredGridMouseEvent(QObject* watched, QEvent* event) const {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+    return false;
+  QTableWidget* grids[] = {ui->ShikyuGrid, ui->HousyuGrid, ui->BossMonsterGrid, ui->MonsterGrid};
+  const auto grid = std::find_if(std::begin(grids), std::end(grids), [watched](QTableWidget* g) { return g->viewport() == watched; });
+  if (grid == std::end(grids)) return false;
+  const auto* mouse = static_cast<QMouseEvent*>(event);
+  if (mouse->button() != Qt::LeftButton) return true;
+  const bool numbered = *grid == ui->ShikyuGrid || *grid == ui->HousyuGrid;
+  if (!numbered || (*grid)->columnAt(mouse->position().toPoint().x()) != 0) return false;
+  if (type == QEvent::MouseButtonDblClick) emit (*grid)->cellDoubleClicked((*grid)->currentRow(), (*grid)->currentColumn());
+  return true;
+}

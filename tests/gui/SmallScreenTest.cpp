@@ -1,0 +1,57 @@
+// The main window on a screen smaller than the window: QT_SCALE_FACTOR=2 on
+// the offscreen screen (800x600 pixels, 400x300 at that scale). The window
+// stays on the screen and its contents scroll, so every button can be
+// reached and pressed.
+
+#include <QApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include "FakeDialogs.h"
+#include "editor/AppFont.h"
+#include "editor/Unit1.h"
+#include "ui_Unit1.h"
+
+class SmallScreenTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void windowFitsAndScrolls() {
+    FakeDialogs dialogs;
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QRect available = form.screen()->availableGeometry();
+    QVERIFY(available.width() < 601);
+    QVERIFY(available.contains(form.frameGeometry()));
+
+    auto* area = form.findChild<QScrollArea*>("ContentsScrollArea");
+    QVERIFY(area);
+    QCOMPARE(area->widget()->size(), QSize(601, 480));
+    QVERIFY(area->horizontalScrollBar()->maximum() > 0);
+    QVERIFY(area->verticalScrollBar()->maximum() > 0);
+
+    // Scrolled to it, "読込" lies inside the window and takes a click.
+    QPushButton* open = form.ui->OpenQuestButton;
+    area->ensureWidgetVisible(open);
+    const QRect shown(open->mapTo(&form, QPoint(0, 0)), open->size());
+    QVERIFY(form.rect().contains(shown));
+    QTest::mouseClick(open, Qt::LeftButton);
+    QCOMPARE(dialogs.fileDialogs.size(), std::size_t(1));
+    area->ensureWidgetVisible(form.ui->AboutButton);
+    QVERIFY(form.rect().contains(QRect(form.ui->AboutButton->mapTo(&form, QPoint(0, 0)), form.ui->AboutButton->size())));
+  }
+};
+
+int main(int argc, char* argv[]) {
+  qputenv("QT_SCALE_FACTOR", "2");
+  QApplication app(argc, argv);
+  InstallJapaneseFontFallback();
+  SmallScreenTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "SmallScreenTest.moc"
