@@ -33,13 +33,14 @@ bool SameFile(const FileStamp& a, const std::optional<FileStamp>& b) {
 
 }  // namespace
 
-void CheckQuestSource(const std::string& path, std::int64_t size, int slot, bool force) {
+void CheckQuestSource(const std::string& path, std::int64_t size, int slot, bool force,
+                      const std::string& slotOption) {
   if (force) return;
   if (slot == 0) {
     if (LooksLikeQue(size)) return;
     if (LooksLikeSaveData(size)) {
       Refuse(path, "is " + Bytes(size) + " and looks like a save-data file, not a QUE file (" + kQueSize + ")",
-             "give --slot 1, 2 or 3 for one of its quests, or --force to read its first " + kQueSize +
+             "give " + slotOption + " 1, 2 or 3 for one of its quests, or --force to read its first " + kQueSize +
                  " as a QUE file");
     }
     Refuse(path, "is " + Bytes(size) + ", neither a QUE file (" + kQueSize + ") nor a save-data file (" +
@@ -50,7 +51,7 @@ void CheckQuestSource(const std::string& path, std::int64_t size, int slot, bool
   if (LooksLikeQue(size)) {
     Refuse(path, "is " + kQueSize + " and looks like a QUE file, too short for the slots of a save-data file (" +
                      kSaveDataSize + ")",
-           "leave out --slot to use it as a QUE file, or --force to read " + Slot(slot) + " anyway");
+           "leave out " + slotOption + " to use it as a QUE file, or --force to read " + Slot(slot) + " anyway");
   }
   Refuse(path, "is " + Bytes(size) + ", too short for the slots of a save-data file (" + kSaveDataSize + ")",
          "--force reads " + Slot(slot) + " anyway");

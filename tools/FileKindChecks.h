@@ -13,8 +13,10 @@
 namespace orba::tool {
 
 // A quest read from `path` (`size` bytes) as a QUE file (slot 0) or from
-// slot `slot` of a save-data file.
-void CheckQuestSource(const std::string& path, std::int64_t size, int slot, bool force);
+// slot `slot` of a save-data file; `slotOption` is the option that gives the
+// slot (diff reads its second file with --slot-b).
+void CheckQuestSource(const std::string& path, std::int64_t size, int slot, bool force,
+                      const std::string& slotOption = "--slot");
 
 // `target`, about to be replaced by one QUE block, must not be a save-data
 // file (least of all `source`, the file the quest came from). `hint` says

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "codec/QuestChanges.h"
 #include "codec/QuestCodec.h"
 #include "quest/QuestFile.h"
 #include "quest/QuestModel.h"
@@ -105,14 +106,15 @@ std::int64_t SizeOf(const QuestFile& file) { return StampOf(file).size; }
 
 // A quest read from a file (QUE, or a slot of a save-data file) or from
 // standard input, after the check of the file's kind.
-QuestImage ReadQuest(const std::string& path, int slot, const Options& options) {
+QuestImage ReadQuest(const std::string& path, int slot, const Options& options,
+                     const std::string& slotOption = "--slot") {
   if (path == kStandardStream) {
     const std::string bytes = ReadStandardInput(StandardInputNeeded(slot));
-    CheckQuestSource("standard input", static_cast<std::int64_t>(bytes.size()), slot, options.force);
+    CheckQuestSource("standard input", static_cast<std::int64_t>(bytes.size()), slot, options.force, slotOption);
     return ImageAt(bytes, SlotOffset(slot));
   }
   QuestFileHandle file = OpenForReading(path, options);
-  CheckQuestSource(path, SizeOf(*file), slot, options.force);
+  CheckQuestSource(path, SizeOf(*file), slot, options.force, slotOption);
   return ReadImage(*file, SlotOffset(slot));
 }
 
@@ -189,6 +191,45 @@ std::string DumpOne(const std::string& path, const Options& options) {
   return quest.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
+// "\"S.bin\" slot 2" or "\"Q.que\"".
+std::string TargetName(const std::string& path, int slot) {
+  return "\"" + path + "\"" + (slot == 0 ? "" : " slot " + std::to_string(slot));
+}
+
+// What --dry-run prints: the changes on stdout, one a line (as diff prints
+// them), and on stderr where they would have gone.
+int DryRun(const QuestModel& loaded, const QuestModel& edited, const QuestTexts& texts, const std::string& target,
+           int slot) {
+  const std::vector<QuestChange> changes = DescribeQuestChanges(loaded, loaded.loadedTexts, edited, texts);
+  PrintToStdout(FormatQuestChanges(changes));
+  const std::string count = changes.empty() ? "no changes"
+                                            : std::to_string(changes.size()) +
+                                                  (changes.size() == 1 ? " change" : " changes");
+  Note("--dry-run: " + count + " to " + TargetName(target, slot) + "; nothing was written");
+  return kExitDone;
+}
+
+Json ChangeValueJson(const ChangeValue& value) {
+  if (const auto* number = std::get_if<std::int64_t>(&value)) return *number;
+  if (const auto* text = std::get_if<std::string>(&value)) return *text;
+  return nullptr;
+}
+
+std::string ChangesJson(const std::vector<QuestChange>& changes) {
+  Json list = Json::array();
+  for (const QuestChange& change : changes) {
+    list.push_back({{"path", change.path}, {"old", ChangeValueJson(change.before)}, {"new", ChangeValueJson(change.after)}});
+  }
+  return list.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+QuestModel DecodedQuest(const QuestImage& bytes) {
+  QuestImage image{};
+  QuestModel model;
+  DecodeLoaded(bytes, image, model);
+  return model;
+}
+
 std::string SlotHint(int slot) {
   return "leave out --output to save into slot " + std::to_string(slot) + " in place, or give another file name";
 }
@@ -223,17 +264,20 @@ int Apply(const Options& options) {
   const std::size_t offset = SlotOffset(options.slot);
   const bool inPlace = options.output.empty();
 
-  // In place, one locked handle serves the read and the write.
+  // In place, one locked handle serves the read and the write; a dry run
+  // only reads.
   QuestFileHandle target;
   QuestImage bytesRead{};
-  if (inPlace) {
+  if (inPlace && !options.dryRun) {
     RequireExistingFile(questPath);
     target = OpenForWriting(questPath, options.slot == 0, options);
     CheckQuestSource(questPath, SizeOf(*target), options.slot, options.force);
     bytesRead = ReadImage(*target, offset);
   } else {
-    const std::string hint = options.slot == 0 ? "give --output another file name" : SlotHint(options.slot);
-    CheckQueTarget(options.output, SourceStamp(questPath), hint, options.force);
+    if (!inPlace) {
+      const std::string hint = options.slot == 0 ? "give --output another file name" : SlotHint(options.slot);
+      CheckQueTarget(options.output, SourceStamp(questPath), hint, options.force);
+    }
     bytesRead = ReadQuest(questPath, options.slot, options);
   }
 
@@ -245,10 +289,16 @@ int Apply(const Options& options) {
   ApplyEdits(edits, editsPath, image, model, texts);
   const QuestImage encoded = Encode(image, loaded, model, texts);
 
-  if (inPlace) {
-    WriteImage(*target, offset, encoded, options);
-  } else {
+  if (options.dryRun) {
+    return inPlace ? DryRun(loaded, model, texts, questPath, options.slot) : DryRun(loaded, model, texts, options.output, 0);
+  }
+  if (!inPlace) {
     WriteQueOutput(options.output, encoded, options);
+  } else if (encoded == bytesRead) {
+    // Nothing to save: the file, its time and the backups stay as they are.
+    Note("no changes to " + TargetName(questPath, options.slot) + "; nothing was written");
+  } else {
+    WriteImage(*target, offset, encoded, options);
   }
   return kExitDone;
 }
@@ -268,6 +318,19 @@ int Insert(const Options& options) {
   QuestFileHandle save = OpenForWriting(options.files[1], false, options);
   WriteImage(*save, SlotOffset(options.slot), image, options);
   return kExitDone;
+}
+
+int Diff(const Options& options) {
+  try {
+    const QuestModel a = DecodedQuest(ReadQuest(options.files[0], options.slot, options));
+    const QuestModel b = DecodedQuest(ReadQuest(options.files[1], options.slotB, options, "--slot-b"));
+    const std::vector<QuestChange> changes = DescribeQuestChanges(a, a.loadedTexts, b, b.loadedTexts);
+    PrintToStdout(options.json ? ChangesJson(changes) : FormatQuestChanges(changes));
+    return changes.empty() ? kExitDone : kExitDiffer;
+  } catch (ToolError& error) {
+    error.exitCode = kExitUsage;  // as diff(1): 2 for any trouble
+    throw;
+  }
 }
 
 int Schema(const Options&) {

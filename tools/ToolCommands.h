@@ -16,6 +16,7 @@ inline constexpr const char* kProgram = "orba2_questtool";
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitFile = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitDiffer = 1;  // diff: the quests differ
 
 // Ends the command with an exit code and a message for stderr.
 struct ToolError {
@@ -32,10 +33,13 @@ void Note(const std::string& message);
 struct Options {
   std::vector<std::string> files;  // the positional arguments, in order
   int slot = 0;                    // 0: the file is a QUE file
+  int slotB = 0;                   // diff: the slot of the second file
   std::string output;              // empty: none; "-": standard output
   bool pretty = false;             // dump: indented JSON
   bool names = false;              // dump: catalogue names beside identifiers
   bool force = false;              // use a file of the other kind anyway
+  bool dryRun = false;             // apply: print the changes, write nothing
+  bool json = false;               // diff: the changes as JSON
   bool noBackup = false;           // no backup copy before writing over a file
   std::string catalogue;           // a folder searched first for the name lists
   double waitSeconds = kDefaultLockWaitSeconds;  // how long a lock held by another program is waited for
@@ -46,6 +50,8 @@ int Apply(const Options& options);
 int Extract(const Options& options);
 int Insert(const Options& options);
 int Schema(const Options& options);
+// Exit 0 when the quests are equal, 1 when they differ, 2 on any trouble.
+int Diff(const Options& options);
 
 // Writes `text` to standard output; a failure is a file error.
 void PrintToStdout(std::string_view text);

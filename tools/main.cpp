@@ -24,9 +24,10 @@ namespace {
 constexpr const char* kSynopsis =
     "Usage:\n"
     "  orba2_questtool dump FILE... [--slot N] [--pretty] [--names]\n"
-    "  orba2_questtool apply FILE EDITS [--slot N] [--output OUT]\n"
+    "  orba2_questtool apply FILE EDITS [--slot N] [--output OUT] [--dry-run]\n"
     "  orba2_questtool extract SAVE --slot N --output OUT\n"
     "  orba2_questtool insert QUE SAVE --slot N\n"
+    "  orba2_questtool diff A B [--slot N] [--slot-b M] [--json]\n"
     "  orba2_questtool schema\n"
     "  orba2_questtool --help | --version\n";
 
@@ -66,6 +67,7 @@ struct CommandLine {
   CLI::App* apply = nullptr;
   CLI::App* extract = nullptr;
   CLI::App* insert = nullptr;
+  CLI::App* diff = nullptr;
   CLI::App* schema = nullptr;
 };
 
@@ -155,6 +157,9 @@ void BuildCommandLine(CommandLine& line) {
             "operations) ('-': standard input)"});
   AddSlot(line.apply, o, "Edit the quest of slot N (1, 2 or 3) of a save-data file");
   AddOutput(line.apply, o, "Save the edited quest as a QUE file OUT instead of in place ('-': standard output)");
+  line.apply->add_flag("--dry-run", o.dryRun,
+                       "Print the changes the edits make, one a line as diff prints them, and write nothing");
+  AddCatalogue(line.apply, o);
   AddForce(line.apply, o);
   AddNoBackup(line.apply, o);
   AddWait(line.apply, o);
@@ -174,6 +179,20 @@ void BuildCommandLine(CommandLine& line) {
   AddForce(line.insert, o);
   AddNoBackup(line.insert, o);
   AddWait(line.insert, o);
+
+  line.diff = AddCommand(line, "diff", "Print the fields that differ between two quests, one a line");
+  AddFiles(line.diff, o, {"A", "B"},
+           {"The first quest: a QUE file, or with --slot a save-data file ('-': standard input)",
+            "The second quest: a QUE file, or with --slot-b a save-data file ('-': standard input)"});
+  AddSlot(line.diff, o, "Read A's quest from slot N (1, 2 or 3) of a save-data file");
+  line.diff->add_option("--slot-b", o.slotB, "Read B's quest from slot M (1, 2 or 3) of a save-data file")
+      ->check(CLI::Range(1, 3).description(""))
+      ->type_name("M");
+  line.diff->add_flag("--json", o.json, "Print the changes as a JSON list of {\"path\", \"old\", \"new\"}");
+  AddCatalogue(line.diff, o);
+  AddForce(line.diff, o);
+  AddWait(line.diff, o);
+  line.diff->footer("Exit status: 0 the quests are equal, 1 they differ, 2 bad usage or a file that cannot be read.");
 
   line.schema = AddCommand(line, "schema", "Print the JSON Schema (draft 2020-12) of what dump prints");
 }
@@ -222,7 +241,10 @@ std::string VersionText(const CatalogueStatus& status) {
 }
 
 // Commands that show names load the lists first.
-bool ShowsNames(const CommandLine& line) { return line.dump->parsed() && line.options.names; }
+bool ShowsNames(const CommandLine& line) {
+  return (line.dump->parsed() && line.options.names) || (line.apply->parsed() && line.options.dryRun) ||
+         line.diff->parsed();
+}
 
 int Run(int argc, char** argv) {
   CommandLine line;
@@ -245,7 +267,7 @@ int Run(int argc, char** argv) {
     return kExitDone;
   }
   const std::vector<CLI::App*> commands = line.app.get_subcommands();
-  if (commands.empty()) UsageError("a command is needed: dump, apply, extract, insert or schema");
+  if (commands.empty()) UsageError("a command is needed: dump, apply, extract, insert, diff or schema");
   CheckLeftovers(*commands.front(), line.options.files.size(), false);
   CheckStandardStreams(line);
   if (ShowsNames(line)) TellRefusedNameLists(LoadNameLists(line.options));
@@ -255,6 +277,7 @@ int Run(int argc, char** argv) {
   if (line.apply->parsed()) return Apply(o);
   if (line.extract->parsed()) return Extract(o);
   if (line.insert->parsed()) return Insert(o);
+  if (line.diff->parsed()) return Diff(o);
   return Schema(o);
 }
 

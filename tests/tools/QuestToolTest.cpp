@@ -954,6 +954,64 @@ TEST_F(QuestTool, NameListsFromFilesAndWhichAreInUse) {
       << r.out;
 }
 
+// --dry-run, diff and the summary are one description: the lines a dry run
+// prints are those diff prints between the file and the file as applied.
+TEST_F(QuestTool, DryRunPrintsWhatDiffPrintsAndWritesNothing) {
+  const std::string que = Que("q.que", SampleImage());
+  const std::string edits =
+      Edits(R"({"contractFee": 100, "texts": {"client": "村"}, "supply": [{"itemId": 40}, {}, {}, {}, {}]})");
+  const FileState before = StateOf(que);
+  const Result dry = Run({"apply", que, edits, "--dry-run"});
+  ASSERT_EQ(dry.exitCode, 0) << dry.err;
+  EXPECT_EQ(StateOf(que), before);
+  EXPECT_FALSE(fs::exists(BackupFolder()));
+  EXPECT_NE(dry.err.find("--dry-run: 3 changes to \"" + que + "\"; nothing was written"), std::string::npos) << dry.err;
+  EXPECT_EQ(dry.out, "contractFee: 300 → 100\ntexts.client: \"村長\" → \"村\"\nsupply[0].itemId: 1 (" +
+                         NameUtf8(ItemName(1)) + ") → 40 (" + NameUtf8(ItemName(40)) + ")\n");
+
+  const std::string out = Path("out.que").string();
+  ASSERT_EQ(Run({"apply", que, edits, "--output", out}).exitCode, 0);
+  Result diff = Run({"diff", que, out});
+  EXPECT_EQ(diff.exitCode, 1) << diff.err;
+  EXPECT_EQ(diff.out, dry.out);
+  diff = Run({"diff", que, out, "--json"});
+  EXPECT_EQ(diff.exitCode, 1) << diff.err;
+  const Json list = Json::parse(diff.out);
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0], Json::parse(R"({"path": "contractFee", "old": 300, "new": 100})"));
+  EXPECT_EQ(list[1], Json::parse(R"({"path": "texts.client", "old": "村長", "new": "村"})"));
+
+  // Equal quests, in any mix of QUE files and slots.
+  const std::string save = Save("s.bin", SampleImage(), 2);
+  diff = Run({"diff", que, que});
+  EXPECT_EQ(diff.exitCode, 0) << diff.err;
+  EXPECT_EQ(diff.out, "");
+  EXPECT_EQ(Run({"diff", save, que, "--slot", "2"}).exitCode, 0);
+  EXPECT_EQ(Run({"diff", que, save, "--slot-b=2"}).out, "");
+  EXPECT_EQ(Run({"diff", save, save, "--slot", "2", "--slot-b", "2"}).exitCode, 0);
+  EXPECT_EQ(Run({"diff", out, save, "--slot-b", "2"}).out, Run({"diff", out, que}).out);
+
+  // A dry run of a slot names it; with nothing to change it says so. An
+  // apply with nothing to change writes nothing, not even a backup.
+  const Result slotDry = Run({"apply", save, Edits(R"({"place": 2})"), "--slot", "2", "--dry-run"});
+  EXPECT_EQ(slotDry.out, "");
+  EXPECT_NE(slotDry.err.find("no changes to \"" + save + "\" slot 2"), std::string::npos) << slotDry.err;
+  const FileState saveBefore = StateOf(save);
+  const Result same = Run({"apply", save, Edits(R"({"place": 2})"), "--slot", "2"});
+  EXPECT_EQ(same.exitCode, 0) << same.err;
+  EXPECT_NE(same.err.find("no changes"), std::string::npos) << same.err;
+  EXPECT_EQ(StateOf(save), saveBefore);
+  EXPECT_FALSE(fs::exists(BackupFolder()));
+
+  // What apply refuses a dry run refuses too; trouble in diff is exit 2.
+  EXPECT_EQ(Run({"apply", que, Edits(R"({"contractFee": 70000})"), "--dry-run"}).exitCode, 2);
+  EXPECT_EQ(Run({"diff", que, Path("missing.que").string()}).exitCode, 2);
+  const Result kind = Run({"diff", que, save});
+  EXPECT_EQ(kind.exitCode, 2);
+  EXPECT_NE(kind.err.find("give --slot-b 1, 2 or 3"), std::string::npos) << kind.err;
+  EXPECT_EQ(Run({"diff", que}).exitCode, 2);
+}
+
 TEST_F(QuestTool, SchemaCommandPrintsTheSchemaFile) {
   const Result r = Run({"schema"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
