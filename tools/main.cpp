@@ -42,8 +42,13 @@ constexpr const char* kExitStatus =
     "2 bad usage or bad edits.";
 
 constexpr const char* kFooter =
-    "Exit status: 0 done, 1 a file cannot be opened, read or written,\n"
-    "2 bad usage or bad edits.\n"
+    "Before it writes over an existing file, the tool keeps a copy of it in\n"
+    "$XDG_DATA_HOME/orba2_quest/backups (~/.local/share/orba2_quest/backups)\n"
+    "and names it on standard error; --no-backup skips it.\n"
+    "\n"
+    "Exit status: 0 done, 1 a file cannot be opened, read or written (or is in\n"
+    "use, or was changed by another program), 2 bad usage, bad edits or a file\n"
+    "of the other kind. diff: 0 the quests are equal, 1 they differ, 2 trouble.\n"
     "\n"
     "Run 'orba2_questtool COMMAND --help' for the options of a command.";
 
