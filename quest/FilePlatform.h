@@ -78,7 +78,7 @@ Fd OpenIn(const Fd& folder, const std::string& name, int& err);
 Fd OpenFolder(const std::string& path, int& err);
 
 bool StatusOf(const Fd& fd, Status& status, int& err);
-bool StatusOfPath(const std::string& path, Status& status, int& err);  // links followed
+bool StatusOfPath(const std::string& path, Status& status, int& err);                // links followed
 bool StatusIn(const Fd& folder, const std::string& name, Status& status, int& err);  // no link followed
 
 enum class LockKind { Shared, Exclusive };

@@ -1,5 +1,6 @@
 // The file layer's system calls on Linux (and POSIX systems with /proc).
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
@@ -13,7 +14,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <thread>
 
 #include "quest/FilePlatform.h"
@@ -172,7 +172,8 @@ double MonotonicSeconds() {
 bool ReadAt(const Fd& fd, std::uint8_t* buffer, std::size_t length, std::int64_t offset, std::size_t& got, int& err) {
   got = 0;
   while (got < length) {
-    ssize_t n = ::pread(fd.get(), buffer + got, length - got, static_cast<off_t>(offset + static_cast<std::int64_t>(got)));
+    ssize_t n =
+        ::pread(fd.get(), buffer + got, length - got, static_cast<off_t>(offset + static_cast<std::int64_t>(got)));
     if (n < 0) {
       if (errno == EINTR) continue;
       err = errno;

@@ -117,8 +117,8 @@ bool BackupQuestFile(const QuestFile& file, const std::string& folder, std::stri
   const std::string where = ResolvedFolder(folder);
   auto fail = [&](const std::string& reason) {
     error.kind = FileErrorKind::Backup;
-    error.message = "Cannot back up " + Quoted(file.path()) + " into " + Quoted(where) + ": " + reason +
-                    "; nothing was saved";
+    error.message =
+        "Cannot back up " + Quoted(file.path()) + " into " + Quoted(where) + ": " + reason + "; nothing was saved";
     return false;
   };
   if (where.empty()) return fail("no backup folder (neither XDG_DATA_HOME nor HOME is set)");

@@ -1,7 +1,6 @@
 #include "quest/QuestFile.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -416,7 +415,10 @@ bool CreateTarget(QuestFile& file, const SaveFailure& fail) {
   bool busy = false;
   const double deadline = p::MonotonicSeconds() + file.waitSeconds();
   if (!LockWaiting(file.fd(), p::LockKind::Exclusive, deadline, busy, err)) {
-    return fail.Write(busy ? std::string("in use by another program") : p::ErrorText(err));
+    if (busy)
+      return Fail(fail.error, FileErrorKind::InUse,
+                  "Cannot write " + Quoted(file.path()) + ": in use by another program");
+    return fail.Write(err);
   }
   if (!p::StatusOf(file.fd(), status, err)) return fail.Write(err);
   file.setStamp(StampFrom(status));
@@ -481,7 +483,7 @@ bool IsTempName(const std::string& name) {
   const std::size_t prefix = std::strlen(kTempPrefix);
   if (name.size() != kTempNameLength || name.compare(0, prefix, kTempPrefix) != 0) return false;
   return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix), name.end(),
-                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+                     [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
 }
 
 p::Fd CreateLockedTempFile(const p::Fd& folder, std::string& name, int& err) {

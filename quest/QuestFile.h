@@ -46,8 +46,8 @@ inline constexpr double kDefaultLockWaitSeconds = 5.0;
 
 enum class FileErrorKind {
   None,
-  Open,           // missing, not a regular file, access denied, bad path
-  InUse,          // another program held the lock for the whole wait
+  Open,   // missing, not a regular file, access denied, bad path
+  InUse,  // another program held the lock for the whole wait
   Read,
   Write,          // the save failed; the file keeps every byte it had
   ChangedOnDisk,  // the file is no longer what the save expected; nothing written

@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -40,10 +40,10 @@ inline std::string ToolPath() {
 #endif
 }
 
-#define ORBA_REQUIRE_TOOL()                                                             \
-  do {                                                                                  \
+#define ORBA_REQUIRE_TOOL()                                                            \
+  do {                                                                                 \
     if (::orba::faults::ToolPath().empty() || !fs::exists(::orba::faults::ToolPath())) \
-      GTEST_SKIP() << "orba2_questtool is not built";                                    \
+      GTEST_SKIP() << "orba2_questtool is not built";                                  \
   } while (0)
 
 using test::kSaveDataSize;
@@ -154,8 +154,7 @@ inline void ApplyLimits(const ChildLimits& limits) {
 // Runs `body` in a forked child whose stdout and stderr are collected; the
 // child ends with body's return value. A crash or hang (alarm after
 // `seconds`) shows as a signal instead of ending the test program.
-inline ChildResult RunInChild(const std::function<int()>& body, const ChildLimits& limits = {},
-                              unsigned seconds = 15) {
+inline ChildResult RunInChild(const std::function<int()>& body, const ChildLimits& limits = {}, unsigned seconds = 15) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return {};
   pid_t pid = fork();

@@ -153,10 +153,10 @@ std::string ProtectedSymlinksSetting() {
 }
 
 struct PlantedLinks {
-  std::string victimSave;   // root's save-data file
-  std::string victimFolder; // where a dangling link points
-  std::string toSave;       // link to victimSave, owned by another user
-  std::string dangling;     // link to victimFolder/made.que, owned by another user
+  std::string victimSave;    // root's save-data file
+  std::string victimFolder;  // where a dangling link points
+  std::string toSave;        // link to victimSave, owned by another user
+  std::string dangling;      // link to victimFolder/made.que, owned by another user
 };
 
 // /tmp-like folder (mode 1777, owned by root) holding links owned by an
@@ -220,7 +220,12 @@ TEST(Links, KernelRefusesALinkPlantedInAStickyFolderAndSoDoesTheTool) {
 // Runs the tool under strace and returns the system calls that name files.
 std::optional<std::string> TraceTool(const ScratchDir& dir, const std::vector<std::string>& args, ChildResult& result) {
   const std::string log = dir / "strace.log";
-  std::vector<std::string> command = {"strace", "-f", "-qq", "-o", log, "-e",
+  std::vector<std::string> command = {"strace",
+                                      "-f",
+                                      "-qq",
+                                      "-o",
+                                      log,
+                                      "-e",
                                       "trace=open,openat,openat2,creat,readlink,readlinkat,rename,renameat,renameat2,"
                                       "link,linkat,unlink,unlinkat,truncate,chmod,chown,lchown",
                                       ToolPath()};
@@ -265,13 +270,14 @@ TEST(Links, SaveOpensThePathAsGivenAndResolvesNoLink) {
 
   struct Case {
     std::vector<std::string> args;
-    std::string link;     // the path the tool was given
-    std::string realFile; // where the link leads
+    std::string link;      // the path the tool was given
+    std::string realFile;  // where the link leads
   };
   const std::vector<Case> cases = {
       {{"apply", dir / "links/second", dir / "edits.json", "--slot", "1"}, dir / "links/second", "real/save.bin"},
       {{"extract", dir / "real/save.bin", "--slot", "2", "--output", dir / "links/dangling"},
-       dir / "links/dangling", "real/made.que"},
+       dir / "links/dangling",
+       "real/made.que"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);

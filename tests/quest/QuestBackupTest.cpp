@@ -1,21 +1,20 @@
-#include "quest/QuestBackup.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
-#include <optional>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "quest/FilePlatform.h"
+#include "quest/QuestBackup.h"
 #include "util/ByteFiles.h"
 
 namespace orba {

@@ -1,21 +1,19 @@
-#include "quest/QuestFile.h"
-
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
-#include <grp.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
-#include <ctime>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -23,6 +21,7 @@
 #include <vector>
 
 #include "quest/FilePlatform.h"
+#include "quest/QuestFile.h"
 #include "util/ByteFiles.h"
 
 namespace orba {
@@ -79,6 +78,18 @@ int InChild(Body body) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+// Runs `body` in a child process as another user with the given groups.
+template <typename Body>
+int AsUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, Body body) {
+  return InChild([&] {
+    if (setgroups(groups.size(), groups.data()) != 0 || setresgid(gid, gid, gid) != 0 ||
+        setresuid(uid, uid, uid) != 0) {
+      return 90;
+    }
+    return body();
+  });
 }
 
 class QuestFileTest : public ::testing::Test {
@@ -175,8 +186,11 @@ TEST_F(QuestFileTest, QueSaveLeavesExactlyOneBlock) {
     const char* what;
     long oldSize;  // -1: no file yet
   };
-  const std::vector<Case> cases = {
-      {"new file", -1}, {"empty file", 0}, {"short file", 100}, {"one block", kQuestImageSize}, {"save-data file", kSaveDataSize}};
+  const std::vector<Case> cases = {{"new file", -1},
+                                   {"empty file", 0},
+                                   {"short file", 100},
+                                   {"one block", kQuestImageSize},
+                                   {"save-data file", kSaveDataSize}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove(Path("q.que"));
@@ -241,7 +255,8 @@ TEST_F(QuestFileTest, OneHandleReadsWhatItSavedAndKeepsEarlierSaves) {
   ASSERT_TRUE(ReadQuestImage(*handle, kSlotOffsets[2], image, error));
   EXPECT_EQ(image, Block(2));
   ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[3], Block(3), error)) << error.message;
-  EXPECT_EQ(ReadAll(Path("save.bin")), WithSlot(WithSlot(before, kSlotOffsets[2], Block(2)), kSlotOffsets[3], Block(3)));
+  EXPECT_EQ(ReadAll(Path("save.bin")),
+            WithSlot(WithSlot(before, kSlotOffsets[2], Block(2)), kSlotOffsets[3], Block(3)));
 }
 
 TEST_F(QuestFileTest, OpenFailures) {
@@ -327,7 +342,8 @@ TEST_F(QuestFileTest, SaveThroughSymbolicLinkWritesTheTarget) {
     bool queSelected;
     bool targetExists;
   };
-  const std::vector<Case> cases = {{"slot save", false, true}, {"QUE save", true, true}, {"QUE save, dangling link", true, false}};
+  const std::vector<Case> cases = {
+      {"slot save", false, true}, {"QUE save", true, true}, {"QUE save, dangling link", true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove(Path("real/save.bin"));
@@ -431,17 +447,28 @@ TEST_F(QuestFileTest, FailedSaveIntoVanishedDirectoryCreatesNothing) {
 }
 
 TEST_F(QuestFileTest, FailedSaveIntoReadOnlyDirectoryLeavesTargetUntouched) {
-  if (geteuid() == 0) GTEST_SKIP() << "a read-only directory does not stop root";
-  FileError error;
+  // A read-only directory does not stop root: root runs the save as a user.
+  const bool root = geteuid() == 0;
+  const uid_t user = root ? 41004 : geteuid();
   mkdir(Path("ro").c_str(), 0755);
   Bytes before = Pattern(kSaveDataSize, 4);
   WriteAll(Path("ro/save.bin"), before);
+  if (root) {
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+    ASSERT_EQ(chown(Path("ro").c_str(), user, user), 0);
+    ASSERT_EQ(chown(Path("ro/save.bin").c_str(), user, user), 0);
+  }
   chmod(Path("ro").c_str(), 0555);
-  auto handle = OpenQuestFileForWriting(Path("ro/save.bin"), false, error);
-  ASSERT_TRUE(handle) << error.message;
-  EXPECT_FALSE(WriteQuestImage(*handle, kSlotOffsets[1], Block(1), error));
-  EXPECT_EQ(error.kind, FileErrorKind::Write);
-  EXPECT_NE(error.message.find(std::strerror(EACCES)), std::string::npos) << error.message;
+  auto save = [&] {
+    FileError error;
+    auto handle = OpenQuestFileForWriting(Path("ro/save.bin"), false, error);
+    if (!handle) return 1;
+    if (WriteQuestImage(*handle, kSlotOffsets[1], Block(1), error)) return 2;
+    if (error.kind != FileErrorKind::Write) return 3;
+    return error.message.find(std::strerror(EACCES)) != std::string::npos ? 0 : 4;
+  };
+  EXPECT_EQ(root ? AsUser(user, user, {}, save) : save(), 0)
+      << "1: not opened, 2: saved, 3: wrong kind, 4: reason not named";
   EXPECT_EQ(ReadAll(Path("ro/save.bin")), before);
   EXPECT_EQ(DirectoryEntries(Path("ro")), std::vector<std::string>{"save.bin"});
 }
@@ -746,7 +773,8 @@ TEST_F(QuestFileTest, SaveKeepsExtendedAttributesAclsAndAccessTime) {
   }
   const Bytes acl = AclValue(4242);
   const bool haveAcl = setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
-  if (!haveAcl) std::printf("no POSIX ACLs on %s (%s): only the user attribute is checked\n", dir_.c_str(), std::strerror(errno));
+  if (!haveAcl)
+    std::printf("no POSIX ACLs on %s (%s): only the user attribute is checked\n", dir_.c_str(), std::strerror(errno));
   const timespec old[2] = {{1000000000, 123456789}, {1000000000, 987654321}};
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
   for (bool que : {false, true}) {
@@ -821,17 +849,6 @@ TEST_F(QuestFileTest, AHardLinkedFileIsWrittenInPlaceAndKeepsEveryName) {
     fs::remove(Path("save.bin"));
     fs::remove(Path("second-name.bin"));
   }
-}
-
-// Runs `body` in a child process as another user with the given groups.
-template <typename Body>
-int AsUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, Body body) {
-  return InChild([&] {
-    if (setgroups(groups.size(), groups.data()) != 0 || setresgid(gid, gid, gid) != 0 || setresuid(uid, uid, uid) != 0) {
-      return 90;
-    }
-    return body();
-  });
 }
 
 TEST_F(QuestFileTest, SavingAnotherUsersFileInASharedFolderKeepsItsOwner) {
