@@ -224,7 +224,8 @@ bool FolderOf(const Fd& fd, Fd& folder, std::string& folderPath, std::string& na
   for (;;) {
     ssize_t n = ::readlink(proc.c_str(), buffer.data(), buffer.size());
     if (n < 0) {
-      err = errno;
+      // No /proc (a chroot, a sandbox): not the file's fault.
+      err = errno == ENOENT ? ENOSYS : errno;
       return false;
     }
     if (static_cast<std::size_t>(n) < buffer.size()) {

@@ -131,6 +131,7 @@ bool BackupQuestFile(const QuestFile& file, const std::string& folder, std::stri
   backups = p::OpenFolder(where, err);
   if (!backups.valid()) return fail(p::ErrorText(err));
 
+  RemoveStaleTempFiles(backups);
   std::string tempName;
   p::Fd temp = CreateLockedTempFile(backups, tempName, err);
   if (!temp.valid()) return fail(p::ErrorText(err));

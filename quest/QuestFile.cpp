@@ -151,7 +151,7 @@ bool FindPlace(const QuestFile& file, Place& place, const SaveFailure& fail) {
   int err = 0;
   if (p::FolderOf(file.fd(), place.folder, place.folderPath, place.name, err)) return true;
   if (err == p::kNoSuchFile) return fail.Changed("was removed by another program since it was opened");
-  return fail.Write("cannot find the folder that holds it: " + p::ErrorText(err));
+  return fail.Write("cannot find the folder that holds it (is /proc mounted?): " + p::ErrorText(err));
 }
 
 // The changed-on-disk guard: the open file is what the save expects, and it
@@ -176,23 +176,6 @@ bool StillAsExpected(const QuestFile& file, const Place& place, std::int64_t off
     if (now != file.knownBlock()) return fail.Changed("was changed by another program since it was read");
   }
   return true;
-}
-
-// Removes the temporary files that killed saves left in `folder`. A save in
-// progress holds a lock on its temporary file, so only files no process
-// holds are taken.
-void RemoveStaleTempFiles(const p::Fd& folder) {
-  std::vector<std::string> names;
-  int err = 0;
-  if (!p::NamesIn(folder, names, err)) return;
-  for (const std::string& name : names) {
-    if (!IsTempName(name)) continue;
-    p::Fd fd = p::OpenIn(folder, name, err);
-    p::Status opened, atName;
-    if (!fd.valid() || !p::StatusOf(fd, opened, err) || opened.kind != p::Kind::Regular) continue;
-    if (p::TryLock(fd, p::LockKind::Exclusive, err) != p::LockResult::Locked) continue;
-    if (p::StatusIn(folder, name, atName, err) && p::SameFile(opened, atName)) p::RemoveIn(folder, name, err);
-  }
 }
 
 // The new contents of a save-data file: the current file, read through the
@@ -484,6 +467,23 @@ bool IsTempName(const std::string& name) {
   if (name.size() != kTempNameLength || name.compare(0, prefix, kTempPrefix) != 0) return false;
   return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix), name.end(),
                      [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
+}
+
+// Removes the temporary files that killed saves left in `folder`. A save in
+// progress holds a lock on its temporary file, so only files no process
+// holds are taken.
+void RemoveStaleTempFiles(const p::Fd& folder) {
+  std::vector<std::string> names;
+  int err = 0;
+  if (!p::NamesIn(folder, names, err)) return;
+  for (const std::string& name : names) {
+    if (!IsTempName(name)) continue;
+    p::Fd fd = p::OpenIn(folder, name, err);
+    p::Status opened, atName;
+    if (!fd.valid() || !p::StatusOf(fd, opened, err) || opened.kind != p::Kind::Regular) continue;
+    if (p::TryLock(fd, p::LockKind::Exclusive, err) != p::LockResult::Locked) continue;
+    if (p::StatusIn(folder, name, atName, err) && p::SameFile(opened, atName)) p::RemoveIn(folder, name, err);
+  }
 }
 
 p::Fd CreateLockedTempFile(const p::Fd& folder, std::string& name, int& err) {

@@ -68,6 +68,10 @@ bool IsTempName(const std::string& name);
 // clean-up of killed saves takes only temporary files nobody holds.
 platform::Fd CreateLockedTempFile(const platform::Fd& folder, std::string& name, int& err);
 
+// Removes the temporary files that killed saves (or backups) left in
+// `folder`, leaving those a running save holds.
+void RemoveStaleTempFiles(const platform::Fd& folder);
+
 FileStamp StampFrom(const platform::Status& status);
 
 }  // namespace orba

@@ -250,6 +250,10 @@ TEST_F(QuestBackupTest, AFailedBackupStopsTheSave) {
   platform::FailCallForTest(platform::Call::WriteAt, 0);
   EXPECT_NE(error.message.find(std::strerror(ENOSPC)), std::string::npos) << error.message;
   EXPECT_EQ(Entries(backups_), std::vector<std::string>{});
+  // A backup killed midway leaves its temporary file; the next one clears it.
+  WriteAll(backups_ + "/.orba-tmp-Killed", Pattern(10, 1));
+  ASSERT_TRUE(BackupQuestFile(*handle, backups_, backup, error)) << error.message;
+  EXPECT_EQ(Entries(backups_), std::vector<std::string>{fs::path(backup).filename().string()});
 
   // Without a folder to use, it says so.
   ScopedEnv xdg("XDG_DATA_HOME", nullptr);
