@@ -937,7 +937,7 @@ TEST_F(QuestFileTest, EveryFailingCallOfASaveLeavesTheTargetAndNoTemporaryFile) 
     const char* what;
     Call call;
     int err;
-    enum { Existing, Slot, New, HardLinked, ShortSlot } target;
+    enum { Existing, Slot, New, HardLinked, HardLinkedQue, ShortSlot, WithAttribute } target;
   };
   const std::vector<Case> cases = {
       {"temporary file not created", Call::CreateIn, EACCES, Case::Slot},
@@ -956,6 +956,8 @@ TEST_F(QuestFileTest, EveryFailingCallOfASaveLeavesTheTargetAndNoTemporaryFile) 
       {"new file not locked", Call::Lock, ENOLCK, Case::New},
       {"in place: write", Call::WriteAt, EIO, Case::HardLinked},
       {"in place: flush", Call::Sync, EIO, Case::HardLinked},
+      {"in place: QUE file cut to one block", Call::Truncate, EIO, Case::HardLinkedQue},
+      {"attribute copy fails for an I/O reason", Call::SetAttribute, ENOSPC, Case::WithAttribute},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -964,9 +966,14 @@ TEST_F(QuestFileTest, EveryFailingCallOfASaveLeavesTheTargetAndNoTemporaryFile) 
     const std::string path = Path(c.target == Case::New ? "new.que" : "save.bin");
     const Bytes before = Pattern(c.target == Case::ShortSlot ? 1000 : kSaveDataSize, 4);
     if (c.target != Case::New) WriteAll(path, before);
-    if (c.target == Case::HardLinked) ASSERT_EQ(link(path.c_str(), Path("second").c_str()), 0);
+    const bool inPlace = c.target == Case::HardLinked || c.target == Case::HardLinkedQue;
+    if (inPlace) ASSERT_EQ(link(path.c_str(), Path("second").c_str()), 0);
+    if (c.target == Case::WithAttribute && setxattr(path.c_str(), "user.orba-test", "x", 1, 0) != 0) {
+      std::printf("no user extended attributes here: \"%s\" not run\n", c.what);
+      continue;
+    }
     const std::vector<std::string> entries = DirectoryEntries(dir_);
-    const bool que = c.target == Case::Existing || c.target == Case::New;
+    const bool que = c.target == Case::Existing || c.target == Case::New || c.target == Case::HardLinkedQue;
 
     FileError error;
     auto handle = OpenQuestFileForWriting(path, que, error);
@@ -981,7 +988,7 @@ TEST_F(QuestFileTest, EveryFailingCallOfASaveLeavesTheTargetAndNoTemporaryFile) 
     EXPECT_EQ(DirectoryEntries(dir_), entries);
     // An in-place write that failed midway is what the backup is for; every
     // other failure leaves the old bytes.
-    if (c.target != Case::New && c.target != Case::HardLinked) EXPECT_EQ(ReadAll(path), before);
+    if (c.target != Case::New && !inPlace) EXPECT_EQ(ReadAll(path), before);
 
     // The handle is still good for a save that works.
     ASSERT_TRUE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[2], Block(2), error)) << error.message;
