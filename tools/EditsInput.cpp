@@ -110,9 +110,12 @@ class ParseTracker {
     for (const Frame& frame : frames_) {
       if (frame.isObject) {
         if (frame.keys.empty()) break;
-        path += (path.empty() ? "" : ".") + frame.key;
+        if (!path.empty()) path += '.';
+        path += frame.key;
       } else {
-        path += "[" + std::to_string(frame.index) + "]";
+        path += '[';
+        path += std::to_string(frame.index);
+        path += ']';
       }
     }
     return path;

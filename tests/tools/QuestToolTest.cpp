@@ -158,9 +158,10 @@ class QuestTool : public ::testing::Test {
   Result Run(const std::vector<std::string>& args, const std::string& shellPrefix = "",
              const std::string& stdoutPath = "", const std::string& stdinPath = "/dev/null") const {
     std::string command = shellPrefix + Quoted(ORBA_QUESTTOOL_PATH);
-    for (const std::string& arg : args) command += " " + Quoted(arg);
-    command += " <" + Quoted(stdinPath) + " >" + Quoted(stdoutPath.empty() ? Path("stdout").string() : stdoutPath) +
-               " 2>" + Quoted(Path("stderr").string());
+    for (const std::string& arg : args) command.append(" ").append(Quoted(arg));
+    command.append(" <").append(Quoted(stdinPath));
+    command.append(" >").append(Quoted(stdoutPath.empty() ? Path("stdout").string() : stdoutPath));
+    command.append(" 2>").append(Quoted(Path("stderr").string()));
     int status = std::system(command.c_str());
     Result result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -533,7 +534,9 @@ TEST_F(QuestTool, FileOfTheOtherKindIsRefusedUnlessForced) {
     const Result r = Run(args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(ReadBytes(files[i]) != contents[i], files[i] == c.forced);
-    if (c.forced == save) EXPECT_EQ(fs::file_size(save), kQuestImageSize);
+    if (c.forced == save) {
+      EXPECT_EQ(fs::file_size(save), kQuestImageSize);
+    }
     fs::remove(Path("new.que"));
   }
 }
@@ -672,7 +675,9 @@ TEST_F(QuestTool, UsageAndHelp) {
     const Result r = Run(c.args);
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     EXPECT_EQ(r.out.find("Usage:") != std::string::npos, c.usageOnStdout) << r.out;
-    if (c.exitCode == 2 && !c.args.empty()) EXPECT_EQ(r.err.rfind("orba2_questtool: ", 0), 0u) << r.err;
+    if (c.exitCode == 2 && !c.args.empty()) {
+      EXPECT_EQ(r.err.rfind("orba2_questtool: ", 0), 0u) << r.err;
+    }
   }
   const Result version = Run({"--version"});
   EXPECT_EQ(version.out.rfind("orba2_questtool (ORBA2_QUEST) ", 0), 0u) << version.out;
