@@ -767,14 +767,16 @@ std::optional<Bytes> Attribute(const std::string& path, const char* name) {
 TEST_F(QuestFileTest, SaveKeepsExtendedAttributesAclsAndAccessTime) {
   const std::string path = Path("save.bin");
   WriteAll(path, Pattern(kSaveDataSize, 1));
+  // tmpfs before Linux 6.6 has ACLs but no user attributes; check what the
+  // file system has.
   const std::string label = "made by hand";
-  if (setxattr(path.c_str(), "user.orba-test", label.data(), label.size(), 0) != 0) {
-    GTEST_SKIP() << "no user extended attributes on " << dir_ << " (" << std::strerror(errno) << ")";
-  }
+  const bool haveUser = setxattr(path.c_str(), "user.orba-test", label.data(), label.size(), 0) == 0;
+  const int userErr = errno;
   const Bytes acl = AclValue(4242);
   const bool haveAcl = setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
-  if (!haveAcl)
-    std::printf("no POSIX ACLs on %s (%s): only the user attribute is checked\n", dir_.c_str(), std::strerror(errno));
+  const int aclErr = errno;
+  if (!haveUser) std::printf("no user extended attributes on %s (%s)\n", dir_.c_str(), std::strerror(userErr));
+  if (!haveAcl) std::printf("no POSIX ACLs on %s (%s)\n", dir_.c_str(), std::strerror(aclErr));
   const timespec old[2] = {{1000000000, 123456789}, {1000000000, 987654321}};
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
   for (bool que : {false, true}) {
@@ -788,7 +790,7 @@ TEST_F(QuestFileTest, SaveKeepsExtendedAttributesAclsAndAccessTime) {
     ASSERT_TRUE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[1], Block(1), SaveOptions{}, result, error))
         << error.message;
     EXPECT_FALSE(result.inPlace) << result.inPlaceReason;
-    EXPECT_EQ(Attribute(path, "user.orba-test"), Bytes(label.begin(), label.end()));
+    if (haveUser) EXPECT_EQ(Attribute(path, "user.orba-test"), Bytes(label.begin(), label.end()));
     if (haveAcl) EXPECT_EQ(Attribute(path, "system.posix_acl_access"), acl);
     struct stat after;
     ASSERT_EQ(stat(path.c_str(), &after), 0);
@@ -908,8 +910,16 @@ TEST_F(QuestFileTest, AnAttributeThatCannotBeCopiedMeansInPlace) {
   const std::string path = Path("save.bin");
   const Bytes before = Pattern(kSaveDataSize, 1);
   WriteAll(path, before);
-  if (setxattr(path.c_str(), "user.orba-test", "x", 1, 0) != 0) {
-    GTEST_SKIP() << "no user extended attributes on " << dir_ << " (" << std::strerror(errno) << ")";
+  // A user attribute, or an ACL where the file system has no user attributes.
+  const Bytes acl = AclValue(4242);
+  std::string name = "user.orba-test";
+  Bytes value = {'x'};
+  if (setxattr(path.c_str(), name.c_str(), value.data(), value.size(), 0) != 0) {
+    name = "system.posix_acl_access";
+    value = acl;
+    if (setxattr(path.c_str(), name.c_str(), value.data(), value.size(), 0) != 0) {
+      GTEST_SKIP() << "no extended attributes on " << dir_ << " (" << std::strerror(errno) << ")";
+    }
   }
   struct stat old;
   ASSERT_EQ(stat(path.c_str(), &old), 0);
@@ -920,12 +930,12 @@ TEST_F(QuestFileTest, AnAttributeThatCannotBeCopiedMeansInPlace) {
   SaveResult result;
   ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[2], Block(2), SaveOptions{}, result, error)) << error.message;
   EXPECT_TRUE(result.inPlace);
-  EXPECT_NE(result.inPlaceReason.find("user.orba-test"), std::string::npos) << result.inPlaceReason;
+  EXPECT_NE(result.inPlaceReason.find(name), std::string::npos) << result.inPlaceReason;
   EXPECT_EQ(ReadAll(path), WithSlot(before, kSlotOffsets[2], Block(2)));
   struct stat now;
   ASSERT_EQ(stat(path.c_str(), &now), 0);
   EXPECT_EQ(now.st_ino, old.st_ino);
-  EXPECT_EQ(Attribute(path, "user.orba-test"), Bytes{'x'});
+  EXPECT_EQ(Attribute(path, name.c_str()), value);
   EXPECT_EQ(DirectoryEntries(dir_), std::vector<std::string>{"save.bin"});
 }
 
