@@ -170,10 +170,10 @@ bool StillAsExpected(const QuestFile& file, const Place& place, std::int64_t off
   }
   if (stamp != expected) return fail.Changed("was changed by another program since it was read");
   if (file.knowsBlockAt(offset)) {
-    QuestImage now{};
+    QuestImage onDisk{};
     std::size_t got = 0;
-    if (!p::ReadAt(file.fd(), now.data(), now.size(), offset, got, err)) return fail.Write(err);
-    if (now != file.knownBlock()) return fail.Changed("was changed by another program since it was read");
+    if (!p::ReadAt(file.fd(), onDisk.data(), onDisk.size(), offset, got, err)) return fail.Write(err);
+    if (onDisk != file.knownBlock()) return fail.Changed("was changed by another program since it was read");
   }
   return true;
 }
