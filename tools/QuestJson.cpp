@@ -12,23 +12,25 @@
 #include <variant>
 
 #include "catalogue/Catalogue.h"
+#include "codec/QuestFields.h"
 #include "codec/StoredValues.h"
 #include "quest/QuestText.h"
 
 namespace orba {
 namespace {
 
-constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
-constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
-
-constexpr std::array<const char*, kTextCount> kTextKeys = {
-    "questName", "successCondition", "failureCondition", "request", "mainMonsters", "client"};
+constexpr const auto& kTextKeys = fields::kTextKeys;
+constexpr const char* kSpawnsKey = fields::kSpawnsKey;
+constexpr const char* kFileKey = "file";
+// Bytes a dump line starts with room for: a maximal quest takes about 32 KB.
+constexpr std::size_t kDumpLineReserve = 40 * 1024;
 
 using NameLookup = const char* (*)(std::int64_t);
 
-// One numeric member of a record, its JSON key and the values it takes. An
-// identifier also names its catalogue entry: `nameKey` is the JSON key the
-// name goes under, beside the identifier.
+// One numeric member of a record as the JSON reads and writes it: the core's
+// field (codec/QuestFields.h: its key, member and catalogue), the values its
+// member holds, and for an identifier the JSON key of its catalogue name,
+// which goes beside it.
 template <class Record>
 struct Field {
   std::string_view key;
@@ -48,81 +50,37 @@ struct Field {
 };
 
 template <class Record>
-constexpr Field<Record> Int(std::string_view key, std::int32_t Record::*member, std::int64_t min = kInt32Min,
-                            std::int64_t max = kInt32Max) {
-  return {key, member, min, max};
-}
-
-template <class Record>
-constexpr Field<Record> Byte(std::string_view key, std::uint8_t Record::*member) {
-  return {key, member, 0, 255};
-}
-
-template <class Record>
-constexpr Field<Record> Named(Field<Record> field, std::string_view nameKey, NameLookup name) {
-  field.nameKey = nameKey;
-  field.name = name;
+Field<Record> FromCore(const fields::Field<Record>& core) {
+  Field<Record> field{core.key, core.member, 0, 0};
+  std::visit(
+      [&](auto m) {
+        using Member = std::remove_reference_t<decltype(std::declval<Record&>().*m)>;
+        field.min = std::numeric_limits<Member>::min();
+        field.max = std::numeric_limits<Member>::max();
+      },
+      core.member);
+  switch (core.names) {
+    case fields::Names::None: break;
+    case fields::Names::Item: field.nameKey = "itemName", field.name = &ItemName; break;
+    case fields::Names::Area: field.nameKey = "areaName", field.name = &AreaName; break;
+    case fields::Names::Monster: field.nameKey = "monsterName", field.name = &MonsterName; break;
+  }
   return field;
 }
 
-template <class Record>
-constexpr Field<Record> ItemId(std::int32_t Record::*member) {
-  return Named(Int("itemId", member), "itemName", &ItemName);
+template <class Record, std::size_t N>
+std::array<Field<Record>, N> FromCore(const std::array<fields::Field<Record>, N>& core) {
+  std::array<Field<Record>, N> table;
+  std::transform(core.begin(), core.end(), table.begin(), [](const auto& f) { return FromCore(f); });
+  return table;
 }
 
-template <class Record>
-constexpr Field<Record> AreaId(std::uint8_t Record::*member) {
-  return Named(Byte("areaId", member), "areaName", &AreaName);
-}
-
-template <class Record>
-constexpr Field<Record> MonsterId(std::uint8_t Record::*member) {
-  return Named(Byte("monsterId", member), "monsterName", &MonsterName);
-}
-
-const std::array<Field<QuestModel>, 10> kHeaderFields = {
-    Int("questNumber", &QuestModel::questNumber, -9999, 99999),
-    Int("timeLimit", &QuestModel::timeLimit),
-    Int("contractFee", &QuestModel::contractFee),
-    Int("rewardMoney", &QuestModel::rewardMoney),
-    Int("penaltyFee", &QuestModel::penaltyFee),
-    Int("gPoint", &QuestModel::gPoint),
-    Byte("starLevel", &QuestModel::starLevel),
-    Byte("place", &QuestModel::place),
-    Byte("specialCondition", &QuestModel::specialCondition),
-    Byte("eventType", &QuestModel::eventType),
-};
-
-const std::array<Field<SupplyRow>, 2> kSupplyFields = {
-    ItemId(&SupplyRow::itemId),
-    Int("count", &SupplyRow::count),
-};
-
-const std::array<Field<RewardRow>, 3> kRewardFields = {
-    Int("probability", &RewardRow::probability),
-    ItemId(&RewardRow::itemId),
-    Byte("count", &RewardRow::count),
-};
-
-const std::array<Field<SpawnRow>, 8> kLargeMonsterFields = {
-    MonsterId(&SpawnRow::monsterId), Byte("count", &SpawnRow::count), AreaId(&SpawnRow::areaId),
-    Byte("special", &SpawnRow::special), Int("x", &SpawnRow::x),          Int("y", &SpawnRow::y),
-    Int("z", &SpawnRow::z),              Int("angle", &SpawnRow::angle),
-};
-
-// Small-monster rows have no area of their own: the area entry gives it.
-const std::array<Field<SpawnRow>, 7> kSmallMonsterFields = {
-    MonsterId(&SpawnRow::monsterId), Byte("count", &SpawnRow::count), Byte("special", &SpawnRow::special),
-    Int("x", &SpawnRow::x),          Int("y", &SpawnRow::y),          Int("z", &SpawnRow::z),
-    Int("angle", &SpawnRow::angle),
-};
-
-const std::array<Field<MonsterBlock>, 1> kAreaFields = {AreaId(&MonsterBlock::areaId)};
-
-constexpr const char* kSpawnsKey = "spawns";
-constexpr const char* kFileKey = "file";
-// Bytes a dump line starts with room for: a maximal quest takes about 32 KB.
-constexpr std::size_t kDumpLineReserve = 40 * 1024;
+const auto kHeaderFields = FromCore(fields::kHeaderFields);
+const auto kSupplyFields = FromCore(fields::kSupplyFields);
+const auto kRewardFields = FromCore(fields::kRewardFields);
+const auto kLargeMonsterFields = FromCore(fields::kLargeMonsterFields);
+const auto kSmallMonsterFields = FromCore(fields::kSmallMonsterFields);
+const std::array<Field<MonsterBlock>, 1> kAreaFields = {FromCore(fields::kAreaIdField)};
 
 // The catalogue name of `field`'s value in UTF-8, or null when the
 // catalogue has no entry for it.
