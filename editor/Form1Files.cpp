@@ -78,9 +78,12 @@ void TForm1::QuickSaveQuest() {
     SaveQuestButtonClick();
     return;
   }
-  // The same save as "保存", to the file and slot last opened or saved.
+  // The same save as "保存", to the file and slot last opened or saved; the
+  // radio buttons show that slot, or what they showed when nothing was saved.
+  const int selected = SelectedSlot();
   SelectSlot(lastQuestSlot);
   quickSavePath = lastQuestFile;
-  SaveQuestButtonClick();
+  const bool saved = SaveQuest();
   quickSavePath.clear();
+  if (!saved) SelectSlot(selected);
 }

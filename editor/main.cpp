@@ -20,7 +20,10 @@
 
 namespace {
 
-// An exception out of an event handler ends the event loop; main shows it.
+// A command's failure is caught where the command runs, which puts the quest
+// back as it was (TForm1::RunUserAction). Anything else that escapes the
+// delivery of an event is shown once the event is over, and the editor
+// keeps running.
 class Application : public QApplication {
  public:
   using QApplication::QApplication;
@@ -29,20 +32,29 @@ class Application : public QApplication {
     try {
       return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-      fail(QString::fromLocal8Bit(e.what()));
+      report(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-      fail(QStringLiteral("unknown exception"));
+      report(QStringLiteral("unknown exception"));
     }
     return false;
   }
 
-  std::optional<QString> failure;
-
  private:
-  void fail(const QString& what) {
-    if (!failure) failure = what;
-    exit(1);
+  void report(const QString& what) {
+    std::fprintf(stderr, "orba2_quest: %s\n", what.toLocal8Bit().constData());
+    if (reportPending) return;  // one box at a time
+    reportPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, what] {
+          Dialogs::instance().critical(activeWindow(), QStringLiteral("ERROR"),
+                                       QStringLiteral("予期しないエラーが発生しました：%1").arg(what));
+          reportPending = false;
+        },
+        Qt::QueuedConnection);
   }
+
+  bool reportPending = false;
 };
 
 // Test-only, for the memory benchmark (scripts/bench): the environment
@@ -165,10 +177,6 @@ int main(int argc, char* argv[]) {
     // For the start-up benchmark: leave as soon as the window is up.
     if (qEnvironmentVariableIntValue("ORBA_QUEST_EXIT_AFTER_SHOW") == 1) QTimer::singleShot(0, app.operator->(), &QApplication::quit);
     const int code = app->exec();
-    if (app->failure) {
-      ShowFailure(*app->failure);
-      return 1;
-    }
     EndAtOnceUnlessClipboardOwned(code);
     return code;
   } catch (const std::exception& e) {

@@ -104,7 +104,15 @@ class FileCommandsTest : public QObject {
     open(bin);
     TypeOver(form->ui->QuestNumEdit, "4321");
     QTest::mouseClick(form->ui->QueRadio, Qt::LeftButton);
+    // The change summary of "保存" shows; cancelled, nothing is written.
+    dialogs->changeSummary = [](ChangeSummaryDialog&) { return int(QDialog::Rejected); };
     KeyToFocus(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(dialogs->summaries.size(), std::size_t(1));
+    QCOMPARE(ReadAll(bin), data);
+    QVERIFY(form->ui->QueRadio->isChecked());
+    dialogs->changeSummary = nullptr;
+    KeyToFocus(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(dialogs->summaries.size(), std::size_t(2));
     QCOMPARE(dialogs->fileDialogs.size(), std::size_t(1));  // only the open's
     QVERIFY(form->ui->BINRadio2->isChecked());
     const QByteArray saved = ReadAll(bin);
