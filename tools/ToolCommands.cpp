@@ -218,7 +218,8 @@ Json ChangeValueJson(const ChangeValue& value) {
 std::string ChangesJson(const std::vector<QuestChange>& changes) {
   Json list = Json::array();
   for (const QuestChange& change : changes) {
-    list.push_back({{"path", change.path}, {"old", ChangeValueJson(change.before)}, {"new", ChangeValueJson(change.after)}});
+    list.push_back(
+        {{"path", change.path}, {"old", ChangeValueJson(change.before)}, {"new", ChangeValueJson(change.after)}});
   }
   return list.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
@@ -290,7 +291,8 @@ int Apply(const Options& options) {
   const QuestImage encoded = Encode(image, loaded, model, texts);
 
   if (options.dryRun) {
-    return inPlace ? DryRun(loaded, model, texts, questPath, options.slot) : DryRun(loaded, model, texts, options.output, 0);
+    return inPlace ? DryRun(loaded, model, texts, questPath, options.slot)
+                   : DryRun(loaded, model, texts, options.output, 0);
   }
   if (!inPlace) {
     WriteQueOutput(options.output, encoded, options);

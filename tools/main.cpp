@@ -98,7 +98,9 @@ void AddFiles(CLI::App* command, Options& options, const std::vector<const char*
 }
 
 CLI::Option* AddSlot(CLI::App* command, Options& options, const char* description) {
-  return command->add_option("--slot", options.slot, description)->check(CLI::Range(1, 3).description(""))->type_name("N");
+  return command->add_option("--slot", options.slot, description)
+      ->check(CLI::Range(1, 3).description(""))
+      ->type_name("N");
 }
 
 void AddForce(CLI::App* command, Options& options) {

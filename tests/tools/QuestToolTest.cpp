@@ -383,9 +383,11 @@ TEST_F(QuestTool, RefusedEditsNameTheFieldAndWriteNothing) {
       {R"({"timeLimit": 2147483648})", {}, "timeLimit"},
       {R"({"contractFee": -2147483649})", {}, "contractFee"},
       // Values the block cannot hold, with what would be stored instead.
-      {R"({"contractFee": 70000})", {}, "contractFee: 70000 does not fit its field, which holds 0..65535; it would be stored as 4464"},
+      {R"({"contractFee": 70000})", {},
+       "contractFee: 70000 does not fit its field, which holds 0..65535; it would be stored as 4464"},
       {R"({"contractFee": -1})", {}, "contractFee: -1 does not fit its field, which holds 0..65535"},
-      {R"({"rewardMoney": 65536})", {}, "rewardMoney: 65536 does not fit its field, which holds 0..65535; it would be stored as 0"},
+      {R"({"rewardMoney": 65536})", {},
+       "rewardMoney: 65536 does not fit its field, which holds 0..65535; it would be stored as 0"},
       {R"({"questNumber": 70000})", {}, "questNumber: 70000 does not fit"},
       {R"({"timeLimit": -1})", {}, "timeLimit: -1 does not fit its field, which holds 0..2386092"},
       {R"({"timeLimit": 2386093})", {}, "timeLimit: 2386093 does not fit"},
