@@ -121,18 +121,21 @@ class OpenFromOutsideTest : public QObject {
     QCOMPARE(result.start->slot, slot);
   }
 
-  // Without any environment there is no display: a message and exit code 1,
+  // Without DISPLAY or WAYLAND_DISPLAY there is no display: a message and exit code 1,
   // not Qt's abort. --version needs no display.
   void withoutDisplayTheProgramSaysSo() {
+    // Nothing but the sanitizers' settings (a leak report would change the exit code).
+    QProcessEnvironment bare;
+    bare.insert("ASAN_OPTIONS", "detect_leaks=0");
     QProcess program;
-    program.setProcessEnvironment(QProcessEnvironment());
+    program.setProcessEnvironment(bare);
     program.start(ORBA_EDITOR_BINARY, {});
     QVERIFY(program.waitForFinished(60000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 1);
     QVERIFY(QString::fromLocal8Bit(program.readAllStandardError()).contains("no display"));
 
-    QProcessEnvironment xcbOnly;
+    QProcessEnvironment xcbOnly = bare;
     xcbOnly.insert("QT_QPA_PLATFORM", "xcb");
     program.setProcessEnvironment(xcbOnly);
     program.start(ORBA_EDITOR_BINARY, {quePath});
@@ -140,7 +143,7 @@ class OpenFromOutsideTest : public QObject {
     QCOMPARE(program.exitCode(), 1);
     QVERIFY(QString::fromLocal8Bit(program.readAllStandardError()).contains("DISPLAY"));
 
-    program.setProcessEnvironment(QProcessEnvironment());
+    program.setProcessEnvironment(bare);
     program.start(ORBA_EDITOR_BINARY, {"--version"});
     QVERIFY(program.waitForFinished(60000));
     QCOMPARE(program.exitCode(), 0);
