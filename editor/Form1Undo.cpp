@@ -78,6 +78,16 @@ void TForm1::SetUpShortcuts() {
   for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->installEventFilter(this);
   for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>()) memo->installEventFilter(this);
   history.reset(CurrentQuestState());
+
+  // The title marks a text being typed at once, before its step is made.
+  for (QLineEdit* edit : {ui->QuestNameEdit, ui->MainMonsterEdit})
+    connect(edit, &QLineEdit::textEdited, this, [this] {
+      if (actionDepth == 0) UpdateModifiedMark();
+    });
+  for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>())
+    connect(memo, &QPlainTextEdit::textChanged, this, [this, memo] {
+      if (actionDepth == 0 && memo->hasFocus()) UpdateModifiedMark();
+    });
 }
 
 QuestState TForm1::CurrentQuestState() const {

@@ -119,6 +119,17 @@ class UndoTest : public QObject {
     QVERIFY(form->isWindowModified());
   }
 
+  // Typing a text marks the title at once; undoing it clears the mark.
+  void typedTextMarksTheTitleAtOnce() {
+    for (QWidget* edit : {static_cast<QWidget*>(form->ui->QuestNameEdit), static_cast<QWidget*>(form->ui->IrainushiMemo)}) {
+      TypeOver(edit, "新");
+      QVERIFY(form->isWindowModified());
+      form->ui->OpenQuestButton->setFocus();
+      Undo();
+      QVERIFY(!form->isWindowModified());
+    }
+  }
+
   // The pages show the restored state, not only the model.
   void undoRefreshesThePages() {
     form->ui->PageControl1->setCurrentIndex(1);
