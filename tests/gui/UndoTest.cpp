@@ -130,6 +130,18 @@ class UndoTest : public QObject {
     }
   }
 
+  // The mark goes at the end of the title; a "[*]" of the name is shown as it is.
+  void titleMarksUnsavedChangesAfterTheName() {
+    orba::test::QuestBlueprint spec = UndoQuest();
+    spec.texts[orba::kQuestNameText] = std::string("a[*]b");
+    const QString path = dir->filePath("marked.que");
+    QVERIFY(WriteAll(path, Bytes(orba::test::BuildQuest(spec, 5).image)));
+    open(path);
+    QCOMPARE(ShownTitle(*form), "ORBA_QUEST : " + path + " : a[*]b");
+    Pick(form->ui->StarCombo, 4);
+    QCOMPARE(ShownTitle(*form), "ORBA_QUEST : " + path + " : a[*]b*");
+  }
+
   // The pages show the restored state, not only the model.
   void undoRefreshesThePages() {
     form->ui->PageControl1->setCurrentIndex(1);
