@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -11,13 +12,17 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "codec/QuestChanges.h"
 #include "codec/QuestCodec.h"
+#include "codec/StoredValues.h"
 #include "editor/ChangeSummaryDialog.h"
 #include "editor/DialogSeam.h"
 #include "editor/SaveGuards.h"
 #include "editor/TextConversion.h"
 #include "editor/Unit1.h"
+#include "quest/QuestBackup.h"
 #include "quest/QuestFile.h"
 #include "quest/QuestText.h"
 #include "ui_Unit1.h"
@@ -26,10 +31,15 @@ namespace {
 
 const QString kCaption = QStringLiteral("ORBA_QUEST");
 const QString kErrorCaption = QStringLiteral("ERROR");
-const QString kOpenFailureText = QStringLiteral("ファイルがオープン出来ません");
 const QString kWriteFailureText = QStringLiteral("ファイルに書き込めません");
 const QString kNoChangeText = QStringLiteral("変更はありません。ファイルには何も書き込みませんでした。");
 const QString kHideSummaryKey = QStringLiteral("saveSummary/hide");
+const QString kChangedOnDiskQuestion = QStringLiteral("ファイルが他のプログラムで変更されています。上書きしますか？");
+const QString kChangedOnDiskWarning =
+    QStringLiteral("このファイルは開いた後（または前回の保存の後）に他のプログラムで変更されています。保存するとその変更は上書きされます");
+const QString kBackupMadeText = QStringLiteral("上書きする前のファイルをバックアップしました:\n%1");
+const QString kBackupFailedText =
+    QStringLiteral("元のファイルのバックアップを作成できないため、保存を中止しました。ファイルは変更されていません。\n%1");
 
 // The labels of the six texts, by text slot.
 const std::array<QString, orba::kTextCount> kTextNames = {
@@ -41,33 +51,15 @@ QSettings Settings() { return QSettings(QStringLiteral("orba2_quest"), QStringLi
 std::string FilePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // The block the file at `path` holds at `offset` now; nothing when there is
-// no whole block there or the file cannot be read.
-std::optional<orba::QuestImage> CurrentBlock(const QString& path, std::size_t offset, qint64 size) {
+// no whole block there or the file cannot be read (`error` says why).
+std::optional<orba::QuestImage> CurrentBlock(const QString& path, std::size_t offset, qint64 size,
+                                             orba::FileError& error) {
   if (size < static_cast<qint64>(offset + orba::kQuestImageSize)) return std::nullopt;
-  orba::FileError error;
-  orba::QuestFileHandle file = orba::OpenQuestFileForReading(FilePath(path), error);
+  orba::QuestFileHandle file = orba::OpenQuestFileForReading(FilePath(path), error, kLockWaitSeconds);
   if (!file) return std::nullopt;
   orba::QuestImage block{};
   if (!orba::ReadQuestImage(*file, offset, block, error)) return std::nullopt;
   return block;
-}
-
-std::size_t ChangedBytes(const orba::QuestImage& a, const orba::QuestImage& b) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) count += a[i] != b[i];
-  return count;
-}
-
-// The bytes a control's text leaves in a room of `room` bytes (terminator
-// included); negative when it is over. A control text is taken with at most
-// kControlTextLimit bytes: more than that is over too.
-std::ptrdiff_t TextBytesLeft(const std::string& displayText, std::size_t room) {
-  const auto stored = static_cast<std::ptrdiff_t>(orba::EncodeQuestTextBytes(displayText).size());
-  std::ptrdiff_t left = static_cast<std::ptrdiff_t>(room) - 1 - stored;
-  const auto control = static_cast<std::ptrdiff_t>(displayText.size());
-  const auto controlLimit = static_cast<std::ptrdiff_t>(orba::kControlTextLimit);
-  if (control > controlLimit) left = std::min(left, controlLimit - control);
-  return left;
 }
 
 void ShowRoom(QLabel* label, std::ptrdiff_t left, std::size_t room) {
@@ -81,73 +73,186 @@ void ShowRoom(QLabel* label, std::ptrdiff_t left, std::size_t room) {
 
 }  // namespace
 
+// What a save found at its target before writing.
+struct TForm1::SaveTarget {
+  qint64 size = -1;                          // -1: no such file
+  std::optional<orba::QuestImage> block;     // the block at the slot now, when whole
+  orba::FileStamp stamp;                     // the file as the summary describes it
+  bool changedOnDisk = false;                // since this window read or wrote it
+};
+
 bool TForm1::SaveQuestTo(const QString& path) {
   CommitPendingNumberEdit();
   const std::size_t offset = SelectedSlotOffset();
   const int slot = SelectedSlot();
   // Encode into a copy: the image changes only once the file holds it.
   orba::QuestImage encoded = questImage;
-  if (orba::EncodeQuestEdits(encoded, baselineModel, baselineTexts, questModel, ControlTexts())) {
-    ReportTextTooLong();
+  if (ReportTextTooLong() ||
+      orba::EncodeQuestEdits(encoded, baselineModel, baselineTexts, questModel, ControlTexts())) {
     return false;
   }
   if (!ConfirmFileKind(this, path, slot, QuestFileUse::Save)) return false;
 
-  const qint64 size = QuestFileSize(path);
-  const std::optional<orba::QuestImage> current = CurrentBlock(path, offset, size);
+  SaveTarget target;
+  target.stamp = orba::StampOfPath(FilePath(path));
+  target.size = QuestFileSize(path);
+  orba::FileError error;
+  target.block = CurrentBlock(path, offset, target.size, error);
+  if (error.kind == orba::FileErrorKind::InUse) {
+    ReportOpenFailure(this, path, error);
+    return false;
+  }
+  if (!ConfirmChangedOnDisk(path, target)) return false;
+
   // Nothing to write: the file holds these bytes already, or it holds the
   // quest as it was opened (or last saved) and nothing was edited (the
   // bytes the format rewrites on every save are left alone then too).
-  const bool wholeQueFile = slot != 0 || size == static_cast<qint64>(orba::kQuestImageSize);
-  const bool unedited = !HasUnsavedChanges();
-  if (current && wholeQueFile && (*current == encoded || (*current == questImage && unedited))) {
+  const bool wholeQueFile = slot != 0 || target.size == static_cast<qint64>(orba::kQuestImageSize);
+  if (target.block && wholeQueFile &&
+      (*target.block == encoded || (*target.block == questImage && !HasUnsavedChanges()))) {
     Dialogs::instance().information(this, kCaption, kNoChangeText + QStringLiteral("\n") + path);
-    FinishSave(path, *current);
+    FinishSave(path, *target.block);
+    fileStamps[path] = target.stamp;
     return true;
   }
 
   SaveSummary summary;
   summary.path = path;
   summary.slot = slot;
-  summary.newFile = size < 0;
-  summary.warnings = SaveWarnings(path, slot, size);
-  summary.changes = SaveChanges();
-  if (current) {
-    summary.changes << QStringLiteral("（ブロック 26,640 バイトのうち %L1 バイトが変わります）").arg(ChangedBytes(*current, encoded));
-  }
+  summary.newFile = target.size < 0;
+  summary.warnings = SaveWarnings(slot, target.size);
+  if (target.changedOnDisk) summary.warnings.prepend(kChangedOnDiskWarning);
+  summary.changes = SaveChanges(target.block, encoded);
+  summary.backupNote = BackupNote(path, target.size >= 0);
   if (!ConfirmSaveSummary(summary)) return false;
+  return WriteQuest(path, encoded, target);
+}
 
-  orba::FileError error;
-  orba::QuestFileHandle file = orba::OpenQuestFileForWriting(FilePath(path), slot == 0, error);
-  if (!file) {
-    Dialogs::instance().warning(this, kErrorCaption, kOpenFailureText);
+// A file another program changed since this window read or wrote it is
+// written over only when the user says so.
+bool TForm1::ConfirmChangedOnDisk(const QString& path, SaveTarget& target) {
+  const auto known = fileStamps.find(path);
+  if (known == fileStamps.end() || known->second == target.stamp) return true;
+  if (!Dialogs::instance().confirm(this, kCaption, kChangedOnDiskQuestion + QStringLiteral("\n") + path,
+                                   QStringLiteral("上書き")))
     return false;
-  }
-  if (!orba::WriteQuestImage(*file, offset, encoded, error)) {
-    Dialogs::instance().warning(this, kErrorCaption, kWriteFailureText);
-    return false;
-  }
-  file.reset();
-  FinishSave(path, encoded);
+  target.changedOnDisk = true;
   return true;
 }
 
+// Opens, backs up (once a session per file) and writes. A change made on disk
+// while the summary was open is asked about again.
+bool TForm1::WriteQuest(const QString& path, const orba::QuestImage& encoded, SaveTarget& target) {
+  const QString file = QFileInfo(path).canonicalFilePath();
+  for (;;) {
+    orba::FileError error;
+    orba::QuestFileHandle handle = orba::OpenQuestFileForWriting(FilePath(path), SelectedSlot() == 0, error, kLockWaitSeconds);
+    if (!handle) {
+      ReportOpenFailure(this, path, error);
+      return false;
+    }
+    orba::SaveOptions options;
+    options.expected = target.stamp;
+    options.backup = !sessionBackups.contains(file);
+    orba::SaveResult result;
+    if (orba::WriteQuestImage(*handle, SelectedSlotOffset(), encoded, options, result, error)) {
+      fileStamps[path] = orba::StampOf(*handle);
+      handle.reset();
+      FinishSave(path, encoded);
+      if (!result.backupPath.empty()) {
+        const QString backup = QFile::decodeName(QByteArray::fromStdString(result.backupPath));
+        sessionBackups[QFileInfo(path).canonicalFilePath()] = backup;
+        Dialogs::instance().information(this, kCaption, kBackupMadeText.arg(backup));
+      }
+      return true;
+    }
+    handle.reset();
+    switch (error.kind) {
+      case orba::FileErrorKind::ChangedOnDisk:
+        if (!Dialogs::instance().confirm(this, kCaption, kChangedOnDiskQuestion + QStringLiteral("\n") + path,
+                                         QStringLiteral("上書き")))
+          return false;
+        target.stamp = orba::StampOfPath(FilePath(path));
+        continue;
+      case orba::FileErrorKind::Backup:
+        Dialogs::instance().warning(this, kErrorCaption,
+                                    kBackupFailedText.arg(QString::fromLocal8Bit(error.message.c_str())));
+        return false;
+      default:
+        Dialogs::instance().warning(this, kErrorCaption, kWriteFailureText);
+        return false;
+    }
+  }
+}
+
+// Where the old file goes before the first write over it in this session.
+QString TForm1::BackupNote(const QString& path, bool exists) const {
+  if (!exists) return {};
+  const auto made = sessionBackups.find(QFileInfo(path).canonicalFilePath());
+  if (made != sessionBackups.end())
+    return QStringLiteral("バックアップ: このファイルは今回の起動中に保存済みです（最初のバックアップ: %1）").arg(made->second);
+  return QStringLiteral("バックアップ: 書き込む前に元のファイル全体を %1 にコピーします")
+      .arg(QFile::decodeName(QByteArray::fromStdString(orba::DefaultBackupFolder())));
+}
+
 // What the user should know before the file is written.
-QStringList TForm1::SaveWarnings(const QString& path, int slot, qint64 size) const {
+QStringList TForm1::SaveWarnings(int slot, qint64 size) const {
   QStringList warnings;
   if (const auto mismatch = FileKindMismatch(size, slot, QuestFileUse::Save)) warnings << *mismatch;
-  (void)path;
+  for (const orba::StoredValueProblem& problem : orba::CheckStoredValues(questImage, questModel))
+    warnings << QStringLiteral("%1: %2 と入力されていますが、この欄に入るのは %3〜%4 のため %5 として保存されます")
+                    .arg(QString::fromStdString(problem.path))
+                    .arg(problem.value)
+                    .arg(problem.min)
+                    .arg(problem.max)
+                    .arg(problem.stored);
   for (int text = 0; text < orba::kTextCount; ++text) {
-    const QString shown = ControlText(text);
+    QString shown = ControlText(text);
     if (shown == shownTexts[text]) continue;  // left as loaded: its bytes stay
-    QString typed = shown;
-    warnings << MissingCp932Characters(kTextNames[text], typed.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    warnings << MissingCp932Characters(kTextNames[text], shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   }
   return warnings;
 }
 
-// One line per changed field.
-QStringList TForm1::SaveChanges() const { return {}; }
+// One line per changed field. When the file holds the quest this window
+// started from (or nothing yet), they are the user's edits; when it holds
+// another quest, what the save changes in it.
+QStringList TForm1::SaveChanges(const std::optional<orba::QuestImage>& current, const orba::QuestImage& encoded) const {
+  std::vector<orba::QuestChange> changes;
+  QStringList lines;
+  if (!current || *current == questImage) {
+    changes = orba::DescribeQuestChanges(baselineModel, baselineTexts, questModel, ControlTexts());
+  } else {
+    orba::QuestModel before;
+    orba::QuestModel after;
+    orba::DecodeQuestImage(*current, before);
+    orba::DecodeQuestImage(encoded, after);
+    lines << QStringLiteral("ここにあるクエスト「%1」を置き換えます")
+                 .arg(FromCp932(before.loadedTexts[orba::kQuestNameText]));
+    changes = orba::DescribeQuestChanges(before, before.loadedTexts, after, after.loadedTexts);
+  }
+  for (const orba::QuestChange& change : changes) lines << QString::fromStdString(orba::FormatQuestChange(change));
+  if (current) {
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < encoded.size(); ++i) bytes += (*current)[i] != encoded[i];
+    lines << QStringLiteral("（ブロック 26,640 バイトのうち %L1 バイトが変わります）").arg(bytes);
+  }
+  return lines;
+}
+
+// A changed text over the bytes a control text is taken with would be cut:
+// refused like a text over its room. True when one is.
+bool TForm1::ReportTextOverControlLimit() {
+  for (int slot = 0; slot < orba::kTextCount; ++slot) {
+    if (ControlText(slot) == shownTexts[slot]) continue;
+    const std::int64_t left = orba::TextBytesLeft(ToCp932(ControlText(slot)), orba::kConvertedTextLimit + 1);
+    if (left >= 0) continue;
+    Dialogs::instance().warning(this, kErrorCaption,
+                                QStringLiteral("「%1」が長すぎて保存できません（%2 バイト超過）").arg(kTextNames[slot]).arg(-left));
+    return true;
+  }
+  return false;
+}
 
 // Shows the summary unless the user asked not to see it and nothing needs a
 // warning. False when the user cancelled.
@@ -203,7 +308,7 @@ void TForm1::ShowTextRoom(int slot) {
   const QString text = ControlText(slot);
   // A text left as loaded keeps its bytes as read.
   const std::string display = text == shownTexts[slot] ? questModel.loadedTexts[slot] : ToCp932(text);
-  ShowRoom(label, TextBytesLeft(display, room), room);
+  ShowRoom(label, static_cast<std::ptrdiff_t>(orba::TextBytesLeft(display, room)), room);
 }
 
 QLabel* TForm1::TextRoomLabel(int slot) const {

@@ -4,52 +4,35 @@
 
 #include "editor/DialogSeam.h"
 #include "editor/TextConversion.h"
+#include "quest/FileKind.h"
 #include "quest/QuestFile.h"
 #include "quest/QuestImage.h"
 
 namespace {
 
-constexpr qint64 kQueFileSize = static_cast<qint64>(orba::kQuestImageSize);
-// A save-data file holds all three slots.
-constexpr qint64 kSaveDataMinSize = static_cast<qint64>(orba::kSlotOffsets[3] + orba::kQuestImageSize);
-
 QString Bytes(qint64 size) { return QStringLiteral("%L1 バイト").arg(size); }
 
-QString QueMismatch(qint64 size, QuestFileUse use) {
-  QString text;
-  if (size >= kSaveDataMinSize) {
-    text = QStringLiteral("このファイルはセーブデータファイルのようです（%1）。QUEファイルは %2 です。")
-               .arg(Bytes(size), Bytes(kQueFileSize));
-    text += use == QuestFileUse::Open
-                ? QStringLiteral("スロットのクエストを読むには、スロットを選んでから読み込んでください。")
-                : QStringLiteral("QUEファイルとして保存すると、ファイル全体がクエスト 1 つ（%1）に置き換わり、"
-                                 "ほかのスロットとセーブデータは失われます。")
-                      .arg(Bytes(kQueFileSize));
-  } else {
-    text = QStringLiteral("このファイルはQUEファイルではないようです（%1。QUEファイルは %2 です）。")
-               .arg(Bytes(size), Bytes(kQueFileSize));
-    if (use == QuestFileUse::Save)
-      text += QStringLiteral("QUEファイルとして保存すると、ファイル全体がクエスト 1 つに置き換わります。");
+// What reading or writing the file as chosen would do.
+QString Consequence(qint64 size, int slot, QuestFileUse use, orba::FileKind kind) {
+  if (slot == 0) {
+    if (use == QuestFileUse::Open)
+      return kind == orba::FileKind::SaveData
+                 ? QStringLiteral("スロットのクエストを読むには、スロットを選んでから読み込んでください。")
+                 : QStringLiteral("先頭から %1 をクエストとして読み込みます。").arg(Bytes(orba::kQuestImageSize));
+    QString text = QStringLiteral("QUEファイルとして保存すると、ファイル全体がクエスト 1 つ（%1）に置き換わります。")
+                       .arg(Bytes(orba::kQuestImageSize));
+    if (kind == orba::FileKind::SaveData) text += QStringLiteral("ほかのスロットとセーブデータは失われます。");
+    return text;
   }
-  return text;
-}
-
-QString SlotMismatch(qint64 size, int slot, QuestFileUse use) {
-  QString text;
-  if (size == kQueFileSize)
-    text = QStringLiteral("このファイルはQUEファイルのようです（%1）。セーブデータファイルは %2 以上です。")
-               .arg(Bytes(size), Bytes(kSaveDataMinSize));
-  else
-    text = QStringLiteral("このファイルはセーブデータファイルにしては小さすぎます（%1。セーブデータファイルは %2 以上です）。")
-               .arg(Bytes(size), Bytes(kSaveDataMinSize));
   const qint64 slotEnd = static_cast<qint64>(orba::kSlotOffsets[slot] + orba::kQuestImageSize);
+  QString text;
   if (use == QuestFileUse::Open)
-    text += size < slotEnd ? QStringLiteral("スロット %1 はファイルの外にあり、空のクエストとして読み込まれます。").arg(slot)
-                           : QStringLiteral("スロット %1 の位置にあるバイトをクエストとして読み込みます。").arg(slot);
-  else if (size < slotEnd)
-    text += QStringLiteral("スロット %1 に保存すると、ファイルは %2 に伸びます。").arg(slot).arg(Bytes(slotEnd));
+    text = size < slotEnd ? QStringLiteral("スロット %1 はファイルの外にあり、空のクエストとして読み込まれます。").arg(slot)
+                          : QStringLiteral("スロット %1 の位置にあるバイトをクエストとして読み込みます。").arg(slot);
   else
-    text += QStringLiteral("スロット %1 に保存すると、ファイルのその位置が書き換わります。").arg(slot);
+    text = size < slotEnd ? QStringLiteral("スロット %1 に保存すると、ファイルは %2 に伸びます。").arg(slot).arg(Bytes(slotEnd))
+                          : QStringLiteral("スロット %1 に保存すると、ファイルのその位置が書き換わります。").arg(slot);
+  if (kind == orba::FileKind::Que) text += QStringLiteral("QUEファイルなら「QUEファイル」を選んでください。");
   return text;
 }
 
@@ -57,12 +40,12 @@ QString SlotMismatch(qint64 size, int slot, QuestFileUse use) {
 
 std::optional<QString> FileKindMismatch(qint64 size, int slot, QuestFileUse use) {
   if (size < 0) return std::nullopt;
-  if (slot == 0) {
-    if (size == kQueFileSize) return std::nullopt;
-    return QueMismatch(size, use);
-  }
-  if (size >= kSaveDataMinSize) return std::nullopt;
-  return SlotMismatch(size, slot, use);
+  const orba::FileKind kind = orba::FileKindOfSize(static_cast<std::uint64_t>(size));
+  const orba::FileKind expected = slot == 0 ? orba::FileKind::Que : orba::FileKind::SaveData;
+  if (kind == expected) return std::nullopt;
+  return QStringLiteral("このファイルは") +
+         QString::fromUtf8(orba::DescribeFileSizeJapanese(static_cast<std::uint64_t>(size))) +
+         Consequence(size, slot, use, kind);
 }
 
 qint64 QuestFileSize(const QString& path) {
@@ -75,6 +58,16 @@ bool ConfirmFileKind(QWidget* parent, const QString& path, int slot, QuestFileUs
   if (!mismatch) return true;
   const QString text = *mismatch + QStringLiteral("\n\n") + path + QStringLiteral("\n\n続行しますか？");
   return Dialogs::instance().confirm(parent, QStringLiteral("ORBA_QUEST"), text, QStringLiteral("続行"));
+}
+
+void ReportOpenFailure(QWidget* parent, const QString& path, const orba::FileError& error) {
+  if (error.kind == orba::FileErrorKind::InUse) {
+    Dialogs::instance().warning(parent, QStringLiteral("ERROR"),
+                                QStringLiteral("ファイルは他のプログラムが使用中です。しばらくしてからもう一度お試しください。\n%1")
+                                    .arg(path));
+    return;
+  }
+  Dialogs::instance().warning(parent, QStringLiteral("ERROR"), QStringLiteral("ファイルがオープン出来ません"));
 }
 
 QStringList MissingCp932Characters(const QString& label, const QString& text) {

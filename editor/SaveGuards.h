@@ -8,7 +8,12 @@
 #include <cstddef>
 #include <optional>
 
+#include "quest/QuestFile.h"
+
 class QWidget;
+
+// How long the editor waits for a file another program has locked.
+inline constexpr double kLockWaitSeconds = 2.0;
 
 enum class QuestFileUse { Open, Save };
 
@@ -25,8 +30,12 @@ qint64 QuestFileSize(const QString& path);
 // true when the open or save may go on.
 bool ConfirmFileKind(QWidget* parent, const QString& path, int slot, QuestFileUse use);
 
+// Shows why the file at `path` could not be opened: in use by another
+// program (after the wait), or the open failure.
+void ReportOpenFailure(QWidget* parent, const QString& path, const orba::FileError& error);
+
 // One line for each character of `text` that cp932 lacks (it would be stored
-// as "?"), naming the text by `label`: 「クエスト名」の 4 文字目「é」は…
+// as "?"), naming the text by `label`: 「クエスト名」の 4 文字目「é」…
 QStringList MissingCp932Characters(const QString& label, const QString& text);
 
 // 「残り 12 バイト」, or 「3 バイト超過」 for a text over its room.

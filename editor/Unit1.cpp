@@ -411,11 +411,12 @@ void TForm1::OpenQuestButtonClick() {
   openPath = path;
 
   orba::FileError error;
-  orba::QuestFileHandle file = orba::OpenQuestFileForReading(LocalPath(openPath), error);
+  orba::QuestFileHandle file = orba::OpenQuestFileForReading(LocalPath(openPath), error, kLockWaitSeconds);
   if (!file) {
-    Dialogs::instance().warning(this, kErrorCaption, kOpenFailureText);
+    ReportOpenFailure(this, openPath, error);
     return;
   }
+  const orba::FileStamp openedStamp = orba::StampOf(*file);
   // Read into a buffer of its own: a failed read keeps the quest shown now.
   orba::QuestImage read{};
   if (!orba::ReadQuestImage(*file, SelectedSlotOffset(), read, error)) {
@@ -432,6 +433,7 @@ void TForm1::OpenQuestButtonClick() {
   UpdateTitleBar(openPath);
   TakeSavedBaseline();
   RememberQuestFile(openPath);
+  fileStamps[openPath] = openedStamp;
   history.reset(CurrentQuestState());
   ++openCount;
 }
@@ -473,7 +475,7 @@ bool TForm1::ConfirmDiscardChanges() {
 // Shows which text does not fit its room; true when one does not.
 bool TForm1::ReportTextTooLong() {
   const auto error = orba::CheckQuestTexts(questModel, ControlTexts());
-  if (!error) return false;
+  if (!error) return ReportTextOverControlLimit();
   const std::size_t room = error->room > 0 ? error->room - 1 : 0;
   Dialogs::instance().warning(this, kErrorCaption,
                               QStringLiteral("「%1」が長すぎて保存できません（%2 バイト、入るのは %3 バイトまで）")

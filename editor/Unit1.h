@@ -24,9 +24,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <map>
+#include <optional>
 #include <utility>
 
 #include "editor/UndoHistory.h"
+#include "quest/QuestFile.h"
 #include "quest/QuestImage.h"
 #include "quest/QuestModel.h"
 
@@ -224,10 +227,16 @@ class TForm1 : public QWidget {
   void SetControlText(int slot, const QString& text);
 
   // Saving (Form1Save.cpp).
-  QStringList SaveWarnings(const QString& path, int slot, qint64 size) const;
-  QStringList SaveChanges() const;
+  QStringList SaveWarnings(int slot, qint64 size) const;
+  QStringList SaveChanges(const std::optional<orba::QuestImage>& current, const orba::QuestImage& encoded) const;
   bool ConfirmSaveSummary(SaveSummary& summary);
   void FinishSave(const QString& path, const orba::QuestImage& saved);
+
+  bool ReportTextOverControlLimit();
+  struct SaveTarget;
+  bool ConfirmChangedOnDisk(const QString& path, SaveTarget& target);
+  bool WriteQuest(const QString& path, const orba::QuestImage& encoded, SaveTarget& target);
+  QString BackupNote(const QString& path, bool exists) const;
 
   // The bytes left beside each text control (Form1Save.cpp).
   void ConnectTextRooms();
@@ -246,6 +255,11 @@ class TForm1 : public QWidget {
   orba::QuestTexts baselineTexts{};
   std::array<QString, orba::kTextCount> shownTexts;
   bool questLoaded = false;
+  // Each file as this window last read or wrote it (by the path as given),
+  // to tell a change another program made since.
+  std::map<QString, orba::FileStamp> fileStamps;
+  // The backup made of each file in this session (by its canonical path).
+  std::map<QString, QString> sessionBackups;
 
   UndoHistory history;
   int actionDepth = 0;              // user actions running, nested ones included

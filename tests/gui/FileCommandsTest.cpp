@@ -175,9 +175,10 @@ class FileCommandsTest : public QObject {
     QVERIFY(dialogs->messages.back().text.contains(file("b.que")));
     QCOMPARE(ReadAll(file("b.que")), QByteArray("keep"));
     dialogs->answers = {true};
-    dialogs->confirmations = {true};  // 4 bytes are not a QUE file: 続行
+    // 4 bytes are not a QUE file: 続行; written since the last save: 上書き.
+    dialogs->confirmations = {true, true};
     save(file("b"));
-    QCOMPARE(dialogs->messages.back().kind, QString("confirm"));
+    QVERIFY(dialogs->confirmations.empty());
     QCOMPARE(ReadAll(file("b.que")).size(), qsizetype(orba::kQuestImageSize));
 
     // A name with a suffix of its own keeps it.

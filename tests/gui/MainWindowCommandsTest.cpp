@@ -512,7 +512,10 @@ class MainWindowCommandsTest : public QObject {
     // It starts with the save-data file last opened, or in the QUE file's folder.
     QCOMPARE(dialogs->fileDialogs.back().fileName, fromSlot == 0 ? dir->path() : bin);
     QCOMPARE(dialogs->fileDialogs.back().confirmOverwrite, false);
-    QVERIFY(dialogs->messages.empty());
+    // The only message names the backup of the file as it was.
+    QCOMPARE(dialogs->messages.size(), size_t(1));
+    QCOMPARE(dialogs->messages[0].kind, QString("information"));
+    QCOMPARE(ReadAll(dialogs->messages[0].text.section(u'\n', -1)), saveData);
   }
 
   void queSaveReplacesTheWholeFile() {
@@ -524,9 +527,10 @@ class MainWindowCommandsTest : public QObject {
     WriteAll(target, QByteArray(100000, 'x'));
     dialogs->confirmations = {true};  // not a QUE file's size: 続行
     save(target);
-    QCOMPARE(dialogs->messages.size(), size_t(1));
+    QCOMPARE(dialogs->messages.size(), size_t(2));
     QCOMPARE(dialogs->messages[0].kind, QString("confirm"));
     QVERIFY(dialogs->messages[0].text.startsWith("このファイルは"));
+    QCOMPARE(dialogs->messages[1].kind, QString("information"));  // the backup
     QCOMPARE(ReadAll(target), PredictedUnedited(quest));
     QCOMPARE(form->savedPath(), target);
   }

@@ -369,8 +369,9 @@ class SaveSummaryTest : public QObject {
     fx->dialogs.unsavedChoices = {UnsavedChoice::Save};
     fx->dialogs.fileNames << fx->file("a.que") << fx->file("b.que");
     fx->form->ui->OpenQuestButton->click();
-    QCOMPARE(fx->dialogs.messages.size(), size_t(1));
+    QCOMPARE(fx->dialogs.messages.size(), size_t(2));
     QCOMPARE(fx->dialogs.messages[0].kind, QString("unsaved"));
+    QCOMPARE(fx->dialogs.messages[1].kind, QString("information"));  // the backup
     QCOMPARE(fx->dialogs.fileDialogs.size(), size_t(3));
     QCOMPARE(fx->dialogs.fileDialogs[1].save, true);
     QCOMPARE(fx->dialogs.summaries.size(), size_t(1));

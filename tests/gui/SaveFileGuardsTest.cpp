@@ -1,0 +1,266 @@
+// What a save does about the file itself, driven through the window: a
+// backup before the first write over a file in a session (and none after),
+// a failed backup that stops the save, a file another program changed since
+// it was read (asked before the summary, and again when it changes while the
+// summary is open), a file another program holds locked, and the values a
+// field cannot hold listed on top of the summary.
+
+#include <QDir>
+#include <QLineEdit>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "SaveTestSupport.h"
+#include "quest/QuestBackup.h"
+
+using namespace savetest;
+
+namespace {
+
+const QString kChangedQuestion = QStringLiteral("ファイルが他のプログラムで変更されています。上書きしますか？");
+
+// Another program's write: other bytes, and a modification time of its own.
+void ChangeBehindTheEditor(const QString& path, qsizetype at) {
+  QByteArray bytes = ReadAll(path);
+  bytes[at] = static_cast<char>(bytes[at] ^ 0x5A);
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::ReadWrite));
+  QCOMPARE(file.write(bytes), bytes.size());
+  QVERIFY(file.setFileTime(file.fileTime(QFileDevice::FileModificationTime).addSecs(100),
+                           QFileDevice::FileModificationTime));
+}
+
+QStringList BackupsOf(const Fixture& fx, const QString& path) {
+  QStringList found;
+  for (const std::string& backup : orba::BackupsOf(QFile::encodeName(path).toStdString(), {}))
+    found << QFile::decodeName(QByteArray::fromStdString(backup));
+  (void)fx;
+  return found;
+}
+
+}  // namespace
+
+class SaveFileGuardsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { InstallJapaneseFontFallback(); }
+  void init() { fx = std::make_unique<Fixture>(); }
+  void cleanup() { fx.reset(); }
+
+  // --- backups ----------------------------------------------------------
+
+  void backupBeforeTheFirstWriteOfASession() {
+    const orba::QuestImage quest = SampleImage(1);
+    const QString path = fx->file("a.que");
+    WriteAll(path, Bytes(quest));
+    fx->open(path);
+    Retype(fx->form->ui->KeiyakuEdit, "101");
+    fx->save(path);
+
+    QCOMPARE(fx->dialogs.summaries.size(), size_t(1));
+    QVERIFY(fx->dialogs.summaries[0].backup.contains(fx->backupFolder()));
+    QStringList backups = BackupsOf(*fx, path);
+    QCOMPARE(backups.size(), 1);
+    QVERIFY(backups[0].startsWith(fx->backupFolder()));
+    QCOMPARE(ReadAll(backups[0]), Bytes(quest));  // the file as it was
+    QCOMPARE(fx->dialogs.messages.size(), size_t(1));
+    QCOMPARE(fx->dialogs.messages[0].kind, QString("information"));
+    QVERIFY(fx->dialogs.messages[0].text.contains(backups[0]));
+    const QByteArray firstSave = ReadAll(path);
+
+    // The second save in the session makes none, and says which one there is.
+    Retype(fx->form->ui->KeiyakuEdit, "102");
+    fx->save(path);
+    QCOMPARE(BackupsOf(*fx, path).size(), 1);
+    QVERIFY(fx->dialogs.summaries[1].backup.contains(backups[0]));
+    QCOMPARE(fx->dialogs.messages.size(), size_t(1));
+
+    // A new session backs the file up again, as the last session left it.
+    fx->form = std::make_unique<TForm1>();
+    fx->form->show();
+    fx->open(path);
+    const QByteArray secondSave = ReadAll(path);
+    QVERIFY(secondSave != firstSave);
+    Retype(fx->form->ui->KeiyakuEdit, "103");
+    fx->save(path);
+    backups = BackupsOf(*fx, path);
+    QCOMPARE(backups.size(), 2);
+    QCOMPARE(ReadAll(backups[1]), secondSave);
+
+    // A file the save creates has nothing to back up.
+    Retype(fx->form->ui->KeiyakuEdit, "104");
+    fx->save(fx->file("new.que"));
+    QVERIFY(fx->dialogs.summaries.back().backup.isEmpty());
+    QVERIFY(BackupsOf(*fx, fx->file("new.que")).isEmpty());
+  }
+
+  void failedBackupStopsTheSave() {
+    const orba::QuestImage quest = SampleImage(2);
+    const QString path = fx->file("a.que");
+    WriteAll(path, Bytes(quest));
+    fx->open(path);
+    // The backup folder cannot be made: a file stands where it would go.
+    QVERIFY(QDir().mkpath(fx->home.filePath(".local/share")));
+    WriteAll(fx->home.filePath(".local/share/orba2_quest"), "not a folder");
+    Retype(fx->form->ui->QuestNameEdit, "変えた名前");
+    const QString title = fx->form->windowTitle();
+    fx->save(path);
+
+    QCOMPARE(fx->dialogs.messages.size(), size_t(1));
+    QCOMPARE(fx->dialogs.messages[0].kind, QString("warning"));
+    QVERIFY(fx->dialogs.messages[0].text.contains("バックアップを作成できない"));
+    QCOMPARE(ReadAll(path), Bytes(quest));
+    QCOMPARE(fx->form->windowTitle(), title);
+    QVERIFY(fx->form->HasUnsavedChanges());
+  }
+
+  // --- changed on disk --------------------------------------------------
+
+  void changedSinceOpenedIsAskedAbout() {
+    const orba::QuestImage quest = SampleImage(3);
+    const QString path = fx->file("a.que");
+    WriteAll(path, Bytes(quest));
+    fx->open(path);
+    ChangeBehindTheEditor(path, 20000);
+    const QByteArray theirs = ReadAll(path);
+    Retype(fx->form->ui->GPointEdit, "9");
+
+    // キャンセル: their change stays.
+    fx->save(path);
+    QCOMPARE(fx->dialogs.messages.size(), size_t(1));
+    QCOMPARE(fx->dialogs.messages[0].kind, QString("confirm"));
+    QVERIFY(fx->dialogs.messages[0].text.startsWith(kChangedQuestion));
+    QCOMPARE(fx->dialogs.messages[0].proceed, QString("上書き"));
+    QVERIFY(fx->dialogs.summaries.empty());
+    QCOMPARE(ReadAll(path), theirs);
+
+    // 上書き: the summary warns on top, and the save writes the edit over
+    // the block the file holds now.
+    fx->dialogs.confirmations = {true};
+    fx->save(path);
+    QCOMPARE(fx->dialogs.summaries.size(), size_t(1));
+    QVERIFY(fx->dialogs.summaries[0].warnings.value(0).contains("他のプログラムで変更"));
+    orba::QuestModel expected = Decoded(quest);
+    expected.gPoint = 9;
+    QCOMPARE(ReadAll(path), Predicted(quest, expected, expected.loadedTexts));
+
+    // After the save the file is known as written: no question.
+    Retype(fx->form->ui->GPointEdit, "10");
+    fx->save(path);
+    QCOMPARE(fx->dialogs.summaries.size(), size_t(2));
+    QCOMPARE(std::count_if(fx->dialogs.messages.begin(), fx->dialogs.messages.end(),
+                           [](const ShownMessage& m) { return m.kind == "confirm"; }),
+             2);
+  }
+
+  void changedWhileTheSummaryIsOpen() {
+    const orba::QuestImage quest = SampleImage(4);
+    const QString path = fx->file("a.que");
+    WriteAll(path, Bytes(quest));
+    fx->open(path);
+    Retype(fx->form->ui->GPointEdit, "8");
+    fx->dialogs.changeSummary = [path](ChangeSummaryDialog&) {
+      ChangeBehindTheEditor(path, 21000);
+      return int(QDialog::Accepted);
+    };
+    fx->save(path);
+    QCOMPARE(fx->dialogs.messages.size(), size_t(1));
+    QVERIFY(fx->dialogs.messages[0].text.startsWith(kChangedQuestion));
+    QCOMPARE(ReadAll(path).at(21000), char(Bytes(quest).at(21000) ^ 0x5A));  // theirs, kept
+
+    fx->dialogs.changeSummary = nullptr;
+    ChangeBehindTheEditor(path, 21000);  // back to the opened bytes, a newer time still
+    fx->dialogs.confirmations = {true};  // asked before the summary now
+    fx->save(path);
+    orba::QuestModel expected = Decoded(quest);
+    expected.gPoint = 8;
+    QCOMPARE(ReadAll(path), Predicted(quest, expected, expected.loadedTexts));
+  }
+
+  // --- locks ------------------------------------------------------------
+
+  void fileInUseIsNamedAfterTheWait() {
+    const orba::QuestImage first = SampleImage(5);
+    WriteAll(fx->file("first.que"), Bytes(first));
+    fx->open(fx->file("first.que"));
+    const QString path = fx->file("busy.que");
+    WriteAll(path, Bytes(SampleImage(6)));
+    const int other = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    QVERIFY(other >= 0);
+    QCOMPARE(::flock(other, LOCK_EX), 0);  // another program writing it
+
+    fx->open(path);
+    QCOMPARE(fx->dialogs.messages.size(), size_t(1));
+    QCOMPARE(fx->dialogs.messages[0].kind, QString("warning"));
+    QVERIFY(fx->dialogs.messages[0].text.contains("使用中"));
+    QVERIFY(fx->dialogs.messages[0].text.contains(path));
+    QCOMPARE(Bytes(fx->form->image()), Bytes(first));
+
+    // A save into it says the same and writes nothing.
+    Retype(fx->form->ui->GPointEdit, "3");
+    fx->save(path);
+    QCOMPARE(fx->dialogs.messages.size(), size_t(2));
+    QVERIFY(fx->dialogs.messages[1].text.contains("使用中"));
+    QCOMPARE(ReadAll(path), Bytes(SampleImage(6)));
+    ::close(other);
+  }
+
+  // --- values the block cannot hold -------------------------------------
+
+  void valuesStoredDifferentlyAreWarned_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("contract fee 70000") << "KeiyakuEdit" << "70000" << "contractFee" << "4464";
+    QTest::newRow("contract fee nine nines") << "KeiyakuEdit" << "999999999" << "contractFee" << "51711";
+    QTest::newRow("reward money 65536") << "HousyuEdit" << "65536" << "rewardMoney" << "0";
+    QTest::newRow("time -1") << "TimeEdit" << "-1" << "timeLimit" << "2386091";
+  }
+
+  void valuesStoredDifferentlyAreWarned() {
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(QString, field);
+    QFETCH(QString, stored);
+    const orba::QuestImage quest = SampleImage(7);
+    const QString path = fx->file("a.que");
+    WriteAll(path, Bytes(quest));
+    fx->open(path);
+    Retype(fx->form->findChild<QLineEdit*>(edit), typed);
+    fx->dialogs.changeSummary = [](ChangeSummaryDialog&) { return int(QDialog::Rejected); };
+    fx->save(path);
+
+    QCOMPARE(fx->dialogs.summaries.size(), size_t(1));
+    const QString warning = fx->dialogs.summaries[0].warnings.value(0);
+    QVERIFY2(warning.startsWith(field + ": " + typed + " "), qPrintable(warning));
+    QVERIFY2(warning.contains(" " + stored + " "), qPrintable(warning));
+    QCOMPARE(ReadAll(path), Bytes(quest));
+  }
+
+  void summaryListsTheFieldsAndTheQuestReplaced() {
+    const std::array<orba::QuestImage, 3> slotQuests = {SampleImage(8), SampleImage(9), SampleImage(10)};
+    const QString bin = fx->file("save.bin");
+    WriteAll(bin, SaveData(slotQuests));
+    fx->selectSlot(1);
+    fx->open(bin);
+    Retype(fx->form->ui->KeiyakuEdit, "100");
+    fx->save(bin);
+    const QStringList& changes = fx->dialogs.summaries[0].changes;
+    QVERIFY2(changes.contains("contractFee: 300 → 100"), qPrintable(changes.join('\n')));
+
+    // Into slot 2, which holds another quest: the summary says so.
+    fx->selectSlot(2);
+    fx->save(bin);
+    QCOMPARE(fx->dialogs.summaries.size(), size_t(2));
+    QVERIFY(fx->dialogs.summaries[1].changes.value(0).startsWith("ここにあるクエスト「"));
+  }
+
+ private:
+  std::unique_ptr<Fixture> fx;
+};
+
+QTEST_MAIN(SaveFileGuardsTest)
+#include "SaveFileGuardsTest.moc"
