@@ -29,4 +29,13 @@ class GridTable : public QTableWidget {
 
   // Typing into a grid does nothing (no search for a row starting so).
   void keyboardSearch(const QString&) override {}
+
+ protected:
+  // The keys never make a fixed cell (one that cannot be selected, like the
+  // row numbers) the current one.
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+    const QModelIndex next = QTableWidget::moveCursor(action, modifiers);
+    if (next.isValid() && !(model()->flags(next) & Qt::ItemIsSelectable)) return currentIndex();
+    return next;
+  }
 };

@@ -155,6 +155,10 @@ class RoughEdgesTest : public QObject {
       QCOMPARE(grid->currentRow(), 0);
       ClickCell(grid, 3, 2);
       QCOMPARE(grid->currentRow(), 2);
+      ClickCell(grid, 3, 1);
+      QTest::keyClick(grid, Qt::Key_Left);  // not onto the row numbers either
+      QCOMPARE(grid->currentColumn(), 1);
+      QCOMPARE(grid->currentRow(), 2);
     }
     form->ui->PageControl1->setCurrentIndex(2);
     ClickCell(form->ui->BossMonsterGrid, 2, 3, Qt::RightButton);
