@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "codec/TextRooms.h"
 #include "items/RewardLists.h"
 #include "items/SupplyList.h"
 #include "monsters/SpawnLists.h"
@@ -38,9 +39,9 @@ void MeasureTexts(const QuestImage& image, QuestModel& model) {
   const auto offsets = TextOffsets(model);
   for (int slot = 0; slot < kTextCount; ++slot) {
     auto text = ImageTextAt(image, offsets[slot]);
-    model.textRoom[slot] = text ? static_cast<std::int32_t>(text->size() + 1) : 0;
     model.loadedTexts[slot] = text ? DecodeQuestText(*text) : std::string();
   }
+  model.textRoom = MeasureTextRooms(image, model);
 }
 
 void DecodeBasicData(const QuestImage& image, QuestModel& model) {

@@ -98,7 +98,8 @@ QuestTexts EditedTexts(const QuestModel& model, std::string_view source) {
 }
 
 ORBA_NO_COVERAGE bool RewrittenOnEverySave(std::size_t i) {
-  return (i >= kTimeLimitAt && i < kTimeLimitAt + 4) || (i >= kQuestFileNameAt && i < kQuestFileNameAt + kQuestFileNameSize);
+  const bool timeLimit = i >= kTimeLimitAt && i < kTimeLimitAt + 4;
+  return timeLimit || (i >= kQuestFileNameAt && i < kQuestFileNameAt + kQuestFileNameSize);
 }
 
 // The save of an unedited quest changes at most the time limit and the file

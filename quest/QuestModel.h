@@ -93,8 +93,9 @@ struct QuestModel {
   std::uint8_t eventType = 0;
 
   // Texts as the last load found them, by slot. The room is the text's UTF-8
-  // bytes plus its terminator; 0 means the text is absent (offset 0, outside
-  // the block, or not terminated inside it) and is never written.
+  // bytes plus its terminator, with the zero padding up to the next text
+  // where nothing else lies there; 0 means the text is absent (offset 0,
+  // outside the block, or not terminated inside it) and is never written.
   std::array<std::int32_t, kTextCount> textRoom{};
   // What each text decoded to; a text still equal to this is not re-encoded.
   QuestTexts loadedTexts{};

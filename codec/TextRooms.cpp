@@ -1,0 +1,123 @@
+#include "codec/TextRooms.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "monsters/SpawnLists.h"
+#include "quest/QuestText.h"
+
+namespace orba {
+namespace {
+
+constexpr std::size_t kHeaderEnd = 106;  // the last header field the decoder reads is byte 105
+constexpr std::size_t kTextTableSize = 24;
+constexpr std::size_t kFileNameFieldAt = 0x6800;
+constexpr std::size_t kMaxRoom = kConvertedTextLimit + 1;
+
+// Bytes [from, to) of the block.
+struct Extent {
+  std::size_t from = 0;
+  std::size_t to = 0;
+};
+
+class Extents {
+ public:
+  // `entries` entries of `size` bytes from `offset`, as far as they lie in the block.
+  void Add(std::int64_t offset, std::size_t size, std::size_t entries = 1) {
+    if (offset < 0 || static_cast<std::size_t>(offset) >= kQuestImageSize) return;
+    const auto from = static_cast<std::size_t>(offset);
+    extents_.push_back({from, std::min(kQuestImageSize, from + size * entries)});
+  }
+
+  bool Overlap(std::size_t from, std::size_t to) const {
+    return std::any_of(extents_.begin(), extents_.end(), [&](const Extent& e) { return e.from < to && from < e.to; });
+  }
+
+ private:
+  std::vector<Extent> extents_;
+};
+
+// A list read entry by entry up to an end mark: the entries read, plus the
+// end mark when the list stops short of its limit.
+std::size_t EntriesRead(std::int32_t count, int limit) {
+  const auto rows = static_cast<std::size_t>(std::clamp(count, 0, limit));
+  return rows < static_cast<std::size_t>(limit) ? rows + 1 : rows;
+}
+
+int RewardTableEntries(const QuestImage& image, const QuestModel& model) {
+  int present = 0;
+  for (int g = 0; g < kRewardGroups; ++g) {
+    const std::size_t at = static_cast<std::size_t>(model.rewardTableOffset) + 8 * g;
+    if (!Fits(at, 8) || ReadU16(image, at) == 0xFFFF) break;
+    present = g + 1;
+  }
+  return present;
+}
+
+void AddSpawnLists(Extents& extents, const MonsterBlock& block) {
+  extents.Add(block.idListOffset, 4, EntriesRead(block.idCount, kSpawnRows));
+  const auto records = static_cast<std::size_t>(std::clamp(block.spawnCount, 0, kSpawnRows));
+  extents.Add(block.spawnListOffset, kSpawnRecordSize, records);
+  if (records < kSpawnRows) extents.Add(block.spawnListOffset + kSpawnRecordSize * records, 2);  // end mark
+}
+
+// Everything the decoder reads, texts aside.
+Extents KnownStructures(const QuestImage& image, const QuestModel& model) {
+  Extents extents;
+  extents.Add(0, kHeaderEnd);
+  extents.Add(model.textTablePointer, 2);
+  extents.Add(model.mapTablePointer, 2);
+  extents.Add(model.textTableOffset, kTextTableSize);
+  extents.Add(model.supplyOffset, 4, EntriesRead(model.supplyCount, kSupplyRows));
+  extents.Add(model.rewardTableOffset, 8, EntriesRead(RewardTableEntries(image, model), kRewardGroups));
+  for (int g = 0; g < kRewardGroups; ++g) {
+    if (model.rewardListOffset[g] == 0) continue;
+    extents.Add(model.rewardListOffset[g], 6, EntriesRead(model.rewardCount[g], kRewardRows));
+  }
+  const bool large = Fits(model.largeMonsterHeaderOffset, 1) && ReadU8(image, model.largeMonsterHeaderOffset) != 0;
+  extents.Add(model.largeMonsterHeaderOffset, large ? 14 : 1);
+  if (large) AddSpawnLists(extents, model.largeMonsters);
+  extents.Add(model.mapTableOffset, 16, EntriesRead(model.areaCount, kAreaBlocks));
+  for (int k = 0; k < std::clamp(model.areaCount, 0, kAreaBlocks); ++k) AddSpawnLists(extents, model.areaBlocks[k]);
+  extents.Add(kFileNameFieldAt, kQuestImageSize - kFileNameFieldAt);
+  return extents;
+}
+
+bool AllZero(const QuestImage& image, std::size_t from, std::size_t to) {
+  return std::all_of(image.begin() + from, image.begin() + to, [](std::uint8_t b) { return b == 0; });
+}
+
+}  // namespace
+
+std::array<std::int32_t, kTextCount> MeasureTextRooms(const QuestImage& image, const QuestModel& model) {
+  const auto offsets = TextOffsets(model);
+  std::array<std::int32_t, kTextCount> rooms{};
+  std::array<std::size_t, kTextCount> ends{};  // one past each present text's terminator
+  for (int slot = 0; slot < kTextCount; ++slot) {
+    const auto text = ImageTextAt(image, offsets[slot]);
+    if (!text) continue;
+    rooms[slot] = static_cast<std::int32_t>(text->size() + 1);
+    ends[slot] = static_cast<std::size_t>(offsets[slot]) + text->size() + 1;
+  }
+  std::optional<Extents> structures;  // found only when some text has a zero gap after it
+  for (int slot = 0; slot < kTextCount; ++slot) {
+    if (rooms[slot] == 0) continue;
+    const auto offset = static_cast<std::size_t>(offsets[slot]);
+    std::size_t next = kQuestImageSize;
+    for (std::int32_t other : offsets)
+      if (other > offsets[slot] && static_cast<std::size_t>(other) < next) next = static_cast<std::size_t>(other);
+    const std::size_t gapEnd = std::min(next, offset + kMaxRoom);
+    if (next == kQuestImageSize || gapEnd <= ends[slot] || !AllZero(image, ends[slot], gapEnd)) continue;
+    if (!structures) structures = KnownStructures(image, model);
+    bool claimed = structures->Overlap(ends[slot], gapEnd);
+    for (int other = 0; other < kTextCount && !claimed; ++other) {
+      const auto from = static_cast<std::size_t>(offsets[other]);
+      claimed = other != slot && rooms[other] != 0 && from < gapEnd && ends[slot] < ends[other];
+    }
+    if (!claimed) rooms[slot] = static_cast<std::int32_t>(gapEnd - offset);
+  }
+  return rooms;
+}
+
+}  // namespace orba
