@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +46,18 @@ const QString kBackupFailedText =
 const std::array<QString, orba::kTextCount> kTextNames = {
     QStringLiteral("クエスト名"), QStringLiteral("成功条件"),       QStringLiteral("失敗条件"),
     QStringLiteral("依頼内容"),   QStringLiteral("主なモンスター"), QStringLiteral("依頼主")};
+
+// A field by its path, with the caption of its edit where the basic-data
+// page has one: "契約金 (contractFee)".
+QString FieldName(const std::string& path) {
+  static const std::map<std::string, QString> kCaptions = {
+      {"questNumber", QStringLiteral("クエスト番号")}, {"contractFee", QStringLiteral("契約金")},
+      {"rewardMoney", QStringLiteral("報酬金")},       {"penaltyFee", QStringLiteral("罰則金")},
+      {"gPoint", QStringLiteral("GP")},                {"timeLimit", QStringLiteral("時間(分)")}};
+  const QString field = QString::fromStdString(path);
+  const auto caption = kCaptions.find(path);
+  return caption == kCaptions.end() ? field : caption->second + QStringLiteral(" (") + field + u')';
+}
 
 QSettings Settings() { return QSettings(QStringLiteral("orba2_quest"), QStringLiteral("orba2_quest")); }
 
@@ -201,7 +214,7 @@ QStringList TForm1::SaveWarnings(int slot, qint64 size) const {
   if (const auto mismatch = FileKindMismatch(size, slot, QuestFileUse::Save)) warnings << *mismatch;
   for (const orba::StoredValueProblem& problem : orba::CheckStoredValues(questImage, questModel))
     warnings << QStringLiteral("%1: %2 と入力されていますが、この欄に入るのは %3〜%4 のため %5 として保存されます")
-                    .arg(QString::fromStdString(problem.path))
+                    .arg(FieldName(problem.path))
                     .arg(problem.value)
                     .arg(problem.min)
                     .arg(problem.max)

@@ -214,10 +214,10 @@ class SaveFileGuardsTest : public QObject {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("contract fee 70000") << "KeiyakuEdit" << "70000" << "contractFee" << "4464";
-    QTest::newRow("contract fee nine nines") << "KeiyakuEdit" << "999999999" << "contractFee" << "51711";
-    QTest::newRow("reward money 65536") << "HousyuEdit" << "65536" << "rewardMoney" << "0";
-    QTest::newRow("time -1") << "TimeEdit" << "-1" << "timeLimit" << "2386091";
+    QTest::newRow("contract fee 70000") << "KeiyakuEdit" << "70000" << "契約金 (contractFee)" << "4464";
+    QTest::newRow("contract fee nine nines") << "KeiyakuEdit" << "999999999" << "契約金 (contractFee)" << "51711";
+    QTest::newRow("reward money 65536") << "HousyuEdit" << "65536" << "報酬金 (rewardMoney)" << "0";
+    QTest::newRow("time -1") << "TimeEdit" << "-1" << "時間(分) (timeLimit)" << "2386091";
   }
 
   void valuesStoredDifferentlyAreWarned() {

@@ -74,6 +74,25 @@ class SaveSummaryTest : public QObject {
     QVERIFY(!fx->form->HasUnsavedChanges());
   }
 
+  void quickSaveGoesThroughTheSummary() {
+    const orba::QuestImage quest = SampleImage(18);
+    const QString path = fx->file("a.que");
+    WriteAll(path, Bytes(quest));
+    fx->open(path);
+    Retype(fx->form->ui->KeiyakuEdit, "77");
+    fx->dialogs.changeSummary = PressCancel;
+    QTest::keyClick(fx->form.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(fx->dialogs.summaries.size(), size_t(1));
+    QVERIFY(fx->dialogs.summaries[0].target.contains(path));
+    QCOMPARE(ReadAll(path), Bytes(quest));
+    fx->dialogs.changeSummary = PressEnter;
+    QTest::keyClick(fx->form.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(fx->dialogs.summaries.size(), size_t(2));
+    orba::QuestModel expected = Decoded(quest);
+    expected.contractFee = 77;
+    QCOMPARE(ReadAll(path), Predicted(quest, expected, expected.loadedTexts));
+  }
+
   void summaryNamesTheSlot() {
     const std::array<orba::QuestImage, 3> slotQuests = {SampleImage(2), SampleImage(3), SampleImage(4)};
     const QString bin = fx->file("save.bin");

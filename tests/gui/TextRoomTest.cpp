@@ -127,6 +127,25 @@ class TextRoomTest : public QObject {
     QVERIFY(label("QuestNameRoomLabel")->text().endsWith("バイト超過"));
   }
 
+  void textOverTheControlLimitIsRefusedNotCut() {
+    // A name of 700 bytes has room for 700: 600 new bytes would fit, but only
+    // the first 511 of a control's text would be stored.
+    orba::test::QuestBlueprint spec = orba::test::SampleQuest();
+    spec.texts[orba::kQuestNameText] = std::string(700, 'n');
+    const orba::QuestImage quest = orba::test::BuildQuest(spec, 4).image;
+    WriteAll(fx->file("a.que"), Bytes(quest));
+    fx->open(fx->file("a.que"));
+    QCOMPARE(fx->form->model().textRoom[orba::kQuestNameText], 701);
+    Retype(fx->form->ui->QuestNameEdit, QString(600, u'b'));
+    QCOMPARE(label("QuestNameRoomLabel")->text(), QString("89 バイト超過"));
+    fx->save(fx->file("a.que"));
+    QCOMPARE(fx->dialogs.messages.size(), size_t(1));
+    QVERIFY(fx->dialogs.messages[0].text.contains("クエスト名"));
+    QVERIFY(fx->dialogs.messages[0].text.contains("89 バイト超過"));
+    QVERIFY(fx->dialogs.summaries.empty());
+    QCOMPARE(ReadAll(fx->file("a.que")), Bytes(quest));
+  }
+
  private:
   QLabel* label(const char* name) const { return fx->form->findChild<QLabel*>(name); }
 
