@@ -422,6 +422,25 @@ class SaveSummaryTest : public QObject {
     QCOMPARE(ReadAll(fx->file("c.que")), Predicted(second, expected, expected.loadedTexts));
   }
 
+  void realConfirmationDefaultsToCancel() {
+    Dialogs::setInstance(nullptr);  // the real message boxes
+    QStringList seen;
+    QString defaultText;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      for (QAbstractButton* button : box->buttons()) seen << button->text();
+      defaultText = box->defaultButton()->text();
+      QTest::keyClick(box, Qt::Key_Return);  // Enter takes the default
+    });
+    const bool proceed = Dialogs::instance().confirm(nullptr, "ORBA_QUEST", "このファイルは…", "続行");
+    Dialogs::setInstance(&fx->dialogs);
+    QVERIFY(!proceed);
+    seen.sort();
+    QCOMPARE(seen, QStringList({"キャンセル", "続行"}));
+    QCOMPARE(defaultText, QString("キャンセル"));
+  }
+
   void realQuestionHasTheStandardButtons() {
     Dialogs::setInstance(nullptr);  // the real message boxes
     QStringList seen;
