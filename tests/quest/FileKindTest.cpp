@@ -31,8 +31,12 @@ TEST(FileKind, SizeTellsTheKindAndHowItLooks) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FileKindOfSize(c.size), c.kind) << c.size;
-    if (c.english) EXPECT_EQ(DescribeFileSize(c.size), c.english);
-    if (c.japanese) EXPECT_EQ(DescribeFileSizeJapanese(c.size), c.japanese);
+    if (c.english) {
+      EXPECT_EQ(DescribeFileSize(c.size), c.english);
+    }
+    if (c.japanese) {
+      EXPECT_EQ(DescribeFileSizeJapanese(c.size), c.japanese);
+    }
   }
 }
 
