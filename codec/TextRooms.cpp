@@ -1,8 +1,8 @@
 #include "codec/TextRooms.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
-#include <vector>
 
 #include "monsters/SpawnLists.h"
 #include "quest/QuestText.h"
@@ -21,21 +21,28 @@ struct Extent {
   std::size_t to = 0;
 };
 
+// At most: header, two link words, text table, supply, reward table, seven
+// reward lists, the large-monster header, and the map table, with the two lists
+// and an end mark of each of 16 monster blocks, and the file-name field.
+constexpr std::size_t kMaxExtents = 16 + 3 * (1 + kAreaBlocks);
+
 class Extents {
  public:
   // `entries` entries of `size` bytes from `offset`, as far as they lie in the block.
   void Add(std::int64_t offset, std::size_t size, std::size_t entries = 1) {
-    if (offset < 0 || static_cast<std::size_t>(offset) >= kQuestImageSize) return;
+    if (offset < 0 || static_cast<std::size_t>(offset) >= kQuestImageSize || count_ == extents_.size()) return;
     const auto from = static_cast<std::size_t>(offset);
-    extents_.push_back({from, std::min(kQuestImageSize, from + size * entries)});
+    extents_[count_++] = {from, std::min(kQuestImageSize, from + size * entries)};
   }
 
   bool Overlap(std::size_t from, std::size_t to) const {
-    return std::any_of(extents_.begin(), extents_.end(), [&](const Extent& e) { return e.from < to && from < e.to; });
+    return std::any_of(extents_.begin(), extents_.begin() + count_,
+                       [&](const Extent& e) { return e.from < to && from < e.to; });
   }
 
  private:
-  std::vector<Extent> extents_;
+  std::array<Extent, kMaxExtents> extents_{};
+  std::size_t count_ = 0;
 };
 
 // A list read entry by entry up to an end mark: the entries read, plus the
