@@ -3,6 +3,9 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
+
+#include "editor/Unit1.h"
 
 #ifndef ORBA_VERSION
 #define ORBA_VERSION "0"
@@ -33,7 +36,7 @@ CommandLineResult ParseCommandLine(const QStringList& arguments) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("ORBA2_QUEST: the quest editor.\n"
                                                   "Opens FILE at start: a QUE file, or with --slot a slot of a "
-                                                  "save-data file."));
+                                                  "save-data file (slot 1 when --slot is left out)."));
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                    QStringLiteral("Show the version."));
@@ -70,6 +73,11 @@ CommandLineResult ParseCommandLine(const QStringList& arguments) {
   }
   if (!files.isEmpty()) start.file = files.front();
   return {start, 0, {}, {}};
+}
+
+int StartSlot(const StartRequest& start) {
+  if (start.slot != 0 || start.file.isEmpty()) return start.slot;
+  return DropSlot(QFileInfo(start.file).size(), 0);
 }
 
 std::optional<QString> MissingDisplay(const QStringList& arguments) {

@@ -21,6 +21,11 @@ struct CommandLineResult {
 // `arguments` as main received them, the program's name first.
 CommandLineResult ParseCommandLine(const QStringList& arguments);
 
+// The slot a start request opens: the one given with --slot; without it, a
+// save-data file (as a file manager hands it over) opens in slot 1 and any
+// other file as a QUE file, as a dropped file does.
+int StartSlot(const StartRequest& start);
+
 // Why the window system cannot be reached, judged from the environment
 // (QT_QPA_PLATFORM, DISPLAY, WAYLAND_DISPLAY) and a "-platform" argument;
 // nothing when it may be. Qt itself would end the program with an abort.

@@ -173,7 +173,7 @@ int main(int argc, char* argv[]) {
     TForm1 form;
     form.show();
     if (!OpenQuestForBench(form)) return 1;
-    if (!commandLine.start->file.isEmpty()) form.OpenQuestFromOutside(commandLine.start->file, commandLine.start->slot);
+    if (!commandLine.start->file.isEmpty()) form.OpenQuestFromOutside(commandLine.start->file, StartSlot(*commandLine.start));
     // For the start-up benchmark: leave as soon as the window is up.
     if (qEnvironmentVariableIntValue("ORBA_QUEST_EXIT_AFTER_SHOW") == 1) QTimer::singleShot(0, app.operator->(), &QApplication::quit);
     const int code = app->exec();

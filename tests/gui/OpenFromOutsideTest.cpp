@@ -169,6 +169,16 @@ class OpenFromOutsideTest : public QObject {
     QCOMPARE(form->model().questNumber, 7);
   }
 
+  // Without --slot (as a file manager starts the program) a save-data file
+  // opens in slot 1; --slot wins; any other file is taken as a QUE file.
+  void startSlotFollowsTheFileWithoutSlot() {
+    QCOMPARE(StartSlot({binPath, 0}), 1);
+    QCOMPARE(StartSlot({binPath, 3}), 3);
+    QCOMPARE(StartSlot({quePath, 0}), 0);
+    QCOMPARE(StartSlot({dir->filePath("missing.bin"), 0}), 0);
+    QCOMPARE(StartSlot({QString(), 0}), 0);
+  }
+
   void droppedFileOpensByItsKind_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("selected");
