@@ -1,8 +1,8 @@
 // libFuzzer target over the quest codec: any input becomes a block, which is
 // decoded, encoded unedited and with edited texts and values, and decoded
 // again. The sanitizers catch any access outside the block; the checks below
-// catch an encoder that writes more than a save may change, and a save that
-// changes a byte its edits do not.
+// catch an encoder that writes more than a save may change, a save that
+// changes a byte its edits do not, and an edit a save drops unreported.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +13,10 @@
 #include <string_view>
 
 #include "monsters/SpawnLists.h"
+#include "codec/LostEdits.h"
+#include "codec/QuestChanges.h"
 #include "codec/QuestCodec.h"
+#include "codec/StoredValues.h"
 #include "quest/QuestImage.h"
 #include "quest/QuestModel.h"
 
@@ -169,6 +172,44 @@ ORBA_NO_COVERAGE void CheckEditedSave(const QuestImage& original, const QuestMod
           "the change check disagrees with the save");
 }
 
+bool Listed(const std::vector<LostEdit>& lost, const std::string& path) {
+  for (const LostEdit& edit : lost)
+    if (edit.path == path) return true;
+  return false;
+}
+
+bool NotStoredAsGiven(const std::vector<StoredValueProblem>& problems, const std::string& path) {
+  for (const StoredValueProblem& problem : problems)
+    if (problem.path == path) return true;
+  return false;
+}
+
+// Every edit of a save reads back as given, or the save reports it: as lost,
+// or as a value its field cannot hold. A row the next read no longer holds
+// (a list ended by an edited value) is the format's own rule. Texts are
+// compared as the bytes a save stores, up to a zero byte.
+ORBA_NO_COVERAGE void CheckEditsComeBack(const QuestImage& original, const QuestModel& model,
+                                         const QuestModel& edited, const QuestTexts& texts) {
+  QuestImage saved = original;
+  if (EncodeQuestEdits(saved, model, model.loadedTexts, edited, texts)) return;
+  const std::vector<LostEdit> lost = FindLostEdits(original, model, model.loadedTexts, edited, texts, saved);
+  const std::vector<StoredValueProblem> problems = CheckStoredValues(original, edited);
+  QuestModel reread;
+  DecodeQuestImage(saved, reread);
+  QuestTexts storedTexts;
+  for (int slot = 0; slot < kTextCount; ++slot) {
+    std::string bytes = EncodeQuestTextBytes(texts[slot]);
+    storedTexts[slot] = DecodeQuestText(bytes.substr(0, bytes.find('\0')));
+  }
+  const auto differences = DescribeQuestChanges(edited, storedTexts, reread, reread.loadedTexts);
+  for (const QuestChange& edit : DescribeQuestChanges(model, model.loadedTexts, edited, texts)) {
+    for (const QuestChange& difference : differences) {
+      if (difference.path != edit.path || std::holds_alternative<std::monostate>(difference.after)) continue;
+      Require(Listed(lost, edit.path) || NotStoredAsGiven(problems, edit.path), "a save dropped an edit unreported");
+    }
+  }
+}
+
 void CheckEditedEncode(const QuestImage& original, const QuestModel& model, std::string_view source) {
   const QuestModel edited = EditedModel(model, source);
   const QuestTexts texts = EditedTexts(model, source);
@@ -176,6 +217,7 @@ void CheckEditedEncode(const QuestImage& original, const QuestModel& model, std:
   auto error = EncodeQuestImage(image, edited, texts);
   Require(error.has_value() == CheckQuestTexts(model, texts).has_value(), "encode and check disagree");
   CheckEditedSave(original, model, edited, texts, error.has_value());
+  CheckEditsComeBack(original, model, edited, texts);
   if (error) {
     Require(image == original, "a refused encode wrote bytes");
     return;

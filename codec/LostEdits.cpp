@@ -1,0 +1,90 @@
+#include "codec/LostEdits.h"
+
+#include <algorithm>
+#include <set>
+
+#include "codec/QuestCodec.h"
+#include "codec/QuestFields.h"
+#include "codec/StoredValues.h"
+#include "quest/QuestText.h"
+
+namespace orba {
+namespace {
+
+constexpr std::string_view kTextPrefix = "texts.";
+
+std::set<std::string> PathsNotStoredAsGiven(const QuestImage& image, const QuestModel& edited) {
+  std::set<std::string> paths;
+  for (const StoredValueProblem& problem : CheckStoredValues(image, edited)) paths.insert(problem.path);
+  return paths;
+}
+
+// A zero byte ends a text on the next read, so only the bytes before it count.
+std::string_view UpToNul(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
+
+bool TextComesBack(const QuestModel& reread, const QuestImage& saved, const std::string& editedText, int slot) {
+  const std::string bytes = EncodeQuestTextBytes(editedText);
+  const auto stored = ImageTextAt(saved, TextOffsets(reread)[slot]);
+  return stored && *stored == UpToNul(bytes);
+}
+
+int TextSlotOf(std::string_view path) {
+  const auto key = path.substr(kTextPrefix.size());
+  for (int slot = 0; slot < kTextCount; ++slot)
+    if (key == fields::kTextKeys[slot]) return slot;
+  return -1;
+}
+
+void AppendValue(std::string& out, const ChangeValue& value) {
+  if (const auto* number = std::get_if<std::int64_t>(&value)) {
+    out += std::to_string(*number);
+    return;
+  }
+  out += '"';
+  for (char c : std::get<std::string>(value)) {
+    if (c == '\n') out += "\\n";
+    else if (c == '"' || c == '\\') out.append(1, '\\').append(1, c);
+    else out += c;
+  }
+  out += '"';
+}
+
+}  // namespace
+
+std::vector<LostEdit> FindLostEdits(const QuestImage& image, const QuestModel& loaded, const QuestTexts& loadedTexts,
+                                    const QuestModel& edited, const QuestTexts& editedTexts,
+                                    const QuestImage& saved) {
+  const std::vector<QuestChange> edits = DescribeQuestChanges(loaded, loadedTexts, edited, editedTexts);
+  if (edits.empty()) return {};
+  QuestModel reread;
+  DecodeQuestImage(saved, reread);
+  // Where the saved block reads back otherwise than the edited quest.
+  const std::vector<QuestChange> differences = DescribeQuestChanges(edited, editedTexts, reread, reread.loadedTexts);
+  const std::set<std::string> notStoredAsGiven = PathsNotStoredAsGiven(image, edited);
+
+  std::vector<LostEdit> lost;
+  for (const QuestChange& edit : edits) {
+    if (std::holds_alternative<std::monostate>(edit.after) || notStoredAsGiven.count(edit.path)) continue;
+    if (edit.path.starts_with(kTextPrefix)) {
+      const int slot = TextSlotOf(edit.path);
+      if (slot < 0 || TextComesBack(reread, saved, editedTexts[slot], slot)) continue;
+      lost.push_back({edit.path, edit.after, DisplayTextToUtf8(reread.loadedTexts[slot])});
+      continue;
+    }
+    const auto difference = std::find_if(differences.begin(), differences.end(),
+                                         [&](const QuestChange& d) { return d.path == edit.path; });
+    if (difference == differences.end() || std::holds_alternative<std::monostate>(difference->after)) continue;
+    lost.push_back({edit.path, edit.after, difference->after});
+  }
+  return lost;
+}
+
+std::string DescribeLostEdit(const LostEdit& lost) {
+  std::string text = lost.path + ": ";
+  AppendValue(text, lost.given);
+  text += " would not be stored: the block's sections overlap there and the next read gives ";
+  AppendValue(text, lost.reread);
+  return text;
+}
+
+}  // namespace orba
