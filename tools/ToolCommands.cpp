@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "codec/LostEdits.h"
 #include "codec/QuestChanges.h"
 #include "codec/QuestCodec.h"
 #include "quest/QuestFile.h"
@@ -209,6 +210,21 @@ int DryRun(const QuestModel& loaded, const QuestModel& edited, const QuestTexts&
   return kExitDone;
 }
 
+void WarnLostEdits(const std::vector<LostEdit>& lost) {
+  for (const LostEdit& edit : lost) Note("warning: " + DescribeLostEdit(edit));
+}
+
+// Edits the block cannot keep, because a section written later covers the
+// field with the bytes it read, refuse the save unless --force: then the
+// other edits are written and the lost ones named on stderr.
+void CheckLostEdits(const std::vector<LostEdit>& lost, bool force) {
+  if (lost.empty()) return;
+  if (force) return WarnLostEdits(lost);
+  std::string message;
+  for (const LostEdit& edit : lost) message += DescribeLostEdit(edit) + "\n";
+  throw ToolError{kExitUsage, message + "nothing was written; --force writes the other edits anyway"};
+}
+
 Json ChangeValueJson(const ChangeValue& value) {
   if (const auto* number = std::get_if<std::int64_t>(&value)) return *number;
   if (const auto* text = std::get_if<std::string>(&value)) return *text;
@@ -289,11 +305,14 @@ int Apply(const Options& options) {
   QuestTexts texts;
   ApplyEdits(edits, editsPath, image, model, texts);
   const QuestImage encoded = Encode(image, loaded, model, texts);
+  const std::vector<LostEdit> lost = FindLostEdits(image, loaded, loaded.loadedTexts, model, texts, encoded);
 
   if (options.dryRun) {
+    WarnLostEdits(lost);
     return inPlace ? DryRun(loaded, model, texts, questPath, options.slot)
                    : DryRun(loaded, model, texts, options.output, 0);
   }
+  CheckLostEdits(lost, options.force);
   if (!inPlace) {
     WriteQueOutput(options.output, encoded, options);
   } else if (encoded == bytesRead) {

@@ -103,10 +103,12 @@ CLI::Option* AddSlot(CLI::App* command, Options& options, const char* descriptio
       ->type_name("N");
 }
 
-void AddForce(CLI::App* command, Options& options) {
-  command->add_flag("--force", options.force,
-                    "Use a file that looks like the other kind anyway (a QUE file is 26,640 bytes, a save-data "
-                    "file at least 342,064)");
+constexpr const char* kForceHelp =
+    "Use a file that looks like the other kind anyway (a QUE file is 26,640 bytes, a save-data file at least "
+    "342,064)";
+
+void AddForce(CLI::App* command, Options& options, const std::string& more = "") {
+  command->add_flag("--force", options.force, kForceHelp + more);
 }
 
 void AddWait(CLI::App* command, Options& options) {
@@ -167,7 +169,9 @@ void BuildCommandLine(CommandLine& line) {
   line.apply->add_flag("--dry-run", o.dryRun,
                        "Print the changes the edits make, one a line as diff prints them, and write nothing");
   AddCatalogue(line.apply, o);
-  AddForce(line.apply, o);
+  AddForce(line.apply, o,
+           "; save even when an edit would not be stored because the quest's sections overlap at its field "
+           "(the other edits are written, the lost ones named)");
   AddNoBackup(line.apply, o);
   AddWait(line.apply, o);
 

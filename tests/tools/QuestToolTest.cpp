@@ -1019,6 +1019,55 @@ TEST_F(QuestTool, DryRunPrintsWhatDiffPrintsAndWritesNothing) {
   EXPECT_EQ(Run({"diff", que}).exitCode, 2);
 }
 
+// The sample with its area-list terminator flipped: a fourth area whose
+// placements start at offset 0, so their write-back covers the header's
+// G points with the bytes read. An edit of them would not be stored.
+TEST_F(QuestTool, EditsTheBlockCannotKeepAreRefusedUnlessForced) {
+  QuestImage image = test::BuildQuest(test::SampleQuest(), 0).image;
+  image[664] ^= 0xFF;
+  const std::string que = Que("q.que", image);
+  const std::string gPoint = std::to_string(ReadU16(image, 44));
+  const std::string edits = Edits(R"({"gPoint": 500, "contractFee": 100})");
+  const std::string lost = "gPoint: 500 would not be stored: the block's sections overlap there and the next read "
+                           "gives " + gPoint;
+  const FileState before = StateOf(que);
+
+  const Result refused = Run({"apply", que, edits});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_NE(refused.err.find(lost), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("nothing was written; --force writes the other edits anyway"), std::string::npos)
+      << refused.err;
+  EXPECT_EQ(refused.err.find("contractFee"), std::string::npos) << refused.err;
+  EXPECT_EQ(StateOf(que), before);
+  EXPECT_FALSE(fs::exists(BackupFolder()));
+  const std::string out = Path("out.que").string();
+  EXPECT_EQ(Run({"apply", que, edits, "--output", out}).exitCode, 2);
+  EXPECT_FALSE(fs::exists(out));
+
+  const Result dry = Run({"apply", que, edits, "--dry-run"});
+  EXPECT_EQ(dry.exitCode, 0) << dry.err;
+  EXPECT_NE(dry.err.find("warning: " + lost), std::string::npos) << dry.err;
+  EXPECT_EQ(dry.out, "contractFee: 300 → 100\ngPoint: " + gPoint + " → 500\n");
+  EXPECT_EQ(StateOf(que), before);
+
+  // --force writes what the block keeps: the contract fee, the file name.
+  const Result forced = Run({"apply", que, edits, "--force"});
+  EXPECT_EQ(forced.exitCode, 0) << forced.err;
+  EXPECT_NE(forced.err.find("warning: " + lost), std::string::npos) << forced.err;
+  QuestImage expected = image;
+  WriteQuestFileName(expected, test::SampleQuest().questNumber);
+  expected[80] = 100;
+  expected[81] = 0;
+  EXPECT_EQ(ReadBytes(que), ImageBytes(expected));
+
+  // An edit the block keeps goes through without a word.
+  const Result kept = Run({"apply", que, Edits(R"({"contractFee": 200})")});
+  EXPECT_EQ(kept.exitCode, 0) << kept.err;
+  EXPECT_EQ(kept.err.find("warning"), std::string::npos) << kept.err;
+  expected[80] = 200;
+  EXPECT_EQ(ReadBytes(que), ImageBytes(expected));
+}
+
 TEST_F(QuestTool, SchemaCommandPrintsTheSchemaFile) {
   const Result r = Run({"schema"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
