@@ -1,8 +1,9 @@
 #pragma once
 // The dialog shown before a save writes a file: where the quest goes, what
 // changes, and on top what the user should know first (a value stored as
-// something else, a character the game's code page lacks, a file of the
-// other kind, a file another program changed). 保存 is the default button,
+// something else, an edit the quest's overlapping sections would not store,
+// a character the game's code page lacks, a file of the other kind, a file
+// another program changed). 保存 is the default button,
 // so Enter saves; キャンセル or closing the dialog writes nothing.
 
 #include <QDialog>

@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "codec/LostEdits.h"
 #include "codec/QuestChanges.h"
 #include "codec/QuestCodec.h"
+#include "codec/QuestFields.h"
 #include "codec/StoredValues.h"
 #include "editor/ChangeSummaryDialog.h"
 #include "editor/DialogSeam.h"
@@ -57,6 +59,28 @@ QString FieldName(const std::string& path) {
   const QString field = QString::fromStdString(path);
   const auto caption = kCaptions.find(path);
   return caption == kCaptions.end() ? field : caption->second + QStringLiteral(" (") + field + u')';
+}
+
+// A value as a warning shows it: a number, or a text in 「」.
+QString ShownValue(const orba::ChangeValue& value) {
+  if (const auto* number = std::get_if<std::int64_t>(&value)) return QString::number(*number);
+  if (const auto* text = std::get_if<std::string>(&value))
+    return QStringLiteral("「%1」").arg(QString::fromStdString(*text));
+  return QStringLiteral("（なし）");
+}
+
+// "GP (gPoint)", "依頼主 (texts.client)".
+QString LostFieldName(const std::string& path) {
+  for (int slot = 0; slot < orba::kTextCount; ++slot) {
+    if (path == std::string("texts.") + orba::fields::kTextKeys[slot])
+      return kTextNames[slot] + QStringLiteral(" (") + QString::fromStdString(path) + u')';
+  }
+  return FieldName(path);
+}
+
+QString LostEditWarning(const orba::LostEdit& lost) {
+  return QStringLiteral("%1: %2 と入力されていますが、このクエストはこの欄の位置でセクションが重なっているため保存されません（次に読み込むと %3 になります）")
+      .arg(LostFieldName(lost.path), ShownValue(lost.given), ShownValue(lost.reread));
 }
 
 QSettings Settings() { return QSettings(QStringLiteral("orba2_quest"), QStringLiteral("orba2_quest")); }
@@ -117,11 +141,16 @@ bool TForm1::SaveQuestTo(const QString& path) {
   }
   if (!ConfirmChangedOnDisk(path, target)) return false;
 
+  // Edits the block's overlapping sections would not store: the user is
+  // told, even when the save then writes nothing new.
+  const std::vector<orba::LostEdit> lost =
+      orba::FindLostEdits(questImage, baselineModel, baselineTexts, questModel, ControlTexts(), encoded);
+
   // Nothing to write: the file holds these bytes already, or it holds the
   // quest as it was opened (or last saved) and nothing was edited (the
   // bytes the format rewrites on every save are left alone then too).
   const bool wholeQueFile = slot != 0 || target.size == static_cast<qint64>(orba::kQuestImageSize);
-  if (target.block && wholeQueFile &&
+  if (lost.empty() && target.block && wholeQueFile &&
       (*target.block == encoded || (*target.block == questImage && !HasUnsavedChanges()))) {
     Dialogs::instance().information(this, kCaption, kNoChangeText + QStringLiteral("\n") + path);
     FinishSave(path, *target.block);
@@ -134,6 +163,7 @@ bool TForm1::SaveQuestTo(const QString& path) {
   summary.slot = slot;
   summary.newFile = target.size < 0;
   summary.warnings = SaveWarnings(slot, target.size);
+  for (const orba::LostEdit& edit : lost) summary.warnings << LostEditWarning(edit);
   if (target.changedOnDisk) summary.warnings.prepend(kChangedOnDiskWarning);
   summary.changes = SaveChanges(target.block, encoded);
   summary.backupNote = BackupNote(path, target.size >= 0);

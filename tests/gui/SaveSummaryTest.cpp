@@ -223,6 +223,46 @@ class SaveSummaryTest : public QObject {
     QVERIFY(!plain.ui->WarningList->isVisible());
   }
 
+  // With its area-list terminator flipped the sample has a fourth area whose
+  // placements start at offset 0: their write-back covers the G points with
+  // the bytes read, so an edit of them is not stored. The summary says so,
+  // even when it is hidden and the save then writes no new byte.
+  void anEditTheBlockCannotKeepIsWarnedAbove() {
+    orba::QuestImage quest = SampleImage(0);
+    quest[664] ^= 0xFF;
+    orba::WriteQuestFileName(quest, orba::test::SampleQuest().questNumber);
+    const QString path = fx->file("a.que");
+    WriteAll(path, Bytes(quest));
+    QSettings("orba2_quest", "orba2_quest").setValue("saveSummary/hide", true);
+    fx->open(path);
+    const int gPoint = Decoded(quest).gPoint;
+    Retype(fx->form->ui->GPointEdit, "500");
+    fx->dialogs.changeSummary = PressCancel;
+    fx->save(path);
+
+    QCOMPARE(fx->dialogs.summaries.size(), size_t(1));
+    const QStringList& warnings = fx->dialogs.summaries[0].warnings;
+    QCOMPARE(warnings.size(), 1);
+    QCOMPARE(warnings[0], QString("GP (gPoint): 500 と入力されていますが、このクエストはこの欄の位置でセクションが重なって"
+                                  "いるため保存されません（次に読み込むと %1 になります）")
+                              .arg(gPoint));
+    QVERIFY(fx->dialogs.summaries[0].changes.contains(QString("gPoint: %1 → 500").arg(gPoint)));
+    QCOMPARE(ReadAll(path), Bytes(quest));
+
+    // The user may save anyway: what the block keeps is written, the
+    // contract fee beside it, with no warning for that one.
+    Retype(fx->form->ui->KeiyakuEdit, "100");
+    fx->dialogs.changeSummary = PressEnter;
+    fx->save(path);
+    QCOMPARE(fx->dialogs.summaries.size(), size_t(2));
+    QCOMPARE(fx->dialogs.summaries[1].warnings.size(), 1);
+    QVERIFY(fx->dialogs.summaries[1].warnings[0].startsWith("GP (gPoint): 500 "));
+    orba::QuestImage expected = quest;
+    expected[80] = 100;
+    expected[81] = 0;
+    QCOMPARE(ReadAll(path), Bytes(expected));
+  }
+
   void hiddenSummaryStaysHiddenUntilAWarning() {
     const orba::QuestImage quest = SampleImage(9);
     const QString path = fx->file("a.que");
