@@ -1,6 +1,6 @@
 #include "codec/LostEdits.h"
 
-#include <algorithm>
+#include <map>
 #include <set>
 
 #include "codec/QuestCodec.h"
@@ -59,7 +59,9 @@ std::vector<LostEdit> FindLostEdits(const QuestImage& image, const QuestModel& l
   QuestModel reread;
   DecodeQuestImage(saved, reread);
   // Where the saved block reads back otherwise than the edited quest.
-  const std::vector<QuestChange> differences = DescribeQuestChanges(edited, editedTexts, reread, reread.loadedTexts);
+  std::map<std::string, ChangeValue> rereadValues;
+  for (QuestChange& difference : DescribeQuestChanges(edited, editedTexts, reread, reread.loadedTexts))
+    rereadValues.emplace(std::move(difference.path), std::move(difference.after));
   const std::set<std::string> notStoredAsGiven = PathsNotStoredAsGiven(image, edited);
 
   std::vector<LostEdit> lost;
@@ -71,10 +73,10 @@ std::vector<LostEdit> FindLostEdits(const QuestImage& image, const QuestModel& l
       lost.push_back({edit.path, edit.after, DisplayTextToUtf8(reread.loadedTexts[slot])});
       continue;
     }
-    const auto difference = std::find_if(differences.begin(), differences.end(),
-                                         [&](const QuestChange& d) { return d.path == edit.path; });
-    if (difference == differences.end() || std::holds_alternative<std::monostate>(difference->after)) continue;
-    lost.push_back({edit.path, edit.after, difference->after});
+    // A row the next read no longer holds reads back as nothing.
+    const auto difference = rereadValues.find(edit.path);
+    if (difference == rereadValues.end() || std::holds_alternative<std::monostate>(difference->second)) continue;
+    lost.push_back({edit.path, edit.after, difference->second});
   }
   return lost;
 }
