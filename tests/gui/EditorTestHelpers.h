@@ -8,11 +8,17 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QSettings>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <memory>
 
+#include "FakeDialogs.h"
+#include "editor/Unit1.h"
 #include "quest/QuestImage.h"
+#include "ui_Unit1.h"
 
 namespace editortest {
 
@@ -72,5 +78,50 @@ inline void KeyToFocus(Qt::Key key, Qt::KeyboardModifiers modifiers) {
 inline void Undo() { KeyToFocus(Qt::Key_Z, Qt::ControlModifier); }
 inline void Redo() { KeyToFocus(Qt::Key_Y, Qt::ControlModifier); }
 inline void RedoShiftZ() { KeyToFocus(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
+
+// One main window per test function, as a user first meets it: the settings
+// emptied, a temporary folder for the files, every dialog answered through the
+// seam. A test class derives from it, calls StartEditor() in init() and
+// StopEditor() in cleanup().
+class EditorWindowFixture {
+ protected:
+  // False when the window did not become the active one.
+  [[nodiscard]] bool StartEditor() {
+    ClearEditorSettings();
+    dir = std::make_unique<QTemporaryDir>();
+    dialogs = std::make_unique<FakeDialogs>();
+    form = std::make_unique<TForm1>();
+    return ShowActive();
+  }
+
+  [[nodiscard]] bool ShowActive() {
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    return QTest::qWaitForWindowActive(form.get());
+  }
+
+  // The window goes before the dialogs it may still call and the folder its files are in.
+  void StopEditor() {
+    form.reset();
+    dialogs.reset();
+    dir.reset();
+  }
+
+  QString file(const QString& name) const { return dir->filePath(name); }
+
+  void open(const QString& path) {
+    dialogs->fileNames << path;
+    form->ui->OpenQuestButton->click();
+  }
+
+  void save(const QString& path) {
+    dialogs->fileNames << path;
+    form->ui->SaveQuestButton->click();
+  }
+
+  std::unique_ptr<QTemporaryDir> dir;
+  std::unique_ptr<FakeDialogs> dialogs;
+  std::unique_ptr<TForm1> form;
+};
 
 }  // namespace editortest

@@ -53,27 +53,17 @@ std::int32_t QuestNumberIn(const QByteArray& block) {
 
 }  // namespace
 
-class FileCommandsTest : public QObject {
+class FileCommandsTest : public QObject, EditorWindowFixture {
   Q_OBJECT
 
  private slots:
   void initTestCase() { InstallJapaneseFontFallback(); }
 
   void init() {
-    ClearEditorSettings();
-    dir = std::make_unique<QTemporaryDir>();
-    dialogs = std::make_unique<FakeDialogs>();
-    form = std::make_unique<TForm1>();
-    form->show();
-    QApplication::setActiveWindow(form.get());
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(StartEditor());
   }
 
-  void cleanup() {
-    form.reset();
-    dialogs.reset();
-    dir.reset();
-  }
+  void cleanup() { StopEditor(); }
 
   void shortcutsRunOpenAndSave() {
     const QString path = file("a.que");
@@ -223,21 +213,7 @@ class FileCommandsTest : public QObject {
     QVERIFY(open.defaultSuffix().isEmpty());
   }
 
- private:
-  QString file(const QString& name) const { return dir->filePath(name); }
-  void open(const QString& path) {
-    dialogs->fileNames << path;
-    form->ui->OpenQuestButton->click();
-  }
-  void save(const QString& path) {
-    dialogs->fileNames << path;
-    form->ui->SaveQuestButton->click();
-  }
-
-  std::unique_ptr<QTemporaryDir> dir;
-  std::unique_ptr<FakeDialogs> dialogs;
-  std::unique_ptr<TForm1> form;
-};
+ };
 
 QTEST_MAIN(FileCommandsTest)
 #include "FileCommandsTest.moc"

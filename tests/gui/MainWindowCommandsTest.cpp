@@ -20,6 +20,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
+#include "EditorTestHelpers.h"
 #include "FakeDialogs.h"
 #include "editor/AppFont.h"
 #include "editor/TextConversion.h"
@@ -34,17 +35,10 @@ namespace {
 using orba::QuestImage;
 using orba::QuestModel;
 
-QByteArray Bytes(const QuestImage& image) {
-  return QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
-}
-
-// The title as the window system shows it (Qt's unsaved-changes mark resolved).
-QString ShownTitle(const QWidget& window) { return window.windowHandle()->title(); }
-
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using editortest::Bytes;
+using editortest::EditorWindowFixture;
+using editortest::ReadAll;
+using editortest::ShownTitle;
 
 void WriteAll(const QString& path, const QByteArray& bytes) {
   QFile file(path);
@@ -112,7 +106,7 @@ void Pick(QComboBox* combo, int position) {
 
 }  // namespace
 
-class MainWindowCommandsTest : public QObject {
+class MainWindowCommandsTest : public QObject, EditorWindowFixture {
   Q_OBJECT
 
  private slots:
@@ -122,20 +116,10 @@ class MainWindowCommandsTest : public QObject {
   }
 
   void init() {
-    QSettings(QStringLiteral("orba2_quest"), QStringLiteral("orba2_quest")).clear();
-    dir = std::make_unique<QTemporaryDir>();
-    dialogs = std::make_unique<FakeDialogs>();
-    form = std::make_unique<TForm1>();
-    form->show();
-    QApplication::setActiveWindow(form.get());
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(StartEditor());
   }
 
-  void cleanup() {
-    form.reset();
-    dialogs.reset();
-    dir.reset();
-  }
+  void cleanup() { StopEditor(); }
 
   // --- open -------------------------------------------------------------
 
@@ -591,9 +575,7 @@ class MainWindowCommandsTest : public QObject {
     open(file("a.que"));
     QVERIFY(form->close());  // unchanged: closes without a question
     QVERIFY(dialogs->messages.empty());
-    form->show();
-    QApplication::setActiveWindow(form.get());
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(ShowActive());
 
     Pick(form->ui->StarCombo, 6);
     const QuestModel edited = form->model();
@@ -669,26 +651,11 @@ class MainWindowCommandsTest : public QObject {
   }
 
  private:
-  QString file(const QString& name) const { return dir->filePath(name); }
-
-  void open(const QString& path) {
-    dialogs->fileNames << path;
-    form->ui->OpenQuestButton->click();
-  }
-
-  void save(const QString& path) {
-    dialogs->fileNames << path;
-    form->ui->SaveQuestButton->click();
-  }
-
   std::array<QLineEdit*, 6> numberEdits() const {
     return {form->ui->QuestNumEdit, form->ui->KeiyakuEdit, form->ui->HousyuEdit,
             form->ui->BassokuEdit,  form->ui->GPointEdit,  form->ui->TimeEdit};
   }
 
-  std::unique_ptr<QTemporaryDir> dir;
-  std::unique_ptr<FakeDialogs> dialogs;
-  std::unique_ptr<TForm1> form;
 };
 
 QTEST_MAIN(MainWindowCommandsTest)

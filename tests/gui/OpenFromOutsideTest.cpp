@@ -56,31 +56,21 @@ bool DropFile(QWidget* target, const QString& path) {
 
 }  // namespace
 
-class OpenFromOutsideTest : public QObject {
+class OpenFromOutsideTest : public QObject, EditorWindowFixture {
   Q_OBJECT
 
  private slots:
   void initTestCase() { InstallJapaneseFontFallback(); }
 
   void init() {
-    ClearEditorSettings();
-    dir = std::make_unique<QTemporaryDir>();
-    dialogs = std::make_unique<FakeDialogs>();
-    form = std::make_unique<TForm1>();
-    form->show();
-    QApplication::setActiveWindow(form.get());
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(StartEditor());
     quePath = dir->filePath("one.que");
     QVERIFY(WriteAll(quePath, Bytes(Quest(7))));
     binPath = dir->filePath("save.bin");
     QVERIFY(WriteAll(binPath, SaveData()));
   }
 
-  void cleanup() {
-    form.reset();
-    dialogs.reset();
-    dir.reset();
-  }
+  void cleanup() { StopEditor(); }
 
   void commandLine_data() {
     QTest::addColumn<QStringList>("arguments");
@@ -250,9 +240,6 @@ class OpenFromOutsideTest : public QObject {
   }
 
  private:
-  std::unique_ptr<QTemporaryDir> dir;
-  std::unique_ptr<FakeDialogs> dialogs;
-  std::unique_ptr<TForm1> form;
   QString quePath;
   QString binPath;
 };

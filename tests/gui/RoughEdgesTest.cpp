@@ -61,31 +61,21 @@ int RowsShownOpen(QComboBox* combo) {
 
 }  // namespace
 
-class RoughEdgesTest : public QObject {
+class RoughEdgesTest : public QObject, EditorWindowFixture {
   Q_OBJECT
 
  private slots:
   void initTestCase() { InstallJapaneseFontFallback(); }
 
   void init() {
-    ClearEditorSettings();
-    dir = std::make_unique<QTemporaryDir>();
-    dialogs = std::make_unique<FakeDialogs>();
-    form = std::make_unique<TForm1>();
-    form->show();
-    QApplication::setActiveWindow(form.get());
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(StartEditor());
     quest = orba::test::BuildQuest(RoughQuest(), 4).image;
     QVERIFY(WriteAll(dir->filePath("a.que"), Bytes(quest)));
     dialogs->fileNames << dir->filePath("a.que");
     form->ui->OpenQuestButton->click();
   }
 
-  void cleanup() {
-    form.reset();
-    dialogs.reset();
-    dir.reset();
-  }
+  void cleanup() { StopEditor(); }
 
   // The block's LF is a line break of the memo; every CR the block holds
   // (alone, before an LF, two before an LF) shows as a mark and comes back on
@@ -236,9 +226,6 @@ class RoughEdgesTest : public QObject {
   }
 
  private:
-  std::unique_ptr<QTemporaryDir> dir;
-  std::unique_ptr<FakeDialogs> dialogs;
-  std::unique_ptr<TForm1> form;
   orba::QuestImage quest{};
 };
 

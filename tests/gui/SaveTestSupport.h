@@ -13,6 +13,7 @@
 #include <QTest>
 #include <memory>
 
+#include "EditorTestHelpers.h"
 #include "FakeDialogs.h"
 #include "codec/QuestCodec.h"
 #include "editor/AppFont.h"
@@ -23,14 +24,8 @@
 
 namespace savetest {
 
-inline QByteArray Bytes(const orba::QuestImage& image) {
-  return QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
-}
-
-inline QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using editortest::Bytes;
+using editortest::ReadAll;
 
 inline void WriteAll(const QString& path, const QByteArray& bytes) {
   QFile file(path);

@@ -37,20 +37,14 @@ using Change = std::function<void(TForm1&)>;
 
 Q_DECLARE_METATYPE(Change)
 
-class UndoTest : public QObject {
+class UndoTest : public QObject, EditorWindowFixture {
   Q_OBJECT
 
  private slots:
   void initTestCase() { InstallJapaneseFontFallback(); }
 
   void init() {
-    ClearEditorSettings();
-    dir = std::make_unique<QTemporaryDir>();
-    dialogs = std::make_unique<FakeDialogs>();
-    form = std::make_unique<TForm1>();
-    form->show();
-    QApplication::setActiveWindow(form.get());
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(StartEditor());
     const orba::QuestImage quest = orba::test::BuildQuest(UndoQuest(), 3).image;
     questPath = dir->filePath("a.que");
     QVERIFY(WriteAll(questPath, Bytes(quest)));
@@ -58,11 +52,7 @@ class UndoTest : public QObject {
     QCOMPARE(form->undoHistory().undoCount(), std::size_t(0));
   }
 
-  void cleanup() {
-    form.reset();
-    dialogs.reset();
-    dir.reset();
-  }
+  void cleanup() { StopEditor(); }
 
   void eachKindOfChangeIsUndoneAndRedone_data() {
     QTest::addColumn<Change>("change");
@@ -295,18 +285,6 @@ class UndoTest : public QObject {
   }
 
  private:
-  void open(const QString& path) {
-    dialogs->fileNames << path;
-    form->ui->OpenQuestButton->click();
-  }
-  void save(const QString& path) {
-    dialogs->fileNames << path;
-    form->ui->SaveQuestButton->click();
-  }
-
-  std::unique_ptr<QTemporaryDir> dir;
-  std::unique_ptr<FakeDialogs> dialogs;
-  std::unique_ptr<TForm1> form;
   QString questPath;
 };
 
