@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -59,9 +60,7 @@ class FileCommandsTest : public QObject, EditorWindowFixture {
  private slots:
   void initTestCase() { InstallJapaneseFontFallback(); }
 
-  void init() {
-    QVERIFY(StartEditor());
-  }
+  void init() { QVERIFY(StartEditor()); }
 
   void cleanup() { StopEditor(); }
 
@@ -122,6 +121,33 @@ class FileCommandsTest : public QObject, EditorWindowFixture {
     QCOMPARE(QuestNumberIn(ReadAll(file("copy.que"))), 77);
     QCOMPARE(QuestNumberIn(Slot(ReadAll(bin), 2)), 4321);
     QVERIFY(form->ui->QueRadio->isChecked());
+  }
+
+  // Qt warns when the unsaved-changes mark is set while the title has no
+  // place for it. A fresh window opened outside the window's own commands
+  // (the open filling the pages marks the window before the title names the
+  // file), then edits, an open of a slot and a save print no such warning.
+  void titleAlwaysHoldsTheModifiedMark() {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("\\[\\*\\]")));
+    form = std::make_unique<TForm1>();
+    QVERIFY(ShowActive());
+    const QString que = file("a.que");
+    const QString bin = file("save.bin");
+    QVERIFY(WriteAll(que, Bytes(Quest(5, 1))));
+    QVERIFY(WriteAll(bin, SaveData()));
+    dialogs->fileNames << que;
+    form->OpenQuestButtonClick();
+    QCOMPARE(form->openedPath(), que);
+    TypeOver(form->ui->QuestNumEdit, "99");
+    form->ui->KeiyakuEdit->setFocus();
+    QVERIFY(form->isWindowModified());
+    dialogs->unsavedChoices = {UnsavedChoice::Discard};
+    form->OpenQuestFromOutside(bin, 2);
+    QCOMPARE(form->openedPath(), bin);
+    TypeOver(form->ui->QuestNumEdit, "98");
+    form->ui->KeiyakuEdit->setFocus();
+    save(bin);
+    QVERIFY(!form->isWindowModified());
   }
 
   // The dialogs start with the current file (its folder, its name) when it

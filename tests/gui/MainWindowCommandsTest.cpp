@@ -115,9 +115,7 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     std::signal(SIGXFSZ, SIG_IGN);
   }
 
-  void init() {
-    QVERIFY(StartEditor());
-  }
+  void init() { QVERIFY(StartEditor()); }
 
   void cleanup() { StopEditor(); }
 
