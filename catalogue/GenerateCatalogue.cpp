@@ -43,8 +43,9 @@ std::string ReadFile(const std::string& path) {
 std::vector<std::string> ConvertList(const std::string& path, CatalogueKind kind) {
   orba::CheckedNameList list = orba::CheckNameList(kind, ReadFile(path));
   if (list.problem) {
-    const std::string line = list.problem->line > 0 ? ":" + std::to_string(list.problem->line) : "";
-    throw Failure{path + line + ": " + list.problem->reason};
+    std::string where = path;
+    if (list.problem->line > 0) where.append(":").append(std::to_string(list.problem->line));
+    throw Failure{where + ": " + list.problem->reason};
   }
   return std::move(list.entries);
 }

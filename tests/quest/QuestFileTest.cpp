@@ -790,8 +790,12 @@ TEST_F(QuestFileTest, SaveKeepsExtendedAttributesAclsAndAccessTime) {
     ASSERT_TRUE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[1], Block(1), SaveOptions{}, result, error))
         << error.message;
     EXPECT_FALSE(result.inPlace) << result.inPlaceReason;
-    if (haveUser) EXPECT_EQ(Attribute(path, "user.orba-test"), Bytes(label.begin(), label.end()));
-    if (haveAcl) EXPECT_EQ(Attribute(path, "system.posix_acl_access"), acl);
+    if (haveUser) {
+      EXPECT_EQ(Attribute(path, "user.orba-test"), Bytes(label.begin(), label.end()));
+    }
+    if (haveAcl) {
+      EXPECT_EQ(Attribute(path, "system.posix_acl_access"), acl);
+    }
     struct stat after;
     ASSERT_EQ(stat(path.c_str(), &after), 0);
     EXPECT_NE(after.st_ino, before.st_ino) << "not saved by a rename";
@@ -977,7 +981,9 @@ TEST_F(QuestFileTest, EveryFailingCallOfASaveLeavesTheTargetAndNoTemporaryFile) 
     const Bytes before = Pattern(c.target == Case::ShortSlot ? 1000 : kSaveDataSize, 4);
     if (c.target != Case::New) WriteAll(path, before);
     const bool inPlace = c.target == Case::HardLinked || c.target == Case::HardLinkedQue;
-    if (inPlace) ASSERT_EQ(link(path.c_str(), Path("second").c_str()), 0);
+    if (inPlace) {
+      ASSERT_EQ(link(path.c_str(), Path("second").c_str()), 0);
+    }
     if (c.target == Case::WithAttribute && setxattr(path.c_str(), "user.orba-test", "x", 1, 0) != 0) {
       std::printf("no user extended attributes here: \"%s\" not run\n", c.what);
       continue;
@@ -998,7 +1004,9 @@ TEST_F(QuestFileTest, EveryFailingCallOfASaveLeavesTheTargetAndNoTemporaryFile) 
     EXPECT_EQ(DirectoryEntries(dir_), entries);
     // An in-place write that failed midway is what the backup is for; every
     // other failure leaves the old bytes.
-    if (c.target != Case::New && !inPlace) EXPECT_EQ(ReadAll(path), before);
+    if (c.target != Case::New && !inPlace) {
+      EXPECT_EQ(ReadAll(path), before);
+    }
 
     // The handle is still good for a save that works.
     ASSERT_TRUE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[2], Block(2), error)) << error.message;

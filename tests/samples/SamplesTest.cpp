@@ -37,7 +37,9 @@ QuestImage ReadSampleQuest(const fs::path& path, std::size_t offset) {
   QuestFileHandle file = OpenQuestFileForReading(path.string(), error);
   EXPECT_TRUE(file) << error.message;
   QuestImage image{};
-  if (file) EXPECT_TRUE(ReadQuestImage(*file, offset, image, error)) << error.message;
+  if (file) {
+    EXPECT_TRUE(ReadQuestImage(*file, offset, image, error)) << error.message;
+  }
   return image;
 }
 
@@ -95,6 +97,15 @@ TEST(SamplesTest, BothFilesDecodeToTheStarterQuest) {
   }
 }
 
+// The path in single quotes for the shell, built by appending: GCC 12 warns
+// falsely (-Wrestrict) about a literal added in front of a temporary string.
+std::string Quoted(const fs::path& path) {
+  std::string quoted = "'";
+  quoted += path.string();
+  quoted += '\'';
+  return quoted;
+}
+
 std::string DumpWithTool(const std::string& args) {
   std::string command = std::string(ORBA_QUESTTOOL_PATH) + " dump " + args;
   FILE* pipe = popen(command.c_str(), "r");
@@ -106,9 +117,8 @@ std::string DumpWithTool(const std::string& args) {
 }
 
 TEST(SamplesTest, ToolDumpsBothFilesAlike) {
-  nlohmann::json que = nlohmann::json::parse(DumpWithTool("'" + (kSamples / test::kStarterQueName).string() + "'"));
-  nlohmann::json save =
-      nlohmann::json::parse(DumpWithTool("--slot 1 '" + (kSamples / test::kStarterSaveDataName).string() + "'"));
+  nlohmann::json que = nlohmann::json::parse(DumpWithTool(Quoted(kSamples / test::kStarterQueName)));
+  nlohmann::json save = nlohmann::json::parse(DumpWithTool("--slot 1 " + Quoted(kSamples / test::kStarterSaveDataName)));
   EXPECT_EQ(que["texts"]["questName"], "はじめての見回り");
   que.erase("file");
   save.erase("file");
