@@ -23,32 +23,12 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using test::kSaveDataSize;
+using test::DirectoryEntries;
 using test::Pattern;
+using test::ReadAll;
+using test::WriteAll;
 
-Bytes ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << path;
-}
-
-QuestImage Block(std::uint32_t seed) {
-  QuestImage image{};
-  Bytes bytes = Pattern(kQuestImageSize, seed);
-  std::copy(bytes.begin(), bytes.end(), image.begin());
-  return image;
-}
-
-std::vector<std::string> Entries(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+QuestImage Block(std::uint32_t seed) { return test::PatternBlock(seed); }
 
 // Sets an environment variable for the life of the object.
 class ScopedEnv {
@@ -165,7 +145,7 @@ TEST_F(QuestBackupTest, BackupsInTheSameSecondAreAllKeptAndTheNewest20Stay) {
     EXPECT_EQ(ReadAll(kept[i]), expected) << kept[i];
   }
   EXPECT_EQ(BackupsOf(Path("other/save.bin"), backups_), std::vector<std::string>{otherBackup});
-  EXPECT_EQ(Entries(backups_).size(), static_cast<std::size_t>(kBackupsKept + 1));
+  EXPECT_EQ(DirectoryEntries(backups_).size(), static_cast<std::size_t>(kBackupsKept + 1));
 }
 
 TEST_F(QuestBackupTest, ASaveCanMakeTheBackupFirst) {
@@ -236,7 +216,7 @@ TEST_F(QuestBackupTest, AFailedBackupStopsTheSave) {
     EXPECT_NE(error.message.find(c.folder), std::string::npos) << error.message;
     EXPECT_NE(error.message.find(c.reason), std::string::npos) << error.message;
     EXPECT_EQ(ReadAll(Path("save.bin")), before);
-    EXPECT_EQ(Entries(dir_ + "/data"), std::vector<std::string>{"save.bin"});
+    EXPECT_EQ(DirectoryEntries(dir_ + "/data"), std::vector<std::string>{"save.bin"});
   }
 
   // A copy that cannot be written in full (the disk or a size limit) leaves
@@ -249,11 +229,11 @@ TEST_F(QuestBackupTest, AFailedBackupStopsTheSave) {
   EXPECT_FALSE(BackupQuestFile(*handle, backups_, backup, error));
   platform::FailCallForTest(platform::Call::WriteAt, 0);
   EXPECT_NE(error.message.find(std::strerror(ENOSPC)), std::string::npos) << error.message;
-  EXPECT_EQ(Entries(backups_), std::vector<std::string>{});
+  EXPECT_EQ(DirectoryEntries(backups_), std::vector<std::string>{});
   // A backup killed midway leaves its temporary file; the next one clears it.
   WriteAll(backups_ + "/.orba-tmp-Killed", Pattern(10, 1));
   ASSERT_TRUE(BackupQuestFile(*handle, backups_, backup, error)) << error.message;
-  EXPECT_EQ(Entries(backups_), std::vector<std::string>{fs::path(backup).filename().string()});
+  EXPECT_EQ(DirectoryEntries(backups_), std::vector<std::string>{fs::path(backup).filename().string()});
 
   // Without a folder to use, it says so.
   ScopedEnv xdg("XDG_DATA_HOME", nullptr);

@@ -34,25 +34,12 @@ using Bytes = std::vector<std::uint8_t>;
 const bool kIgnoreFileSizeSignal = (std::signal(SIGXFSZ, SIG_IGN), true);
 
 using test::kSaveDataSize;
+using test::DirectoryEntries;
 using test::Pattern;
+using test::ReadAll;
+using test::WriteAll;
 
-QuestImage Block(std::uint32_t seed) {
-  QuestImage image{};
-  Bytes bytes = Pattern(kQuestImageSize, seed + 1000);
-  std::copy(bytes.begin(), bytes.end(), image.begin());
-  return image;
-}
-
-Bytes ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << path;
-}
+QuestImage Block(std::uint32_t seed) { return test::PatternBlock(seed + 1000); }
 
 // The file as a slot save must leave it: extended with zeros up to the slot's
 // end when shorter, the slot replaced, every other byte as it was.
@@ -60,13 +47,6 @@ Bytes WithSlot(Bytes file, std::size_t offset, const QuestImage& image) {
   if (file.size() < offset + kQuestImageSize) file.resize(offset + kQuestImageSize, 0);
   std::copy(image.begin(), image.end(), file.begin() + static_cast<std::ptrdiff_t>(offset));
   return file;
-}
-
-std::vector<std::string> DirectoryEntries(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // Runs `body` in a child process and returns its exit status; flock belongs

@@ -1,9 +1,16 @@
 #pragma once
 // Byte patterns for file tests: reproducible filler for save-data files and
-// blocks, so a test can tell every byte of a file from every other.
+// blocks, so a test can tell every byte of a file from every other; whole
+// files read and written, and a folder's entries.
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "quest/QuestFile.h"
@@ -22,6 +29,38 @@ inline std::vector<std::uint8_t> Pattern(std::size_t size, std::uint32_t seed) {
     b = static_cast<std::uint8_t>(x >> 16);
   }
   return bytes;
+}
+
+inline QuestImage PatternBlock(std::uint32_t seed) {
+  QuestImage image{};
+  const std::vector<std::uint8_t> bytes = Pattern(kQuestImageSize, seed);
+  std::copy(bytes.begin(), bytes.end(), image.begin());
+  return image;
+}
+
+// The whole file; empty when it cannot be read.
+inline std::vector<std::uint8_t> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.tellg()));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
+}
+
+inline void WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  ASSERT_TRUE(out.good()) << path;
+}
+
+// The names in a folder, sorted.
+inline std::vector<std::string> DirectoryEntries(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace orba::test
