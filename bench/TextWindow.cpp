@@ -6,13 +6,12 @@
 // editor reads the quest it opens.
 
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QStringList>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "FloorWindow.h"
 #include "editor/AppFont.h"
 
 namespace {
@@ -48,11 +47,5 @@ int main(int argc, char* argv[]) {
   auto* layout = new QVBoxLayout(&window);
   layout->addWidget(new QLabel(FirstPageCaptions(), &window));
   window.show();
-  QByteArray quest;
-  if (argc > 1) {
-    QFile file(QString::fromLocal8Bit(argv[1]));
-    if (file.open(QIODevice::ReadOnly)) quest = file.read(26640);
-  }
-  QTimer::singleShot(0, &app, &QApplication::quit);
-  return app.exec();
+  return ReadQuestArgumentAndQuit(app, argc, argv);
 }
