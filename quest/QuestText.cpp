@@ -354,16 +354,6 @@ std::optional<TextRoomError> WriteQuestTextBytes(std::string_view bytes, QuestIm
 namespace orba {
 namespace {
 
-std::string WithCrLf(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 8);
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 // The character comes back as itself through cp932.
 bool RoundTrips(std::string_view character) {
   return Cp932ToUtf8(Utf8ToCp932(character)) == character;
@@ -408,7 +398,7 @@ std::size_t ConvertedBytes(std::string_view displayText) {
 
 std::optional<TextProblem> CheckStorableText(std::string_view utf8) {
   if (auto problem = FirstUnstorableCharacter(utf8)) return problem;
-  const std::string display = Utf8ToCp932(WithCrLf(utf8));
+  const std::string display = Utf8ToCp932(ExpandLineBreaks(utf8));
   if (display.size() > kControlTextLimit)
     return TextProblem{TextProblem::Kind::TooManyControlBytes, 0, {}, display.size(), kControlTextLimit};
   const std::size_t converted = ConvertedBytes(display);
