@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "catalogue/Catalogue.h"
+#include "codec/QuestChanges.h"
 #include "editor/DialogSeam.h"
 #include "editor/GridTable.h"
 #include "editor/GridText.h"
@@ -492,8 +493,12 @@ void TForm1::TakeSavedBaseline() {
 
 bool TForm1::HasUnsavedChanges() const {
   if (!questLoaded) return false;
-  // A text that cannot be saved yet is an unsaved change too.
-  return orba::QuestEditsChangeBytes(questImage, baselineModel, baselineTexts, questModel, ControlTexts());
+  // A text that cannot be saved yet is an unsaved change too, and so is an
+  // edit that changes no byte (a value the block cannot hold, or a field
+  // covered by an overlapping section): the summary warns about those.
+  const orba::QuestTexts texts = ControlTexts();
+  return orba::QuestEditsChangeBytes(questImage, baselineModel, baselineTexts, questModel, texts) ||
+         !orba::DescribeQuestChanges(baselineModel, baselineTexts, questModel, texts).empty();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -237,6 +237,11 @@ class SaveSummaryTest : public QObject {
     fx->open(path);
     const int gPoint = Decoded(quest).gPoint;
     Retype(fx->form->ui->GPointEdit, "500");
+    // The edit changes no byte, yet it is not saved: once it is committed
+    // (the focus leaves the edit) the title marks it.
+    fx->form->ui->KeiyakuEdit->setFocus();
+    QVERIFY(fx->form->HasUnsavedChanges());
+    QVERIFY(fx->form->isWindowModified());
     fx->dialogs.changeSummary = PressCancel;
     fx->save(path);
 
