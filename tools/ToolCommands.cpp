@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "codec/LostEdits.h"
 #include "codec/QuestChanges.h"
@@ -147,8 +148,10 @@ void ApplyEdits(const Json& edits, const std::string& editsPath, const QuestImag
                                     : ApplyQuestEdits(edits, image, model, texts);
   if (error) {
     const std::string where = error->path.empty() ? "the document" : error->path;
-    throw ToolError{kExitUsage,
-                    "\"" + EditsName(editsPath) + "\": " + where + ": " + error->message + "; nothing was written"};
+    std::string message = "\"";
+    message += EditsName(editsPath);
+    message += "\": " + where + ": " + error->message + "; nothing was written";
+    throw ToolError{kExitUsage, std::move(message)};
   }
 }
 
