@@ -192,6 +192,30 @@ class QuestTool : public ::testing::Test {
     return Path("edits.json").string();
   }
 
+  // EDITS given to the tool, and the same edit made on the decoded model.
+  struct EditCase {
+    std::string edits;
+    std::function<void(QuestModel&, QuestTexts&)> edit;
+  };
+
+  // `apply --output` of each case to `image` writes what the encoder writes
+  // for the same edit of the model, and leaves the source alone.
+  void ExpectAppliedAsEncoded(const QuestImage& image, const std::vector<EditCase>& cases) {
+    const std::string que = Que("q.que", image);
+    for (const EditCase& c : cases) {
+      SCOPED_TRACE(c.edits);
+      const Result r = Run({"apply", que, Edits(c.edits), "--output", Path("out.que").string()});
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      Decoded expected = Decode(image);
+      QuestTexts texts = expected.model.loadedTexts;
+      c.edit(expected.model, texts);
+      ASSERT_EQ(EncodeQuestImage(expected.image, expected.model, texts), std::nullopt);
+      EXPECT_EQ(ReadBytes(Path("out.que")), ImageBytes(expected.image));
+      EXPECT_NE(ReadBytes(Path("out.que")), ImageBytes(image));
+    }
+    EXPECT_EQ(ReadBytes(que), ImageBytes(image));
+  }
+
   fs::path dir_;
   fs::path home_;
 };
@@ -282,11 +306,7 @@ TEST_F(QuestTool, SlotApplyChangesOnlyThatSlot) {
 // Each kind of field, applied by the tool, against the same edit made on the
 // model and encoded by the core directly.
 TEST_F(QuestTool, EachFieldKindChangesWhatTheEncoderChanges) {
-  struct Case {
-    std::string edits;
-    std::function<void(QuestModel&, QuestTexts&)> edit;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<EditCase> cases = {
       {R"({"questNumber": 65535})", [](QuestModel& m, QuestTexts&) { m.questNumber = 65535; }},
       {R"({"questNumber": 0})", [](QuestModel& m, QuestTexts&) { m.questNumber = 0; }},
       {R"({"timeLimit": 20})", [](QuestModel& m, QuestTexts&) { m.timeLimit = 20; }},
@@ -349,21 +369,7 @@ TEST_F(QuestTool, EachFieldKindChangesWhatTheEncoderChanges) {
          row.special = 255;
        }},
   };
-  const QuestImage image = SampleImage();
-  const std::string que = Que("q.que", image);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.edits);
-    const Result r = Run({"apply", que, Edits(c.edits), "--output", Path("out.que").string()});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-
-    Decoded expected = Decode(image);
-    QuestTexts texts = expected.model.loadedTexts;
-    c.edit(expected.model, texts);
-    ASSERT_EQ(EncodeQuestImage(expected.image, expected.model, texts), std::nullopt);
-    EXPECT_EQ(ReadBytes(Path("out.que")), ImageBytes(expected.image));
-    EXPECT_NE(ReadBytes(Path("out.que")), ImageBytes(image));
-  }
-  EXPECT_EQ(ReadBytes(que), ImageBytes(image));  // --output leaves the source alone
+  ExpectAppliedAsEncoded(SampleImage(), cases);
 }
 
 TEST_F(QuestTool, RefusedEditsNameTheFieldAndWriteNothing) {
@@ -771,11 +777,7 @@ TEST_F(QuestTool, NamesStandBesideTheirIdentifiers) {
 }
 
 TEST_F(QuestTool, PatchReplacesAndTestsByPath) {
-  struct Case {
-    std::string patch;
-    std::function<void(QuestModel&, QuestTexts&)> edit;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<EditCase> cases = {
       {R"([{"op": "replace", "path": "/rewards/0/2/count", "value": 5}])",
        [](QuestModel& m, QuestTexts&) { m.rewardRows[0][2].count = 5; }},
       {R"([{"op": "test", "path": "/place", "value": 2}, {"op": "replace", "path": "/place", "value": 7},
@@ -791,18 +793,7 @@ TEST_F(QuestTool, PatchReplacesAndTestsByPath) {
          m.areaBlocks[1].areaId = 9;
        }},
   };
-  const QuestImage image = SampleImage();
-  const std::string que = Que("q.que", image);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.patch);
-    const Result r = Run({"apply", que, Edits(c.patch), "--output", Path("out.que").string()});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    Decoded expected = Decode(image);
-    QuestTexts texts = expected.model.loadedTexts;
-    c.edit(expected.model, texts);
-    ASSERT_EQ(EncodeQuestImage(expected.image, expected.model, texts), std::nullopt);
-    EXPECT_EQ(ReadBytes(Path("out.que")), ImageBytes(expected.image));
-  }
+  ExpectAppliedAsEncoded(SampleImage(), cases);
 }
 
 TEST_F(QuestTool, RefusedPatchesNameTheOperationAndWriteNothing) {
