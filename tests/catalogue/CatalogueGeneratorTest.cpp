@@ -22,9 +22,9 @@ using orba_test::SourceList;
 using orba_test::With;
 using orba_test::WriteFile;
 
-const std::vector<std::string> kItems = SourceList("items.txt");
-const std::vector<std::string> kAreas = SourceList("areas.txt");
-const std::vector<std::string> kMonsters = SourceList("monsters.txt");
+using orba_test::kAreas;
+using orba_test::kItems;
+using orba_test::kMonsters;
 
 class CatalogueGenerator : public testing::Test {
  protected:

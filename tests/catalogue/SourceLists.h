@@ -28,6 +28,11 @@ inline std::vector<std::string> SourceList(const char* name) {
   return lines;
 }
 
+// The three lists as the source tree holds them.
+inline const std::vector<std::string> kItems = SourceList("items.txt");
+inline const std::vector<std::string> kAreas = SourceList("areas.txt");
+inline const std::vector<std::string> kMonsters = SourceList("monsters.txt");
+
 inline std::string Joined(const std::vector<std::string>& lines, const std::string& end = "\n") {
   std::string out;
   for (const auto& line : lines) out += line + end;
