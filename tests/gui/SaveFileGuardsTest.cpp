@@ -53,9 +53,7 @@ class SaveFileGuardsTest : public QObject {
 
   void backupBeforeTheFirstWriteOfASession() {
     const orba::QuestImage quest = SampleImage(1);
-    const QString path = fx->file("a.que");
-    WriteAll(path, Bytes(quest));
-    fx->open(path);
+    const QString path = fx->openWritten(quest);
     Retype(fx->form->ui->KeiyakuEdit, "101");
     fx->save(path);
 
@@ -98,9 +96,7 @@ class SaveFileGuardsTest : public QObject {
 
   void failedBackupStopsTheSave() {
     const orba::QuestImage quest = SampleImage(2);
-    const QString path = fx->file("a.que");
-    WriteAll(path, Bytes(quest));
-    fx->open(path);
+    const QString path = fx->openWritten(quest);
     // The backup folder cannot be made: a file stands where it would go.
     QVERIFY(QDir().mkpath(fx->home.filePath(".local/share")));
     WriteAll(fx->home.filePath(".local/share/orba2_quest"), "not a folder");
@@ -120,9 +116,7 @@ class SaveFileGuardsTest : public QObject {
 
   void changedSinceOpenedIsAskedAbout() {
     const orba::QuestImage quest = SampleImage(3);
-    const QString path = fx->file("a.que");
-    WriteAll(path, Bytes(quest));
-    fx->open(path);
+    const QString path = fx->openWritten(quest);
     ChangeBehindTheEditor(path, 20000);
     const QByteArray theirs = ReadAll(path);
     Retype(fx->form->ui->GPointEdit, "9");
@@ -157,9 +151,7 @@ class SaveFileGuardsTest : public QObject {
 
   void changedWhileTheSummaryIsOpen() {
     const orba::QuestImage quest = SampleImage(4);
-    const QString path = fx->file("a.que");
-    WriteAll(path, Bytes(quest));
-    fx->open(path);
+    const QString path = fx->openWritten(quest);
     Retype(fx->form->ui->GPointEdit, "8");
     fx->dialogs.changeSummary = [path](ChangeSummaryDialog&) {
       ChangeBehindTheEditor(path, 21000);
@@ -226,9 +218,7 @@ class SaveFileGuardsTest : public QObject {
     QFETCH(QString, field);
     QFETCH(QString, stored);
     const orba::QuestImage quest = SampleImage(7);
-    const QString path = fx->file("a.que");
-    WriteAll(path, Bytes(quest));
-    fx->open(path);
+    const QString path = fx->openWritten(quest);
     Retype(fx->form->findChild<QLineEdit*>(edit), typed);
     fx->dialogs.changeSummary = [](ChangeSummaryDialog&) { return int(QDialog::Rejected); };
     fx->save(path);

@@ -55,9 +55,7 @@ class SaveSummaryTest : public QObject {
 
   void enterSavesTheChangeTheSummaryShows() {
     const orba::QuestImage quest = SampleImage(1);
-    const QString path = fx->file("a.que");
-    WriteAll(path, Bytes(quest));
-    fx->open(path);
+    const QString path = fx->openWritten(quest);
     Retype(fx->form->ui->KeiyakuEdit, "100");
     fx->dialogs.changeSummary = PressEnter;
     fx->save(path);
@@ -76,9 +74,7 @@ class SaveSummaryTest : public QObject {
 
   void quickSaveGoesThroughTheSummary() {
     const orba::QuestImage quest = SampleImage(18);
-    const QString path = fx->file("a.que");
-    WriteAll(path, Bytes(quest));
-    fx->open(path);
+    const QString path = fx->openWritten(quest);
     Retype(fx->form->ui->KeiyakuEdit, "77");
     fx->dialogs.changeSummary = PressCancel;
     QTest::keyClick(fx->form.get(), Qt::Key_S, Qt::ControlModifier);
@@ -117,9 +113,7 @@ class SaveSummaryTest : public QObject {
 
   void cancelLeavesTheFileAsItWas() {
     const orba::QuestImage quest = SampleImage(5);
-    const QString path = fx->file("a.que");
-    WriteAll(path, Bytes(quest));
-    fx->open(path);
+    const QString path = fx->openWritten(quest);
     const QString title = fx->form->windowTitle();
     Retype(fx->form->ui->QuestNameEdit, "新しい名前");
     const qint64 modified = ModifiedNs(path);
@@ -145,9 +139,7 @@ class SaveSummaryTest : public QObject {
 
   void noChangeWritesNothing() {
     const orba::QuestImage quest = SampleImage(6);
-    const QString path = fx->file("a.que");
-    WriteAll(path, Bytes(quest));
-    fx->open(path);
+    const QString path = fx->openWritten(quest);
     const qint64 modified = ModifiedNs(path);
     fx->save(path);
 
@@ -179,9 +171,7 @@ class SaveSummaryTest : public QObject {
 
   void charactersCp932LacksAreWarnedAbove() {
     const orba::QuestImage quest = SampleImage(8);
-    const QString path = fx->file("a.que");
-    WriteAll(path, Bytes(quest));
-    fx->open(path);
+    const QString path = fx->openWritten(quest);
     Retype(fx->form->ui->QuestNameEdit, "Café");
     fx->dialogs.changeSummary = PressCancel;
     fx->save(path);
@@ -270,9 +260,7 @@ class SaveSummaryTest : public QObject {
 
   void hiddenSummaryStaysHiddenUntilAWarning() {
     const orba::QuestImage quest = SampleImage(9);
-    const QString path = fx->file("a.que");
-    WriteAll(path, Bytes(quest));
-    fx->open(path);
+    const QString path = fx->openWritten(quest);
     Retype(fx->form->ui->HousyuEdit, "11");
     fx->dialogs.changeSummary = [](ChangeSummaryDialog& dialog) {
       dialog.show();

@@ -86,6 +86,13 @@ class Fixture {
     dialogs.fileNames << path;
     form->ui->OpenQuestButton->click();
   }
+  // Writes `quest` as the QUE file `name` in the test's folder and opens it.
+  QString openWritten(const orba::QuestImage& quest, const QString& name = QStringLiteral("a.que")) {
+    const QString path = file(name);
+    WriteAll(path, Bytes(quest));
+    open(path);
+    return path;
+  }
   void save(const QString& path) {
     dialogs.fileNames << path;
     form->ui->SaveQuestButton->click();
