@@ -5,9 +5,9 @@
 #include <string>
 
 #include "codec/TextRooms.h"
-#include "items/RewardLists.h"
-#include "items/SupplyList.h"
-#include "monsters/SpawnLists.h"
+#include "sections/RewardLists.h"
+#include "sections/SupplyList.h"
+#include "sections/SpawnLists.h"
 
 namespace orba {
 namespace {

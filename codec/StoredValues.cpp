@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "codec/QuestFields.h"
-#include "monsters/SpawnLists.h"
+#include "sections/SpawnLists.h"
 
 namespace orba {
 namespace {

@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "monsters/SpawnLists.h"
+#include "sections/SpawnLists.h"
 #include "quest/QuestText.h"
 
 namespace orba {

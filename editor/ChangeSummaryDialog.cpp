@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <cstddef>
 
-#include "quest/QuestFile.h"
+#include "storage/QuestFile.h"
 #include "ui_ChangeSummaryDialog.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "editor/Unit1.h"
-#include "quest/QuestFile.h"
+#include "storage/QuestFile.h"
 #include "ui_Unit1.h"
 
 namespace {

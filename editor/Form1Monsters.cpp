@@ -17,7 +17,7 @@
 #include "editor/NumberText.h"
 #include "editor/TextConversion.h"
 #include "editor/Unit1.h"
-#include "monsters/SpawnLists.h"
+#include "sections/SpawnLists.h"
 #include "ui_Unit1.h"
 
 namespace {

@@ -25,8 +25,8 @@
 #include "editor/SaveGuards.h"
 #include "editor/TextConversion.h"
 #include "editor/Unit1.h"
-#include "quest/QuestBackup.h"
-#include "quest/QuestFile.h"
+#include "storage/QuestBackup.h"
+#include "storage/QuestFile.h"
 #include "quest/QuestText.h"
 #include "ui_Unit1.h"
 

@@ -4,8 +4,8 @@
 
 #include "editor/DialogSeam.h"
 #include "editor/TextConversion.h"
-#include "quest/FileKind.h"
-#include "quest/QuestFile.h"
+#include "storage/FileKind.h"
+#include "storage/QuestFile.h"
 #include "quest/QuestImage.h"
 
 namespace {

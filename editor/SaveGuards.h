@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "quest/QuestFile.h"
+#include "storage/QuestFile.h"
 
 class QWidget;
 

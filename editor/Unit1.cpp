@@ -33,7 +33,7 @@
 #include "editor/SaveGuards.h"
 #include "editor/TextConversion.h"
 #include "codec/QuestCodec.h"
-#include "quest/QuestFile.h"
+#include "storage/QuestFile.h"
 #include "quest/QuestText.h"
 #include "ui_Unit1.h"
 

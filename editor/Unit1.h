@@ -29,7 +29,7 @@
 #include <utility>
 
 #include "editor/UndoHistory.h"
-#include "quest/QuestFile.h"
+#include "storage/QuestFile.h"
 #include "quest/QuestImage.h"
 #include "quest/QuestModel.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "monsters/SpawnLists.h"
+#include "sections/SpawnLists.h"
 #include "codec/LostEdits.h"
 #include "codec/QuestChanges.h"
 #include "codec/QuestCodec.h"

@@ -1,6 +1,6 @@
 #include "tools/FileKindChecks.h"
 
-#include "quest/FileKind.h"
+#include "storage/FileKind.h"
 #include "tools/ToolCommands.h"
 
 namespace orba::tool {

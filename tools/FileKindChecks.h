@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "quest/QuestFile.h"
+#include "storage/QuestFile.h"
 
 namespace orba::tool {
 

@@ -12,7 +12,7 @@
 #include "codec/LostEdits.h"
 #include "codec/QuestChanges.h"
 #include "codec/QuestCodec.h"
-#include "quest/QuestFile.h"
+#include "storage/QuestFile.h"
 #include "quest/QuestModel.h"
 #include "tools/EditsInput.h"
 #include "tools/FileKindChecks.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "quest/QuestFile.h"
+#include "storage/QuestFile.h"
 
 namespace orba::tool {
 

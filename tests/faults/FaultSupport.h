@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "quest/QuestFile.h"
+#include "storage/QuestFile.h"
 #include "quest/QuestImage.h"
 #include "util/ByteFiles.h"
 #include "util/QuestBuilder.h"

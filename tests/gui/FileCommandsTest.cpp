@@ -17,7 +17,7 @@
 #include "editor/AppFont.h"
 #include "editor/FileHistory.h"
 #include "editor/Unit1.h"
-#include "quest/QuestFile.h"
+#include "storage/QuestFile.h"
 #include "ui_Unit1.h"
 #include "util/QuestBuilder.h"
 

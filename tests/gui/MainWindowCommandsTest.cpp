@@ -26,7 +26,7 @@
 #include "editor/TextConversion.h"
 #include "editor/Unit1.h"
 #include "codec/QuestCodec.h"
-#include "quest/QuestFile.h"
+#include "storage/QuestFile.h"
 #include "ui_Unit1.h"
 #include "util/QuestBuilder.h"
 

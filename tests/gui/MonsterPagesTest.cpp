@@ -24,7 +24,7 @@
 #include "catalogue/Catalogue.h"
 #include "editor/TextConversion.h"
 #include "editor/Unit1.h"
-#include "monsters/SpawnLists.h"
+#include "sections/SpawnLists.h"
 #include "codec/QuestCodec.h"
 #include "ui_Unit1.h"
 #include "util/QuestBuilder.h"

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "SaveTestSupport.h"
-#include "quest/QuestBackup.h"
+#include "storage/QuestBackup.h"
 
 using namespace savetest;
 

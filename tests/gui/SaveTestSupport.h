@@ -18,7 +18,7 @@
 #include "codec/QuestCodec.h"
 #include "editor/AppFont.h"
 #include "editor/Unit1.h"
-#include "quest/QuestFile.h"
+#include "storage/QuestFile.h"
 #include "ui_Unit1.h"
 #include "util/QuestBuilder.h"
 

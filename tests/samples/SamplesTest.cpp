@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "codec/QuestCodec.h"
-#include "quest/QuestFile.h"
+#include "storage/QuestFile.h"
 #include "quest/QuestText.h"
 #include "util/StarterQuest.h"
 

@@ -20,7 +20,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "codec/QuestCodec.h"
-#include "quest/QuestFile.h"
+#include "storage/QuestFile.h"
 #include "quest/QuestText.h"
 #include "tools/QuestJson.h"
 #include "util/QuestBuilder.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "quest/QuestFile.h"
+#include "storage/QuestFile.h"
 #include "quest/QuestImage.h"
 
 namespace orba::test {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "quest/QuestFile.h"
+#include "storage/QuestFile.h"
 #include "util/QuestBuilder.h"
 
 namespace orba::test {

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <thread>
 
-#include "quest/FilePlatform.h"
+#include "storage/FilePlatform.h"
 
 namespace orba::platform {
 

@@ -1,4 +1,4 @@
-#include "quest/QuestFile.h"
+#include "storage/QuestFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "quest/QuestBackup.h"
-#include "quest/QuestFileInternal.h"
+#include "storage/QuestBackup.h"
+#include "storage/QuestFileInternal.h"
 
 namespace orba {
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "quest/QuestFile.h"
+#include "storage/QuestFile.h"
 
 namespace orba {
 

@@ -1,4 +1,4 @@
-#include "items/SupplyList.h"
+#include "sections/SupplyList.h"
 
 namespace orba {
 namespace {

@@ -1,4 +1,4 @@
-#include "monsters/SpawnLists.h"
+#include "sections/SpawnLists.h"
 
 
 namespace orba {

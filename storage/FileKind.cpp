@@ -1,4 +1,4 @@
-#include "quest/FileKind.h"
+#include "storage/FileKind.h"
 
 namespace orba {
 

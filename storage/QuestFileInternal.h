@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "quest/FilePlatform.h"
-#include "quest/QuestFile.h"
+#include "storage/FilePlatform.h"
+#include "storage/QuestFile.h"
 
 namespace orba {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "monsters/SpawnLists.h"
+#include "sections/SpawnLists.h"
 #include "util/CodecHelpers.h"
 #include "util/QuestBuilder.h"
 

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "quest/FilePlatform.h"
-#include "quest/QuestFile.h"
+#include "storage/FilePlatform.h"
+#include "storage/QuestFile.h"
 #include "util/ByteFiles.h"
 
 namespace orba {

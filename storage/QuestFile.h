@@ -20,7 +20,7 @@
 // block is written into the file itself instead and flushed with fsync, so
 // every name, the owner and all attributes stay. Such an in-place save is
 // not atomic (a crash midway leaves a torn block); it is safe because the
-// callers make a backup copy first (SaveOptions::backup, quest/QuestBackup.h)
+// callers make a backup copy first (SaveOptions::backup, storage/QuestBackup.h)
 // and SaveResult says it happened.
 //
 // Changed on disk. A handle remembers the file's stamp (identity, size,

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "quest/FilePlatform.h"
-#include "quest/QuestBackup.h"
+#include "storage/FilePlatform.h"
+#include "storage/QuestBackup.h"
 #include "util/ByteFiles.h"
 
 namespace orba {

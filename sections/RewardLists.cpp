@@ -1,4 +1,4 @@
-#include "items/RewardLists.h"
+#include "sections/RewardLists.h"
 
 namespace orba {
 namespace {

@@ -1,4 +1,4 @@
-#include "quest/QuestBackup.h"
+#include "storage/QuestBackup.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "quest/QuestFileInternal.h"
+#include "storage/QuestFileInternal.h"
 
 namespace orba {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "items/RewardLists.h"
-#include "items/SupplyList.h"
+#include "sections/RewardLists.h"
+#include "sections/SupplyList.h"
 #include "util/CodecHelpers.h"
 #include "util/QuestBuilder.h"
 
