@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include "ProgramInfo.h"
 #include "editor/Unit1.h"
 
 #ifndef ORBA_VERSION
@@ -31,6 +32,10 @@ CommandLineResult Fail(const QString& message) {
 bool IsEnvSet(const char* name) { return !qEnvironmentVariable(name).isEmpty(); }
 
 }  // namespace
+
+QString LicenceText() {
+  return QString::fromUtf8(orba::kCopyrightNotice) + u'\n' + QString::fromUtf8(orba::kLicenceNotice);
+}
 
 CommandLineResult ParseCommandLine(const QStringList& arguments) {
   QCommandLineParser parser;
@@ -60,7 +65,7 @@ CommandLineResult ParseCommandLine(const QStringList& arguments) {
   }
   if (!parser.parse(ours)) return Fail(parser.errorText());
   if (parser.isSet(help)) return {std::nullopt, 0, Usage(parser), {}};
-  if (parser.isSet(version)) return {std::nullopt, 0, kProgram + QStringLiteral(" ") + QStringLiteral(ORBA_VERSION) + u'\n', {}};
+  if (parser.isSet(version)) return {std::nullopt, 0, kProgram + QStringLiteral(" ") + QStringLiteral(ORBA_VERSION) + u'\n' + LicenceText() + u'\n', {}};
 
   const QStringList files = parser.positionalArguments();
   if (files.size() > 1) return Fail(QStringLiteral("only one FILE can be opened"));

@@ -18,6 +18,9 @@ struct CommandLineResult {
   QString error;   // ... or standard error (a bad argument)
 };
 
+// The copyright and licence lines of --version and the About box.
+QString LicenceText();
+
 // `arguments` as main received them, the program's name first.
 CommandLineResult ParseCommandLine(const QStringList& arguments);
 

@@ -25,6 +25,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "codec/QuestChanges.h"
+#include "editor/CommandLine.h"
 #include "editor/DialogSeam.h"
 #include "editor/GridTable.h"
 #include "editor/GridText.h"
@@ -451,8 +452,8 @@ bool TForm1::SaveQuest() {
 
 void TForm1::AboutButtonClick() {
   Dialogs::instance().about(this, QStringLiteral("ORBA2_QUESTについて"),
-                            QStringLiteral("ORBA2_QUEST\nクエストデータの編集ツール\nバージョン %1\n\n%2")
-                                .arg(QStringLiteral(ORBA_VERSION), NameListsInUse()));
+                            QStringLiteral("ORBA2_QUEST\nクエストデータの編集ツール\nバージョン %1\n\n%2\n\n%3")
+                                .arg(QStringLiteral(ORBA_VERSION), LicenceText(), NameListsInUse()));
 }
 
 // The focused number edit has not seen its focus leave yet: commit it.

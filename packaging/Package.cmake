@@ -1,10 +1,13 @@
+# SPDX-License-Identifier: MIT
 # The Debian package (scripts/package): cpack -G DEB in a Release build.
 # Its dependencies are found by dpkg-shlibdeps from the installed programs.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orba2-quest)
-set(CPACK_PACKAGE_VENDOR "ORBA2_QUEST developers")
-set(CPACK_PACKAGE_CONTACT "ORBA2_QUEST developers <orba2-quest@example.org>")
+set(CPACK_PACKAGE_VENDOR "The ORBA2_QUEST developers")
+set(CPACK_PACKAGE_CONTACT "The ORBA2_QUEST developers <orba2-quest@example.org>")
+# The code is MIT, the metainfo CC0-1.0 (packaging/copyright says which file is which).
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor for the quests of a handheld hunting game")
 # The extended description as it stands in the control file: lines of at
 # most 80 characters, an empty line between paragraphs.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ProgramInfo.h"
 #include "catalogue/CatalogueLoader.h"
 #include "tools/ToolCommands.h"
 
@@ -248,7 +249,8 @@ void TellRefusedNameLists(const CatalogueStatus& status) {
 
 // The first line is what man pages made from it take as the version.
 std::string VersionText(const CatalogueStatus& status) {
-  return std::string(kProgram) + " (ORBA2_QUEST) " + ORBA_VERSION + "\n\n" + DescribeCatalogues(status);
+  return std::string(kProgram) + " (ORBA2_QUEST) " + ORBA_VERSION + "\n" + kCopyrightNotice + "\n" + kLicenceNotice +
+         "\n\n" + DescribeCatalogues(status);
 }
 
 // Commands that show names load the lists first.

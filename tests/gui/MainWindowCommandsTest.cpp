@@ -636,6 +636,7 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     QCOMPARE(dialogs->messages[0].kind, QString("about"));
     QVERIFY(dialogs->messages[0].text.contains("ORBA2_QUEST"));
     QVERIFY(dialogs->messages[0].text.contains(ORBA_TEST_VERSION));
+    QVERIFY(dialogs->messages[0].text.contains("Copyright (c) 2026 The ORBA2_QUEST developers\nLicense: MIT "));
   }
 
   void longNameIsCutInTheTitle() {

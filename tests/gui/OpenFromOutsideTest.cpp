@@ -137,7 +137,10 @@ class OpenFromOutsideTest : public QObject, EditorWindowFixture {
     program.start(ORBA_EDITOR_BINARY, {"--version"});
     QVERIFY(program.waitForFinished(60000));
     QCOMPARE(program.exitCode(), 0);
-    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardOutput()).trimmed(), QString("orba2_quest " ORBA_TEST_VERSION));
+    const QStringList version = QString::fromLocal8Bit(program.readAllStandardOutput()).trimmed().split(u'\n');
+    QCOMPARE(version.value(0), QString("orba2_quest " ORBA_TEST_VERSION));
+    QCOMPARE(version.value(1), QString("Copyright (c) 2026 The ORBA2_QUEST developers"));
+    QVERIFY(version.value(2).startsWith("License: MIT "));
   }
 
   // What the program does with FILE and --slot once its window is up.

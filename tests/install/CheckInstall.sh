@@ -39,7 +39,22 @@ done
 for program in orba2_quest orba2_questtool; do
   version=$("bin/$program" --version 2>&1) || fail "installed $program --version failed: $version"
   [[ "$version" == "$program "* ]] || fail "installed $program --version: $version"
+  grep -qx 'Copyright (c) 2026 The ORBA2_QUEST developers' <<<"$version" || fail "$program --version names no copyright holder"
+  grep -q '^License: MIT ' <<<"$version" || fail "$program --version names no licence"
 done
+
+# Licence: the machine-readable Debian copyright file (MIT for the code,
+# CC0-1.0 for the metainfo), and the metainfo says both.
+copyright=share/doc/orba2-quest/copyright
+[ -f "$copyright" ] || fail "$copyright is not installed"
+grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" ||
+  fail "$copyright is not in the machine-readable format"
+for licence in MIT CC0-1.0; do
+  grep -qx "License: $licence" "$copyright" || fail "$copyright has no $licence paragraph"
+done
+# The stand-alone MIT paragraph, its continuation lines unfolded, is LICENSE's text.
+cmp -s <(awk -v RS= '/^License: MIT\n/' "$copyright" | sed '1d;s/^ //;s/^\.$//') <(sed -n '/^Permission/,$p' "$source/LICENSE") ||
+  fail "the MIT text of $copyright is not LICENSE's"
 cmp -s "$source/schema/quest.schema.json" share/orba2_quest/quest.schema.json || fail "the dump's schema is not installed"
 for sample in sample.que XKQR03318.bin; do
   cmp -s "$source/samples/$sample" "share/orba2_quest/samples/$sample" || fail "installed $sample differs"
@@ -54,6 +69,8 @@ grep -qx "Icon=$app_id" "$desktop" || fail "Icon line of $desktop"
 out=$(appstreamcli validate --no-net --pedantic --no-color "$metainfo" 2>&1) || fail "appstreamcli: $out"
 ! grep -q '^[EWIP]:' <<<"$out" || fail "appstreamcli: $out"
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" || fail "launchable of $metainfo"
+grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "project_license of $metainfo"
+grep -q '<metadata_license>CC0-1.0</metadata_license>' "$metainfo" || fail "metadata_license of $metainfo"
 for program in orba2_quest orba2_questtool; do
   grep -q "<binary>$program</binary>" "$metainfo" || fail "$metainfo does not provide $program"
 done
