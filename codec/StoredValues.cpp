@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <type_traits>
+#include <variant>
 
 #include "codec/QuestFields.h"
 #include "sections/SpawnLists.h"
@@ -129,8 +131,27 @@ const Field<Record>* FindField(const std::array<Field<Record>, N>& fields, std::
   return found == fields.end() ? nullptr : &*found;
 }
 
-// The rule of the field at `path`, when it names a field of a row the model holds.
-std::optional<Rule> RuleAt(const QuestImage& image, const QuestModel& model, std::string_view path) {
+// A field of a row the model holds: how it is stored, and the model's member
+// that holds it.
+struct Located {
+  Rule rule;
+  std::variant<const std::int32_t*, const std::uint8_t*> member;
+};
+
+template <class Record>
+std::optional<Located> Locate(const Field<Record>* field, const Record& record, Rule rule) {
+  if (!field) return std::nullopt;
+  return Located{rule, std::visit([&](auto m) -> decltype(Located::member) { return &(record.*m); }, field->member)};
+}
+
+template <class Record>
+std::optional<Located> Locate(const Field<Record>* field, const Record& record) {
+  return field ? Locate(field, record, Rule{field->width}) : std::nullopt;
+}
+
+// The field at `path`, when it names a field of a row the model holds.
+// Without `image`, a kept upper half of an angle counts as zero.
+std::optional<Located> LocateAt(const QuestImage* image, const QuestModel& model, std::string_view path) {
   const auto parsed = ShapeOf(path);
   if (!parsed) return std::nullopt;
   const std::string_view shape = parsed->shape;
@@ -139,27 +160,26 @@ std::optional<Rule> RuleAt(const QuestImage& image, const QuestModel& model, std
     if (!shape.starts_with(prefix)) return std::nullopt;
     return shape.substr(prefix.size());
   };
-  if (at.empty()) {
-    if (const auto* field = FindField(kHeaderFields, shape)) return Rule{field->width};
-    return std::nullopt;
-  }
+  if (at.empty()) return Locate(FindField(kHeaderFields, shape), model);
   if (auto key = after("supply[].")) {
-    const auto* field = FindField(kSupplyFields, *key);
-    if (field && at[0] < RowsHeld(model.supplyCount, kSupplyRows)) return Rule{field->width};
+    if (at[0] < RowsHeld(model.supplyCount, kSupplyRows))
+      return Locate(FindField(kSupplyFields, *key), model.supplyRows[at[0]]);
   } else if (auto key = after("rewards[][].")) {
-    const auto* field = FindField(kRewardFields, *key);
-    if (field && at[0] < kRewardGroups && at[1] < RowsHeld(model.rewardCount[at[0]], kRewardRows))
-      return Rule{field->width};
+    if (at[0] < kRewardGroups && at[1] < RowsHeld(model.rewardCount[at[0]], kRewardRows))
+      return Locate(FindField(kRewardFields, *key), model.rewardRows[at[0]][at[1]]);
   } else if (auto key = after("largeMonsters[].")) {
-    const auto* field = FindField(kLargeMonsterFields, *key);
-    if (field && at[0] < RowsHeld(model.largeMonsters.spawnCount, kSpawnRows)) return Rule{field->width};
+    if (at[0] < RowsHeld(model.largeMonsters.spawnCount, kSpawnRows))
+      return Locate(FindField(kLargeMonsterFields, *key), model.largeMonsters.rows[at[0]]);
   } else if (shape == "areas[].areaId") {
-    if (at[0] < RowsHeld(model.areaCount, kAreaBlocks)) return Rule{kAreaIdField.width};
+    if (at[0] < RowsHeld(model.areaCount, kAreaBlocks)) return Locate(&kAreaIdField, model.areaBlocks[at[0]]);
   } else if (auto key = after("areas[].spawns[].")) {
-    const auto* field = FindField(kSmallMonsterFields, *key);
-    if (!field || at[0] >= RowsHeld(model.areaCount, kAreaBlocks)) return std::nullopt;
+    if (at[0] >= RowsHeld(model.areaCount, kAreaBlocks)) return std::nullopt;
     const MonsterBlock& block = model.areaBlocks[at[0]];
-    if (at[1] < RowsHeld(block.spawnCount, kSpawnRows)) return RuleOf(field->width, image, &block, at[1]);
+    const auto* field = FindField(kSmallMonsterFields, *key);
+    if (field && at[1] < RowsHeld(block.spawnCount, kSpawnRows)) {
+      const Rule rule = image ? RuleOf(field->width, *image, &block, at[1]) : Rule{field->width};
+      return Locate(field, block.rows[at[1]], rule);
+    }
   }
   return std::nullopt;
 }
@@ -189,11 +209,19 @@ std::vector<StoredValueProblem> CheckStoredValues(const QuestImage& image, const
 
 std::optional<StoredValueProblem> CheckStoredValue(const QuestImage& image, const QuestModel& model,
                                                    std::string_view path, std::int64_t value) {
-  const auto rule = RuleAt(image, model, path);
-  if (!rule) return std::nullopt;
-  auto problem = Problem(*rule, value);
+  const auto located = LocateAt(&image, model, path);
+  if (!located) return std::nullopt;
+  auto problem = Problem(located->rule, value);
   if (problem) problem->path = std::string(path);
   return problem;
+}
+
+std::optional<FieldMember> FieldMemberAt(QuestModel& model, std::string_view path) {
+  const auto located = LocateAt(nullptr, model, path);
+  if (!located) return std::nullopt;
+  // The member lies in `model`, which the caller may change.
+  return std::visit([](auto member) -> FieldMember { return const_cast<std::remove_const_t<std::remove_pointer_t<decltype(member)>>*>(member); },
+                    located->member);
 }
 
 std::string DescribeStoredValueProblem(const StoredValueProblem& problem) {

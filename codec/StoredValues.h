@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "quest/QuestImage.h"
@@ -41,6 +42,11 @@ std::vector<StoredValueProblem> CheckStoredValues(const QuestImage& image, const
 // for a value stored as given, and for a path that names no stored field.
 std::optional<StoredValueProblem> CheckStoredValue(const QuestImage& image, const QuestModel& model,
                                                    std::string_view path, std::int64_t value);
+
+// The member of `model` that holds the field at `path`, for a field of a row
+// the model holds; nothing for any other path.
+using FieldMember = std::variant<std::int32_t*, std::uint8_t*>;
+std::optional<FieldMember> FieldMemberAt(QuestModel& model, std::string_view path);
 
 // "contractFee: 70000 does not fit its field, which holds 0..65535; it would
 // be stored as 4464".

@@ -1,0 +1,226 @@
+#include "document/QuestDocument.h"
+
+#include <limits>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "codec/QuestCodec.h"
+
+namespace orba {
+namespace {
+
+QuestModel Decoded(const QuestImage& bytes) {
+  QuestModel model;
+  QuestImage image{};
+  PrepareForLoad(model, image);
+  image = bytes;
+  DecodeQuestImage(image, model);
+  return model;
+}
+
+// Whether the model's member can hold `value` at all (a byte cannot hold 256).
+bool MemberHolds(const FieldMember& member, std::int64_t value) {
+  return std::visit(
+      [value](auto* field) {
+        using T = std::remove_pointer_t<decltype(field)>;
+        return value >= std::numeric_limits<T>::min() && value <= std::numeric_limits<T>::max();
+      },
+      member);
+}
+
+// The block at the target's slot now, read through `held` when the caller
+// holds the file, otherwise with a shared lock of its own.
+std::optional<QuestImage> TargetBlock(const QuestLocation& target, QuestFile* held, FileError& error,
+                                      double waitSeconds) {
+  QuestFileHandle own;
+  if (!held) {
+    own = OpenQuestFileForReading(target.path, error, waitSeconds);
+    if (!own) return std::nullopt;
+    held = own.get();
+  }
+  QuestImage block{};
+  if (!ReadQuestImage(*held, target.offset(), block, error)) return std::nullopt;
+  return block;
+}
+
+}  // namespace
+
+std::size_t SavePlan::ChangedBytes() const {
+  if (!targetBlock) return 0;
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < kQuestImageSize; ++i) bytes += (*targetBlock)[i] != encoded[i];
+  return bytes;
+}
+
+bool QuestDocument::Open(const QuestLocation& where, FileError& error, double waitSeconds) {
+  QuestFileHandle file = OpenQuestFileForReading(where.path, error, waitSeconds);
+  if (!file) return false;
+  const FileStamp stamp = StampOf(*file);
+  // Read into a buffer of its own: a failed read keeps the quest held now.
+  QuestImage read{};
+  if (!ReadQuestImage(*file, where.offset(), read, error)) return false;
+  Load(read, where, stamp);
+  return true;
+}
+
+void QuestDocument::Load(const QuestImage& bytes, const QuestLocation& where, const FileStamp& stamp) {
+  image_ = bytes;
+  loaded_ = Decoded(bytes);
+  edits_ = {loaded_, loaded_.loadedTexts};
+  location_ = where;
+  if (stamp.exists) stamps_[where.path] = stamp;
+  open_ = true;
+  Notify(Event::Opened);
+}
+
+std::optional<FileStamp> QuestDocument::KnownStamp(const std::string& path) const {
+  const auto known = stamps_.find(path);
+  if (known == stamps_.end()) return std::nullopt;
+  return known->second;
+}
+
+FieldOutcome QuestDocument::SetField(std::string_view path, std::int64_t value, StoredValueRule rule) {
+  FieldOutcome outcome;
+  const std::optional<FieldMember> member = FieldMemberAt(edits_.model, path);
+  if (!member) {
+    outcome.refusal = FieldRefusal::UnknownField;
+    return outcome;
+  }
+  outcome.problem = CheckStoredValue(image_, edits_.model, path, value);
+  if (!MemberHolds(*member, value) || (outcome.problem && rule == StoredValueRule::Refuse)) {
+    outcome.refusal = FieldRefusal::NotHeld;
+    return outcome;
+  }
+  std::visit(
+      [&](auto* field) {
+        using T = std::remove_pointer_t<decltype(field)>;
+        outcome.changed = *field != static_cast<T>(value);
+        *field = static_cast<T>(value);
+      },
+      *member);
+  if (outcome.changed) Notify(Event::Edited);
+  return outcome;
+}
+
+std::optional<std::int64_t> QuestDocument::Field(std::string_view path) const {
+  // Only read: FieldMemberAt hands out the member of the model it is given.
+  const auto member = FieldMemberAt(const_cast<QuestModel&>(edits_.model), path);
+  if (!member) return std::nullopt;
+  return std::visit([](auto* field) { return static_cast<std::int64_t>(*field); }, *member);
+}
+
+bool QuestDocument::SetText(int slot, std::string displayText) {
+  std::string& text = edits_.texts.at(static_cast<std::size_t>(slot));
+  if (text == displayText) return false;
+  text = std::move(displayText);
+  Notify(Event::Edited);
+  return true;
+}
+
+void QuestDocument::SetEdits(QuestEdits edits) {
+  edits.model.textRoom = edits_.model.textRoom;
+  edits.model.loadedTexts = edits_.model.loadedTexts;
+  if (edits == edits_) return;
+  edits_ = std::move(edits);
+  Notify(Event::Edited);
+}
+
+std::vector<QuestChange> QuestDocument::DescribeChanges() const {
+  return DescribeQuestChanges(loaded_, loaded_.loadedTexts, edits_.model, edits_.texts);
+}
+
+std::optional<TextRoomError> QuestDocument::CheckTexts() const { return CheckQuestTexts(edits_.model, edits_.texts); }
+
+std::vector<StoredValueProblem> QuestDocument::StoredValueProblems() const {
+  return CheckStoredValues(image_, edits_.model);
+}
+
+bool QuestDocument::HasUnsavedChanges() const {
+  return open_ && (edits_.model != loaded_ || edits_.texts != loaded_.loadedTexts);
+}
+
+SavePlan QuestDocument::PlanSave(const QuestLocation& target, QuestFile* held, FileError& error,
+                                 double waitSeconds) const {
+  SavePlan plan;
+  plan.target = target;
+  // Checks: a text that does not fit stops the plan here.
+  plan.textTooLong = CheckTexts();
+  if (plan.textTooLong) return plan;
+  // The one encode, and the read-back of what it wrote.
+  plan.encoded = image_;
+  EncodeQuestEdits(plan.encoded, loaded_, loaded_.loadedTexts, edits_.model, edits_.texts);
+  plan.storedValueProblems = StoredValueProblems();
+  plan.lostEdits = FindLostEdits(image_, loaded_, loaded_.loadedTexts, edits_.model, edits_.texts, plan.encoded);
+
+  // The target as it is now.
+  if (target.path.empty()) {
+    plan.changes = DescribeChanges();
+    return plan;
+  }
+  plan.targetStamp = held ? StampOf(*held) : StampOfPath(target.path);
+  plan.targetSize = plan.targetStamp.exists ? plan.targetStamp.size : -1;
+  if (plan.targetSize >= static_cast<std::int64_t>(target.offset() + kQuestImageSize))
+    plan.targetBlock = TargetBlock(target, held, error, waitSeconds);
+  const auto known = stamps_.find(target.path);
+  plan.changedOnDisk = known != stamps_.end() && known->second != plan.targetStamp;
+
+  // The description: the edits, or what the save changes in the other quest
+  // the target holds.
+  if (!plan.targetBlock || *plan.targetBlock == image_) {
+    plan.changes = DescribeChanges();
+  } else {
+    plan.replaced = Decoded(*plan.targetBlock);
+    const QuestModel after = Decoded(plan.encoded);
+    plan.changes = DescribeQuestChanges(*plan.replaced, plan.replaced->loadedTexts, after, after.loadedTexts);
+  }
+
+  // A QUE file longer than one block is rewritten whole by any save.
+  const bool blockIsWholeTarget =
+      !target.wholeFile() || plan.targetSize == static_cast<std::int64_t>(kQuestImageSize);
+  plan.nothingToWrite = plan.lostEdits.empty() && plan.targetBlock && blockIsWholeTarget &&
+                        (*plan.targetBlock == plan.encoded || (*plan.targetBlock == image_ && !HasUnsavedChanges()));
+  return plan;
+}
+
+bool QuestDocument::Save(const SavePlan& plan, QuestFile& file, const SaveOptions& options, SaveResult& result,
+                         FileError& error) {
+  SaveOptions guarded = options;
+  // The guard: the file must still be what the plan saw.
+  if (!guarded.expected) guarded.expected = plan.targetStamp;
+  if (!WriteQuestImage(file, plan.target.offset(), plan.encoded, guarded, result, error)) return false;
+  TakeBaseline(plan.encoded, plan.target, StampOf(file));
+  return true;
+}
+
+bool QuestDocument::Save(const SavePlan& plan, const SaveOptions& options, SaveResult& result, FileError& error,
+                         double waitSeconds) {
+  QuestFileHandle file = OpenQuestFileForWriting(plan.target.path, plan.target.wholeFile(), error, waitSeconds);
+  return file && Save(plan, *file, options, result, error);
+}
+
+void QuestDocument::TakeAsSaved(const SavePlan& plan) {
+  if (plan.targetBlock) TakeBaseline(*plan.targetBlock, plan.target, plan.targetStamp);
+}
+
+// The file holds `written` now: it is what the next save starts from.
+void QuestDocument::TakeBaseline(const QuestImage& written, const QuestLocation& where, const FileStamp& stamp) {
+  image_ = written;
+  // The block holds the saved texts now: they are what a later save keeps.
+  const auto offsets = TextOffsets(edits_.model);
+  for (int slot = 0; slot < kTextCount; ++slot) {
+    if (edits_.model.textRoom[slot] > 0) edits_.model.loadedTexts[slot] = DecodeQuestText(image_, offsets[slot]);
+  }
+  edits_.texts = edits_.model.loadedTexts;
+  loaded_ = edits_.model;
+  location_ = where;
+  stamps_[where.path] = stamp;
+  open_ = true;
+  Notify(Event::Saved);
+}
+
+void QuestDocument::Notify(Event event) const {
+  for (const Listener& listener : listeners_) listener(event);
+}
+
+}  // namespace orba

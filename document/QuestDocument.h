@@ -1,0 +1,190 @@
+#pragma once
+// The quest being edited, in one place: the block as read, the model as it
+// was loaded, the edited model with its six texts, the file the quest came
+// from, and the one save sequence. The editor's pages and the tool's apply
+// both read and change the quest only through a QuestDocument, so what a
+// view shows, what the description says and what a save writes come from the
+// same state. No view is read by a save: a text is stored here as the user
+// edits it.
+//
+// The save is one sequence in two calls. PlanSave runs the checks (texts
+// that do not fit, values the block cannot hold), encodes the edits once,
+// reads the encoded block back for the edits it would lose, describes the
+// changes and looks at the target as it is now (its size, the block at the
+// slot, its stamp, whether another program changed it since this document
+// read or wrote it). The front end shows or prints that plan and decides;
+// Save then writes exactly the planned block: guards (the file is still what
+// the plan saw), backup, write, and the written block becomes the new
+// baseline.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "codec/LostEdits.h"
+#include "codec/QuestChanges.h"
+#include "codec/StoredValues.h"
+#include "quest/QuestImage.h"
+#include "quest/QuestModel.h"
+#include "quest/QuestText.h"
+#include "storage/QuestFile.h"
+
+namespace orba {
+
+// Where a quest lives: a QUE file (slot 0) or slot 1 to 3 of a save-data file.
+struct QuestLocation {
+  std::string path;
+  int slot = 0;
+
+  std::size_t offset() const { return kSlotOffsets[slot >= 0 && slot <= 3 ? slot : 0]; }
+  bool wholeFile() const { return slot == 0; }  // the file is the quest alone
+  friend bool operator==(const QuestLocation&, const QuestLocation&) = default;
+};
+
+// What the user edits: the model and the six display texts (cp932, CR LF).
+// A snapshot of it is one state of the undo history. The model's text rooms
+// and loaded texts belong to the file, not to an edit.
+struct QuestEdits {
+  QuestModel model;
+  QuestTexts texts;
+  friend bool operator==(const QuestEdits&, const QuestEdits&) = default;
+};
+
+// Why a field was not set.
+enum class FieldRefusal {
+  None,
+  UnknownField,  // the path names no field of a row the quest holds
+  NotHeld,       // the block cannot hold the value as given (see the problem)
+};
+
+struct FieldOutcome {
+  FieldRefusal refusal = FieldRefusal::None;
+  // The block would not store the value as given: the next read gives
+  // problem->stored. Set along with NotHeld, and with a value kept anyway.
+  std::optional<StoredValueProblem> problem;
+  bool changed = false;  // the field holds another value now
+};
+
+// How SetField treats a value the block would not store as given.
+enum class StoredValueRule {
+  Refuse,  // leave the field as it is (the tool)
+  Keep,    // set it; the save's plan warns about it (the editor, as the layout does)
+};
+
+// What a save into `target` would do, and what the target holds now.
+struct SavePlan {
+  QuestLocation target;
+  // A changed text that does not fit its room: nothing else is planned and
+  // nothing can be saved.
+  std::optional<TextRoomError> textTooLong;
+  QuestImage encoded{};  // the block the save writes
+  std::vector<StoredValueProblem> storedValueProblems;
+  std::vector<LostEdit> lostEdits;
+  // The edits, field by field; when the target holds another quest than the
+  // one this document read, what the save changes in that one.
+  std::vector<QuestChange> changes;
+  // The quest the target's slot holds now, when it is another quest than the
+  // one this document read (its name is in the summary).
+  std::optional<QuestModel> replaced;
+
+  std::int64_t targetSize = -1;          // -1: no such file yet
+  std::optional<QuestImage> targetBlock;  // the block at the slot now, when whole
+  FileStamp targetStamp;                  // the target as the plan saw it
+  bool changedOnDisk = false;             // since this document read or wrote it
+  // The target holds these bytes already, or holds the quest as this
+  // document read it and nothing is edited: a save writes nothing.
+  bool nothingToWrite = false;
+
+  // Bytes of the block that change at the slot, when the slot holds a block.
+  std::size_t ChangedBytes() const;
+};
+
+class QuestDocument {
+ public:
+  enum class Event { Opened, Edited, Saved };
+  using Listener = std::function<void(Event)>;
+
+  // Opens the quest at `where` with a shared lock. On failure the document
+  // keeps the quest it had and `error` says why.
+  bool Open(const QuestLocation& where, FileError& error, double waitSeconds = kDefaultLockWaitSeconds);
+  // Takes `bytes` as the quest read from `where` (a stream, a handle the
+  // caller holds). `stamp` is the file as it was read.
+  void Load(const QuestImage& bytes, const QuestLocation& where, const FileStamp& stamp = {});
+
+  bool isOpen() const { return open_; }
+  const QuestImage& image() const { return image_; }      // as read, or as the last save wrote it
+  const QuestModel& loaded() const { return loaded_; }    // what image() decodes to
+  const QuestModel& model() const { return edits_.model; }  // the edited quest
+  const QuestTexts& texts() const { return edits_.texts; }  // the edited display texts
+  const QuestEdits& edits() const { return edits_; }
+  // The room of each text, terminator included (0: the quest has no such text).
+  const std::array<std::int32_t, kTextCount>& textRooms() const { return loaded_.textRoom; }
+  const QuestLocation& location() const { return location_; }
+  // The file as this document last read or wrote it; nothing for a file it never met.
+  std::optional<FileStamp> KnownStamp(const std::string& path) const;
+
+  // Sets the field at `path` ("contractFee", "rewards[0][2].count",
+  // "areas[1].spawns[0].x") to `value`.
+  FieldOutcome SetField(std::string_view path, std::int64_t value, StoredValueRule rule = StoredValueRule::Refuse);
+  // The value of the field at `path`; nothing for a path SetField refuses.
+  std::optional<std::int64_t> Field(std::string_view path) const;
+  // Sets one text (display form). False when it is the text the document holds.
+  bool SetText(int slot, std::string displayText);
+  // Replaces every edit at once (an undo step, the tool's edits). The text
+  // rooms and the loaded texts stay: they follow the file.
+  void SetEdits(QuestEdits edits);
+
+  // The edits, field by field, from the quest as loaded.
+  std::vector<QuestChange> DescribeChanges() const;
+  // The first changed text that does not fit its room.
+  std::optional<TextRoomError> CheckTexts() const;
+  // Values the block would not store as given.
+  std::vector<StoredValueProblem> StoredValueProblems() const;
+  // Anything edited since the last open or save (a value the block cannot
+  // hold and a text that does not fit count too: the plan tells about them).
+  bool HasUnsavedChanges() const;
+
+  // The save sequence: see the top of this file. `held` is a handle the
+  // caller holds on the target (the tool's lock from read to write), or
+  // nullptr; a target path left empty plans the encode and the edits only
+  // (standard output). A target that cannot be read is planned without its
+  // block, and `error` says why (FileErrorKind::InUse: another program holds it).
+  SavePlan PlanSave(const QuestLocation& target, QuestFile* held, FileError& error,
+                    double waitSeconds = kDefaultLockWaitSeconds) const;
+  // Writes `plan.encoded` into a handle opened for the plan's target (the
+  // tool holds its lock from the read on). On success the written block is
+  // the document's image, the edits its baseline and `plan.target` its file.
+  bool Save(const SavePlan& plan, QuestFile& file, const SaveOptions& options, SaveResult& result,
+            FileError& error);
+  // The same, opening the target with an exclusive lock first.
+  bool Save(const SavePlan& plan, const SaveOptions& options, SaveResult& result, FileError& error,
+            double waitSeconds = kDefaultLockWaitSeconds);
+  // The target holds the plan's block already (nothingToWrite): it becomes
+  // the document's file and baseline, as after a save.
+  void TakeAsSaved(const SavePlan& plan);
+
+  // Called after every change of the document, in the order they were added.
+  void AddListener(Listener listener) { listeners_.push_back(std::move(listener)); }
+
+ private:
+  void Notify(Event event) const;
+  void TakeBaseline(const QuestImage& written, const QuestLocation& where, const FileStamp& stamp);
+
+  bool open_ = false;
+  QuestImage image_{};
+  QuestModel loaded_{};
+  QuestEdits edits_{};
+  QuestLocation location_;
+  // Each file as this document last read or wrote it (by the path as given),
+  // to tell a change another program made since.
+  std::map<std::string, FileStamp> stamps_;
+  std::vector<Listener> listeners_;
+};
+
+}  // namespace orba

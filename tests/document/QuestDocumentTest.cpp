@@ -1,0 +1,253 @@
+// QuestDocument: open, set a field by its path, texts, the description and
+// the one save sequence, on files in a temporary folder.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "codec/QuestCodec.h"
+#include "document/QuestDocument.h"
+#include "util/ByteFiles.h"
+#include "util/CodecHelpers.h"
+#include "util/QuestBuilder.h"
+
+namespace orba::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> BlockBytes(const QuestImage& image) { return {image.begin(), image.end()}; }
+
+QuestImage BlockOf(const std::vector<std::uint8_t>& file, std::size_t offset) {
+  QuestImage image{};
+  std::copy(file.begin() + static_cast<std::ptrdiff_t>(offset),
+            file.begin() + static_cast<std::ptrdiff_t>(offset + kQuestImageSize), image.begin());
+  return image;
+}
+
+class QuestDocumentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "questdocument-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    quest_ = BuildQuest(SampleQuest(), 7).image;
+    que_ = dir_ + "/quest.que";
+    WriteAll(que_, BlockBytes(quest_));
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Opens the QUE file, which must work.
+  void OpenQue(QuestDocument& document) {
+    FileError error;
+    ASSERT_TRUE(document.Open({que_, 0}, error)) << error.message;
+  }
+
+  // Plans and saves into `target` with no backup; the plan must allow it.
+  void SaveTo(QuestDocument& document, const QuestLocation& target) {
+    FileError error;
+    const SavePlan plan = document.PlanSave(target, nullptr, error);
+    ASSERT_FALSE(plan.textTooLong);
+    SaveResult result;
+    ASSERT_TRUE(document.Save(plan, SaveOptions{}, result, error)) << error.message;
+  }
+
+  std::string dir_;
+  std::string que_;
+  QuestImage quest_{};
+};
+
+TEST_F(QuestDocumentTest, OpenTakesTheBlockAsReadAsItsBaseline) {
+  std::vector<std::uint8_t> save = Pattern(kSaveDataSize, 3);
+  std::copy(quest_.begin(), quest_.end(), save.begin() + static_cast<std::ptrdiff_t>(kSlotOffsets[2]));
+  const std::string bin = dir_ + "/save.bin";
+  WriteAll(bin, save);
+
+  QuestDocument document;
+  FileError error;
+  ASSERT_TRUE(document.Open({bin, 2}, error)) << error.message;
+  EXPECT_EQ(BlockBytes(document.image()), BlockBytes(quest_));
+  EXPECT_EQ(document.model(), Decode(quest_));
+  EXPECT_EQ(document.loaded(), document.model());
+  EXPECT_EQ(document.texts(), document.model().loadedTexts);
+  EXPECT_EQ(document.location(), (QuestLocation{bin, 2}));
+  EXPECT_FALSE(document.HasUnsavedChanges());
+
+  // A failed open keeps the quest held.
+  EXPECT_FALSE(document.Open({dir_ + "/missing.que", 0}, error));
+  EXPECT_EQ(error.kind, FileErrorKind::Open);
+  EXPECT_EQ(document.location(), (QuestLocation{bin, 2}));
+}
+
+TEST_F(QuestDocumentTest, SetFieldTakesWhatTheBlockStoresAsGiven) {
+  struct Case {
+    const char* path;
+    std::int64_t value;
+    StoredValueRule rule;
+    FieldRefusal refusal;
+    std::int64_t after;       // the field afterwards
+    std::int64_t stored = 0;  // the problem's next read, when there is one
+  };
+  const Case cases[] = {
+      {"contractFee", 500, StoredValueRule::Refuse, FieldRefusal::None, 500},
+      {"contractFee", 70000, StoredValueRule::Refuse, FieldRefusal::NotHeld, 300, 4464},
+      {"contractFee", 70000, StoredValueRule::Keep, FieldRefusal::None, 70000, 4464},
+      {"rewards[0][2].count", 300, StoredValueRule::Keep, FieldRefusal::NotHeld, 1, 44},
+      {"rewards[0][2].count", 9, StoredValueRule::Refuse, FieldRefusal::None, 9},
+      {"areas[0].spawns[1].x", -77, StoredValueRule::Refuse, FieldRefusal::None, -77},
+      {"largeMonsters[2].areaId", 4, StoredValueRule::Refuse, FieldRefusal::None, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " = " + std::to_string(c.value));
+    QuestDocument document;
+    OpenQue(document);
+    const FieldOutcome outcome = document.SetField(c.path, c.value, c.rule);
+    EXPECT_EQ(outcome.refusal, c.refusal);
+    EXPECT_EQ(document.Field(c.path), c.after);
+    EXPECT_EQ(outcome.changed, c.refusal == FieldRefusal::None);
+    EXPECT_EQ(outcome.problem.has_value(), c.stored != 0);
+    if (outcome.problem) EXPECT_EQ(outcome.problem->stored, c.stored);
+    EXPECT_EQ(document.HasUnsavedChanges(), outcome.changed);
+  }
+
+  QuestDocument document;
+  OpenQue(document);
+  for (const char* path : {"nothing", "supply[5].count", "rewards[1][0].itemId", "areas[3].areaId", "texts.client"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(document.SetField(path, 1).refusal, FieldRefusal::UnknownField);
+    EXPECT_EQ(document.Field(path), std::nullopt);
+  }
+  EXPECT_FALSE(document.HasUnsavedChanges());
+}
+
+TEST_F(QuestDocumentTest, ListenersHearEveryChangeOnce) {
+  QuestDocument document;
+  std::vector<QuestDocument::Event> heard;
+  document.AddListener([&](QuestDocument::Event event) { heard.push_back(event); });
+  OpenQue(document);
+  document.SetField("gPoint", 7);
+  document.SetField("gPoint", 7);  // the same value: no change
+  document.SetText(kClientText, "\x91\xBA");
+  document.SetText(kClientText, "\x91\xBA");
+  SaveTo(document, {que_, 0});
+  using E = QuestDocument::Event;
+  EXPECT_EQ(heard, (std::vector<E>{E::Opened, E::Edited, E::Edited, E::Saved}));
+}
+
+TEST_F(QuestDocumentTest, TextsAreHeldByTheDocumentAndDescribed) {
+  QuestDocument document;
+  OpenQue(document);
+  EXPECT_TRUE(document.SetText(kQuestNameText, "\x91\xBA"));  // 村 in cp932
+  document.SetField("contractFee", 100);
+  std::vector<std::string> lines;
+  for (const QuestChange& change : document.DescribeChanges()) lines.push_back(FormatQuestChange(change));
+  EXPECT_EQ(lines, (std::vector<std::string>{"contractFee: 300 → 100", "texts.questName: \"森丘の飛竜\" → \"村\""}));
+
+  // Undo puts the edits back as a whole; the rooms and the texts as read stay.
+  QuestEdits edits = document.edits();
+  edits.model.textRoom = {};
+  edits.model.loadedTexts = {};
+  edits.model.contractFee = 300;
+  edits.texts = document.loaded().loadedTexts;
+  document.SetEdits(edits);
+  EXPECT_FALSE(document.HasUnsavedChanges());
+  EXPECT_EQ(document.textRooms(), document.loaded().textRoom);
+}
+
+TEST_F(QuestDocumentTest, SaveWritesThePlannedBlockAndTakesItAsTheNewBaseline) {
+  QuestDocument document;
+  OpenQue(document);
+  document.SetField("gPoint", 4321);
+  document.SetText(kClientText, "\x91\xBA");  // 村
+
+  FileError error;
+  const SavePlan plan = document.PlanSave({que_, 0}, nullptr, error);
+  QuestImage expected = quest_;
+  const QuestModel loaded = Decode(quest_);
+  ASSERT_FALSE(EncodeQuestEdits(expected, loaded, loaded.loadedTexts, document.model(), document.texts()));
+  EXPECT_EQ(BlockBytes(plan.encoded), BlockBytes(expected));
+  EXPECT_FALSE(plan.nothingToWrite);
+  EXPECT_FALSE(plan.changedOnDisk);
+  EXPECT_EQ(plan.changes.size(), 2u);
+  EXPECT_GT(plan.ChangedBytes(), 0u);
+  // Planning writes nothing.
+  EXPECT_EQ(ReadAll(que_), BlockBytes(quest_));
+
+  SaveResult result;
+  ASSERT_TRUE(document.Save(plan, SaveOptions{}, result, error)) << error.message;
+  EXPECT_EQ(ReadAll(que_), BlockBytes(expected));
+  EXPECT_EQ(BlockBytes(document.image()), BlockBytes(expected));
+  EXPECT_FALSE(document.HasUnsavedChanges());
+  EXPECT_EQ(document.loaded().loadedTexts[kClientText], "\x91\xBA");
+
+  // The next plan starts from the saved block: nothing left to write.
+  EXPECT_TRUE(document.PlanSave({que_, 0}, nullptr, error).nothingToWrite);
+}
+
+TEST_F(QuestDocumentTest, SaveIntoAnotherSlotDescribesTheQuestItReplaces) {
+  std::vector<std::uint8_t> save = Pattern(kSaveDataSize, 5);
+  const QuestImage other = BuildQuest(MaximalQuest(), 9).image;
+  std::copy(other.begin(), other.end(), save.begin() + static_cast<std::ptrdiff_t>(kSlotOffsets[3]));
+  const std::string bin = dir_ + "/save.bin";
+  WriteAll(bin, save);
+
+  QuestDocument document;
+  OpenQue(document);
+  FileError error;
+  const SavePlan plan = document.PlanSave({bin, 3}, nullptr, error);
+  ASSERT_TRUE(plan.replaced);
+  EXPECT_EQ(*plan.replaced, Decode(other));
+  EXPECT_FALSE(plan.changes.empty());
+  EXPECT_EQ(plan.targetSize, static_cast<std::int64_t>(kSaveDataSize));
+
+  SaveResult result;
+  ASSERT_TRUE(document.Save(plan, SaveOptions{}, result, error)) << error.message;
+  const std::vector<std::uint8_t> written = ReadAll(bin);
+  EXPECT_EQ(BlockBytes(BlockOf(written, kSlotOffsets[3])), BlockBytes(plan.encoded));
+  // Every byte outside the slot stays.
+  std::copy(plan.encoded.begin(), plan.encoded.end(), save.begin() + static_cast<std::ptrdiff_t>(kSlotOffsets[3]));
+  EXPECT_EQ(written, save);
+  EXPECT_EQ(document.location(), (QuestLocation{bin, 3}));
+}
+
+TEST_F(QuestDocumentTest, AFileChangedByAnotherProgramIsToldAndNotWrittenOver) {
+  QuestDocument document;
+  OpenQue(document);
+  document.SetField("gPoint", 1);
+
+  // Changed after the open: the plan says so.
+  QuestImage changed = quest_;
+  changed[kQuestImageSize - 1] ^= 0xFF;
+  WriteAll(que_, BlockBytes(changed));
+  fs::last_write_time(que_, fs::last_write_time(que_) + std::chrono::seconds(10));
+  FileError error;
+  SavePlan plan = document.PlanSave({que_, 0}, nullptr, error);
+  EXPECT_TRUE(plan.changedOnDisk);
+
+  // Changed after the plan: the save refuses and the file keeps its bytes.
+  changed[0] ^= 0xFF;
+  WriteAll(que_, BlockBytes(changed));
+  fs::last_write_time(que_, fs::last_write_time(que_) + std::chrono::seconds(20));
+  SaveResult result;
+  EXPECT_FALSE(document.Save(plan, SaveOptions{}, result, error));
+  EXPECT_EQ(error.kind, FileErrorKind::ChangedOnDisk);
+  EXPECT_EQ(ReadAll(que_), BlockBytes(changed));
+  EXPECT_TRUE(document.HasUnsavedChanges());
+}
+
+TEST_F(QuestDocumentTest, ATextThatDoesNotFitStopsThePlan) {
+  QuestDocument document;
+  OpenQue(document);
+  document.SetText(kMainMonstersText, std::string(200, 'x'));
+  FileError error;
+  const SavePlan plan = document.PlanSave({que_, 0}, nullptr, error);
+  ASSERT_TRUE(plan.textTooLong);
+  EXPECT_EQ(plan.textTooLong->slot, kMainMonstersText);
+  EXPECT_EQ(ReadAll(que_), BlockBytes(quest_));
+}
+
+}  // namespace
+}  // namespace orba::test
