@@ -11,10 +11,6 @@ namespace {
 
 using namespace fields;
 
-std::string Indexed(std::string name, int index) {
-  return name.append("[").append(std::to_string(index)).append("]");
-}
-
 std::string NameOf(Names names, const ChangeValue& value) {
   const auto* id = std::get_if<std::int64_t>(&value);
   if (!id || names == Names::None) return {};

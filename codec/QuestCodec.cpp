@@ -1,5 +1,6 @@
 #include "codec/QuestCodec.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -214,6 +215,10 @@ int EventTypePosition(std::uint8_t code) {
 std::uint8_t EventTypeCode(int position) {
   if (position < 0 || position >= static_cast<int>(kEventTypeCodes.size())) return 1;
   return kEventTypeCodes[position];
+}
+
+bool IsEventTypeCode(std::uint8_t code) {
+  return std::find(kEventTypeCodes.begin(), kEventTypeCodes.end(), code) != kEventTypeCodes.end();
 }
 
 }  // namespace orba

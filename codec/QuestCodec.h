@@ -53,5 +53,6 @@ void WriteQuestFileName(QuestImage& image, std::int32_t questNumber);
 // Event type code <-> position of its list entry.
 int EventTypePosition(std::uint8_t code);    // unknown codes give 0
 std::uint8_t EventTypeCode(int position);    // no selection (or unknown) gives 1
+bool IsEventTypeCode(std::uint8_t code);     // one of the codes the list shows
 
 }  // namespace orba

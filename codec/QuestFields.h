@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <variant>
 
 #include "quest/QuestModel.h"
@@ -87,6 +88,11 @@ inline const std::array<Field<SpawnRow>, 7> kSmallMonsterFields = {{
 
 inline const Field<MonsterBlock> kAreaIdField = {"areaId", &MonsterBlock::areaId, Width::U8, Names::Area};
 inline constexpr const char* kSpawnsKey = "spawns";
+
+// "supply" and 2 give "supply[2]".
+inline std::string Indexed(std::string name, int index) {
+  return name.append("[").append(std::to_string(index)).append("]");
+}
 
 // The rows of a list that a decode filled: its count, bounded by the array.
 constexpr int RowsHeld(std::int32_t count, int capacity) {
