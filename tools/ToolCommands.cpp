@@ -12,10 +12,12 @@
 #include "codec/LostEdits.h"
 #include "codec/QuestChanges.h"
 #include "codec/QuestCodec.h"
+#include "codec/QuestProblems.h"
 #include "storage/QuestFile.h"
 #include "quest/QuestModel.h"
 #include "tools/EditsInput.h"
 #include "tools/FileKindChecks.h"
+#include "tools/ProblemMessages.h"
 #include "tools/QuestJson.h"
 #include "tools/QuestSchema.h"
 
@@ -213,6 +215,14 @@ int DryRun(const QuestModel& loaded, const QuestModel& edited, const QuestTexts&
   return kExitDone;
 }
 
+// The problems the edits bring into the quest, on stderr beside the changes.
+void TellNewProblems(const QuestImage& image, const QuestModel& loaded, const QuestModel& edited,
+                     const QuestTexts& texts) {
+  const std::vector<QuestProblem> added = ProblemsAdded(ListQuestProblems(image, loaded, loaded.loadedTexts),
+                                                        ListQuestProblems(image, edited, texts));
+  for (const QuestProblem& problem : added) Note("new problem: " + ProblemLine(problem));
+}
+
 void WarnLostEdits(const std::vector<LostEdit>& lost) {
   for (const LostEdit& edit : lost) Note("warning: " + DescribeLostEdit(edit));
 }
@@ -248,6 +258,22 @@ QuestModel DecodedQuest(const QuestImage& bytes) {
   QuestModel model;
   DecodeLoaded(bytes, image, model);
   return model;
+}
+
+std::string CheckLines(const std::string& path, const std::vector<QuestProblem>& problems, bool json) {
+  std::string lines;
+  for (const QuestProblem& problem : problems) {
+    if (json) {
+      const Json line = {{"file", path},
+                         {"path", problem.path},
+                         {"severity", SeverityName(problem.severity)},
+                         {"message", ProblemMessage(problem)}};
+      lines += line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+    } else {
+      lines += path + ": " + ProblemLine(problem) + "\n";
+    }
+  }
+  return lines;
 }
 
 std::string SlotHint(int slot) {
@@ -312,6 +338,7 @@ int Apply(const Options& options) {
 
   if (options.dryRun) {
     WarnLostEdits(lost);
+    TellNewProblems(image, loaded, model, texts);
     return inPlace ? DryRun(loaded, model, texts, questPath, options.slot)
                    : DryRun(loaded, model, texts, options.output, 0);
   }
@@ -355,6 +382,28 @@ int Diff(const Options& options) {
     error.exitCode = kExitUsage;  // as diff(1): 2 for any trouble
     throw;
   }
+}
+
+// Each file's problems, its lines printed before the next file is read. A
+// file that cannot be read is reported and the others are still checked.
+int Check(const Options& options) {
+  bool trouble = false;
+  bool found = false;
+  for (const std::string& path : options.files) {
+    QuestImage image{};
+    QuestModel model;
+    try {
+      DecodeLoaded(ReadQuest(path, options.slot, options), image, model);
+    } catch (const ToolError& error) {
+      Note(error.message);
+      trouble = true;
+      continue;
+    }
+    const std::vector<QuestProblem> problems = ListQuestProblems(image, model, model.loadedTexts);
+    found = found || !problems.empty();
+    PrintToStdout(CheckLines(path, problems, options.json));
+  }
+  return trouble ? kExitUsage : (found ? kExitProblems : kExitDone);
 }
 
 int Schema(const Options&) {

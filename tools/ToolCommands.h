@@ -17,6 +17,7 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitFile = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitDiffer = 1;  // diff: the quests differ
+inline constexpr int kExitProblems = 1;  // check: a quest has problems
 
 // Ends the command with an exit code and a message for stderr.
 struct ToolError {
@@ -39,7 +40,7 @@ struct Options {
   bool names = false;              // dump: catalogue names beside identifiers
   bool force = false;              // use a file of the other kind anyway
   bool dryRun = false;             // apply: print the changes, write nothing
-  bool json = false;               // diff: the changes as JSON
+  bool json = false;               // diff: the changes as JSON; check: the problems as JSON Lines
   bool noBackup = false;           // no backup copy before writing over a file
   std::string catalogue;           // a folder searched first for the name lists
   double waitSeconds = kDefaultLockWaitSeconds;  // how long a lock held by another program is waited for
@@ -52,6 +53,8 @@ int Insert(const Options& options);
 int Schema(const Options& options);
 // Exit 0 when the quests are equal, 1 when they differ, 2 on any trouble.
 int Diff(const Options& options);
+// Exit 0 when no quest has a problem, 1 when one has, 2 on any trouble.
+int Check(const Options& options);
 
 // Writes `text` to standard output; a failure is a file error.
 void PrintToStdout(std::string_view text);

@@ -29,6 +29,7 @@ constexpr const char* kSynopsis =
     "  orba2_questtool extract SAVE --slot N --output OUT\n"
     "  orba2_questtool insert QUE SAVE --slot N\n"
     "  orba2_questtool diff A B [--slot N] [--slot-b M] [--json]\n"
+    "  orba2_questtool check FILE... [--slot N] [--json]\n"
     "  orba2_questtool schema\n"
     "  orba2_questtool --help | --version\n";
 
@@ -50,6 +51,7 @@ constexpr const char* kFooter =
     "Exit status: 0 done, 1 a file cannot be opened, read or written (or is in\n"
     "use, or was changed by another program), 2 bad usage, bad edits or a file\n"
     "of the other kind. diff: 0 the quests are equal, 1 they differ, 2 trouble.\n"
+    "check: 0 no problems, 1 problems, 2 trouble.\n"
     "\n"
     "Run 'orba2_questtool COMMAND --help' for the options of a command.";
 
@@ -74,6 +76,7 @@ struct CommandLine {
   CLI::App* extract = nullptr;
   CLI::App* insert = nullptr;
   CLI::App* diff = nullptr;
+  CLI::App* check = nullptr;
   CLI::App* schema = nullptr;
 };
 
@@ -206,6 +209,21 @@ void BuildCommandLine(CommandLine& line) {
   AddWait(line.diff, o);
   line.diff->footer("Exit status: 0 the quests are equal, 1 they differ, 2 bad usage or a file that cannot be read.");
 
+  line.check = AddCommand(line, "check",
+                          "Print what looks wrong in each quest, one problem a line: identifiers the name lists "
+                          "lack, reward groups not adding up to 100, counts of 0, codes no selector offers, an "
+                          "empty slot (warnings and notes; nothing is changed)");
+  line.check->add_option("FILE", o.files, "QUE files, or with --slot save-data files ('-': standard input)")
+      ->required()
+      ->type_name("");
+  AddSlot(line.check, o, "Check the quest of slot N (1, 2 or 3) of each save-data file");
+  line.check->add_flag("--json", o.json,
+                       "Print JSON Lines of {\"file\", \"path\", \"severity\", \"message\"} instead");
+  AddCatalogue(line.check, o);
+  AddForce(line.check, o);
+  AddWait(line.check, o);
+  line.check->footer("Exit status: 0 no quest has a problem, 1 one has, 2 bad usage or a file that cannot be read.");
+
   line.schema = AddCommand(line, "schema", "Print the JSON Schema (draft 2020-12) of what dump prints");
 }
 
@@ -256,7 +274,7 @@ std::string VersionText(const CatalogueStatus& status) {
 // Commands that show names load the lists first.
 bool ShowsNames(const CommandLine& line) {
   return (line.dump->parsed() && line.options.names) || (line.apply->parsed() && line.options.dryRun) ||
-         line.diff->parsed();
+         line.diff->parsed() || line.check->parsed();
 }
 
 int Run(int argc, char** argv) {
@@ -280,7 +298,7 @@ int Run(int argc, char** argv) {
     return kExitDone;
   }
   const std::vector<CLI::App*> commands = line.app.get_subcommands();
-  if (commands.empty()) UsageError("a command is needed: dump, apply, extract, insert, diff or schema");
+  if (commands.empty()) UsageError("a command is needed: dump, apply, extract, insert, diff, check or schema");
   CheckLeftovers(*commands.front(), line.options.files.size(), false);
   CheckStandardStreams(line);
   if (ShowsNames(line)) TellRefusedNameLists(LoadNameLists(line.options));
@@ -291,6 +309,7 @@ int Run(int argc, char** argv) {
   if (line.extract->parsed()) return Extract(o);
   if (line.insert->parsed()) return Insert(o);
   if (line.diff->parsed()) return Diff(o);
+  if (line.check->parsed()) return Check(o);
   return Schema(o);
 }
 

@@ -24,6 +24,7 @@
 #include "quest/QuestText.h"
 #include "tools/QuestJson.h"
 #include "util/QuestBuilder.h"
+#include "util/StarterQuest.h"
 
 namespace orba {
 namespace {
@@ -1063,6 +1064,71 @@ TEST_F(QuestTool, SchemaCommandPrintsTheSchemaFile) {
   const Result r = Run({"schema"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, ReadText(ORBA_QUEST_SCHEMA));
+}
+
+// The quests a new user made without a word of warning, each checked by
+// `check`: one line per problem, exit 1; the sample has none.
+TEST_F(QuestTool, CheckNamesWhatLooksWrong) {
+  const std::string sample = Que("sample.que", test::StarterQuestImage());
+  const Result clean = Run({"check", sample});
+  EXPECT_EQ(clean.exitCode, 0) << clean.err;
+  EXPECT_EQ(clean.out, "");
+
+  const std::vector<std::pair<std::string, std::string>> quests = {
+      {R"({"rewards": [[{"probability": 10}, {"probability": 10}, {"probability": 10}], [{}], [], [], [], [], []]})",
+       "rewards[0]: warning: the probabilities of the group add up to 30, not 100 percent"},
+      {R"({"supply": [{}, {"itemId": 5000}, {}]})", "supply[1].itemId: warning: item 5000 is not in the item list (0..959)"},
+      {R"({"areas": [{"spawns": [{}, {"monsterId": 200}]}, {"spawns": [{}]}]})",
+       "areas[0].spawns[1].monsterId: warning: monster 200 is not in the monster list (1..78)"},
+      {R"({"areas": [{}, {"areaId": 250}]})", "areas[1].areaId: warning: area 250 is not in the area list (0..179)"},
+      {R"({"starLevel": 99})", "starLevel: warning: star level 99 is none of the levels 1..8 the editor offers"},
+  };
+  std::vector<std::string> files;
+  std::string expected;
+  Json expectedJson = Json::array();
+  for (std::size_t i = 0; i < quests.size(); ++i) {
+    const std::string path = Path("q" + std::to_string(i) + ".que").string();
+    const Result dry = Run({"apply", sample, Edits(quests[i].first), "--dry-run"});
+    EXPECT_EQ(dry.exitCode, 0) << dry.err;
+    EXPECT_NE(dry.err.find("orba2_questtool: new problem: " + quests[i].second + "\n"), std::string::npos) << dry.err;
+    ASSERT_EQ(Run({"apply", sample, Edits(quests[i].first), "--output", path}).exitCode, 0);
+    files.push_back(path);
+    expected += path + ": " + quests[i].second + "\n";
+    const std::size_t colon = quests[i].second.find(": warning: ");
+    expectedJson.push_back({{"file", path},
+                            {"path", quests[i].second.substr(0, colon)},
+                            {"severity", "warning"},
+                            {"message", quests[i].second.substr(colon + 11)}});
+  }
+  std::vector<std::string> args = {"check"};
+  args.insert(args.end(), files.begin(), files.end());
+  Result r = Run(args);
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(r.out, expected);
+
+  args.push_back("--json");
+  r = Run(args);
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  Json lines = Json::array();
+  std::istringstream out(r.out);
+  for (std::string line; std::getline(out, line);) lines.push_back(Json::parse(line));
+  EXPECT_EQ(lines, expectedJson);
+
+  // An empty slot says so; a file that cannot be read is trouble (exit 2),
+  // and the other files are still checked.
+  const std::string save = Save("s.bin", test::StarterQuestImage(), 1);
+  Bytes bytes = ReadBytes(save);
+  std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(kSlotOffsets[2]), kQuestImageSize, 0);
+  WriteBytes(save, bytes.data(), bytes.size());
+  r = Run({"check", save, "--slot", "2"});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(r.out, save + ": warning: the quest is empty: every byte of the block is zero\n");
+  EXPECT_EQ(Run({"check", save, "--slot", "1"}).exitCode, 0);
+  r = Run({"check", Path("missing.que").string(), files[4]});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, files[4] + ": " + quests[4].second + "\n");
+  EXPECT_NE(r.err.find("missing.que"), std::string::npos) << r.err;
+  EXPECT_EQ(Run({"check"}).exitCode, 2);
 }
 
 }  // namespace

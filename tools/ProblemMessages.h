@@ -1,0 +1,18 @@
+#pragma once
+// The tool's sentences for the problems of a quest (codec/QuestProblems.h).
+
+#include <string>
+
+#include "codec/QuestProblems.h"
+
+namespace orba::tool {
+
+// "item 5000 is not in the item list (0..959)".
+std::string ProblemMessage(const QuestProblem& problem);
+// "warning" or "note".
+const char* SeverityName(ProblemSeverity severity);
+// "supply[1].itemId: warning: item 5000 is not in the item list (0..959)";
+// a problem of the whole quest has no path in front.
+std::string ProblemLine(const QuestProblem& problem);
+
+}  // namespace orba::tool
