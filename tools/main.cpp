@@ -107,6 +107,14 @@ CLI::Option* AddSlot(CLI::App* command, Options& options, const char* descriptio
       ->type_name("N");
 }
 
+// FILE... and --slot, of a command that reads each file's quest.
+void AddQuestFiles(CLI::App* command, Options& options, const char* slotDescription) {
+  command->add_option("FILE", options.files, "QUE files, or with --slot save-data files ('-': standard input)")
+      ->required()
+      ->type_name("");
+  AddSlot(command, options, slotDescription);
+}
+
 constexpr const char* kForceHelp =
     "Use a file that looks like the other kind anyway (a QUE file is 26,640 bytes, a save-data file at least "
     "342,064)";
@@ -152,10 +160,7 @@ void BuildCommandLine(CommandLine& line) {
   line.dump = AddCommand(line, "dump",
                          "Print each quest as JSON on standard output, one line per file (JSON Lines) with the "
                          "file's path under \"file\"");
-  line.dump->add_option("FILE", o.files, "QUE files, or with --slot save-data files ('-': standard input)")
-      ->required()
-      ->type_name("");
-  AddSlot(line.dump, o, "Read the quest of slot N (1, 2 or 3) of each save-data file");
+  AddQuestFiles(line.dump, o, "Read the quest of slot N (1, 2 or 3) of each save-data file");
   line.dump->add_flag("--pretty", o.pretty, "Indent the JSON (a single FILE)");
   line.dump->add_flag("--names", o.names,
                       "Add the catalogue names beside the identifiers (itemName, areaName, monsterName)");
@@ -213,10 +218,7 @@ void BuildCommandLine(CommandLine& line) {
                           "Print what looks wrong in each quest, one problem a line: identifiers the name lists "
                           "lack, reward groups not adding up to 100, counts of 0, codes no selector offers, an "
                           "empty slot (warnings and notes; nothing is changed)");
-  line.check->add_option("FILE", o.files, "QUE files, or with --slot save-data files ('-': standard input)")
-      ->required()
-      ->type_name("");
-  AddSlot(line.check, o, "Check the quest of slot N (1, 2 or 3) of each save-data file");
+  AddQuestFiles(line.check, o, "Check the quest of slot N (1, 2 or 3) of each save-data file");
   line.check->add_flag("--json", o.json,
                        "Print JSON Lines of {\"file\", \"path\", \"severity\", \"message\"} instead");
   AddCatalogue(line.check, o);
