@@ -29,6 +29,29 @@ CommandLineResult Fail(const QString& message) {
                                    QStringLiteral(" --help'.\n")};
 }
 
+// Qt's parse errors ("Unknown option 'bogus'.", "Missing value after
+// '--slot'.") in the words the tool uses: lowercase, the option as typed.
+QString ParseErrorText(const QCommandLineParser& parser, const QStringList& arguments) {
+  const QStringList unknown = parser.unknownOptionNames();
+  if (!unknown.isEmpty()) {
+    QString typed = QStringLiteral("--") + unknown.front();
+    for (const QString& argument : arguments) {
+      const QString name = argument.section(u'=', 0, 0);
+      if (name == QStringLiteral("-") + unknown.front() || name == QStringLiteral("--") + unknown.front()) {
+        typed = name;
+        break;
+      }
+    }
+    return QStringLiteral("unknown option '%1'").arg(typed);
+  }
+  const QString text = parser.errorText();
+  const qsizetype quote = text.indexOf(u'\'');
+  if (text.startsWith(QStringLiteral("Missing value")) && quote >= 0) {
+    return text.mid(quote + 1, text.lastIndexOf(u'\'') - quote - 1) + QStringLiteral(" needs a value");
+  }
+  return text.left(1).toLower() + text.mid(1).chopped(text.endsWith(u'.') ? 1 : 0);
+}
+
 bool IsEnvSet(const char* name) { return !qEnvironmentVariable(name).isEmpty(); }
 
 }  // namespace
@@ -42,9 +65,10 @@ CommandLineResult ParseCommandLine(const QStringList& arguments) {
   parser.setApplicationDescription(QStringLiteral("ORBA2_QUEST: the quest editor.\n"
                                                   "Opens FILE at start: a QUE file, or with --slot a slot of a "
                                                   "save-data file (slot 1 when --slot is left out)."));
-  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
-  const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                   QStringLiteral("Show the version."));
+  // The same -h/--help, -V/--version and version line as orba2_questtool.
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Print this help and exit"));
+  const QCommandLineOption version({QStringLiteral("V"), QStringLiteral("version")},
+                                   QStringLiteral("Print the version and exit"));
   const QCommandLineOption slot(QStringLiteral("slot"), QStringLiteral("Open FILE's save-data slot N (1, 2 or 3)."),
                                 QStringLiteral("N"));
   parser.addOption(help);
@@ -63,9 +87,13 @@ CommandLineResult ParseCommandLine(const QStringList& arguments) {
     }
     ours << argument;
   }
-  if (!parser.parse(ours)) return Fail(parser.errorText());
+  if (!parser.parse(ours)) return Fail(ParseErrorText(parser, ours));
   if (parser.isSet(help)) return {std::nullopt, 0, Usage(parser), {}};
-  if (parser.isSet(version)) return {std::nullopt, 0, kProgram + QStringLiteral(" ") + QStringLiteral(ORBA_VERSION) + u'\n' + LicenceText() + u'\n', {}};
+  if (parser.isSet(version)) {
+    return {std::nullopt, 0,
+            kProgram + QStringLiteral(" (ORBA2_QUEST) ") + QStringLiteral(ORBA_VERSION) + u'\n' + LicenceText() + u'\n',
+            {}};
+  }
 
   const QStringList files = parser.positionalArguments();
   if (files.size() > 1) return Fail(QStringLiteral("only one FILE can be opened"));
@@ -73,7 +101,9 @@ CommandLineResult ParseCommandLine(const QStringList& arguments) {
   if (parser.isSet(slot)) {
     bool number = false;
     start.slot = parser.value(slot).toInt(&number);
-    if (!number || start.slot < 1 || start.slot > 3) return Fail(QStringLiteral("--slot takes 1, 2 or 3"));
+    if (!number || start.slot < 1 || start.slot > 3) {
+      return Fail(QStringLiteral("--slot takes 1..3, not %1").arg(parser.value(slot)));
+    }
     if (files.isEmpty()) return Fail(QStringLiteral("--slot needs a FILE"));
   }
   if (!files.isEmpty()) start.file = files.front();

@@ -36,7 +36,7 @@ std::string ReadLimited(int fd, const std::string& name) {
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      FileFailure("Cannot read", name, errno);
+      FileFailure("cannot read", name, errno);
     }
     text.append(buffer, static_cast<std::size_t>(n));
     if (text.size() > kEditsLimit) Refuse(name, "edits are limited to " + LimitText());
@@ -55,14 +55,14 @@ std::string ReadEditsText(const std::string& path) {
   if (path == kStandardInput) return ReadLimited(STDIN_FILENO, EditsName(path));
   // Non-blocking, so that opening a FIFO does not wait for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) FileFailure("Cannot open", path, errno);
+  if (fd < 0) FileFailure("cannot open", path, errno);
   struct FdCloser {
     int fd;
     ~FdCloser() { ::close(fd); }
   } closer{fd};
   struct stat st;
-  if (::fstat(fd, &st) != 0) FileFailure("Cannot read", path, errno);
-  if (S_ISDIR(st.st_mode)) FileFailure("Cannot read", path, EISDIR);
+  if (::fstat(fd, &st) != 0) FileFailure("cannot read", path, errno);
+  if (S_ISDIR(st.st_mode)) FileFailure("cannot read", path, EISDIR);
   if (!S_ISREG(st.st_mode)) {
     Refuse(path, std::string("is ") + FileTypeName(st.st_mode) +
                      ", not a regular file (give '-' to read edits from standard input)");

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <set>
 #include <span>
 #include <type_traits>
 #include <variant>
@@ -560,6 +561,87 @@ std::optional<EditError> ApplyQuestEdits(const Json& edits, const QuestImage& im
   model = std::move(editedModel);
   texts = std::move(editedTexts);
   return std::nullopt;
+}
+
+namespace {
+
+// RFC 6901: "~" is written "~0" and "/" "~1" in a reference token.
+void AppendToken(std::string& pointer, std::string_view token) {
+  pointer += '/';
+  for (char c : token) {
+    if (c == '~') pointer += "~0";
+    else if (c == '/') pointer += "~1";
+    else pointer += c;
+  }
+}
+
+// The outermost member or row on the way to `pointer` that `document` lacks:
+// a row one quest holds and the other does not is added or removed whole.
+Json::json_pointer FirstMissing(Json::json_pointer pointer, const Json& document) {
+  while (!pointer.empty() && !document.contains(pointer.parent_pointer())) pointer = pointer.parent_pointer();
+  return pointer;
+}
+
+Json Operation(const char* op, const Json::json_pointer& path) { return Json{{"op", op}, {"path", path.to_string()}}; }
+
+Json Operation(const char* op, const Json::json_pointer& path, const Json& value) {
+  Json operation = Operation(op, path);
+  operation["value"] = value;
+  return operation;
+}
+
+}  // namespace
+
+std::string JsonPointerOf(std::string_view path) {
+  std::string pointer;
+  std::size_t at = 0;
+  while (at < path.size()) {
+    if (path[at] == '.') ++at;
+    if (path[at] == '[') {
+      const std::size_t close = path.find(']', at);
+      AppendToken(pointer, path.substr(at + 1, close - at - 1));
+      at = close == std::string_view::npos ? path.size() : close + 1;
+      continue;
+    }
+    const std::size_t end = std::min(path.find_first_of(".[", at), path.size());
+    AppendToken(pointer, path.substr(at, end - at));
+    at = end;
+  }
+  return pointer;
+}
+
+Json QuestChangesPatch(const std::vector<QuestChange>& changes, const Json& before, const Json& after) {
+  Json tests = Json::array();
+  Json replaces = Json::array();
+  std::vector<Json> removes;
+  Json adds = Json::array();
+  std::set<std::string> whole;  // rows already added or removed
+  for (const QuestChange& change : changes) {
+    const Json::json_pointer field(JsonPointerOf(change.path));
+    const bool old = before.contains(field);
+    const bool now = after.contains(field);
+    if (old && now) {
+      tests.push_back(Operation("test", field, before.at(field)));
+      replaces.push_back(Operation("replace", field, after.at(field)));
+    } else if (now) {
+      const Json::json_pointer row = FirstMissing(field, before);
+      if (whole.insert(row.to_string()).second) adds.push_back(Operation("add", row, after.at(row)));
+    } else if (old) {
+      const Json::json_pointer row = FirstMissing(field, after);
+      if (whole.insert(row.to_string()).second) {
+        tests.push_back(Operation("test", row, before.at(row)));
+        removes.push_back(Operation("remove", row));
+      }
+    }
+    // A change neither document shows (bytes the dump leaves out) has no
+    // place in a patch of dumps.
+  }
+  Json patch = std::move(tests);
+  for (Json& operation : replaces) patch.push_back(std::move(operation));
+  // Later rows first, so that each remove finds its row where the dump had it.
+  for (auto operation = removes.rbegin(); operation != removes.rend(); ++operation) patch.push_back(*operation);
+  for (Json& operation : adds) patch.push_back(std::move(operation));
+  return patch;
 }
 
 }  // namespace orba

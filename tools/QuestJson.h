@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "codec/QuestChanges.h"
 #include "quest/QuestModel.h"
 
 namespace orba {
@@ -65,5 +66,18 @@ std::optional<EditError> ApplyQuestEdits(const Json& edits, const QuestImage& im
 // Errors name the operation by its position ("operation 2 (replace /x)").
 std::optional<EditError> ApplyQuestPatch(const Json& patch, const QuestImage& image, QuestModel& model,
                                          QuestTexts& texts);
+
+// A path of the change description as a JSON Pointer (RFC 6901):
+// "rewards[0][2].itemId" -> "/rewards/0/2/itemId", "texts.client" ->
+// "/texts/client". Machine-readable output names fields this way; text keeps
+// the readable form.
+std::string JsonPointerOf(std::string_view path);
+
+// The changes from `before` to `after` (QuestToJson of either quest) as a JSON
+// Patch (RFC 6902) that turns the one into the other: first a "test" of every
+// old value, then a "replace" of every changed field, then the rows only
+// `before` holds removed (the last first) and the rows only `after` holds
+// added, each as one "remove" or "add" of the whole row.
+Json QuestChangesPatch(const std::vector<QuestChange>& changes, const Json& before, const Json& after);
 
 }  // namespace orba

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -27,7 +28,20 @@ void UsageError(const std::string& message) {
   throw ToolError{kExitUsage, message + "\nTry '" + std::string(kProgram) + " --help'."};
 }
 
-void Note(const std::string& message) { std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str()); }
+// Every message reads "orba2_questtool: message", lowercase after the name;
+// the file layer's messages start a sentence ("Cannot open ...") and are
+// lowered here. A word in capitals ("QUE", "EDITS") stays.
+std::string MessageStyle(std::string message) {
+  if (message.size() > 1 && std::isupper(static_cast<unsigned char>(message[0])) &&
+      std::islower(static_cast<unsigned char>(message[1]))) {
+    message[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(message[0])));
+  }
+  return message;
+}
+
+void Note(const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", kProgram, MessageStyle(message).c_str());
+}
 
 namespace {
 
@@ -87,7 +101,7 @@ std::string ReadStandardInput(std::size_t limit) {
     if (n == 0) break;
     bytes.append(buffer, n);
   }
-  if (std::ferror(stdin)) ErrnoFailure("Cannot read", "standard input", errno);
+  if (std::ferror(stdin)) ErrnoFailure("cannot read", "standard input", errno);
   return bytes;
 }
 
@@ -136,7 +150,7 @@ void DecodeLoaded(const QuestImage& bytesRead, QuestImage& image, QuestModel& mo
 
 void WriteToStdout(const void* data, std::size_t size) {
   if (std::fwrite(data, 1, size, stdout) != size || std::fflush(stdout) != 0) {
-    throw ToolError{kExitFile, std::string("Cannot write standard output: ") + std::strerror(errno)};
+    throw ToolError{kExitFile, std::string("cannot write standard output: ") + std::strerror(errno)};
   }
 }
 
@@ -176,7 +190,7 @@ QuestImage Encode(const QuestImage& image, const QuestModel& loaded, const Quest
 // A QUE apply in place must not create the file it was to edit.
 void RequireExistingFile(const std::string& path) {
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) ErrnoFailure("Cannot open", path, errno);
+  if (::stat(path.c_str(), &st) != 0) ErrnoFailure("cannot open", path, errno);
 }
 
 // A block written as a QUE file to `output`: a file, or standard output.
@@ -238,19 +252,11 @@ void CheckLostEdits(const std::vector<LostEdit>& lost, bool force) {
   throw ToolError{kExitUsage, message + "nothing was written; --force writes the other edits anyway"};
 }
 
-Json ChangeValueJson(const ChangeValue& value) {
-  if (const auto* number = std::get_if<std::int64_t>(&value)) return *number;
-  if (const auto* text = std::get_if<std::string>(&value)) return *text;
-  return nullptr;
-}
-
-std::string ChangesJson(const std::vector<QuestChange>& changes) {
-  Json list = Json::array();
-  for (const QuestChange& change : changes) {
-    list.push_back(
-        {{"path", change.path}, {"old", ChangeValueJson(change.before)}, {"new", ChangeValueJson(change.after)}});
-  }
-  return list.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+// The changes as a JSON Patch that `apply` takes to turn A into B.
+std::string ChangesPatch(const std::vector<QuestChange>& changes, const QuestModel& a, const QuestModel& b) {
+  return QuestChangesPatch(changes, QuestToJson(a), QuestToJson(b)).dump(-1, ' ', false,
+                                                                           Json::error_handler_t::replace) +
+         "\n";
 }
 
 QuestModel DecodedQuest(const QuestImage& bytes) {
@@ -376,7 +382,7 @@ int Diff(const Options& options) {
     const QuestModel a = DecodedQuest(ReadQuest(options.files[0], options.slot, options));
     const QuestModel b = DecodedQuest(ReadQuest(options.files[1], options.slotB, options, "--slot-b"));
     const std::vector<QuestChange> changes = DescribeQuestChanges(a, a.loadedTexts, b, b.loadedTexts);
-    PrintToStdout(options.json ? ChangesJson(changes) : FormatQuestChanges(changes));
+    PrintToStdout(options.json ? ChangesPatch(changes, a, b) : FormatQuestChanges(changes));
     return changes.empty() ? kExitDone : kExitDiffer;
   } catch (ToolError& error) {
     error.exitCode = kExitUsage;  // as diff(1): 2 for any trouble

@@ -30,6 +30,10 @@ struct ToolError {
 // A line on stderr that does not end the command ("orba2_questtool: ...").
 void Note(const std::string& message);
 
+// `message` as the tool writes it: its first letter lowered unless it starts
+// a word in capitals.
+std::string MessageStyle(std::string message);
+
 // Everything the command line can set; each command reads what it takes.
 struct Options {
   std::vector<std::string> files;  // the positional arguments, in order

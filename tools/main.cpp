@@ -6,6 +6,10 @@
 // commands.
 
 #include <CLI/CLI.hpp>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -32,6 +36,11 @@ constexpr const char* kSynopsis =
     "  orba2_questtool check FILE... [--slot N] [--json]\n"
     "  orba2_questtool schema\n"
     "  orba2_questtool --help | --version\n";
+
+// What a run without arguments prints on stderr.
+constexpr const char* kShortUsage =
+    "Usage: orba2_questtool dump|apply|extract|insert|diff|schema [OPTION]... [FILE]...\n"
+    "Try 'orba2_questtool --help'.\n";
 
 constexpr const char* kDescription =
     "Dump, edit and copy the quests of QUE files and save-data files.\n"
@@ -80,8 +89,11 @@ struct CommandLine {
   CLI::App* schema = nullptr;
 };
 
+constexpr const char* kHelpHelp = "Print this help and exit";
+
 CLI::App* AddCommand(CommandLine& line, const char* name, const char* description) {
   CLI::App* command = line.app.add_subcommand(name, description);
+  command->set_help_flag("-h,--help", kHelpHelp);
   command->footer(kExitStatus);
   command->group("Commands");
   // Extra arguments are reported by the tool itself, in its own words.
@@ -145,6 +157,46 @@ CLI::Option* AddOutput(CLI::App* command, Options& options, const char* descript
   return command->add_option("--output", options.output, description)->type_name("OUT");
 }
 
+// A number as a person writes it: "0.000000" -> "0".
+std::string PlainNumber(std::string number) {
+  if (number.find('.') == std::string::npos) return number;
+  while (number.back() == '0') number.pop_back();
+  if (number.back() == '.') number.pop_back();
+  return number;
+}
+
+// "--slot: Value 4 not in range 1 to 3" -> "--slot takes 1..3, not 4"; an
+// open range ("0 to 1.79e308") -> "--wait takes a number of 0 or more, not x".
+std::string RangeMessage(const std::string& option, const std::string& what) {
+  const std::size_t value = what.find("Value ") + 6;
+  const std::string given = what.substr(value, what.find(" not in range", value) - value);
+  const std::string bounds = what.substr(what.find("range ") + 6);
+  const std::string low = PlainNumber(bounds.substr(0, bounds.find(" to ")));
+  const std::string high = PlainNumber(bounds.substr(bounds.find(" to ") + 4));
+  const std::string range = high.size() > 20 ? "a number of " + low + " or more" : low + ".." + high;
+  return option + " takes " + range + ", not " + given;
+}
+
+// CLI11's own messages in the tool's words: lowercase, naming the option
+// (or the command whose argument is missing).
+std::string FailureMessage(const CLI::App* app, const CLI::Error& error) {
+  const std::string what = error.what();
+  const std::string name = error.get_name();
+  const std::size_t colon = what.find(": ");
+  const std::string option = colon == std::string::npos ? "" : what.substr(0, colon);
+  if (name == "ValidationError" && what.find("not in range") != std::string::npos) return RangeMessage(option, what);
+  if (name == "ArgumentMismatch" && !option.empty()) return option + " needs a value";
+  if (name == "RequiredError") {
+    // "--slot is required", "FILE is required"
+    const std::string missing = what.substr(0, what.find(' '));
+    for (const CLI::App* command : app->get_subcommands({})) {
+      if (command->parsed()) return command->get_name() + " needs " + missing;
+    }
+    return missing + " is needed";
+  }
+  return MessageStyle(what);
+}
+
 void BuildCommandLine(CommandLine& line) {
   CLI::App& app = line.app;
   Options& o = line.options;
@@ -152,9 +204,11 @@ void BuildCommandLine(CommandLine& line) {
   formatter->label("Positionals", "Arguments");
   app.formatter(formatter);
   app.footer(kFooter);
+  app.failure_message(FailureMessage);
   app.require_subcommand(0, 1);
   app.allow_extras();
-  app.add_flag("--version", line.version, "Print the version and the name lists in use, and exit");
+  app.set_help_flag("-h,--help", kHelpHelp);
+  app.add_flag("-V,--version", line.version, "Print the version and the name lists in use, and exit");
   AddCatalogue(&app, o);
 
   line.dump = AddCommand(line, "dump",
@@ -229,13 +283,17 @@ void BuildCommandLine(CommandLine& line) {
   line.schema = AddCommand(line, "schema", "Print the JSON Schema (draft 2020-12) of what dump prints");
 }
 
-// What the parser left over: an option no command knows, or one file too many.
+// What the parser left over: an option no command knows, or one file too
+// many. CLI11 keeps the "--" that ends the options among them; what follows
+// it is a file, whatever it looks like.
 void CheckLeftovers(const CLI::App& command, std::size_t filesTaken, bool topLevel) {
-  const std::vector<std::string> left = command.remaining();
-  if (left.empty()) return;
-  for (const std::string& arg : left) {
-    if (arg.size() > 1 && arg[0] == '-') UsageError("unknown option '" + arg + "'");
+  std::vector<std::string> left = command.remaining();
+  const auto end = std::find(left.begin(), left.end(), "--");
+  for (auto arg = left.begin(); arg != end; ++arg) {
+    if (arg->size() > 1 && (*arg)[0] == '-') UsageError("unknown option '" + *arg + "'");
   }
+  if (end != left.end()) left.erase(end);
+  if (left.empty()) return;
   if (topLevel) UsageError("unknown command '" + left.front() + "'");
   UsageError(command.get_name() + " takes " + std::to_string(filesTaken) + " file argument" +
              (filesTaken == 1 ? "" : "s") + ", got " + std::to_string(filesTaken + left.size()));
@@ -251,6 +309,11 @@ void CheckStandardStreams(const CommandLine& line) {
     UsageError("apply saves in place: a quest read from standard input needs --output");
   }
   if (line.insert->parsed() && o.files[1] == "-") UsageError("insert writes into SAVE, which must be a file");
+  const bool writesBlock = (line.apply->parsed() && !o.dryRun) || line.extract->parsed();
+  if (writesBlock && o.output == "-" && ::isatty(STDOUT_FILENO) && !o.force) {
+    UsageError("--output -: standard output is a terminal, and a QUE file is binary; redirect it (> FILE, | "
+               "command) or give --force");
+  }
 }
 
 // The name lists: built in, or files from --catalogue DIR and the data
@@ -283,7 +346,7 @@ int Run(int argc, char** argv) {
   CommandLine line;
   BuildCommandLine(line);
   if (argc <= 1) {
-    std::fputs(line.app.help().c_str(), stderr);
+    std::fputs(kShortUsage, stderr);
     return kExitUsage;
   }
   try {
@@ -292,7 +355,7 @@ int Run(int argc, char** argv) {
     PrintToStdout(line.app.help());
     return kExitDone;
   } catch (const CLI::ParseError& error) {
-    UsageError(error.what());
+    UsageError(FailureMessage(&line.app, error));
   }
   CheckLeftovers(line.app, 0, true);
   if (line.version) {
@@ -326,10 +389,10 @@ int main(int argc, char** argv) {
   try {
     return Run(argc, argv);
   } catch (const ToolError& error) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, error.message.c_str());
+    Note(error.message);
     return error.exitCode;
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
+    Note(error.what());
     return kExitFile;
   }
 }

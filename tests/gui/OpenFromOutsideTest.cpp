@@ -86,12 +86,22 @@ class OpenFromOutsideTest : public QObject, EditorWindowFixture {
     QTest::newRow("Qt's own option") << QStringList{"-platform", "offscreen", "a.que"} << true << "a.que" << 0 << 0
                                      << "";
     QTest::newRow("help") << QStringList{"--help"} << false << "" << 0 << 0 << "--slot <N>";
-    QTest::newRow("version") << QStringList{"--version"} << false << "" << 0 << 0 << "orba2_quest " ORBA_TEST_VERSION;
-    QTest::newRow("slot 4") << QStringList{"s.bin", "--slot", "4"} << false << "" << 0 << 2 << "1, 2 or 3";
-    QTest::newRow("slot word") << QStringList{"s.bin", "--slot", "two"} << false << "" << 0 << 2 << "1, 2 or 3";
+    QTest::newRow("version") << QStringList{"--version"} << false << "" << 0 << 0
+                             << "orba2_quest (ORBA2_QUEST) " ORBA_TEST_VERSION "\n";
+    QTest::newRow("-V") << QStringList{"-V"} << false << "" << 0 << 0 << "orba2_quest (ORBA2_QUEST) ";
+    QTest::newRow("-h") << QStringList{"-h"} << false << "" << 0 << 0 << "-V, --version";
+    QTest::newRow("-- ends the options") << QStringList{"--", "-weird.que"} << true << "-weird.que" << 0 << 0 << "";
+    QTest::newRow("slot 4") << QStringList{"s.bin", "--slot", "4"} << false << "" << 0 << 2
+                            << "orba2_quest: --slot takes 1..3, not 4\n";
+    QTest::newRow("slot word") << QStringList{"s.bin", "--slot", "two"} << false << "" << 0 << 2 << "1..3, not two";
+    QTest::newRow("slot without value") << QStringList{"s.bin", "--slot"} << false << "" << 0 << 2
+                                        << "orba2_quest: --slot needs a value\n";
     QTest::newRow("slot without file") << QStringList{"--slot", "1"} << false << "" << 0 << 2 << "needs a FILE";
     QTest::newRow("two files") << QStringList{"a.que", "b.que"} << false << "" << 0 << 2 << "only one FILE";
-    QTest::newRow("unknown option") << QStringList{"--bogus"} << false << "" << 0 << 2 << "bogus";
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << false << "" << 0 << 2
+                                    << "orba2_quest: unknown option '--bogus'\n";
+    QTest::newRow("unknown short option") << QStringList{"-x", "a.que"} << false << "" << 0 << 2
+                                          << "orba2_quest: unknown option '-x'\n";
   }
 
   void commandLine() {
@@ -138,7 +148,7 @@ class OpenFromOutsideTest : public QObject, EditorWindowFixture {
     QVERIFY(program.waitForFinished(60000));
     QCOMPARE(program.exitCode(), 0);
     const QStringList version = QString::fromLocal8Bit(program.readAllStandardOutput()).trimmed().split(u'\n');
-    QCOMPARE(version.value(0), QString("orba2_quest " ORBA_TEST_VERSION));
+    QCOMPARE(version.value(0), QString("orba2_quest (ORBA2_QUEST) " ORBA_TEST_VERSION));
     QCOMPARE(version.value(1), QString("Copyright (c) 2026 The ORBA2_QUEST developers"));
     QVERIFY(version.value(2).startsWith("License: MIT "));
   }

@@ -625,7 +625,7 @@ TEST_F(QuestTool, FailedWritesExitOneAndKeepTheTarget) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4);  // no temporary left
   r = Run({"apply", que, Edits(R"({"place": 1})")}, "ulimit -f 8; ");
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("Cannot back up \"" + que + "\""), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("orba2_questtool: cannot back up \"" + que + "\""), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
   EXPECT_EQ(ReadBytes(que), ImageBytes(image));
 
@@ -690,6 +690,53 @@ TEST_F(QuestTool, UsageAndHelp) {
   }
   const Result version = Run({"--version"});
   EXPECT_EQ(version.out.rfind("orba2_questtool (ORBA2_QUEST) ", 0), 0u) << version.out;
+  EXPECT_EQ(Run({"-V"}).out, version.out);
+}
+
+// The shell's conventions: "--" ends the options, no arguments give a short
+// usage line, every message is "orba2_questtool: message" in lowercase,
+// naming the option, and a QUE file is not written to a terminal.
+TEST_F(QuestTool, ShellConventions) {
+  const std::string weird = Que("-weird.que", SampleImage());
+  const Result dashed = Run({"dump", "--", weird.substr(weird.rfind('/') + 1)}, "cd " + Quoted(dir_.string()) + " && ");
+  ASSERT_EQ(dashed.exitCode, 0) << dashed.err;
+  EXPECT_EQ(Json::parse(dashed.out)["file"], "-weird.que");
+  EXPECT_EQ(Run({"apply", "--", "a", "b", "c"}).err,
+            "orba2_questtool: apply takes 2 file arguments, got 3\nTry 'orba2_questtool --help'.\n");
+
+  const Result bare = Run({});
+  EXPECT_EQ(bare.exitCode, 2);
+  EXPECT_EQ(bare.err.rfind("Usage: orba2_questtool ", 0), 0u) << bare.err;
+  EXPECT_EQ(std::count(bare.err.begin(), bare.err.end(), '\n'), 2) << bare.err;
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"dump", "a.que", "--slot", "4"}, "--slot takes 1..3, not 4"},
+      {{"dump", "a.que", "--slot", "two"}, "--slot takes 1..3, not two"},
+      {{"dump", "a.que", "--slot"}, "--slot needs a value"},
+      {{"dump", "a.que", "--wait", "-1"}, "--wait takes a number of 0 or more, not -1"},
+      {{"extract", "a.bin", "--output", "b.que"}, "extract needs --slot"},
+      {{"diff", "a.que"}, "diff needs B"},
+      {{"dump", "--bogus", "a.que"}, "unknown option '--bogus'"},
+      {{"dump", Path("missing.que").string()}, "cannot open \"" + Path("missing.que").string() + "\""},
+  };
+  for (const Case& c : cases) {
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.err.rfind("orba2_questtool: " + c.message, 0), 0u) << r.err;
+  }
+
+  // A terminal on standard output: `script` gives the tool one.
+  const std::string save = Save("s.bin", SampleImage(), 1);
+  const std::string onTerminal = "script -qec " +
+                                 Quoted(Quoted(ORBA_QUESTTOOL_PATH) + " extract " + Quoted(save) +
+                                        " --slot 1 --output -") +
+                                 " /dev/null";
+  const int status = std::system((onTerminal + " >" + Quoted(Path("tty").string())).c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_NE(ReadText(Path("tty")).find("standard output is a terminal"), std::string::npos) << ReadText(Path("tty"));
 }
 
 // `--slot=N` and `--slot N` are one option; '-' reads the quest or the edits
@@ -889,7 +936,7 @@ TEST_F(QuestTool, EveryWriteOverAFileKeepsABackupFirst) {
   const FileState before = StateOf(que);
   r = Run({"apply", que, Edits(R"({"place": 9})")});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("Cannot back up \"" + que + "\""), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("orba2_questtool: cannot back up \"" + que + "\""), std::string::npos) << r.err;
   EXPECT_EQ(StateOf(que), before);
 }
 
@@ -975,10 +1022,19 @@ TEST_F(QuestTool, DryRunPrintsWhatDiffPrintsAndWritesNothing) {
   EXPECT_EQ(diff.out, dry.out);
   diff = Run({"diff", que, out, "--json"});
   EXPECT_EQ(diff.exitCode, 1) << diff.err;
-  const Json list = Json::parse(diff.out);
-  ASSERT_EQ(list.size(), 3u);
-  EXPECT_EQ(list[0], Json::parse(R"({"path": "contractFee", "old": 300, "new": 100})"));
-  EXPECT_EQ(list[1], Json::parse(R"({"path": "texts.client", "old": "村長", "new": "村"})"));
+  EXPECT_EQ(Json::parse(diff.out), Json::parse(R"([
+      {"op": "test", "path": "/contractFee", "value": 300},
+      {"op": "test", "path": "/texts/client", "value": "村長"},
+      {"op": "test", "path": "/supply/0/itemId", "value": 1},
+      {"op": "replace", "path": "/contractFee", "value": 100},
+      {"op": "replace", "path": "/texts/client", "value": "村"},
+      {"op": "replace", "path": "/supply/0/itemId", "value": 40}])"));
+  // The patch turns the first quest into the second.
+  const std::string patch = Path("patch.json").string();
+  std::ofstream(patch, std::ios::binary) << diff.out;
+  const Result patched = Run({"apply", que, "-", "--output", Path("patched.que").string()}, "", "", patch);
+  ASSERT_EQ(patched.exitCode, 0) << patched.err;
+  EXPECT_EQ(ReadBytes(Path("patched.que")), ReadBytes(out));
 
   // Equal quests, in any mix of QUE files and slots.
   const std::string save = Save("s.bin", SampleImage(), 2);
