@@ -271,7 +271,7 @@ std::string CheckLines(const std::string& path, const std::vector<QuestProblem>&
   for (const QuestProblem& problem : problems) {
     if (json) {
       const Json line = {{"file", path},
-                         {"path", problem.path},
+                         {"path", JsonPointerOf(problem.path)},
                          {"severity", SeverityName(problem.severity)},
                          {"message", ProblemMessage(problem)}};
       lines += line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";

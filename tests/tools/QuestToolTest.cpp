@@ -1152,7 +1152,7 @@ TEST_F(QuestTool, CheckNamesWhatLooksWrong) {
     expected += path + ": " + quests[i].second + "\n";
     const std::size_t colon = quests[i].second.find(": warning: ");
     expectedJson.push_back({{"file", path},
-                            {"path", quests[i].second.substr(0, colon)},
+                            {"path", JsonPointerOf(quests[i].second.substr(0, colon))},
                             {"severity", "warning"},
                             {"message", quests[i].second.substr(colon + 11)}});
   }
