@@ -20,6 +20,9 @@ struct SaveSummary {
   int slot = 0;          // 0: a QUE file, 1 to 3: that slot of a save-data file
   bool newFile = false;  // the save creates the file
   QStringList warnings;
+  // How many of the first warnings the user has answered already (上書き
+  // for a file changed on disk): those alone do not show a hidden summary.
+  qsizetype answeredWarnings = 0;
   QStringList changes;   // one line per changed field
   QString backupNote;    // what happens to the old file; empty when nothing
   bool hideNextTime = false;  // the check box's state when shown

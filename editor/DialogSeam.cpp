@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QStringList>
 
 #include "editor/FileHistory.h"
@@ -100,8 +101,14 @@ Dialogs& Dialogs::instance() { return installed ? *installed : realDialogs(); }
 
 void Dialogs::setInstance(Dialogs* dialogs) { installed = dialogs; }
 
+bool UseQtFileDialog() {
+  const QString chosen = qEnvironmentVariable(kQtFileDialogVariable);
+  if (!chosen.isEmpty()) return chosen != QStringLiteral("0");
+  return QSettings(QStringLiteral("orba2_quest"), QStringLiteral("orba2_quest")).value(kQtFileDialogKey, false).toBool();
+}
+
 void PrepareQuestFileDialog(QFileDialog& dialog, const QString& startPath, const QString& filter) {
-  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setOption(QFileDialog::DontUseNativeDialog, UseQtFileDialog());
   dialog.setNameFilters(QtFileFilter(filter).split(QStringLiteral(";;")));
   const QStringList patterns = filter.split(u'|');
   const QString firstPattern = patterns.size() > 1 ? patterns[1].trimmed() : QString();

@@ -55,9 +55,18 @@ class Dialogs {
 // others get it added; the blanks around the separators are dropped.
 QString QtFileFilter(const QString& filter);
 
+// The file dialogs are the desktop's own where the platform has one (GTK,
+// KDE, the XDG portal), otherwise Qt's. Qt's dialog (in the application's
+// translation, with the recent folders as its history) is used everywhere
+// when the environment variable ORBA2_QUEST_QT_FILE_DIALOG is 1, or when it
+// is unset and the setting fileDialog/qt is true; 0 asks for the desktop's.
+inline constexpr char kQtFileDialogVariable[] = "ORBA2_QUEST_QT_FILE_DIALOG";
+inline const QString kQtFileDialogKey = QStringLiteral("fileDialog/qt");
+bool UseQtFileDialog();
+
 class QFileDialog;
-// What the real file dialogs set before they are shown: Qt's own dialog
-// (it follows the application's translation), the start folder and name,
-// the filters, the recent folders as its history, and for a save whose
-// first filter has a pattern "*.ext" that suffix for a name typed without one.
+// What the real file dialogs set before they are shown: which dialog (see
+// UseQtFileDialog), the start folder and name, the filters, the recent
+// folders as its history, and for a save whose first filter has a pattern
+// "*.ext" that suffix for a name typed without one.
 void PrepareQuestFileDialog(QFileDialog& dialog, const QString& startPath, const QString& filter);

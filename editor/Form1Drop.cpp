@@ -40,7 +40,8 @@ void TForm1::OpenQuestFromOutside(const QString& path, int slot) {
   const int previousSlot = SelectedSlot();
   const int opensBefore = openCount;
   SelectSlot(slot);
-  outsideOpenPath = path;
+  // Relative to the folder the program started in, as a shell means it.
+  outsideOpenPath = QFileInfo(path).absoluteFilePath();
   RunUserAction(&TForm1::OpenQuestButtonClick, true);
   outsideOpenPath.clear();
   // Cancelled or failed: the radio buttons show what they showed.

@@ -1,8 +1,11 @@
 // Which file a command opens or saves: the file dialogs, where they start,
-// and the file a quick save writes without asking.
+// the file a quick save writes without asking, and the recent files.
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <utility>
 
@@ -38,7 +41,7 @@ void TForm1::SelectSlot(int slot) {
 void TForm1::RememberQuestFile(const QString& path) {
   lastQuestFile = path;
   lastQuestSlot = SelectedSlot();
-  AddRecentQuestFile(path);
+  AddRecentQuestFile(path, lastQuestSlot);
 }
 
 // The dialog starts with the current file when it is of the kind asked for
@@ -73,11 +76,11 @@ QString TForm1::ChooseSavePath(bool queSelected) {
 }
 
 void TForm1::QuickSaveQuest() {
-  if (!ui->SaveQuestButton->isEnabled()) return;
-  if (lastQuestFile.isEmpty()) {
-    SaveQuestButtonClick();
-    return;
-  }
+  if (ui->SaveQuestButton->isEnabled()) SaveToLastQuestFile();
+}
+
+bool TForm1::SaveToLastQuestFile() {
+  if (lastQuestFile.isEmpty()) return SaveQuest();
   // The same save as "保存", to the file and slot last opened or saved; the
   // radio buttons show that slot, or what they showed when nothing was saved.
   const int selected = SelectedSlot();
@@ -86,4 +89,40 @@ void TForm1::QuickSaveQuest() {
   const bool saved = SaveQuest();
   quickSavePath.clear();
   if (!saved) SelectSlot(selected);
+  return saved;
+}
+
+// The recent files are the context menu of "読込" (a right click or the menu
+// key): each entry opens its file in its slot as a dropped file does, through
+// the unsaved-changes and file-kind questions.
+void TForm1::SetUpRecentFiles() {
+  ui->OpenQuestButton->setContextMenuPolicy(Qt::CustomContextMenu);
+  ui->OpenQuestButton->setToolTip(tr("右クリック: 最近使ったファイル"));
+  connect(ui->OpenQuestButton, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { RecentFilesMenu()->popup(ui->OpenQuestButton->mapToGlobal(at)); });
+}
+
+QString TForm1::RecentQuestText(int index, const RecentQuest& quest) {
+  // "&1" .. "&9", "1&0": the entry's key; a "&" of the path stands for itself.
+  const QString number = index < 9 ? QStringLiteral("&%1").arg(index + 1) : QStringLiteral("1&0");
+  QString path = QDir::toNativeSeparators(quest.path);
+  path.replace(u'&', QStringLiteral("&&"));
+  const QString where = quest.slot == 0 ? tr("QUEファイル") : tr("スロット %1").arg(quest.slot);
+  return tr("%1  %2（%3）").arg(number, path, where);
+}
+
+QMenu* TForm1::RecentFilesMenu() {
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("RecentFilesMenu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  const QList<RecentQuest> quests = RecentQuests();
+  for (qsizetype i = 0; i < quests.size(); ++i) {
+    const RecentQuest quest = quests[i];
+    QAction* entry = menu->addAction(RecentQuestText(static_cast<int>(i), quest));
+    // Once the menu has closed: the open may ask its questions.
+    connect(entry, &QAction::triggered, this, [this, quest] { OpenQuestFromOutside(quest.path, quest.slot); },
+            Qt::QueuedConnection);
+  }
+  if (quests.isEmpty()) menu->addAction(tr("最近使ったファイルはありません"))->setEnabled(false);
+  return menu;
 }

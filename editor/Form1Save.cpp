@@ -164,7 +164,10 @@ bool TForm1::SaveQuestTo(const QString& path) {
   summary.newFile = target.size < 0;
   summary.warnings = SaveWarnings(slot, target.size);
   for (const orba::LostEdit& edit : lost) summary.warnings << LostEditWarning(edit);
-  if (target.changedOnDisk) summary.warnings.prepend(kChangedOnDiskWarning);
+  if (target.changedOnDisk) {
+    summary.warnings.prepend(kChangedOnDiskWarning);
+    summary.answeredWarnings = 1;
+  }
   summary.changes = SaveChanges(target.block, encoded);
   summary.backupNote = BackupNote(path, target.size >= 0);
   if (!ConfirmSaveSummary(summary)) return false;
@@ -298,11 +301,11 @@ bool TForm1::ReportTextOverControlLimit() {
 }
 
 // Shows the summary unless the user asked not to see it and nothing needs a
-// warning. False when the user cancelled.
+// warning the user has not answered yet. False when the user cancelled.
 bool TForm1::ConfirmSaveSummary(SaveSummary& summary) {
   QSettings settings = Settings();
   summary.hideNextTime = settings.value(kHideSummaryKey, false).toBool();
-  if (summary.hideNextTime && summary.warnings.isEmpty()) return true;
+  if (summary.hideNextTime && summary.warnings.size() <= summary.answeredWarnings) return true;
   ChangeSummaryDialog dialog(summary, this);
   if (Dialogs::instance().execChangeSummary(dialog) != QDialog::Accepted) return false;
   settings.setValue(kHideSummaryKey, dialog.hideNextTime());

@@ -67,7 +67,10 @@ void ReportOpenFailure(QWidget* parent, const QString& path, const orba::FileErr
                                     .arg(path));
     return;
   }
-  Dialogs::instance().warning(parent, QStringLiteral("ERROR"), QStringLiteral("ファイルがオープン出来ません"));
+  // The layout's message, and under it the file and the system's reason.
+  Dialogs::instance().warning(parent, QStringLiteral("ERROR"),
+                              QStringLiteral("ファイルがオープン出来ません\n") +
+                                  (error.message.empty() ? path : QString::fromLocal8Bit(error.message.c_str())));
 }
 
 QStringList MissingCp932Characters(const QString& label, const QString& text) {

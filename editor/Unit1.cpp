@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
@@ -25,6 +26,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "codec/QuestChanges.h"
+#include "editor/AppIdentity.h"
 #include "editor/CommandLine.h"
 #include "editor/DialogSeam.h"
 #include "editor/GridTable.h"
@@ -271,6 +273,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
   SetUpShortcuts();
   ConnectTextRooms();
   SetUpDrops();
+  SetUpRecentFiles();
 }
 
 TForm1::~TForm1() { delete ui; }
@@ -278,6 +281,7 @@ TForm1::~TForm1() { delete ui; }
 void TForm1::SetUpWindow() {
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
+  setWindowIcon(ApplicationIcon());
   PlaceOnScreen();
   ui->PageControl1->setCurrentWidget(ui->TabSheet1);
   // No selector has a selection until a quest is shown.
@@ -463,11 +467,12 @@ void TForm1::CommitPendingNumberEdit() {
     if (focused == edit) (this->*exit)();
 }
 
-// 保存 runs the save command; the caller goes on only when it saved.
+// 保存 saves as Ctrl+S does (the save command when the quest has no file
+// yet); the caller goes on only when it saved.
 bool TForm1::ConfirmDiscardChanges() {
   if (!HasUnsavedChanges()) return true;
   switch (Dialogs::instance().askUnsavedChanges(this, QStringLiteral("ORBA_QUEST"), kUnsavedQuestion)) {
-    case UnsavedChoice::Save: return SaveQuest();
+    case UnsavedChoice::Save: return SaveToLastQuestFile();
     case UnsavedChoice::Discard: return true;
     case UnsavedChoice::Cancel: break;
   }
@@ -515,7 +520,7 @@ void TForm1::UpdateTitleBar(const QString& path) {
   // "[*]" is where Qt shows the unsaved-changes mark; one in the path or the
   // name is doubled to stand for itself.
   const auto literal = [](QString text) { return text.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")); };
-  setWindowTitle(QStringLiteral("ORBA_QUEST : ") + literal(path) + QStringLiteral(" : ") +
+  setWindowTitle(QStringLiteral("ORBA_QUEST : ") + literal(QFileInfo(path).absoluteFilePath()) + QStringLiteral(" : ") +
                  literal(FromCp932(orba::CutCp932(name, kTitleNameBytes))) + QStringLiteral("[*]"));
 }
 

@@ -35,6 +35,8 @@
 
 class QLabel;
 class QLineEdit;
+class QMenu;
+struct RecentQuest;
 class QTableWidget;
 struct SaveSummary;
 
@@ -219,6 +221,13 @@ class TForm1 : public QWidget {
   int SelectedSlot() const;  // 0 = QUE file, 1 to 3 = the save-data slot
   void SelectSlot(int slot);
   void RememberQuestFile(const QString& path);
+  // A quick save's save: to the file and slot last opened or saved, or
+  // through the file dialog when there is none. True when it saved.
+  bool SaveToLastQuestFile();
+  // The context menu of "読込" (Form1Files.cpp).
+  void SetUpRecentFiles();
+  QMenu* RecentFilesMenu();
+  static QString RecentQuestText(int index, const RecentQuest& quest);
   void UpdateTitleBar(const QString& path);
   void StoreBasicNumber(QLineEdit* edit, std::int32_t& field);
 

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "editor/AppFont.h"
+#include "editor/AppIdentity.h"
 #include "editor/CommandLine.h"
 #include "editor/DialogSeam.h"
 #include "editor/NameLists.h"
@@ -167,6 +168,7 @@ int main(int argc, char* argv[]) {
     previousMessageHandler = qInstallMessageHandler(ExitOnFatalMessage);
     app.emplace(argc, argv);
     qInstallMessageHandler(previousMessageHandler);
+    SetUpApplicationIdentity();
     InstallJapaneseQtTranslation(*app);
     InstallJapaneseFontFallback();
     LoadNameLists();

@@ -4,7 +4,10 @@
 // replace question for a slot.
 
 #include <QDir>
+#include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QMenu>
+#include <QSettings>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -15,6 +18,7 @@
 #include "FakeDialogs.h"
 #include "codec/QuestCodec.h"
 #include "editor/AppFont.h"
+#include "editor/DialogSeam.h"
 #include "editor/FileHistory.h"
 #include "editor/Unit1.h"
 #include "storage/QuestFile.h"
@@ -52,6 +56,29 @@ std::int32_t QuestNumberIn(const QByteArray& block) {
   return model.questNumber;
 }
 
+// Right-clicks 読込 (a context-menu event, as the mouse or the menu key sends
+// it) and returns the menu shown.
+QMenu* ShowRecentFilesMenu(TForm1& form) {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // menus closed before
+  QPushButton* button = form.ui->OpenQuestButton;
+  QContextMenuEvent event(QContextMenuEvent::Mouse, button->rect().center(), button->mapToGlobal(button->rect().center()));
+  QApplication::sendEvent(button, &event);
+  for (QMenu* menu : form.findChildren<QMenu*>("RecentFilesMenu"))
+    if (menu->isVisible()) return menu;
+  return nullptr;
+}
+
+// Clicks the menu's entry `number` (1 = the first) and lets its open run.
+void Choose(QMenu* menu, int number) {
+  QAction* entry = menu->actions().at(number - 1);
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+  QCoreApplication::processEvents();
+}
+
+void Retype(QWidget* edit, const QString& text) {
+  TypeOver(edit, text);
+}
+
 }  // namespace
 
 class FileCommandsTest : public QObject, EditorWindowFixture {
@@ -63,6 +90,8 @@ class FileCommandsTest : public QObject, EditorWindowFixture {
   void init() { QVERIFY(StartEditor()); }
 
   void cleanup() { StopEditor(); }
+
+  QMenu* ShowRecentFilesMenu() { return ::ShowRecentFilesMenu(*form); }
 
   void shortcutsRunOpenAndSave() {
     const QString path = file("a.que");
@@ -202,6 +231,16 @@ class FileCommandsTest : public QObject, EditorWindowFixture {
     QVERIFY(QFile::exists(file("c.dat")));
   }
 
+  void recentFilesKeepTheirSlots() {
+    AddRecentQuestFile(dir->filePath("s.bin"), 2);
+    AddRecentQuestFile(dir->filePath("a.que"), 0);
+    AddRecentQuestFile(dir->filePath("s.bin"), 3);
+    AddRecentQuestFile(dir->filePath("s.bin"), 2);
+    const QList<RecentQuest> expected = {{dir->filePath("s.bin"), 2}, {dir->filePath("s.bin"), 3}, {dir->filePath("a.que"), 0}};
+    QCOMPARE(RecentQuests(), expected);
+    QCOMPARE(RecentQuestFiles(), QStringList({dir->filePath("s.bin"), dir->filePath("s.bin"), dir->filePath("a.que")}));
+  }
+
   void recentFilesKeepTheLastTen() {
     for (int i = 0; i < 12; ++i) AddRecentQuestFile(dir->filePath(QString("sub%1/q.que").arg(i % 11)));
     const QStringList recent = RecentQuestFiles();
@@ -213,8 +252,88 @@ class FileCommandsTest : public QObject, EditorWindowFixture {
     QCOMPARE(RecentQuestFolders().front(), dir->filePath("sub0"));
   }
 
-  // What the real dialog is set to before it is shown.
+  // The recent files as the context menu of 読込: each with its slot, newest
+  // first; an entry opens its file in its slot through the unsaved-changes
+  // and file-kind questions.
+  void recentFilesMenuOpensFileAndSlot() {
+    QMenu* menu = ShowRecentFilesMenu();
+    QVERIFY(menu);
+    QCOMPARE(menu->actions().size(), 1);
+    QVERIFY(!menu->actions()[0]->isEnabled());  // none yet
+    menu->close();
+
+    const QString que = file("a & b.que");
+    QVERIFY(WriteAll(que, Bytes(Quest(5, 1))));
+    const QString bin = file("s.bin");
+    QVERIFY(WriteAll(bin, SaveData()));
+    open(que);
+    QTest::mouseClick(form->ui->BINRadio2, Qt::LeftButton);
+    open(bin);
+    QCOMPARE(form->model().questNumber, 200);
+
+    menu = ShowRecentFilesMenu();
+    QVERIFY(menu);
+    QStringList entries;
+    for (const QAction* action : menu->actions()) entries << action->text();
+    QCOMPARE(entries, QStringList({"&1  " + bin + "（スロット 2）", "&2  " + QString(que).replace("&", "&&") + "（QUEファイル）"}));
+
+    // An edit, then the QUE file from the menu: the question first (破棄).
+    Retype(form->ui->GPointEdit, "77");
+    dialogs->unsavedChoices = {UnsavedChoice::Discard};
+    Choose(menu, 2);
+    QCOMPARE(dialogs->messages.size(), std::size_t(1));
+    QCOMPARE(dialogs->messages[0].kind, QString("unsaved"));
+    QCOMPARE(form->openedPath(), que);
+    QVERIFY(form->ui->QueRadio->isChecked());
+    QCOMPARE(form->model().questNumber, 5);
+    QCOMPARE(dialogs->fileDialogs.size(), std::size_t(2));  // no dialog for the menu's open
+
+    // Slot 2 again, now too short for the slot: the file-kind question (キャンセル).
+    QVERIFY(WriteAll(bin, SaveData().left(static_cast<qsizetype>(orba::kSlotOffsets[2]))));
+    menu = ShowRecentFilesMenu();
+    QVERIFY(menu);
+    Choose(menu, 2);  // the QUE file is the newest now
+    QCOMPARE(dialogs->messages.back().kind, QString("confirm"));
+    QCOMPARE(form->openedPath(), que);
+    QVERIFY(form->ui->QueRadio->isChecked());
+  }
+
+  // What the real dialog is set to before it is shown: the desktop's own
+  // dialog unless Qt's is asked for (the environment decides before the
+  // setting), the same filters either way.
+  void desktopDialogUnlessQtsIsAsked_data() {
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QVariant>("setting");
+    QTest::addColumn<bool>("qtDialog");
+    QTest::newRow("neither") << QByteArray() << QVariant() << false;
+    QTest::newRow("setting") << QByteArray() << QVariant(true) << true;
+    QTest::newRow("variable") << QByteArray("1") << QVariant() << true;
+    QTest::newRow("variable 0 over the setting") << QByteArray("0") << QVariant(true) << false;
+    QTest::newRow("variable 1 over the setting") << QByteArray("1") << QVariant(false) << true;
+  }
+
+  void desktopDialogUnlessQtsIsAsked() {
+    QFETCH(QByteArray, variable);
+    QFETCH(QVariant, setting);
+    QFETCH(bool, qtDialog);
+    const QByteArray before = qgetenv(kQtFileDialogVariable);
+    if (variable.isEmpty())
+      qunsetenv(kQtFileDialogVariable);
+    else
+      qputenv(kQtFileDialogVariable, variable);
+    QSettings settings("orba2_quest", "orba2_quest");
+    if (setting.isValid()) settings.setValue(kQtFileDialogKey, setting);
+    settings.sync();
+    QFileDialog dialog;
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    PrepareQuestFileDialog(dialog, dir->path(), "BIN files (*.bin)|*.bin | All files (*.*)|*.*");
+    qputenv(kQtFileDialogVariable, before);
+    QCOMPARE(dialog.testOption(QFileDialog::DontUseNativeDialog), qtDialog);
+    QCOMPARE(dialog.nameFilters(), QStringList({"BIN files (*.bin)", "All files (*.*)"}));
+  }
+
   void realDialogIsPrepared() {
+    qputenv(kQtFileDialogVariable, "1");
     AddRecentQuestFile(dir->filePath("x.que"));
     QVERIFY(QDir(dir->path()).mkdir("folder"));
     const QString filter = "QUEST files (*.que)|*.QUE | All files (*.*)|*.*";

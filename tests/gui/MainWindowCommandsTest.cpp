@@ -17,7 +17,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTest>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 #include "EditorTestHelpers.h"
@@ -190,7 +192,12 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     QCOMPARE(dialogs->messages.size(), size_t(1));
     QCOMPARE(dialogs->messages[0].kind, QString("warning"));
     QCOMPARE(dialogs->messages[0].caption, QString("ERROR"));
-    QCOMPARE(dialogs->messages[0].text, QString("ファイルがオープン出来ません"));
+    // The layout's message, and under it the file and the system's reason.
+    const QStringList lines = dialogs->messages[0].text.split(u'\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], QString("ファイルがオープン出来ません"));
+    QVERIFY(lines[1].contains(file("missing.que")));
+    QVERIFY(lines[1].contains(QString::fromLocal8Bit(std::strerror(ENOENT))));
     QCOMPARE(ShownTitle(*form), QString("ORBA_QUEST"));
     QVERIFY(!form->ui->SaveQuestButton->isEnabled());
 
@@ -202,7 +209,7 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     const QString title = form->windowTitle();
     open(file("missing.que"));
     QCOMPARE(dialogs->messages.size(), size_t(2));
-    QCOMPARE(dialogs->messages[1].text, QString("ファイルがオープン出来ません"));
+    QCOMPARE(dialogs->messages[1].text, dialogs->messages[0].text);
     QCOMPARE(form->windowTitle(), title);
     QCOMPARE(Bytes(form->image()), Bytes(quest));
     QCOMPARE(form->ui->QuestNameEdit->text(), QString("残る"));
@@ -527,7 +534,8 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     save(file("none.bin"));
     QCOMPARE(dialogs->messages.size(), size_t(1));
     QCOMPARE(dialogs->messages[0].caption, QString("ERROR"));
-    QCOMPARE(dialogs->messages[0].text, QString("ファイルがオープン出来ません"));
+    QCOMPARE(dialogs->messages[0].text.section(u'\n', 0, 0), QString("ファイルがオープン出来ません"));
+    QVERIFY(dialogs->messages[0].text.section(u'\n', 1).contains(file("none.bin")));
     QVERIFY(!QFile::exists(file("none.bin")));
     QCOMPARE(form->windowTitle(), title);
   }

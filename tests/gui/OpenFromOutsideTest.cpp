@@ -1,12 +1,14 @@
 // Quests opened from outside the window: the command line (parsed, and the
 // program run without a display) and files dropped on the window.
 
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <memory>
@@ -15,6 +17,8 @@
 #include "FakeDialogs.h"
 #include "codec/QuestCodec.h"
 #include "editor/AppFont.h"
+#include "editor/AppIdentity.h"
+#include "editor/FileHistory.h"
 #include "editor/CommandLine.h"
 #include "editor/Unit1.h"
 #include "storage/QuestFile.h"
@@ -153,6 +157,36 @@ class OpenFromOutsideTest : public QObject, EditorWindowFixture {
     QVERIFY(version.value(2).startsWith("License: MIT "));
   }
 
+  // A file named relative to the folder the program started in: the window
+  // keeps and shows it by its absolute path, as after a dialog's open.
+  void relativePathIsShownAbsolute() {
+    const QString started = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir->path()));
+    form->OpenQuestFromOutside("one.que", 0);
+    QVERIFY(QDir::setCurrent(started));
+    QCOMPARE(form->openedPath(), quePath);
+    QVERIFY(ShownTitle(*form).startsWith("ORBA_QUEST : " + quePath + " : "));
+    QCOMPARE(RecentQuestFiles().value(0), quePath);
+  }
+
+  // The desktop matches the window to its entry: the entry's name is the
+  // desktop file name, its StartupWMClass the program's name (the X class),
+  // and the window has the entry's icon in every size.
+  void windowMatchesTheDesktopEntry() {
+    SetUpApplicationIdentity();
+    QSettings entry(ORBA_SOURCE_DIR "/data/org.orba2quest.editor.desktop", QSettings::IniFormat);
+    entry.beginGroup("Desktop Entry");
+    QCOMPARE(QGuiApplication::desktopFileName() + ".desktop", QString("org.orba2quest.editor.desktop"));
+    QCOMPARE(entry.value("StartupWMClass").toString(), QCoreApplication::applicationName());
+    QCOMPARE(entry.value("Icon").toString(), QGuiApplication::desktopFileName());
+    QList<QSize> sizes;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) sizes << QSize(size, size);
+    QCOMPARE(form->windowIcon().availableSizes(), sizes);
+    QCOMPARE(QApplication::windowIcon().availableSizes(), sizes);
+    QCOMPARE(form->windowIcon().pixmap(48).toImage().pixelColor(24, 24),
+             QImage(ORBA_SOURCE_DIR "/data/icons/48x48/org.orba2quest.editor.png").pixelColor(24, 24));
+  }
+
   // What the program does with FILE and --slot once its window is up.
   void commandLineFileOpensInItsSlot() {
     form->OpenQuestFromOutside(binPath, 3);
@@ -167,7 +201,8 @@ class OpenFromOutsideTest : public QObject, EditorWindowFixture {
 
     // A file that is not there: the open's error, the radio buttons as they were.
     form->OpenQuestFromOutside(dir->filePath("missing.bin"), 2);
-    QCOMPARE(dialogs->messages.back().text, QString("ファイルがオープン出来ません"));
+    QCOMPARE(dialogs->messages.back().text.section(u'\n', 0, 0), QString("ファイルがオープン出来ません"));
+    QVERIFY(dialogs->messages.back().text.section(u'\n', 1).contains(dir->filePath("missing.bin")));
     QVERIFY(form->ui->QueRadio->isChecked());
     QCOMPARE(form->model().questNumber, 7);
   }

@@ -149,6 +149,23 @@ class SaveFileGuardsTest : public QObject {
              2);
   }
 
+  // With the summary hidden, 上書き is the one question of the save: the
+  // summary does not come back for the change the user has just answered.
+  void hiddenSummaryStaysHiddenAfterOverwrite() {
+    const orba::QuestImage quest = SampleImage(5);
+    const QString path = fx->openWritten(quest);
+    QSettings("orba2_quest", "orba2_quest").setValue("saveSummary/hide", true);
+    ChangeBehindTheEditor(path, 20000);
+    Retype(fx->form->ui->GPointEdit, "9");
+    fx->dialogs.confirmations = {true};
+    fx->save(path);
+    QVERIFY(fx->dialogs.summaries.empty());
+    QCOMPARE(fx->dialogs.messages.at(0).kind, QString("confirm"));
+    orba::QuestModel expected = Decoded(quest);
+    expected.gPoint = 9;
+    QCOMPARE(ReadAll(path), Predicted(quest, expected, expected.loadedTexts));
+  }
+
   void changedWhileTheSummaryIsOpen() {
     const orba::QuestImage quest = SampleImage(4);
     const QString path = fx->openWritten(quest);

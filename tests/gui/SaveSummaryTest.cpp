@@ -417,42 +417,65 @@ class SaveSummaryTest : public QObject {
     fx->open(fx->file("a.que"));
     Retype(fx->form->ui->BassokuEdit, "321");
 
-    // 保存 runs the save: its file dialog, its summary; then the open goes on.
+    // 保存 saves as Ctrl+S does: into the file opened, no file dialog, the
+    // summary once; then the open goes on.
     fx->dialogs.unsavedChoices = {UnsavedChoice::Save};
-    fx->dialogs.fileNames << fx->file("a.que") << fx->file("b.que");
+    fx->dialogs.fileNames << fx->file("b.que");
     fx->form->ui->OpenQuestButton->click();
     QCOMPARE(fx->dialogs.messages.size(), size_t(2));
     QCOMPARE(fx->dialogs.messages[0].kind, QString("unsaved"));
     QCOMPARE(fx->dialogs.messages[1].kind, QString("information"));  // the backup
-    QCOMPARE(fx->dialogs.fileDialogs.size(), size_t(3));
-    QCOMPARE(fx->dialogs.fileDialogs[1].save, true);
+    QCOMPARE(fx->dialogs.fileDialogs.size(), size_t(2));  // the two opens
+    QCOMPARE(fx->dialogs.fileDialogs[1].save, false);
     QCOMPARE(fx->dialogs.summaries.size(), size_t(1));
     orba::QuestModel expected = Decoded(first);
     expected.penaltyFee = 321;
     QCOMPARE(ReadAll(fx->file("a.que")), Predicted(first, expected, expected.loadedTexts));
     QCOMPARE(fx->form->openedPath(), fx->file("b.que"));
 
-    // 保存 whose save is cancelled: the quest and its edit stay.
+    // 保存 whose save is cancelled: the quest and its edit stay, no dialog
+    // for the open.
     Retype(fx->form->ui->BassokuEdit, "322");
     fx->dialogs.unsavedChoices = {UnsavedChoice::Save};
-    fx->dialogs.fileNames << fx->file("b.que") << fx->file("a.que");
     fx->dialogs.changeSummary = PressCancel;
     fx->form->ui->OpenQuestButton->click();
+    QCOMPARE(fx->dialogs.fileDialogs.size(), size_t(2));
     QCOMPARE(fx->form->openedPath(), fx->file("b.que"));
     QCOMPARE(fx->form->model().penaltyFee, 322);
     QCOMPARE(ReadAll(fx->file("b.que")), Bytes(second));
-    fx->dialogs.fileNames.clear();
 
-    // Closing: 保存 saves and closes, キャンセル keeps the window.
+    // Closing: 保存 saves into the file and closes, キャンセル keeps the window.
     fx->dialogs.unsavedChoices = {UnsavedChoice::Cancel};
     QVERIFY(!fx->form->close());
     fx->dialogs.changeSummary = nullptr;
     fx->dialogs.unsavedChoices = {UnsavedChoice::Save};
-    fx->dialogs.fileNames << fx->file("c.que");
     QVERIFY(fx->form->close());
+    QCOMPARE(fx->dialogs.fileDialogs.size(), size_t(2));
     expected = Decoded(second);
     expected.penaltyFee = 322;
-    QCOMPARE(ReadAll(fx->file("c.que")), Predicted(second, expected, expected.loadedTexts));
+    QCOMPARE(ReadAll(fx->file("b.que")), Predicted(second, expected, expected.loadedTexts));
+  }
+
+  // A slot opened from a save-data file: 保存 writes that slot, whatever the
+  // radio buttons show by then.
+  void unsavedSaveGoesToTheSlotOpened() {
+    const std::array<orba::QuestImage, 3> quests = {SampleImage(18), SampleImage(19), SampleImage(20)};
+    const QByteArray data = SaveData(quests);
+    WriteAll(fx->file("s.bin"), data);
+    QTest::mouseClick(fx->form->ui->BINRadio2, Qt::LeftButton);
+    fx->open(fx->file("s.bin"));
+    Retype(fx->form->ui->BassokuEdit, "45");
+    QTest::mouseClick(fx->form->ui->QueRadio, Qt::LeftButton);
+    fx->dialogs.unsavedChoices = {UnsavedChoice::Save};
+    QVERIFY(fx->form->close());
+    QCOMPARE(fx->dialogs.fileDialogs.size(), size_t(1));
+    QCOMPARE(fx->dialogs.summaries.size(), size_t(1));
+    orba::QuestModel expected = Decoded(quests[1]);
+    expected.penaltyFee = 45;
+    QByteArray want = data;
+    want.replace(static_cast<qsizetype>(orba::kSlotOffsets[2]), static_cast<qsizetype>(orba::kQuestImageSize),
+                 Predicted(quests[1], expected, expected.loadedTexts));
+    QCOMPARE(ReadAll(fx->file("s.bin")), want);
   }
 
   void realConfirmationDefaultsToCancel() {

@@ -64,6 +64,8 @@ done
 quiet desktop-file-validate "$desktop"
 grep -qx 'Exec=orba2_quest %f' "$desktop" || fail "Exec line of $desktop"
 grep -qx "Icon=$app_id" "$desktop" || fail "Icon line of $desktop"
+# The class of the editor's X windows is its program name.
+grep -qx 'StartupWMClass=orba2_quest' "$desktop" || fail "StartupWMClass line of $desktop"
 
 # Metainfo: valid, names the desktop entry and the two programs.
 out=$(appstreamcli validate --no-net --pedantic --no-color "$metainfo" 2>&1) || fail "appstreamcli: $out"
