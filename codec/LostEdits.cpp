@@ -4,7 +4,7 @@
 #include <set>
 
 #include "codec/QuestCodec.h"
-#include "codec/QuestFields.h"
+#include "quest/QuestFields.h"
 #include "codec/StoredValues.h"
 #include "quest/QuestText.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "catalogue/Catalogue.h"
-#include "codec/QuestFields.h"
+#include "quest/QuestFields.h"
 #include "quest/QuestText.h"
 
 namespace orba {

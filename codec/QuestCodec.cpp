@@ -6,6 +6,7 @@
 #include <string>
 
 #include "codec/TextRooms.h"
+#include "quest/QuestFields.h"
 #include "sections/RewardLists.h"
 #include "sections/SupplyList.h"
 #include "sections/SpawnLists.h"
@@ -13,18 +14,7 @@
 namespace orba {
 namespace {
 
-constexpr std::size_t kTimeLimitAt = 92;
-constexpr std::size_t kContractFeeAt = 80;
-constexpr std::size_t kRewardMoneyAt = 84;
-constexpr std::size_t kPenaltyFeeAt = 88;
-constexpr std::size_t kQuestNumberAt = 100;
-constexpr std::size_t kGPointAt = 44;
-constexpr std::size_t kEventTypeAt = 76;
-constexpr std::size_t kStarLevelAt = 102;
-constexpr std::size_t kPlaceAt = 104;
-constexpr std::size_t kSpecialConditionAt = 105;
-constexpr std::size_t kQuestFileNameAt = 0x6800;
-constexpr std::uint32_t kTicksPerMinute = 1800;  // the block counts 1/30 s
+using namespace fields;
 
 constexpr std::array<std::uint8_t, 5> kEventTypeCodes = {1, 2, 4, 129, 136};
 
@@ -33,7 +23,7 @@ constexpr std::array<int, kTextCount> kTextWriteOrder = {
     kQuestNameText, kSuccessConditionText, kFailureConditionText, kClientText, kRequestText, kMainMonstersText};
 
 std::int32_t TextTableSlot(const QuestImage& image, std::int32_t textTableOffset, int slot) {
-  return ReadLink(image, static_cast<std::size_t>(textTableOffset) + 4 * slot);
+  return ReadLink(image, static_cast<std::size_t>(textTableOffset) + kTextTableEntrySize * slot);
 }
 
 void MeasureTexts(const QuestImage& image, QuestModel& model) {
@@ -45,32 +35,11 @@ void MeasureTexts(const QuestImage& image, QuestModel& model) {
   model.textRoom = MeasureTextRooms(image, model);
 }
 
-void DecodeBasicData(const QuestImage& image, QuestModel& model) {
-  model.timeLimit = static_cast<std::int32_t>(ReadU32(image, kTimeLimitAt) / kTicksPerMinute);
-  model.contractFee = ReadU16(image, kContractFeeAt);
-  model.rewardMoney = ReadU16(image, kRewardMoneyAt);
-  model.penaltyFee = ReadU16(image, kPenaltyFeeAt);
-  model.questNumber = ReadU16(image, kQuestNumberAt);
-  model.gPoint = ReadU16(image, kGPointAt);
-  model.eventType = ReadU8(image, kEventTypeAt);
-  model.place = ReadU8(image, kPlaceAt);
-  model.specialCondition = ReadU8(image, kSpecialConditionAt);
-  model.starLevel = ReadU8(image, kStarLevelAt);
-}
+void DecodeBasicData(const QuestImage& image, QuestModel& model) { ReadFields<kHeaderFields>(image, 0, model); }
 
 void EncodeBasicData(QuestImage& image, const QuestModel& model) {
-  // The minutes are stored as ticks, the product taken modulo 2^32.
-  WriteU32(image, kTimeLimitAt, static_cast<std::uint32_t>(model.timeLimit) * kTicksPerMinute);
-  WriteU16(image, kContractFeeAt, model.contractFee);
-  WriteU16(image, kRewardMoneyAt, model.rewardMoney);
-  WriteU16(image, kPenaltyFeeAt, model.penaltyFee);
-  WriteU16(image, kQuestNumberAt, model.questNumber);
-  WriteU16(image, kGPointAt, model.gPoint);
+  WriteFields<kHeaderFields>(image, 0, model);
   WriteQuestFileName(image, model.questNumber);
-  WriteU8(image, kEventTypeAt, model.eventType);
-  WriteU8(image, kPlaceAt, model.place);
-  WriteU8(image, kSpecialConditionAt, model.specialCondition);
-  WriteU8(image, kStarLevelAt, model.starLevel);
 }
 
 bool TextChanged(const QuestModel& model, const QuestTexts& texts, int slot) {
@@ -80,8 +49,7 @@ bool TextChanged(const QuestModel& model, const QuestTexts& texts, int slot) {
 }  // namespace
 
 void ReadHeaderPointers(const QuestImage& image, QuestModel& model) {
-  model.textTablePointer = ReadU16(image, 96);
-  model.mapTablePointer = ReadU16(image, 20);
+  ReadFields<kHeaderLinks>(image, 0, model);
   // Both tables are reached through an extra word.
   model.textTableOffset = ReadLink(image, model.textTablePointer);
   model.questNameOffset = TextTableSlot(image, model.textTableOffset, kQuestNameText);
@@ -90,9 +58,6 @@ void ReadHeaderPointers(const QuestImage& image, QuestModel& model) {
   model.requestOffset = TextTableSlot(image, model.textTableOffset, kRequestText);
   model.mainMonsterOffset = TextTableSlot(image, model.textTableOffset, kMainMonstersText);
   model.clientOffset = TextTableSlot(image, model.textTableOffset, kClientText);
-  model.supplyOffset = ReadU16(image, 8);
-  model.rewardTableOffset = ReadU16(image, 12);
-  model.largeMonsterHeaderOffset = ReadU16(image, 24);
   model.mapTableOffset = ReadLink(image, model.mapTablePointer);
   ReadRewardGroupTable(image, model);
 }
@@ -151,18 +116,16 @@ std::optional<TextRoomError> EncodeQuestImage(QuestImage& image, const QuestMode
 
 namespace {
 
-constexpr std::size_t kTimeLimitSize = 4;
-constexpr std::size_t kQuestFileNameSize = 9;  // "m", five characters, ".mi"
-
 bool InRange(std::size_t i, std::size_t from, std::size_t size) { return i >= from && i < from + size; }
 
 bool RewrittenOnEverySave(std::size_t i) {
-  return InRange(i, kTimeLimitAt, kTimeLimitSize) || InRange(i, kQuestFileNameAt, kQuestFileNameSize);
+  return InRange(i, kTimeLimitField.at, BytesOf(kTimeLimitField.width)) ||
+         InRange(i, kQuestFileNameAt, kQuestFileNameSize);
 }
 
 // The block with only the two rewrites of every save applied.
 QuestImage WithEverySaveRewrites(QuestImage image, const QuestModel& model) {
-  WriteU32(image, kTimeLimitAt, static_cast<std::uint32_t>(model.timeLimit) * kTicksPerMinute);
+  WriteField(image, kTimeLimitField.at, kTimeLimitField.width, model.timeLimit);
   WriteQuestFileName(image, model.questNumber);
   return image;
 }

@@ -5,7 +5,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "codec/QuestCodec.h"
-#include "codec/QuestFields.h"
+#include "quest/QuestFields.h"
 #include "quest/QuestText.h"
 
 namespace orba {

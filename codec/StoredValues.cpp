@@ -5,8 +5,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "codec/QuestFields.h"
-#include "sections/SpawnLists.h"
+#include "quest/QuestFields.h"
 
 namespace orba {
 namespace {
@@ -18,15 +17,13 @@ struct Rule {
   std::uint32_t keptUpper = 0;  // KeptUpper16: the upper 16 bits the record keeps
 };
 
-constexpr std::size_t kAngleAt = 28;  // in a spawn record; its upper half at +30
-
 std::int64_t StoredAs(Rule rule, std::int64_t value) {
   const auto v32 = static_cast<std::int32_t>(value);  // what the model's field holds
   const auto bits = static_cast<std::uint32_t>(v32);
   switch (rule.width) {
     case Width::U8: return static_cast<std::uint8_t>(value);
-    case Width::U16: return (bits & 0xFF) | (static_cast<std::uint32_t>(v32 / 256) & 0xFF) << 8;
-    case Width::Minutes: return bits * 1800u / 1800u;
+    case Width::U16: return U16Stored(v32);
+    case Width::Minutes: return bits * kTicksPerMinute / kTicksPerMinute;
     case Width::I32: return v32;
     case Width::KeptUpper16: return static_cast<std::int32_t>(rule.keptUpper << 16 | (bits & 0xFFFF));
   }
@@ -37,7 +34,7 @@ std::pair<std::int64_t, std::int64_t> RangeOf(Rule rule) {
   switch (rule.width) {
     case Width::U8: return {0, 255};
     case Width::U16: return {0, 65535};
-    case Width::Minutes: return {0, std::numeric_limits<std::uint32_t>::max() / 1800};
+    case Width::Minutes: return {0, std::numeric_limits<std::uint32_t>::max() / kTicksPerMinute};
     case Width::I32: return {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
     case Width::KeptUpper16: {
       const std::int64_t low = static_cast<std::int32_t>(rule.keptUpper << 16);
@@ -56,7 +53,7 @@ std::optional<StoredValueProblem> Problem(Rule rule, std::int64_t value) {
 
 // The upper 16 bits of the angle that row `i` of an area block keeps in the block.
 std::uint32_t KeptAngleUpper(const QuestImage& image, const MonsterBlock& block, int i) {
-  const std::size_t at = static_cast<std::size_t>(block.spawnListOffset) + kSpawnRecordSize * i + kAngleAt + 2;
+  const std::size_t at = static_cast<std::size_t>(block.spawnListOffset) + kSpawnRecordSize * i + kSmallAngleUpperAt;
   return Fits(at, 2) ? ReadU16(image, at) : 0;
 }
 

@@ -4,15 +4,14 @@
 #include <array>
 #include <optional>
 
-#include "sections/SpawnLists.h"
+#include "quest/QuestFields.h"
 #include "quest/QuestText.h"
 
 namespace orba {
 namespace {
 
-constexpr std::size_t kHeaderEnd = 106;  // the last header field the decoder reads is byte 105
-constexpr std::size_t kTextTableSize = 24;
-constexpr std::size_t kFileNameFieldAt = 0x6800;
+using namespace fields;
+
 constexpr std::size_t kMaxRoom = kConvertedTextLimit + 1;
 
 // Bytes [from, to) of the block.
@@ -55,18 +54,18 @@ std::size_t EntriesRead(std::int32_t count, int limit) {
 int RewardTableEntries(const QuestImage& image, const QuestModel& model) {
   int present = 0;
   for (int g = 0; g < kRewardGroups; ++g) {
-    const std::size_t at = static_cast<std::size_t>(model.rewardTableOffset) + 8 * g;
-    if (!Fits(at, 8) || ReadU16(image, at) == 0xFFFF) break;
+    const std::size_t at = static_cast<std::size_t>(model.rewardTableOffset) + kRewardTableEntrySize * g;
+    if (!Fits(at, kRewardTableEntrySize) || ReadU16(image, at + kRewardTableEndAt) == kEndMark) break;
     present = g + 1;
   }
   return present;
 }
 
 void AddSpawnLists(Extents& extents, const MonsterBlock& block) {
-  extents.Add(block.idListOffset, 4, EntriesRead(block.idCount, kSpawnRows));
+  extents.Add(block.idListOffset, kIdEntrySize, EntriesRead(block.idCount, kSpawnRows));
   const auto records = static_cast<std::size_t>(std::clamp(block.spawnCount, 0, kSpawnRows));
   extents.Add(block.spawnListOffset, kSpawnRecordSize, records);
-  if (records < kSpawnRows) extents.Add(block.spawnListOffset + kSpawnRecordSize * records, 2);  // end mark
+  if (records < kSpawnRows) extents.Add(block.spawnListOffset + kSpawnRecordSize * records + kSpawnEndMarkAt, 2);
 }
 
 // Everything the decoder reads, texts aside.
@@ -76,18 +75,19 @@ Extents KnownStructures(const QuestImage& image, const QuestModel& model) {
   extents.Add(model.textTablePointer, 2);
   extents.Add(model.mapTablePointer, 2);
   extents.Add(model.textTableOffset, kTextTableSize);
-  extents.Add(model.supplyOffset, 4, EntriesRead(model.supplyCount, kSupplyRows));
-  extents.Add(model.rewardTableOffset, 8, EntriesRead(RewardTableEntries(image, model), kRewardGroups));
+  extents.Add(model.supplyOffset, kSupplyEntrySize, EntriesRead(model.supplyCount, kSupplyRows));
+  extents.Add(model.rewardTableOffset, kRewardTableEntrySize, EntriesRead(RewardTableEntries(image, model), kRewardGroups));
   for (int g = 0; g < kRewardGroups; ++g) {
     if (model.rewardListOffset[g] == 0) continue;
-    extents.Add(model.rewardListOffset[g], 6, EntriesRead(model.rewardCount[g], kRewardRows));
+    extents.Add(model.rewardListOffset[g], kRewardEntrySize, EntriesRead(model.rewardCount[g], kRewardRows));
   }
-  const bool large = Fits(model.largeMonsterHeaderOffset, 1) && ReadU8(image, model.largeMonsterHeaderOffset) != 0;
-  extents.Add(model.largeMonsterHeaderOffset, large ? 14 : 1);
+  const std::size_t presentAt = static_cast<std::size_t>(model.largeMonsterHeaderOffset) + kLargeHeaderPresentAt;
+  const bool large = Fits(presentAt, 1) && ReadU8(image, presentAt) != 0;
+  extents.Add(model.largeMonsterHeaderOffset, large ? kLargeHeaderSize : kLargeHeaderPresentAt + 1);
   if (large) AddSpawnLists(extents, model.largeMonsters);
-  extents.Add(model.mapTableOffset, 16, EntriesRead(model.areaCount, kAreaBlocks));
+  extents.Add(model.mapTableOffset, kAreaEntrySize, EntriesRead(model.areaCount, kAreaBlocks));
   for (int k = 0; k < std::clamp(model.areaCount, 0, kAreaBlocks); ++k) AddSpawnLists(extents, model.areaBlocks[k]);
-  extents.Add(kFileNameFieldAt, kQuestImageSize - kFileNameFieldAt);
+  extents.Add(kQuestFileNameAt, kQuestImageSize - kQuestFileNameAt);
   return extents;
 }
 

@@ -18,7 +18,7 @@
 #include "codec/LostEdits.h"
 #include "codec/QuestChanges.h"
 #include "codec/QuestCodec.h"
-#include "codec/QuestFields.h"
+#include "quest/QuestFields.h"
 #include "codec/StoredValues.h"
 #include "editor/ChangeSummaryDialog.h"
 #include "editor/DialogSeam.h"

@@ -17,6 +17,7 @@
 #include "codec/QuestChanges.h"
 #include "codec/QuestCodec.h"
 #include "codec/StoredValues.h"
+#include "quest/QuestFields.h"
 #include "quest/QuestImage.h"
 #include "quest/QuestModel.h"
 
@@ -24,10 +25,11 @@ namespace {
 
 using namespace orba;
 
-constexpr std::size_t kTimeLimitAt = 92;
-constexpr std::size_t kQuestFileNameAt = 0x6800;
-constexpr std::size_t kQuestFileNameSize = 9;  // "m" + five digits + ".mi"
-constexpr std::size_t kIdEntrySize = 4;
+using fields::kIdEntrySize;
+using fields::kQuestFileNameAt;
+using fields::kQuestFileNameSize;
+constexpr std::size_t kTimeLimitAt = fields::kTimeLimitField.at;
+constexpr std::size_t kTimeLimitSize = fields::BytesOf(fields::kTimeLimitField.width);
 
 // The checks walk every byte of the block; coverage of those loops tells the
 // fuzzer nothing and would cost most of its time.
@@ -58,7 +60,7 @@ ORBA_NO_COVERAGE void MarkIdEntries(std::string& mayChange, const MonsterBlock& 
 // rebuilt from the placements. Only those bytes may differ afterwards.
 ORBA_NO_COVERAGE std::string BytesAnUneditedSaveMayChange(const QuestModel& model) {
   std::string mayChange(kQuestImageSize, 0);
-  for (std::size_t i = 0; i < 4; ++i) mayChange[kTimeLimitAt + i] = 1;
+  for (std::size_t i = 0; i < kTimeLimitSize; ++i) mayChange[kTimeLimitAt + i] = 1;
   for (std::size_t i = 0; i < kQuestFileNameSize; ++i) mayChange[kQuestFileNameAt + i] = 1;
   MarkIdEntries(mayChange, model.largeMonsters, model.largeMonsters.idCount);
   for (int k = 0; k < model.areaCount; ++k) MarkIdEntries(mayChange, model.areaBlocks[k], model.areaBlocks[k].idCount);
@@ -101,7 +103,7 @@ QuestTexts EditedTexts(const QuestModel& model, std::string_view source) {
 }
 
 ORBA_NO_COVERAGE bool RewrittenOnEverySave(std::size_t i) {
-  const bool timeLimit = i >= kTimeLimitAt && i < kTimeLimitAt + 4;
+  const bool timeLimit = i >= kTimeLimitAt && i < kTimeLimitAt + kTimeLimitSize;
   return timeLimit || (i >= kQuestFileNameAt && i < kQuestFileNameAt + kQuestFileNameSize);
 }
 

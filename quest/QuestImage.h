@@ -74,14 +74,19 @@ inline void WriteU8(QuestImage& image, std::size_t offset, std::uint8_t value) {
   image[offset] = value;
 }
 
-// Low byte of the value, then the low byte of value / 256 rounded toward zero.
-// From 0 up this is the low 16 bits; a negative value is not two's
-// complement: -1 is stored as FF 00, -300 as D4 FF.
-inline void WriteU16(QuestImage& image, std::size_t offset, std::int32_t value) {
-  CheckAccess(offset, 2);
+// The 16 bits a u16 field stores for `value`: its low byte, then the low
+// byte of value / 256 rounded toward zero. From 0 up this is the low 16 bits;
+// a negative value is not two's complement: -1 is stored as FF 00, -300 as
+// D4 FF.
+constexpr std::uint16_t U16Stored(std::int32_t value) {
   const std::uint32_t low = static_cast<std::uint32_t>(value) & 0xFF;
   const std::uint32_t high = static_cast<std::uint32_t>(value / 256) & 0xFF;
-  StoreLittle(image.data() + offset, static_cast<std::uint16_t>(low | high << 8));
+  return static_cast<std::uint16_t>(low | high << 8);
+}
+
+inline void WriteU16(QuestImage& image, std::size_t offset, std::int32_t value) {
+  CheckAccess(offset, 2);
+  StoreLittle(image.data() + offset, U16Stored(value));
 }
 
 // The exact low 16 bits, two's complement (used where a 32-bit field is

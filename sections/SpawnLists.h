@@ -10,8 +10,6 @@
 
 namespace orba {
 
-inline constexpr std::size_t kSpawnRecordSize = 60;
-
 void DecodeLargeMonsterSection(const QuestImage& image, QuestModel& model);
 void EncodeLargeMonsterSection(QuestImage& image, const QuestModel& model);
 

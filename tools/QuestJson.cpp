@@ -13,7 +13,7 @@
 #include <variant>
 
 #include "catalogue/Catalogue.h"
-#include "codec/QuestFields.h"
+#include "quest/QuestFields.h"
 #include "codec/StoredValues.h"
 #include "quest/QuestText.h"
 
@@ -29,7 +29,7 @@ constexpr std::size_t kDumpLineReserve = 40 * 1024;
 using NameLookup = const char* (*)(std::int64_t);
 
 // One numeric member of a record as the JSON reads and writes it: the core's
-// field (codec/QuestFields.h: its key, member and catalogue), the values its
+// field (quest/QuestFields.h: its key, member and catalogue), the values its
 // member holds, and for an identifier the JSON key of its catalogue name,
 // which goes beside it.
 template <class Record>
