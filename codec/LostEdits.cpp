@@ -15,7 +15,7 @@ constexpr std::string_view kTextPrefix = "texts.";
 
 std::set<std::string> PathsNotStoredAsGiven(const QuestImage& image, const QuestModel& edited) {
   std::set<std::string> paths;
-  for (const StoredValueProblem& problem : CheckStoredValues(image, edited)) paths.insert(problem.path);
+  for (const Error& problem : CheckStoredValues(image, edited)) paths.insert(problem.path);
   return paths;
 }
 

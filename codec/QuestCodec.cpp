@@ -78,26 +78,30 @@ namespace {
 // the first changed text that does not fit its room.
 using ChangedTextBytes = std::array<std::optional<std::string>, kTextCount>;
 
-std::optional<TextRoomError> EncodeChangedTexts(const QuestModel& model, const QuestTexts& texts,
-                                                ChangedTextBytes& bytes) {
+std::optional<Error> EncodeChangedTexts(const QuestModel& model, const QuestTexts& texts, ChangedTextBytes& bytes) {
   for (int slot : kTextWriteOrder) {
     if (!TextChanged(model, texts, slot)) continue;
     bytes[slot] = EncodeQuestTextBytes(texts[slot]);
-    std::size_t length = bytes[slot]->size();
-    std::size_t room = static_cast<std::size_t>(model.textRoom[slot]);
-    if (length + 1 > room) return TextRoomError{slot, length, room};
+    const auto length = static_cast<std::int64_t>(bytes[slot]->size());
+    const std::int64_t room = model.textRoom[slot];
+    if (length + 1 > room) {
+      Error error{.code = ErrorCode::TextTooLong, .path = fields::TextPath(slot)};
+      error.value = length;
+      error.max = room;
+      return error;
+    }
   }
   return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<TextRoomError> CheckQuestTexts(const QuestModel& model, const QuestTexts& texts) {
+std::optional<Error> CheckQuestTexts(const QuestModel& model, const QuestTexts& texts) {
   ChangedTextBytes bytes;
   return EncodeChangedTexts(model, texts, bytes);
 }
 
-std::optional<TextRoomError> EncodeQuestImage(QuestImage& image, const QuestModel& model, const QuestTexts& texts) {
+std::optional<Error> EncodeQuestImage(QuestImage& image, const QuestModel& model, const QuestTexts& texts) {
   // Each changed text is converted once: the bytes checked are the bytes written.
   ChangedTextBytes bytes;
   if (auto error = EncodeChangedTexts(model, texts, bytes)) return error;
@@ -105,7 +109,7 @@ std::optional<TextRoomError> EncodeQuestImage(QuestImage& image, const QuestMode
   const auto offsets = TextOffsets(model);
   for (int slot : kTextWriteOrder) {
     if (!bytes[slot]) continue;  // an untouched text keeps its bytes as read
-    WriteQuestTextBytes(*bytes[slot], image, offsets[slot], static_cast<std::size_t>(model.textRoom[slot]), slot);
+    WriteQuestTextBytes(*bytes[slot], image, offsets[slot], static_cast<std::size_t>(model.textRoom[slot]));
   }
   EncodeSupplyList(image, model);
   EncodeRewardLists(image, model);
@@ -132,7 +136,7 @@ QuestImage WithEverySaveRewrites(QuestImage image, const QuestModel& model) {
 
 }  // namespace
 
-std::optional<TextRoomError> EncodeQuestEdits(QuestImage& image, const QuestModel& loaded,
+std::optional<Error> EncodeQuestEdits(QuestImage& image, const QuestModel& loaded,
                                               const QuestTexts& loadedTexts, const QuestModel& edited,
                                               const QuestTexts& editedTexts) {
   QuestImage asLoaded = image;

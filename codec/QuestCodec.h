@@ -19,13 +19,14 @@ void ReadHeaderPointers(const QuestImage& image, QuestModel& model);
 // text rooms and decodes the six texts into model.loadedTexts.
 void DecodeQuestImage(const QuestImage& image, QuestModel& model);
 
-// The first text of `texts` that changed and does not fit its room, if any.
-std::optional<TextRoomError> CheckQuestTexts(const QuestModel& model, const QuestTexts& texts);
+// The first text of `texts` that changed and does not fit its room, if any
+// (ErrorCode::TextTooLong).
+std::optional<Error> CheckQuestTexts(const QuestModel& model, const QuestTexts& texts);
 
 // Encodes the model and the display texts into the image. A text equal to
 // model.loadedTexts is left as read. When a changed text does not fit its
 // room, nothing at all is written and the error is returned.
-std::optional<TextRoomError> EncodeQuestImage(QuestImage& image, const QuestModel& model, const QuestTexts& texts);
+std::optional<Error> EncodeQuestImage(QuestImage& image, const QuestModel& model, const QuestTexts& texts);
 
 // The save of an edited quest. `image` is the block as read (or as the last
 // save left it) and `loaded` with `loadedTexts` what it decoded to. Both
@@ -36,9 +37,8 @@ std::optional<TextRoomError> EncodeQuestImage(QuestImage& image, const QuestMode
 // unedited save changes at most those thirteen bytes, whatever the block's
 // layout. When a changed text does not fit its room, `image` is left as it
 // is and the error is returned.
-std::optional<TextRoomError> EncodeQuestEdits(QuestImage& image, const QuestModel& loaded,
-                                              const QuestTexts& loadedTexts, const QuestModel& edited,
-                                              const QuestTexts& editedTexts);
+std::optional<Error> EncodeQuestEdits(QuestImage& image, const QuestModel& loaded, const QuestTexts& loadedTexts,
+                                      const QuestModel& edited, const QuestTexts& editedTexts);
 
 // True when a save of `edited` would write other bytes than a save of
 // `loaded` (the unsaved-changes check); a changed text that does not fit its

@@ -44,11 +44,11 @@ std::pair<std::int64_t, std::int64_t> RangeOf(Rule rule) {
   return {0, 0};
 }
 
-std::optional<StoredValueProblem> Problem(Rule rule, std::int64_t value) {
+std::optional<Error> Problem(Rule rule, std::int64_t value) {
   const std::int64_t stored = StoredAs(rule, value);
   if (stored == value) return std::nullopt;
   const auto [min, max] = RangeOf(rule);
-  return StoredValueProblem{{}, value, min, max, stored};
+  return Error{.code = ErrorCode::ValueNotStored, .value = value, .min = min, .max = max, .stored = stored};
 }
 
 // The upper 16 bits of the angle that row `i` of an area block keeps in the block.
@@ -88,11 +88,11 @@ class Checker {
     }
   }
 
-  std::vector<StoredValueProblem> TakeProblems() { return std::move(problems_); }
+  std::vector<Error> TakeProblems() { return std::move(problems_); }
 
  private:
   const QuestImage& image_;
-  std::vector<StoredValueProblem> problems_;
+  std::vector<Error> problems_;
 };
 
 // A path split into its shape ("areas[].spawns[].angle") and its indices.
@@ -183,7 +183,7 @@ std::optional<Located> LocateAt(const QuestImage* image, const QuestModel& model
 
 }  // namespace
 
-std::vector<StoredValueProblem> CheckStoredValues(const QuestImage& image, const QuestModel& model) {
+std::vector<Error> CheckStoredValues(const QuestImage& image, const QuestModel& model) {
   Checker checker(image);
   checker.Fields(model, kHeaderFields, "");
   for (int i = 0; i < RowsHeld(model.supplyCount, kSupplyRows); ++i)
@@ -204,7 +204,7 @@ std::vector<StoredValueProblem> CheckStoredValues(const QuestImage& image, const
   return checker.TakeProblems();
 }
 
-std::optional<StoredValueProblem> CheckStoredValue(const QuestImage& image, const QuestModel& model,
+std::optional<Error> CheckStoredValue(const QuestImage& image, const QuestModel& model,
                                                    std::string_view path, std::int64_t value) {
   const auto located = LocateAt(&image, model, path);
   if (!located) return std::nullopt;
@@ -219,14 +219,6 @@ std::optional<FieldMember> FieldMemberAt(QuestModel& model, std::string_view pat
   // The member lies in `model`, which the caller may change.
   return std::visit([](auto member) -> FieldMember { return const_cast<std::remove_const_t<std::remove_pointer_t<decltype(member)>>*>(member); },
                     located->member);
-}
-
-std::string DescribeStoredValueProblem(const StoredValueProblem& problem) {
-  std::string text = problem.path + ": " + std::to_string(problem.value) + " does not fit its field, which holds " +
-                     std::to_string(problem.min) + ".." + std::to_string(problem.max);
-  if (problem.path.find(".spawns[") != std::string::npos && problem.path.ends_with(".angle"))
-    text += " (the record keeps the upper 16 bits of this angle)";
-  return text + "; it would be stored as " + std::to_string(problem.stored);
 }
 
 }  // namespace orba

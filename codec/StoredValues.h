@@ -20,36 +20,29 @@
 #include <variant>
 #include <vector>
 
+#include "quest/Error.h"
 #include "quest/QuestImage.h"
 #include "quest/QuestModel.h"
 
 namespace orba {
 
-struct StoredValueProblem {
-  std::string path;         // the field
-  std::int64_t value = 0;   // as given
-  std::int64_t min = 0;     // the values its bytes hold: min..max
-  std::int64_t max = 0;
-  std::int64_t stored = 0;  // what the next read would give instead
-};
+// A value a field does not store as given is an Error with code
+// ValueNotStored: the field's path, the value given, the range its bytes
+// hold (min..max) and what the next read would give instead (stored).
 
 // Every field of `model` (the rows its lists hold) that a save into `image`,
 // the block the model was read from, would not store as given.
-std::vector<StoredValueProblem> CheckStoredValues(const QuestImage& image, const QuestModel& model);
+std::vector<Error> CheckStoredValues(const QuestImage& image, const QuestModel& model);
 
 // The same for one value meant for the field at `path` of `model`, before it
 // is set (a one-byte field of the model could not even hold 256). Nothing
 // for a value stored as given, and for a path that names no stored field.
-std::optional<StoredValueProblem> CheckStoredValue(const QuestImage& image, const QuestModel& model,
+std::optional<Error> CheckStoredValue(const QuestImage& image, const QuestModel& model,
                                                    std::string_view path, std::int64_t value);
 
 // The member of `model` that holds the field at `path`, for a field of a row
 // the model holds; nothing for any other path.
 using FieldMember = std::variant<std::int32_t*, std::uint8_t*>;
 std::optional<FieldMember> FieldMemberAt(QuestModel& model, std::string_view path);
-
-// "contractFee: 70000 does not fit its field, which holds 0..65535; it would
-// be stored as 4464".
-std::string DescribeStoredValueProblem(const StoredValueProblem& problem);
 
 }  // namespace orba

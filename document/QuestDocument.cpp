@@ -130,9 +130,9 @@ std::vector<QuestChange> QuestDocument::DescribeChanges() const {
   return DescribeQuestChanges(loaded_, loaded_.loadedTexts, edits_.model, edits_.texts);
 }
 
-std::optional<TextRoomError> QuestDocument::CheckTexts() const { return CheckQuestTexts(edits_.model, edits_.texts); }
+std::optional<Error> QuestDocument::CheckTexts() const { return CheckQuestTexts(edits_.model, edits_.texts); }
 
-std::vector<StoredValueProblem> QuestDocument::StoredValueProblems() const {
+std::vector<Error> QuestDocument::StoredValueProblems() const {
   return CheckStoredValues(image_, edits_.model);
 }
 

@@ -67,7 +67,7 @@ struct FieldOutcome {
   FieldRefusal refusal = FieldRefusal::None;
   // The block would not store the value as given: the next read gives
   // problem->stored. Set along with NotHeld, and with a value kept anyway.
-  std::optional<StoredValueProblem> problem;
+  std::optional<Error> problem;
   bool changed = false;  // the field holds another value now
 };
 
@@ -82,9 +82,9 @@ struct SavePlan {
   QuestLocation target;
   // A changed text that does not fit its room: nothing else is planned and
   // nothing can be saved.
-  std::optional<TextRoomError> textTooLong;
+  std::optional<Error> textTooLong;
   QuestImage encoded{};  // the block the save writes
-  std::vector<StoredValueProblem> storedValueProblems;
+  std::vector<Error> storedValueProblems;
   std::vector<LostEdit> lostEdits;
   // The edits, field by field; when the target holds another quest than the
   // one this document read, what the save changes in that one.
@@ -143,9 +143,9 @@ class QuestDocument {
   // The edits, field by field, from the quest as loaded.
   std::vector<QuestChange> DescribeChanges() const;
   // The first changed text that does not fit its room.
-  std::optional<TextRoomError> CheckTexts() const;
+  std::optional<Error> CheckTexts() const;
   // Values the block would not store as given.
-  std::vector<StoredValueProblem> StoredValueProblems() const;
+  std::vector<Error> StoredValueProblems() const;
   // Anything edited since the last open or save (a value the block cannot
   // hold and a text that does not fit count too: the plan tells about them).
   bool HasUnsavedChanges() const;
@@ -154,7 +154,7 @@ class QuestDocument {
   // caller holds on the target (the tool's lock from read to write), or
   // nullptr; a target path left empty plans the encode and the edits only
   // (standard output). A target that cannot be read is planned without its
-  // block, and `error` says why (FileErrorKind::InUse: another program holds it).
+  // block, and `error` says why (ErrorCode::FileInUse: another program holds it).
   SavePlan PlanSave(const QuestLocation& target, QuestFile* held, FileError& error,
                     double waitSeconds = kDefaultLockWaitSeconds) const;
   // Writes `plan.encoded` into a handle opened for the plan's target (the

@@ -22,6 +22,7 @@
 #include "codec/StoredValues.h"
 #include "editor/ChangeSummaryDialog.h"
 #include "editor/DialogSeam.h"
+#include "editor/Messages.h"
 #include "editor/SaveGuards.h"
 #include "editor/TextConversion.h"
 #include "editor/Unit1.h"
@@ -135,7 +136,7 @@ bool TForm1::SaveQuestTo(const QString& path) {
   target.size = QuestFileSize(path);
   orba::FileError error;
   target.block = CurrentBlock(path, offset, target.size, error);
-  if (error.kind == orba::FileErrorKind::InUse) {
+  if (error.code == orba::ErrorCode::FileInUse) {
     ReportOpenFailure(this, path, error);
     return false;
   }
@@ -213,16 +214,15 @@ bool TForm1::WriteQuest(const QString& path, const orba::QuestImage& encoded, Sa
       return true;
     }
     handle.reset();
-    switch (error.kind) {
-      case orba::FileErrorKind::ChangedOnDisk:
+    switch (error.code) {
+      case orba::ErrorCode::FileChangedOnDisk:
         if (!Dialogs::instance().confirm(this, kCaption, kChangedOnDiskQuestion + QStringLiteral("\n") + path,
                                          QStringLiteral("上書き")))
           return false;
         target.stamp = orba::StampOfPath(FilePath(path));
         continue;
-      case orba::FileErrorKind::Backup:
-        Dialogs::instance().warning(this, kErrorCaption,
-                                    kBackupFailedText.arg(QString::fromLocal8Bit(error.message.c_str())));
+      case orba::ErrorCode::FileBackup:
+        Dialogs::instance().warning(this, kErrorCaption, kBackupFailedText.arg(ErrorText(error)));
         return false;
       default:
         Dialogs::instance().warning(this, kErrorCaption, kWriteFailureText);
@@ -245,13 +245,8 @@ QString TForm1::BackupNote(const QString& path, bool exists) const {
 QStringList TForm1::SaveWarnings(int slot, qint64 size) const {
   QStringList warnings;
   if (const auto mismatch = FileKindMismatch(size, slot, QuestFileUse::Save)) warnings << *mismatch;
-  for (const orba::StoredValueProblem& problem : orba::CheckStoredValues(questImage, questModel))
-    warnings << QStringLiteral("%1: %2 と入力されていますが、この欄に入るのは %3〜%4 のため %5 として保存されます")
-                    .arg(FieldName(problem.path))
-                    .arg(problem.value)
-                    .arg(problem.min)
-                    .arg(problem.max)
-                    .arg(problem.stored);
+  for (const orba::Error& problem : orba::CheckStoredValues(questImage, questModel))
+    warnings << ErrorText(problem, FieldName(problem.path));
   for (int text = 0; text < orba::kTextCount; ++text) {
     QString shown = ControlText(text);
     if (shown == shownTexts[text]) continue;  // left as loaded: its bytes stay

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "editor/DialogSeam.h"
+#include "editor/Messages.h"
 #include "editor/TextConversion.h"
 #include "storage/FileKind.h"
 #include "storage/QuestFile.h"
@@ -43,8 +44,7 @@ std::optional<QString> FileKindMismatch(qint64 size, int slot, QuestFileUse use)
   const orba::FileKind kind = orba::FileKindOfSize(static_cast<std::uint64_t>(size));
   const orba::FileKind expected = slot == 0 ? orba::FileKind::Que : orba::FileKind::SaveData;
   if (kind == expected) return std::nullopt;
-  return QStringLiteral("このファイルは") +
-         QString::fromUtf8(orba::DescribeFileSizeJapanese(static_cast<std::uint64_t>(size))) +
+  return QStringLiteral("このファイルは") + FileSizeText(static_cast<std::uint64_t>(size)) +
          Consequence(size, slot, use, kind);
 }
 
@@ -61,7 +61,7 @@ bool ConfirmFileKind(QWidget* parent, const QString& path, int slot, QuestFileUs
 }
 
 void ReportOpenFailure(QWidget* parent, const QString& path, const orba::FileError& error) {
-  if (error.kind == orba::FileErrorKind::InUse) {
+  if (error.code == orba::ErrorCode::FileInUse) {
     Dialogs::instance().warning(parent, QStringLiteral("ERROR"),
                                 QStringLiteral("ファイルは他のプログラムが使用中です。しばらくしてからもう一度お試しください。\n%1")
                                     .arg(path));
@@ -70,7 +70,7 @@ void ReportOpenFailure(QWidget* parent, const QString& path, const orba::FileErr
   // The layout's message, and under it the file and the system's reason.
   Dialogs::instance().warning(parent, QStringLiteral("ERROR"),
                               QStringLiteral("ファイルがオープン出来ません\n") +
-                                  (error.message.empty() ? path : QString::fromLocal8Bit(error.message.c_str())));
+                                  (error.code == orba::ErrorCode::None ? path : ErrorText(error)));
 }
 
 QStringList MissingCp932Characters(const QString& label, const QString& text) {

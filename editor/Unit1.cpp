@@ -28,7 +28,9 @@
 #include "codec/QuestChanges.h"
 #include "editor/AppIdentity.h"
 #include "editor/CommandLine.h"
+#include "quest/QuestFields.h"
 #include "editor/DialogSeam.h"
+#include "editor/Messages.h"
 #include "editor/GridTable.h"
 #include "editor/GridText.h"
 #include "editor/NameLists.h"
@@ -483,12 +485,8 @@ bool TForm1::ConfirmDiscardChanges() {
 bool TForm1::ReportTextTooLong() {
   const auto error = orba::CheckQuestTexts(questModel, ControlTexts());
   if (!error) return ReportTextOverControlLimit();
-  const std::size_t room = error->room > 0 ? error->room - 1 : 0;
   Dialogs::instance().warning(this, kErrorCaption,
-                              QStringLiteral("「%1」が長すぎて保存できません（%2 バイト、入るのは %3 バイトまで）")
-                                  .arg(kTextLabels[error->slot])
-                                  .arg(error->length)
-                                  .arg(room));
+                              ErrorText(*error, kTextLabels[orba::fields::TextSlotOfPath(error->path)]));
   return true;
 }
 

@@ -180,8 +180,8 @@ bool Listed(const std::vector<LostEdit>& lost, const std::string& path) {
   return false;
 }
 
-bool NotStoredAsGiven(const std::vector<StoredValueProblem>& problems, const std::string& path) {
-  for (const StoredValueProblem& problem : problems)
+bool NotStoredAsGiven(const std::vector<Error>& problems, const std::string& path) {
+  for (const Error& problem : problems)
     if (problem.path == path) return true;
   return false;
 }
@@ -195,7 +195,7 @@ ORBA_NO_COVERAGE void CheckEditsComeBack(const QuestImage& original, const Quest
   QuestImage saved = original;
   if (EncodeQuestEdits(saved, model, model.loadedTexts, edited, texts)) return;
   const std::vector<LostEdit> lost = FindLostEdits(original, model, model.loadedTexts, edited, texts, saved);
-  const std::vector<StoredValueProblem> problems = CheckStoredValues(original, edited);
+  const std::vector<Error> problems = CheckStoredValues(original, edited);
   QuestModel reread;
   DecodeQuestImage(saved, reread);
   QuestTexts storedTexts;

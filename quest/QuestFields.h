@@ -140,6 +140,14 @@ inline constexpr std::uint16_t kEndMark = 0xFFFF;
 inline constexpr std::array<const char*, kTextCount> kTextKeys = {
     "questName", "successCondition", "failureCondition", "request", "mainMonsters", "client"};
 
+// "texts.questName" for text slot 0, and back: the slot of such a path, or -1.
+inline std::string TextPath(int slot) { return std::string("texts.") + kTextKeys[slot]; }
+inline int TextSlotOfPath(std::string_view path) {
+  for (int slot = 0; slot < kTextCount; ++slot)
+    if (path == TextPath(slot)) return slot;
+  return -1;
+}
+
 // The text table: one four-byte entry per text slot, a u16 offset of the text
 // at its start.
 inline constexpr std::size_t kTextTableEntrySize = 4;

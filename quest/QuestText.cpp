@@ -333,20 +333,16 @@ std::string EncodeQuestTextBytes(std::string_view displayText) {
   return utf8;
 }
 
-std::optional<TextRoomError> EncodeQuestText(std::string_view displayText, QuestImage& image, std::int32_t offset,
-                                             std::size_t room, int slot) {
-  return WriteQuestTextBytes(EncodeQuestTextBytes(displayText), image, offset, room, slot);
+bool EncodeQuestText(std::string_view displayText, QuestImage& image, std::int32_t offset, std::size_t room) {
+  return WriteQuestTextBytes(EncodeQuestTextBytes(displayText), image, offset, room);
 }
 
-std::optional<TextRoomError> WriteQuestTextBytes(std::string_view bytes, QuestImage& image, std::int32_t offset,
-                                                 std::size_t room, int slot) {
+bool WriteQuestTextBytes(std::string_view bytes, QuestImage& image, std::int32_t offset, std::size_t room) {
   const std::size_t stored = bytes.size() + 1;  // with the terminator
-  if (room == 0 || stored > room || offset <= 0 || !Fits(static_cast<std::size_t>(offset), stored)) {
-    return TextRoomError{slot, bytes.size(), room};
-  }
+  if (room == 0 || stored > room || offset <= 0 || !Fits(static_cast<std::size_t>(offset), stored)) return false;
   std::memcpy(image.data() + offset, bytes.data(), bytes.size());
   image[static_cast<std::size_t>(offset) + bytes.size()] = 0;
-  return std::nullopt;
+  return true;
 }
 
 }  // namespace orba
@@ -359,33 +355,34 @@ bool RoundTrips(std::string_view character) {
   return Cp932ToUtf8(Utf8ToCp932(character)) == character;
 }
 
-std::optional<TextProblem> FirstUnstorableCharacter(std::string_view utf8) {
+Error CharacterError(ErrorCode code, std::size_t number, std::string_view character = {}) {
+  Error error{.code = code};
+  error.value = static_cast<std::int64_t>(number);
+  error.detail = std::string(character);
+  return error;
+}
+
+std::optional<Error> FirstUnstorableCharacter(std::string_view utf8) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
   std::size_t number = 0;
   for (std::size_t at = 0; at < utf8.size();) {
     ++number;
     std::uint32_t codePoint = 0;
     const std::size_t length = DecodeUtf8(bytes + at, utf8.size() - at, codePoint);
-    if (length == 1 && codePoint == 0) return TextProblem{TextProblem::Kind::Nul, number, {}, 0, 0};
-    const std::string_view character = utf8.substr(at, length == 0 ? 1 : length);
-    if (length == 0 || !RoundTrips(character))
-      return TextProblem{TextProblem::Kind::MissingCharacter, number, std::string(character), 0, 0};
+    if (length == 1 && codePoint == 0) return CharacterError(ErrorCode::TextNul, number);
+    if (length == 0) return CharacterError(ErrorCode::TextMalformed, number, utf8.substr(at, 1));
+    const std::string_view character = utf8.substr(at, length);
+    if (!RoundTrips(character)) return CharacterError(ErrorCode::TextMissingCharacter, number, character);
     at += length;
   }
   return std::nullopt;
 }
 
-std::string CodePointName(std::string_view character) {
-  std::uint32_t codePoint = 0;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(character.data());
-  if (character.empty() || DecodeUtf8(bytes, character.size(), codePoint) != character.size()) {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "0x%02X", bytes[0]);
-    return std::string("malformed UTF-8 byte ") + hex;
-  }
-  char name[12];
-  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(codePoint));
-  return name;
+Error LimitError(ErrorCode code, std::size_t bytes, std::size_t limit) {
+  Error error{.code = code};
+  error.value = static_cast<std::int64_t>(bytes);
+  error.max = static_cast<std::int64_t>(limit);
+  return error;
 }
 
 // UTF-8 bytes the display text converts to, with nothing cut.
@@ -396,35 +393,21 @@ std::size_t ConvertedBytes(std::string_view displayText) {
 
 }  // namespace
 
-std::optional<TextProblem> CheckStorableText(std::string_view utf8) {
+std::optional<Error> CheckStorableText(std::string_view utf8) {
   if (auto problem = FirstUnstorableCharacter(utf8)) return problem;
   const std::string display = Utf8ToCp932(ExpandLineBreaks(utf8));
   if (display.size() > kControlTextLimit)
-    return TextProblem{TextProblem::Kind::TooManyControlBytes, 0, {}, display.size(), kControlTextLimit};
+    return LimitError(ErrorCode::TextTooManyControlBytes, display.size(), kControlTextLimit);
   const std::size_t converted = ConvertedBytes(display);
   if (converted > kConvertedTextLimit)
-    return TextProblem{TextProblem::Kind::TooManyConvertedBytes, 0, {}, converted, kConvertedTextLimit};
+    return LimitError(ErrorCode::TextTooManyConvertedBytes, converted, kConvertedTextLimit);
   return std::nullopt;
 }
 
-std::string DescribeTextProblem(const TextProblem& problem) {
-  const std::string number = std::to_string(problem.position);
-  switch (problem.kind) {
-    case TextProblem::Kind::MissingCharacter: {
-      const std::string name = CodePointName(problem.character);
-      if (name.starts_with("malformed")) return "character " + number + " is a " + name;
-      return "character " + number + " '" + problem.character + "' (" + name + ") has no cp932 form";
-    }
-    case TextProblem::Kind::Nul:
-      return "character " + number + " is a NUL, which would end the text there";
-    case TextProblem::Kind::TooManyControlBytes:
-      return "the text is " + std::to_string(problem.bytes) + " bytes in cp932 with CR LF line breaks; at most " +
-             std::to_string(problem.limit) + " are stored";
-    case TextProblem::Kind::TooManyConvertedBytes:
-      return "the text is " + std::to_string(problem.bytes) + " bytes of UTF-8; at most " +
-             std::to_string(problem.limit) + " are stored";
-  }
-  return {};
+std::uint32_t CodePointOf(std::string_view utf8Character) {
+  std::uint32_t codePoint = 0;
+  DecodeUtf8(reinterpret_cast<const unsigned char*>(utf8Character.data()), utf8Character.size(), codePoint);
+  return codePoint;
 }
 
 std::int64_t TextBytesLeft(std::string_view displayText, std::size_t room) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "quest/Error.h"
 #include "quest/QuestImage.h"
 
 namespace orba {
@@ -40,48 +41,26 @@ std::string DecodeQuestText(std::string_view imageText);
 // the first 511 bytes, CR LF collapsed to LF, converted, cut at 1,023 bytes.
 std::string EncodeQuestTextBytes(std::string_view displayText);
 
-struct TextRoomError {
-  int slot = 0;             // text-table slot (TextSlot)
-  std::size_t length = 0;   // UTF-8 bytes of the new text, terminator not counted
-  std::size_t room = 0;     // bytes the text had at load, terminator included
-};
-
 // Writes the encoded text and its terminator at `offset` when it fits `room`;
-// otherwise writes nothing and returns the error.
-std::optional<TextRoomError> EncodeQuestText(std::string_view displayText, QuestImage& image, std::int32_t offset,
-                                             std::size_t room, int slot);
+// otherwise writes nothing and returns false.
+bool EncodeQuestText(std::string_view displayText, QuestImage& image, std::int32_t offset, std::size_t room);
 
 // The same for bytes EncodeQuestTextBytes already gave, so a caller that has
 // checked them does not convert the text a second time.
-std::optional<TextRoomError> WriteQuestTextBytes(std::string_view bytes, QuestImage& image, std::int32_t offset,
-                                                 std::size_t room, int slot);
-
-// Why a text would not be stored as given.
-struct TextProblem {
-  enum class Kind {
-    MissingCharacter,       // a character cp932 lacks (or malformed UTF-8), which a save would replace
-    Nul,                    // a zero byte, which would end the text there
-    TooManyControlBytes,    // more than kControlTextLimit bytes of cp932 with CR LF line breaks
-    TooManyConvertedBytes,  // more than kConvertedTextLimit bytes of UTF-8 in the block
-  };
-  Kind kind = Kind::MissingCharacter;
-  std::size_t position = 0;  // MissingCharacter, Nul: 1-based number of the character in the text
-  std::string character;     // MissingCharacter: its UTF-8 bytes (a malformed byte alone)
-  std::size_t bytes = 0;     // TooMany...: the text's bytes, and the limit they pass
-  std::size_t limit = 0;
-};
+bool WriteQuestTextBytes(std::string_view bytes, QuestImage& image, std::int32_t offset, std::size_t room);
 
 // The first reason a UTF-8 text with LF line breaks (the form the tool's
 // JSON and the editor's controls hold) would not come back as given after a
 // save: the first character cp932 lacks or that comes back as another one (a
 // wave dash, say), or a NUL, whichever comes first; then a text over the
 // limits, which a save would cut. Nothing when the text is stored as given
-// (its room in the block is not checked here).
-std::optional<TextProblem> CheckStorableText(std::string_view utf8);
+// (its room in the block is not checked here). The error is one of the
+// Text... codes of Error.h, with no path.
+std::optional<Error> CheckStorableText(std::string_view utf8);
 
-// "character 4 'é' (U+00E9) has no cp932 form", "the text is 600 bytes in
-// cp932 with CR LF line breaks; at most 511 are stored", ...
-std::string DescribeTextProblem(const TextProblem& problem);
+// The code point of one well-formed UTF-8 character (as a TextMissingCharacter
+// error holds it).
+std::uint32_t CodePointOf(std::string_view utf8Character);
 
 // The bytes left for `displayText` (cp932, CR LF, as a control holds it) in
 // a room of `room` bytes (terminator included), uncut: negative when it is

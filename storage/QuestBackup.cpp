@@ -17,7 +17,6 @@ namespace {
 constexpr std::size_t kNameRoom = 200;  // of a file name's 255 bytes, for the quest file's own name
 constexpr const char* kSuffix = ".bak";
 
-std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
 // FNV-1a of the full path, as eight hex digits.
 std::string PathTag(const std::string& path) {
@@ -116,9 +115,9 @@ bool BackupQuestFile(const QuestFile& file, const std::string& folder, std::stri
   if (!file.fd().valid()) return true;
   const std::string where = ResolvedFolder(folder);
   auto fail = [&](const std::string& reason) {
-    error.kind = FileErrorKind::Backup;
-    error.message =
-        "Cannot back up " + Quoted(file.path()) + " into " + Quoted(where) + ": " + reason + "; nothing was saved";
+    error = Error{.code = ErrorCode::FileBackup, .path = file.path()};
+    error.folder = where;
+    error.detail = reason;
     return false;
   };
   if (where.empty()) return fail("no backup folder (neither XDG_DATA_HOME nor HOME is set)");

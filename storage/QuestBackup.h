@@ -35,8 +35,8 @@ std::string DefaultBackupFolder();
 // (empty: DefaultBackupFolder; created with mode 0700 when missing), then
 // removes the oldest backups of that file beyond kBackupsKept. On success
 // `backupPath` is the new copy, or empty when the handle's file does not
-// exist yet (nothing to keep). On failure: false, FileErrorKind::Backup with
-// a message naming the file, the folder and the reason.
+// exist yet (nothing to keep). On failure: false, ErrorCode::FileBackup with
+// the file, the folder and the reason.
 bool BackupQuestFile(const QuestFile& file, const std::string& folder, std::string& backupPath, FileError& error);
 
 // The backups of the file at `path` in `folder` (empty: the default), oldest

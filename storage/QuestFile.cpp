@@ -18,17 +18,15 @@ namespace {
 
 constexpr int kMinimumOpenAttempts = 5;
 
-std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
-
-bool Fail(FileError& error, FileErrorKind kind, const std::string& message) {
-  error.kind = kind;
-  error.message = message;
+bool Fail(FileError& error, ErrorCode code, const std::string& path, const std::string& reason) {
+  error = Error{.code = code, .path = path};
+  error.detail = reason;
   return false;
 }
 
 QuestFileHandle FailOpen(FileError& error, const std::string& path, const std::string& reason,
-                         FileErrorKind kind = FileErrorKind::Open) {
-  Fail(error, kind, "Cannot open " + Quoted(path) + ": " + reason);
+                         ErrorCode code = ErrorCode::FileOpen) {
+  Fail(error, code, path, reason);
   return nullptr;
 }
 
@@ -102,7 +100,7 @@ Opened OpenAndLock(const std::string& path, p::Access access, p::LockKind lockKi
     bool busy = false;
     if (!LockWaiting(fd, lockKind, deadline, busy, err)) {
       if (busy) {
-        FailOpen(error, path, "in use by another program", FileErrorKind::InUse);
+        FailOpen(error, path, {}, ErrorCode::FileInUse);
       } else {
         FailOpen(error, path, p::ErrorText(err));
       }
@@ -131,12 +129,9 @@ struct SaveFailure {
 
   bool Write(int err) const { return Write(p::ErrorText(err)); }
   bool Write(const std::string& reason) const {
-    return Fail(error, FileErrorKind::Write, "Cannot write " + Quoted(path) + ": " + reason);
+    return Fail(error, ErrorCode::FileWrite, path, reason);
   }
-  bool Changed(const std::string& what) const {
-    return Fail(error, FileErrorKind::ChangedOnDisk,
-                "Not saved: " + Quoted(path) + " " + what + "; reload it or save again to overwrite");
-  }
+  bool Changed(const std::string& what) const { return Fail(error, ErrorCode::FileChangedOnDisk, path, what); }
 };
 
 // The file the handle holds and the name it has in its folder, looked up
@@ -399,8 +394,7 @@ bool CreateTarget(QuestFile& file, const SaveFailure& fail) {
   const double deadline = p::MonotonicSeconds() + file.waitSeconds();
   if (!LockWaiting(file.fd(), p::LockKind::Exclusive, deadline, busy, err)) {
     if (busy)
-      return Fail(fail.error, FileErrorKind::InUse,
-                  "Cannot write " + Quoted(file.path()) + ": in use by another program");
+      return Fail(fail.error, ErrorCode::FileInUse, file.path(), {});
     return fail.Write(err);
   }
   if (!p::StatusOf(file.fd(), status, err)) return fail.Write(err);
@@ -583,7 +577,7 @@ bool ReadQuestImage(QuestFile& file, std::size_t offset, QuestImage& image, File
   QuestImage buffer{};
   if (file.fd().valid()) {
     auto failRead = [&](int err) {
-      return Fail(error, FileErrorKind::Read, "Cannot read " + Quoted(file.path()) + ": " + p::ErrorText(err));
+      return Fail(error, ErrorCode::FileRead, file.path(), p::ErrorText(err));
     };
     if (!OffsetFits(offset)) return failRead(p::kInvalid);
     std::size_t got = 0;

@@ -8,7 +8,7 @@
 // the length of one command with an flock: shared for a reading handle,
 // exclusive for a writing one, so readers run side by side and a writer has
 // the file alone. A lock another program holds is waited for, up to
-// `waitSeconds` (0: not at all), then the open fails with FileErrorKind::InUse.
+// `waitSeconds` (0: not at all), then the open fails with ErrorCode::FileInUse.
 //
 // Saving. The new contents are written to a temporary file in the folder
 // that really holds the file (found from the open descriptor, never from the
@@ -27,7 +27,7 @@
 // modification time) at open and after each of its saves. Right before the
 // rename or the in-place write the file is compared with the stamp the save
 // expects; a file that another program (one that takes no lock) changed,
-// replaced or removed is not written over: FileErrorKind::ChangedOnDisk.
+// replaced or removed is not written over: ErrorCode::FileChangedOnDisk.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +35,7 @@
 #include <optional>
 #include <string>
 
+#include "quest/Error.h"
 #include "quest/QuestImage.h"
 
 namespace orba {
@@ -44,20 +45,9 @@ inline constexpr std::size_t kSlotOffsets[4] = {0, 0x40000, 0x46810, 0x4D020};
 // How long an open waits for a lock held by another program, by default.
 inline constexpr double kDefaultLockWaitSeconds = 5.0;
 
-enum class FileErrorKind {
-  None,
-  Open,   // missing, not a regular file, access denied, bad path
-  InUse,  // another program held the lock for the whole wait
-  Read,
-  Write,          // the save failed; the file keeps every byte it had
-  ChangedOnDisk,  // the file is no longer what the save expected; nothing written
-  Backup,         // the backup copy could not be made; nothing written
-};
-
-struct FileError {
-  FileErrorKind kind = FileErrorKind::None;
-  std::string message;  // names the file and the reason
-};
+// A file that could not be used: an Error with one of the File... codes
+// (quest/Error.h), the path as given and the reason.
+using FileError = Error;
 
 // What a file was when it was looked at. Two stamps are equal when they
 // describe the same file with the same size and modification time.
@@ -118,7 +108,7 @@ struct SaveOptions {
   std::optional<FileStamp> expected;
   // Copy the existing file, as it is under the lock, into the backup folder
   // before anything is written (BackupQuestFile). A failed backup stops the
-  // save (FileErrorKind::Backup). Nothing is copied for a file that the save
+  // save (ErrorCode::FileBackup). Nothing is copied for a file that the save
   // creates.
   bool backup = false;
   std::string backupFolder;  // empty: DefaultBackupFolder()

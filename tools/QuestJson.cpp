@@ -16,6 +16,7 @@
 #include "quest/QuestFields.h"
 #include "codec/StoredValues.h"
 #include "quest/QuestText.h"
+#include "tools/ToolMessages.h"
 
 namespace orba {
 namespace {
@@ -305,7 +306,7 @@ class EditApplier {
     std::int64_t number = 0;
     if (!Integer(value, where, number)) return false;
     if (auto problem = CheckStoredValue(image_, model_, where, number)) {
-      return Fail(where, WithoutPath(DescribeStoredValueProblem(*problem), where));
+      return Fail(where, tool::ErrorReason(*problem));
     }
     if (number < field->min || number > field->max) {
       return Fail(where, std::to_string(number) + " is out of range " + std::to_string(field->min) + ".." +
@@ -316,11 +317,6 @@ class EditApplier {
   }
 
   // "path: message" -> "message"; the error carries the path itself.
-  static std::string WithoutPath(const std::string& text, const std::string& path) {
-    const std::string prefix = path + ": ";
-    return text.rfind(prefix, 0) == 0 ? text.substr(prefix.size()) : text;
-  }
-
   // Any integer that a 64-bit number holds; JSON writes 1000 as 1e3 too.
   bool Integer(const Json& value, const std::string& path, std::int64_t& number) {
     constexpr double kBeyond = 9223372036854775808.0;  // 2^63
@@ -414,7 +410,7 @@ class EditApplier {
         texts_[slot] = loaded;
         continue;
       }
-      if (auto problem = CheckStorableText(jsonText)) return Fail(where, DescribeTextProblem(*problem));
+      if (auto problem = CheckStorableText(jsonText)) return Fail(where, tool::ErrorReason(*problem));
       texts_[slot] = JsonTextToDisplay(jsonText);
     }
     return true;

@@ -17,6 +17,7 @@
 #include "storage/QuestFile.h"
 #include "quest/QuestModel.h"
 #include "tools/EditsInput.h"
+#include "tools/ToolMessages.h"
 #include "tools/FileKindChecks.h"
 #include "tools/ProblemMessages.h"
 #include "tools/QuestJson.h"
@@ -47,7 +48,7 @@ namespace {
 
 constexpr const char* kStandardStream = "-";
 
-[[noreturn]] void FileFailure(const FileError& error) { throw ToolError{kExitFile, error.message}; }
+[[noreturn]] void FileFailure(const FileError& error) { throw ToolError{kExitFile, ErrorText(error)}; }
 
 [[noreturn]] void ErrnoFailure(const std::string& what, const std::string& path, int err) {
   throw ToolError{kExitFile, what + " \"" + path + "\": " + std::strerror(err)};
@@ -177,12 +178,7 @@ QuestImage Encode(const QuestImage& image, const QuestModel& loaded, const Quest
                   const QuestTexts& texts) {
   QuestImage encoded = image;
   if (auto error = EncodeQuestEdits(encoded, loaded, loaded.loadedTexts, model, texts)) {
-    const std::string room = error->room == 0 ? "this quest has no room for it (room 0 bytes)"
-                                              : "its room holds " + std::to_string(error->room) +
-                                                    " bytes with the terminator";
-    throw ToolError{kExitUsage, std::string("texts.") + TextKey(error->slot) + ": the new text is " +
-                                    std::to_string(error->length) + " bytes of UTF-8, but " + room +
-                                    "; nothing was written"};
+    throw ToolError{kExitUsage, ErrorText(*error) + "; nothing was written"};
   }
   return encoded;
 }

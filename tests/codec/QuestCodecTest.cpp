@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "codec/QuestCodec.h"
+#include "quest/QuestFields.h"
 #include "quest/QuestImage.h"
 #include "quest/QuestText.h"
 #include "util/CodecHelpers.h"
@@ -269,9 +270,10 @@ TEST(QuestTexts, ATextTooLongForItsRoomWritesNothingAtAll) {
     QuestImage saved = built.image;
     auto error = EncodeQuestImage(saved, model, texts);
     ASSERT_TRUE(error) << c.text;
-    EXPECT_EQ(error->slot, c.slot);
-    EXPECT_EQ(error->length, c.length);
-    EXPECT_EQ(error->room, c.room);
+    EXPECT_EQ(error->code, ErrorCode::TextTooLong);
+    EXPECT_EQ(error->path, fields::TextPath(c.slot));
+    EXPECT_EQ(error->value, static_cast<std::int64_t>(c.length));
+    EXPECT_EQ(error->max, static_cast<std::int64_t>(c.room));
     EXPECT_EQ(saved, built.image);
   }
 }
@@ -297,7 +299,7 @@ TEST(QuestTexts, AbsentTextsAreEmptyAndNeverWritten) {
   QuestImage saved = image;
   auto error = EncodeQuestImage(saved, model, texts);
   ASSERT_TRUE(error);
-  EXPECT_EQ(error->room, 0u);
+  EXPECT_EQ(error->max, 0);
   EXPECT_EQ(saved, image);
 }
 

@@ -123,7 +123,7 @@ TEST(QuestEdits, ATextThatDoesNotFitWritesNothing) {
   QuestImage image = built.image;
   auto error = EncodeQuestEdits(image, loaded, loaded.loadedTexts, edited, texts);
   ASSERT_TRUE(error);
-  EXPECT_EQ(error->slot, kClientText);
+  EXPECT_EQ(error->path, "texts.client");
   EXPECT_EQ(image, built.image);
 }
 

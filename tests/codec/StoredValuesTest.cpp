@@ -107,13 +107,5 @@ TEST(StoredValues, ModelCheckNamesEveryValueStoredDifferently) {
   for (std::size_t i = 0; i < read.size(); ++i) EXPECT_EQ(problems[i].stored, read[i]) << problems[i].path;
 }
 
-TEST(StoredValues, DescriptionNamesFieldValueRangeAndStoredValue) {
-  EXPECT_EQ(DescribeStoredValueProblem({"contractFee", 70000, 0, 65535, 4464}),
-            "contractFee: 70000 does not fit its field, which holds 0..65535; it would be stored as 4464");
-  EXPECT_EQ(DescribeStoredValueProblem({"areas[0].spawns[1].angle", 7, 65536, 131071, 65543}),
-            "areas[0].spawns[1].angle: 7 does not fit its field, which holds 65536..131071 (the record keeps the "
-            "upper 16 bits of this angle); it would be stored as 65543");
-}
-
 }  // namespace
 }  // namespace orba::test

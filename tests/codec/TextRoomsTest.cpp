@@ -107,7 +107,7 @@ TEST(TextRooms, AChangedTextGrowsIntoItsRoom) {
   texts[kQuestNameText] = Utf8ToCp932("森丘の飛竜だ");  // 18 bytes: one past the room
   auto error = EncodeQuestEdits(saved, loaded, loaded.loadedTexts, loaded, texts);
   ASSERT_TRUE(error);
-  EXPECT_EQ(error->room, 16u);
+  EXPECT_EQ(error->max, 16);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ class QuestDocumentTest : public ::testing::Test {
   // Opens the QUE file, which must work.
   void OpenQue(QuestDocument& document) {
     FileError error;
-    ASSERT_TRUE(document.Open({que_, 0}, error)) << error.message;
+    ASSERT_TRUE(document.Open({que_, 0}, error)) << error.path << ": " << error.detail;
   }
 
   // Plans and saves into `target` with no backup; the plan must allow it.
@@ -52,7 +52,7 @@ class QuestDocumentTest : public ::testing::Test {
     const SavePlan plan = document.PlanSave(target, nullptr, error);
     ASSERT_FALSE(plan.textTooLong);
     SaveResult result;
-    ASSERT_TRUE(document.Save(plan, SaveOptions{}, result, error)) << error.message;
+    ASSERT_TRUE(document.Save(plan, SaveOptions{}, result, error)) << error.path << ": " << error.detail;
   }
 
   std::string dir_;
@@ -68,7 +68,7 @@ TEST_F(QuestDocumentTest, OpenTakesTheBlockAsReadAsItsBaseline) {
 
   QuestDocument document;
   FileError error;
-  ASSERT_TRUE(document.Open({bin, 2}, error)) << error.message;
+  ASSERT_TRUE(document.Open({bin, 2}, error)) << error.path << ": " << error.detail;
   EXPECT_EQ(BlockBytes(document.image()), BlockBytes(quest_));
   EXPECT_EQ(document.model(), Decode(quest_));
   EXPECT_EQ(document.loaded(), document.model());
@@ -78,7 +78,7 @@ TEST_F(QuestDocumentTest, OpenTakesTheBlockAsReadAsItsBaseline) {
 
   // A failed open keeps the quest held.
   EXPECT_FALSE(document.Open({dir_ + "/missing.que", 0}, error));
-  EXPECT_EQ(error.kind, FileErrorKind::Open);
+  EXPECT_EQ(error.code, ErrorCode::FileOpen);
   EXPECT_EQ(document.location(), (QuestLocation{bin, 2}));
 }
 
@@ -177,7 +177,7 @@ TEST_F(QuestDocumentTest, SaveWritesThePlannedBlockAndTakesItAsTheNewBaseline) {
   EXPECT_EQ(ReadAll(que_), BlockBytes(quest_));
 
   SaveResult result;
-  ASSERT_TRUE(document.Save(plan, SaveOptions{}, result, error)) << error.message;
+  ASSERT_TRUE(document.Save(plan, SaveOptions{}, result, error)) << error.path << ": " << error.detail;
   EXPECT_EQ(ReadAll(que_), BlockBytes(expected));
   EXPECT_EQ(BlockBytes(document.image()), BlockBytes(expected));
   EXPECT_FALSE(document.HasUnsavedChanges());
@@ -204,7 +204,7 @@ TEST_F(QuestDocumentTest, SaveIntoAnotherSlotDescribesTheQuestItReplaces) {
   EXPECT_EQ(plan.targetSize, static_cast<std::int64_t>(kSaveDataSize));
 
   SaveResult result;
-  ASSERT_TRUE(document.Save(plan, SaveOptions{}, result, error)) << error.message;
+  ASSERT_TRUE(document.Save(plan, SaveOptions{}, result, error)) << error.path << ": " << error.detail;
   const std::vector<std::uint8_t> written = ReadAll(bin);
   EXPECT_EQ(BlockBytes(BlockOf(written, kSlotOffsets[3])), BlockBytes(plan.encoded));
   // Every byte outside the slot stays.
@@ -233,7 +233,7 @@ TEST_F(QuestDocumentTest, AFileChangedByAnotherProgramIsToldAndNotWrittenOver) {
   fs::last_write_time(que_, fs::last_write_time(que_) + std::chrono::seconds(20));
   SaveResult result;
   EXPECT_FALSE(document.Save(plan, SaveOptions{}, result, error));
-  EXPECT_EQ(error.kind, FileErrorKind::ChangedOnDisk);
+  EXPECT_EQ(error.code, ErrorCode::FileChangedOnDisk);
   EXPECT_EQ(ReadAll(que_), BlockBytes(changed));
   EXPECT_TRUE(document.HasUnsavedChanges());
 }
@@ -245,7 +245,7 @@ TEST_F(QuestDocumentTest, ATextThatDoesNotFitStopsThePlan) {
   FileError error;
   const SavePlan plan = document.PlanSave({que_, 0}, nullptr, error);
   ASSERT_TRUE(plan.textTooLong);
-  EXPECT_EQ(plan.textTooLong->slot, kMainMonstersText);
+  EXPECT_EQ(plan.textTooLong->path, "texts.mainMonsters");
   EXPECT_EQ(ReadAll(que_), BlockBytes(quest_));
 }
 

@@ -70,17 +70,17 @@ int ReadAndDecode(const Input& input, std::size_t offset) {
   auto handle = OpenQuestFileForReading(input.path, error);
   if (!input.contents) {
     if (handle) return std::printf("opened, but must not\n"), 1;
-    if (error.kind != FileErrorKind::Open || error.message.find(input.path) == std::string::npos ||
-        error.message.find(input.reason) == std::string::npos) {
-      return std::printf("unexpected failure: %s\n", error.message.c_str()), 1;
+    if (error.code != ErrorCode::FileOpen || error.path.find(input.path) == std::string::npos ||
+        error.detail.find(input.reason) == std::string::npos) {
+      return std::printf("unexpected failure: %s\n", (error.path + ": " + error.detail).c_str()), 1;
     }
     return 0;
   }
-  if (!handle) return std::printf("open failed: %s\n", error.message.c_str()), 1;
+  if (!handle) return std::printf("open failed: %s\n", (error.path + ": " + error.detail).c_str()), 1;
   QuestModel model;
   QuestImage image{};
   PrepareForLoad(model, image);
-  if (!ReadQuestImage(*handle, offset, image, error)) return std::printf("read failed: %s\n", error.message.c_str()), 1;
+  if (!ReadQuestImage(*handle, offset, image, error)) return std::printf("read failed: %s\n", (error.path + ": " + error.detail).c_str()), 1;
   if (image != ExpectedBlock(*input.contents, offset)) return std::printf("read gave other bytes\n"), 1;
   DecodeQuestImage(image, model);
   EncodeQuestImage(image, model, model.loadedTexts);

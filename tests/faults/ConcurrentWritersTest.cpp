@@ -120,7 +120,7 @@ TEST(ConcurrentReaders, DumpsShareTheFileAndAWriterIsWaitedFor) {
   // still get it, all at once.
   FileError error;
   auto held = OpenQuestFileForReading(target, error);
-  ASSERT_TRUE(held) << error.message;
+  ASSERT_TRUE(held) << error.path << ": " << error.detail;
   constexpr int kReaders = 40;
   std::vector<pid_t> readers;
   for (int i = 0; i < kReaders; ++i) readers.push_back(SpawnTool({"dump", target, "--slot", "2", "--wait", "0"}));
@@ -136,7 +136,7 @@ TEST(ConcurrentReaders, DumpsShareTheFileAndAWriterIsWaitedFor) {
   // While a writer holds it, a dump that does not wait fails at once and
   // names the file; the writer gone, it reads.
   auto writer = OpenQuestFileForWriting(target, false, error);
-  ASSERT_TRUE(writer) << error.message;
+  ASSERT_TRUE(writer) << error.path << ": " << error.detail;
   ChildResult r = RunTool({"dump", target, "--slot", "2", "--wait", "0"});
   EXPECT_EQ(r.exitCode, 1) << Describe(r);
   EXPECT_NE(r.output.find(target), std::string::npos) << Describe(r);

@@ -35,7 +35,7 @@ ChildResult Save(const Case& c, const std::string& target, const std::string& ed
         FileError error;
         auto file = OpenQuestFileForWriting(target, c.slot == 0, error);
         if (file && WriteQuestImage(*file, kSlotOffsets[c.slot], SampleBlock(99), error)) return 0;
-        std::fprintf(stderr, "%s\n", error.message.c_str());
+        std::fprintf(stderr, "%s\n", (error.path + ": " + error.detail).c_str());
         return 1;
       },
       limits);

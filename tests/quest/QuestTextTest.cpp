@@ -218,7 +218,7 @@ TEST(QuestTextEncode, WritesTextAndTerminatorOnly) {
     QuestImage image = PatternImage();
     QuestImage expected = image;
     std::copy(c.written.begin(), c.written.end(), expected.begin() + kTextOffset);
-    EXPECT_EQ(EncodeQuestText(c.display, image, kTextOffset, c.room, kRequestText), std::nullopt) << c.name;
+    EXPECT_TRUE(EncodeQuestText(c.display, image, kTextOffset, c.room)) << c.name;
     EXPECT_EQ(image, expected) << c.name;
   }
 }
@@ -229,26 +229,21 @@ TEST(QuestTextEncode, RefusedWriteLeavesTheBlockAlone) {
     std::string display;
     std::int32_t offset;
     std::size_t room;
-    std::size_t length;
   };
   const std::int32_t lastByte = static_cast<std::int32_t>(kQuestImageSize) - 1;
   const std::vector<Case> cases = {
-      {"one byte over the room", "ABCD", kTextOffset, 4, 4},
-      {"full width grows in UTF-8", kACp932, kTextOffset, 3, 3},
-      {"room 0: absent text, even when empty", "", kTextOffset, 0, 0},
-      {"offset 0", "A", 0, 10, 1},
-      {"negative offset", "A", -5, 10, 1},
-      {"past the block's end", "AB", lastByte - 1, 10, 2},
-      {"offset outside the block", "A", static_cast<std::int32_t>(kQuestImageSize), 10, 1},
+      {"one byte over the room", "ABCD", kTextOffset, 4},
+      {"full width grows in UTF-8", kACp932, kTextOffset, 3},
+      {"room 0: absent text, even when empty", "", kTextOffset, 0},
+      {"offset 0", "A", 0, 10},
+      {"negative offset", "A", -5, 10},
+      {"past the block's end", "AB", lastByte - 1, 10},
+      {"offset outside the block", "A", static_cast<std::int32_t>(kQuestImageSize), 10},
   };
   for (const auto& c : cases) {
     QuestImage image = PatternImage();
     const QuestImage before = image;
-    const auto error = EncodeQuestText(c.display, image, c.offset, c.room, 3);
-    ASSERT_TRUE(error.has_value()) << c.name;
-    EXPECT_EQ(error->slot, 3) << c.name;
-    EXPECT_EQ(error->length, c.length) << c.name;
-    EXPECT_EQ(error->room, c.room) << c.name;
+    EXPECT_FALSE(EncodeQuestText(c.display, image, c.offset, c.room)) << c.name;
     EXPECT_EQ(image, before) << c.name;
   }
 }
@@ -259,57 +254,45 @@ TEST(QuestTextEncode, LastBytesOfTheBlockCanHoldAText) {
   const std::size_t offset = kQuestImageSize - 2;
   expected[offset] = 'A';
   expected[offset + 1] = 0;
-  EXPECT_EQ(EncodeQuestText("A", image, static_cast<std::int32_t>(offset), 2, 0), std::nullopt);
+  EXPECT_TRUE(EncodeQuestText("A", image, static_cast<std::int32_t>(offset), 2));
   EXPECT_EQ(image, expected);
 }
 
 struct StorableCase {
   const char* name;
   std::string utf8;
-  std::optional<TextProblem::Kind> kind;
+  std::optional<ErrorCode> code;
   std::size_t position = 0;  // or, for a length, the bytes
   std::string character = {};
 };
 
 TEST(QuestTextCheck, NamesTheFirstThingASaveWouldChange) {
-  using K = TextProblem::Kind;
   const std::vector<StorableCase> cases = {
       {"ascii", "Quest 1\nline two", std::nullopt},
       {"japanese", "村長さん" + kKanaUtf8, std::nullopt},
       {"empty", "", std::nullopt},
-      {"accent", "Caf\xC3\xA9", K::MissingCharacter, 4, "\xC3\xA9"},
-      {"emoji counts as one character", "a\xF0\x9F\x98\x80" "b\xC3\xA9", K::MissingCharacter, 2, "\xF0\x9F\x98\x80"},
-      {"wave dash comes back as another character", kAUtf8 + "\xE3\x80\x9C", K::MissingCharacter, 2, "\xE3\x80\x9C"},
-      {"malformed byte", "ab\xFF", K::MissingCharacter, 3, "\xFF"},
-      {"nul", "ab"s + '\0' + "cd", K::Nul, 3},
-      {"nul before a missing character", "a"s + '\0' + "\xC3\xA9", K::Nul, 2},
+      {"accent", "Caf\xC3\xA9", ErrorCode::TextMissingCharacter, 4, "\xC3\xA9"},
+      {"emoji counts as one character", "a\xF0\x9F\x98\x80" "b\xC3\xA9", ErrorCode::TextMissingCharacter, 2, "\xF0\x9F\x98\x80"},
+      {"wave dash comes back as another character", kAUtf8 + "\xE3\x80\x9C", ErrorCode::TextMissingCharacter, 2, "\xE3\x80\x9C"},
+      {"malformed byte", "ab\xFF", ErrorCode::TextMalformed, 3, "\xFF"},
+      {"nul", "ab"s + '\0' + "cd", ErrorCode::TextNul, 3},
+      {"nul before a missing character", "a"s + '\0' + "\xC3\xA9", ErrorCode::TextNul, 2},
       {"511 control bytes fit", std::string(511, 'a'), std::nullopt},
-      {"512 control bytes", std::string(512, 'a'), K::TooManyControlBytes, 512},
-      {"line breaks count as CR LF", std::string(300, '\n'), K::TooManyControlBytes, 600},
+      {"512 control bytes", std::string(512, 'a'), ErrorCode::TextTooManyControlBytes, 512},
+      {"line breaks count as CR LF", std::string(300, '\n'), ErrorCode::TextTooManyControlBytes, 600},
       {"255 full-width characters fit", Repeat(kAUtf8, 255), std::nullopt},
-      {"256 full-width characters", Repeat(kAUtf8, 256), K::TooManyControlBytes, 512},
+      {"256 full-width characters", Repeat(kAUtf8, 256), ErrorCode::TextTooManyControlBytes, 512},
       {"341 half-width katakana fit", Repeat(kKanaUtf8, 341), std::nullopt},
-      {"342 half-width katakana", Repeat(kKanaUtf8, 342), K::TooManyConvertedBytes, 1026},
+      {"342 half-width katakana", Repeat(kKanaUtf8, 342), ErrorCode::TextTooManyConvertedBytes, 1026},
   };
   for (const auto& c : cases) {
     const auto problem = CheckStorableText(c.utf8);
-    ASSERT_EQ(problem.has_value(), c.kind.has_value()) << c.name;
+    ASSERT_EQ(problem.has_value(), c.code.has_value()) << c.name;
     if (!problem) continue;
-    EXPECT_EQ(problem->kind, *c.kind) << c.name;
-    const bool length = *c.kind == K::TooManyControlBytes || *c.kind == K::TooManyConvertedBytes;
-    EXPECT_EQ(length ? problem->bytes : problem->position, c.position) << c.name;
-    EXPECT_EQ(problem->character, c.character) << c.name;
+    EXPECT_EQ(problem->code, *c.code) << c.name;
+    EXPECT_EQ(problem->value, static_cast<std::int64_t>(c.position)) << c.name;
+    EXPECT_EQ(problem->detail, c.character) << c.name;
   }
-}
-
-TEST(QuestTextCheck, Descriptions) {
-  EXPECT_EQ(DescribeTextProblem(*CheckStorableText("Caf\xC3\xA9")), "character 4 '\xC3\xA9' (U+00E9) has no cp932 form");
-  EXPECT_EQ(DescribeTextProblem(*CheckStorableText("ab"s + '\0')), "character 3 is a NUL, which would end the text there");
-  EXPECT_EQ(DescribeTextProblem(*CheckStorableText("a\xFF")), "character 2 is a malformed UTF-8 byte 0xFF");
-  EXPECT_EQ(DescribeTextProblem(*CheckStorableText(std::string(700, 'x'))),
-            "the text is 700 bytes in cp932 with CR LF line breaks; at most 511 are stored");
-  EXPECT_EQ(DescribeTextProblem(*CheckStorableText(Repeat(kKanaUtf8, 400))),
-            "the text is 1200 bytes of UTF-8; at most 1023 are stored");
 }
 
 TEST(QuestTextCheck, BytesLeftInARoom) {

@@ -35,10 +35,10 @@ Bytes ReadBytes(const fs::path& path) {
 QuestImage ReadSampleQuest(const fs::path& path, std::size_t offset) {
   FileError error;
   QuestFileHandle file = OpenQuestFileForReading(path.string(), error);
-  EXPECT_TRUE(file) << error.message;
+  EXPECT_TRUE(file) << error.path << ": " << error.detail;
   QuestImage image{};
   if (file) {
-    EXPECT_TRUE(ReadQuestImage(*file, offset, image, error)) << error.message;
+    EXPECT_TRUE(ReadQuestImage(*file, offset, image, error)) << error.path << ": " << error.detail;
   }
   return image;
 }

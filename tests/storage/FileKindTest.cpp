@@ -7,37 +7,14 @@
 namespace orba {
 namespace {
 
-TEST(FileKind, SizeTellsTheKindAndHowItLooks) {
-  struct Case {
-    std::uint64_t size;
-    FileKind kind;
-    const char* english;
-    const char* japanese;
+TEST(FileKind, SizeTellsTheKind) {
+  const std::vector<std::pair<std::uint64_t, FileKind>> cases = {
+      {26640, FileKind::Que},     {342064, FileKind::SaveData}, {1048576, FileKind::SaveData},
+      {0, FileKind::Other},       {26641, FileKind::Other},     {26639, FileKind::Other},
+      {342063, FileKind::Other},  // the third slot would run past the end
+      {12, FileKind::Other},
   };
-  const std::vector<Case> cases = {
-      {26640, FileKind::Que, "a QUE file (26,640 bytes)", "QUEファイルの大きさです（26,640 バイト）。"},
-      {342064, FileKind::SaveData, "a save-data file (342,064 bytes, with its three quest slots)",
-       "セーブデータの大きさです（342,064 バイト、クエスト枠 3 つ）。"},
-      {1048576, FileKind::SaveData, "a save-data file (1,048,576 bytes, with its three quest slots)",
-       "セーブデータの大きさです（1,048,576 バイト、クエスト枠 3 つ）。"},
-      {0, FileKind::Other, "an empty file", "空です（0 バイト）。"},
-      {26641, FileKind::Other,
-       "a file of 26,641 bytes, neither a QUE file (exactly 26,640 bytes) nor a save-data file (at least 342,064 bytes)",
-       "26,641 バイトで、QUEファイル（ちょうど 26,640 バイト）でもセーブデータ（342,064 バイト以上）でもありません。"},
-      {26639, FileKind::Other, nullptr, nullptr},
-      {342063, FileKind::Other, nullptr, nullptr},  // the third slot would run past the end
-      {12, FileKind::Other, "a file of 12 bytes, neither a QUE file (exactly 26,640 bytes) nor a save-data file "
-                            "(at least 342,064 bytes)", nullptr},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(FileKindOfSize(c.size), c.kind) << c.size;
-    if (c.english) {
-      EXPECT_EQ(DescribeFileSize(c.size), c.english);
-    }
-    if (c.japanese) {
-      EXPECT_EQ(DescribeFileSizeJapanese(c.size), c.japanese);
-    }
-  }
+  for (const auto& [size, kind] : cases) EXPECT_EQ(FileKindOfSize(size), kind) << size;
 }
 
 TEST(FileKind, GroupedNumbers) {

@@ -96,9 +96,9 @@ TEST_F(QuestBackupTest, ABackupIsTheWholeFileAsItIsNamedAfterItAndTheTime) {
   WriteAll(Path("save.bin"), before);
   FileError error;
   auto handle = OpenQuestFileForWriting(Path("save.bin"), false, error);
-  ASSERT_TRUE(handle) << error.message;
+  ASSERT_TRUE(handle) << error.path << ": " << error.detail;
   std::string backup;
-  ASSERT_TRUE(BackupQuestFile(*handle, backups_, backup, error)) << error.message;
+  ASSERT_TRUE(BackupQuestFile(*handle, backups_, backup, error)) << error.path << ": " << error.detail;
 
   EXPECT_EQ(fs::path(backup).parent_path(), fs::path(backups_));
   const std::string name = fs::path(backup).filename().string();
@@ -109,7 +109,7 @@ TEST_F(QuestBackupTest, ABackupIsTheWholeFileAsItIsNamedAfterItAndTheTime) {
   EXPECT_EQ(BackupsOf(Path("save.bin"), backups_), std::vector<std::string>{backup});
   // The file itself is untouched and still held.
   EXPECT_EQ(ReadAll(Path("save.bin")), before);
-  EXPECT_TRUE(WriteQuestImage(*handle, kSlotOffsets[1], Block(1), error)) << error.message;
+  EXPECT_TRUE(WriteQuestImage(*handle, kSlotOffsets[1], Block(1), error)) << error.path << ": " << error.detail;
   EXPECT_EQ(ReadAll(backup), before);
 }
 
@@ -122,16 +122,16 @@ TEST_F(QuestBackupTest, BackupsInTheSameSecondAreAllKeptAndTheNewest20Stay) {
   std::string otherBackup;
   {
     auto other = OpenQuestFileForWriting(Path("other/save.bin"), true, error);
-    ASSERT_TRUE(other && BackupQuestFile(*other, backups_, otherBackup, error)) << error.message;
+    ASSERT_TRUE(other && BackupQuestFile(*other, backups_, otherBackup, error)) << error.path << ": " << error.detail;
   }
 
   auto handle = OpenQuestFileForWriting(Path("save.bin"), false, error);
-  ASSERT_TRUE(handle) << error.message;
+  ASSERT_TRUE(handle) << error.path << ": " << error.detail;
   std::vector<std::string> made;
   for (int i = 0; i < kBackupsKept + 5; ++i) {
     // Each backup holds the file as it was before that save.
     std::string backup;
-    ASSERT_TRUE(BackupQuestFile(*handle, backups_, backup, error)) << error.message;
+    ASSERT_TRUE(BackupQuestFile(*handle, backups_, backup, error)) << error.path << ": " << error.detail;
     made.push_back(backup);
     ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[1], Block(static_cast<std::uint32_t>(i)), error));
   }
@@ -161,12 +161,12 @@ TEST_F(QuestBackupTest, ASaveCanMakeTheBackupFirst) {
     if (c.hardLinked) fs::create_hard_link(Path("save.bin"), Path("second"));
     FileError error;
     auto handle = OpenQuestFileForWriting(Path("save.bin"), false, error);
-    ASSERT_TRUE(handle) << error.message;
+    ASSERT_TRUE(handle) << error.path << ": " << error.detail;
     SaveOptions options;
     options.backup = true;
     options.backupFolder = backups_;
     SaveResult result;
-    ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[2], Block(2), options, result, error)) << error.message;
+    ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[2], Block(2), options, result, error)) << error.path << ": " << error.detail;
     EXPECT_EQ(result.inPlace, c.hardLinked);
     ASSERT_FALSE(result.backupPath.empty());
     EXPECT_EQ(ReadAll(result.backupPath), before);
@@ -178,12 +178,12 @@ TEST_F(QuestBackupTest, ASaveCanMakeTheBackupFirst) {
   // A file the save creates has nothing to back up.
   FileError error;
   auto handle = OpenQuestFileForWriting(Path("new.que"), true, error);
-  ASSERT_TRUE(handle) << error.message;
+  ASSERT_TRUE(handle) << error.path << ": " << error.detail;
   SaveOptions options;
   options.backup = true;
   options.backupFolder = backups_ + "-unused";
   SaveResult result;
-  ASSERT_TRUE(WriteQuestImage(*handle, 0, Block(1), options, result, error)) << error.message;
+  ASSERT_TRUE(WriteQuestImage(*handle, 0, Block(1), options, result, error)) << error.path << ": " << error.detail;
   EXPECT_EQ(result.backupPath, "");
   EXPECT_FALSE(fs::exists(backups_ + "-unused"));
 }
@@ -205,16 +205,16 @@ TEST_F(QuestBackupTest, AFailedBackupStopsTheSave) {
     SCOPED_TRACE(c.what);
     FileError error;
     auto handle = OpenQuestFileForWriting(Path("save.bin"), false, error);
-    ASSERT_TRUE(handle) << error.message;
+    ASSERT_TRUE(handle) << error.path << ": " << error.detail;
     SaveOptions options;
     options.backup = true;
     options.backupFolder = c.folder;
     SaveResult result;
     EXPECT_FALSE(WriteQuestImage(*handle, kSlotOffsets[2], Block(2), options, result, error));
-    EXPECT_EQ(error.kind, FileErrorKind::Backup);
-    EXPECT_NE(error.message.find(Path("save.bin")), std::string::npos) << error.message;
-    EXPECT_NE(error.message.find(c.folder), std::string::npos) << error.message;
-    EXPECT_NE(error.message.find(c.reason), std::string::npos) << error.message;
+    EXPECT_EQ(error.code, ErrorCode::FileBackup);
+    EXPECT_NE(error.path.find(Path("save.bin")), std::string::npos) << error.path << ": " << error.detail;
+    EXPECT_NE(error.folder.find(c.folder), std::string::npos) << error.path << ": " << error.detail;
+    EXPECT_NE(error.detail.find(c.reason), std::string::npos) << error.path << ": " << error.detail;
     EXPECT_EQ(ReadAll(Path("save.bin")), before);
     EXPECT_EQ(DirectoryEntries(dir_ + "/data"), std::vector<std::string>{"save.bin"});
   }
@@ -223,24 +223,24 @@ TEST_F(QuestBackupTest, AFailedBackupStopsTheSave) {
   // no half backup behind.
   FileError error;
   auto handle = OpenQuestFileForWriting(Path("save.bin"), false, error);
-  ASSERT_TRUE(handle) << error.message;
+  ASSERT_TRUE(handle) << error.path << ": " << error.detail;
   platform::FailCallForTest(platform::Call::WriteAt, ENOSPC, 2);
   std::string backup;
   EXPECT_FALSE(BackupQuestFile(*handle, backups_, backup, error));
   platform::FailCallForTest(platform::Call::WriteAt, 0);
-  EXPECT_NE(error.message.find(std::strerror(ENOSPC)), std::string::npos) << error.message;
+  EXPECT_NE(error.detail.find(std::strerror(ENOSPC)), std::string::npos) << error.path << ": " << error.detail;
   EXPECT_EQ(DirectoryEntries(backups_), std::vector<std::string>{});
   // A backup killed midway leaves its temporary file; the next one clears it.
   WriteAll(backups_ + "/.orba-tmp-Killed", Pattern(10, 1));
-  ASSERT_TRUE(BackupQuestFile(*handle, backups_, backup, error)) << error.message;
+  ASSERT_TRUE(BackupQuestFile(*handle, backups_, backup, error)) << error.path << ": " << error.detail;
   EXPECT_EQ(DirectoryEntries(backups_), std::vector<std::string>{fs::path(backup).filename().string()});
 
   // Without a folder to use, it says so.
   ScopedEnv xdg("XDG_DATA_HOME", nullptr);
   ScopedEnv home("HOME", nullptr);
   EXPECT_FALSE(BackupQuestFile(*handle, "", backup, error));
-  EXPECT_EQ(error.kind, FileErrorKind::Backup);
-  EXPECT_NE(error.message.find("HOME"), std::string::npos) << error.message;
+  EXPECT_EQ(error.code, ErrorCode::FileBackup);
+  EXPECT_NE(error.detail.find("HOME"), std::string::npos) << error.path << ": " << error.detail;
 }
 
 TEST_F(QuestBackupTest, ALongFileNameGetsABackupToo) {
@@ -248,9 +248,9 @@ TEST_F(QuestBackupTest, ALongFileNameGetsABackupToo) {
   WriteAll(Path(longName), Pattern(kQuestImageSize, 1));
   FileError error;
   auto handle = OpenQuestFileForWriting(Path(longName), true, error);
-  ASSERT_TRUE(handle) << error.message;
+  ASSERT_TRUE(handle) << error.path << ": " << error.detail;
   std::string backup;
-  ASSERT_TRUE(BackupQuestFile(*handle, backups_, backup, error)) << error.message;
+  ASSERT_TRUE(BackupQuestFile(*handle, backups_, backup, error)) << error.path << ": " << error.detail;
   EXPECT_LE(fs::path(backup).filename().string().size(), 255u);
   EXPECT_EQ(ReadAll(backup), Pattern(kQuestImageSize, 1));
 }

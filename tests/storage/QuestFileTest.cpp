@@ -110,9 +110,9 @@ TEST_F(QuestFileTest, ReadsTheBlockAtEachPlace) {
   for (std::size_t offset : kSlotOffsets) {
     FileError error;
     auto handle = OpenQuestFileForReading(Path("save.bin"), error);
-    ASSERT_TRUE(handle) << error.message;
+    ASSERT_TRUE(handle) << error.path << ": " << error.detail;
     QuestImage image{};
-    ASSERT_TRUE(ReadQuestImage(*handle, offset, image, error)) << error.message;
+    ASSERT_TRUE(ReadQuestImage(*handle, offset, image, error)) << error.path << ": " << error.detail;
     EXPECT_TRUE(std::equal(image.begin(), image.end(), file.begin() + static_cast<std::ptrdiff_t>(offset)))
         << "offset " << offset;
   }
@@ -142,9 +142,9 @@ TEST_F(QuestFileTest, ShortFileGivesTheBytesItHasThenZeros) {
 
     FileError error;
     auto handle = OpenQuestFileForReading(Path("short"), error);
-    ASSERT_TRUE(handle) << error.message;
+    ASSERT_TRUE(handle) << error.path << ": " << error.detail;
     QuestImage image = Block(9);  // the read must overwrite every byte
-    ASSERT_TRUE(ReadQuestImage(*handle, c.offset, image, error)) << error.message;
+    ASSERT_TRUE(ReadQuestImage(*handle, c.offset, image, error)) << error.path << ": " << error.detail;
     EXPECT_TRUE(std::equal(image.begin(), image.end(), expected.begin()));
   }
 }
@@ -156,8 +156,8 @@ TEST_F(QuestFileTest, FailedReadLeavesTheImageUntouched) {
   ASSERT_TRUE(handle);
   QuestImage image = Block(4);
   EXPECT_FALSE(ReadQuestImage(*handle, SIZE_MAX - 10, image, error));
-  EXPECT_EQ(error.kind, FileErrorKind::Read);
-  EXPECT_NE(error.message.find(Path("q.que")), std::string::npos) << error.message;
+  EXPECT_EQ(error.code, ErrorCode::FileRead);
+  EXPECT_NE(error.path.find(Path("q.que")), std::string::npos) << error.path << ": " << error.detail;
   EXPECT_EQ(image, Block(4));
 }
 
@@ -178,8 +178,8 @@ TEST_F(QuestFileTest, QueSaveLeavesExactlyOneBlock) {
 
     FileError error;
     auto handle = OpenQuestFileForWriting(Path("q.que"), true, error);
-    ASSERT_TRUE(handle) << error.message;
-    ASSERT_TRUE(WriteQuestImage(*handle, 0, Block(1), error)) << error.message;
+    ASSERT_TRUE(handle) << error.path << ": " << error.detail;
+    ASSERT_TRUE(WriteQuestImage(*handle, 0, Block(1), error)) << error.path << ": " << error.detail;
     Bytes saved = ReadAll(Path("q.que"));
     ASSERT_EQ(saved.size(), kQuestImageSize);
     EXPECT_TRUE(std::equal(saved.begin(), saved.end(), Block(1).begin()));
@@ -214,8 +214,8 @@ TEST_F(QuestFileTest, SlotSaveChangesOnlyThatSlot) {
 
       FileError error;
       auto handle = OpenQuestFileForWriting(Path("save.bin"), false, error);
-      ASSERT_TRUE(handle) << error.message;
-      ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[slot], Block(slot), error)) << error.message;
+      ASSERT_TRUE(handle) << error.path << ": " << error.detail;
+      ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[slot], Block(slot), error)) << error.path << ": " << error.detail;
       EXPECT_EQ(ReadAll(Path("save.bin")), WithSlot(before, kSlotOffsets[slot], Block(slot)));
       EXPECT_EQ(DirectoryEntries(dir_), std::vector<std::string>{"save.bin"});
     }
@@ -227,14 +227,14 @@ TEST_F(QuestFileTest, OneHandleReadsWhatItSavedAndKeepsEarlierSaves) {
   WriteAll(Path("save.bin"), before);
   FileError error;
   auto handle = OpenQuestFileForWriting(Path("save.bin"), false, error);
-  ASSERT_TRUE(handle) << error.message;
+  ASSERT_TRUE(handle) << error.path << ": " << error.detail;
 
   QuestImage image{};
   ASSERT_TRUE(ReadQuestImage(*handle, kSlotOffsets[2], image, error));
-  ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[2], Block(2), error)) << error.message;
+  ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[2], Block(2), error)) << error.path << ": " << error.detail;
   ASSERT_TRUE(ReadQuestImage(*handle, kSlotOffsets[2], image, error));
   EXPECT_EQ(image, Block(2));
-  ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[3], Block(3), error)) << error.message;
+  ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[3], Block(3), error)) << error.path << ": " << error.detail;
   EXPECT_EQ(ReadAll(Path("save.bin")),
             WithSlot(WithSlot(before, kSlotOffsets[2], Block(2)), kSlotOffsets[3], Block(3)));
 }
@@ -266,9 +266,9 @@ TEST_F(QuestFileTest, OpenFailures) {
     QuestFileHandle handle = c.mode == Case::Read ? OpenQuestFileForReading(c.path, error)
                                                   : OpenQuestFileForWriting(c.path, c.mode == Case::WriteQue, error);
     EXPECT_FALSE(handle);
-    EXPECT_EQ(error.kind, FileErrorKind::Open);
-    EXPECT_NE(error.message.find(c.path), std::string::npos) << error.message;
-    EXPECT_NE(error.message.find(c.reason), std::string::npos) << error.message;
+    EXPECT_EQ(error.code, ErrorCode::FileOpen);
+    EXPECT_NE(error.path.find(c.path), std::string::npos) << error.path << ": " << error.detail;
+    EXPECT_NE(error.detail.find(c.reason), std::string::npos) << error.path << ": " << error.detail;
   }
   // Nothing was created on the way.
   EXPECT_EQ(DirectoryEntries(dir_), (std::vector<std::string>{"fifo", "folder"}));
@@ -285,8 +285,8 @@ TEST_F(QuestFileTest, ReadersShareAndAWriterHasTheFileAlone) {
                           : mode == 1 ? OpenQuestFileForWriting(Path("save.bin"), false, error, 0)
                                       : OpenQuestFileForWriting(Path("save.bin"), true, error, 0);
       if (h) return static_cast<int>(kOpened);
-      bool inUse = error.kind == FileErrorKind::InUse && error.message.find("in use") != std::string::npos &&
-                   error.message.find(Path("save.bin")) != std::string::npos;
+      bool inUse = error.code == ErrorCode::FileInUse &&
+                   error.path.find(Path("save.bin")) != std::string::npos;
       return static_cast<int>(inUse ? kFailedInUse : kOther);
     });
   };
@@ -304,9 +304,9 @@ TEST_F(QuestFileTest, ReadersShareAndAWriterHasTheFileAlone) {
     FileError error;
     auto held = holder.forWriting ? OpenQuestFileForWriting(Path("save.bin"), false, error)
                                   : OpenQuestFileForReading(Path("save.bin"), error);
-    ASSERT_TRUE(held) << error.message;
+    ASSERT_TRUE(held) << error.path << ": " << error.detail;
     if (holder.saveFirst) {
-      ASSERT_TRUE(WriteQuestImage(*held, kSlotOffsets[1], Block(1), error)) << error.message;
+      ASSERT_TRUE(WriteQuestImage(*held, kSlotOffsets[1], Block(1), error)) << error.path << ": " << error.detail;
     }
     EXPECT_EQ(tryOpen(0), holder.readerGets);
     for (int mode = 1; mode < 3; ++mode) EXPECT_EQ(tryOpen(mode), kFailedInUse) << "mode " << mode;
@@ -337,9 +337,9 @@ TEST_F(QuestFileTest, SaveThroughSymbolicLinkWritesTheTarget) {
 
     FileError error;
     auto handle = OpenQuestFileForWriting(Path("link2"), c.queSelected, error);
-    ASSERT_TRUE(handle) << error.message;
+    ASSERT_TRUE(handle) << error.path << ": " << error.detail;
     std::size_t offset = c.queSelected ? 0 : kSlotOffsets[2];
-    ASSERT_TRUE(WriteQuestImage(*handle, offset, Block(2), error)) << error.message;
+    ASSERT_TRUE(WriteQuestImage(*handle, offset, Block(2), error)) << error.path << ": " << error.detail;
 
     EXPECT_TRUE(fs::is_symlink(Path("link1")));
     EXPECT_TRUE(fs::is_symlink(Path("link2")));
@@ -365,8 +365,8 @@ TEST_F(QuestFileTest, SaveKeepsPermissionsAndOwner) {
     FileError error;
     for (bool que : {false, true}) {
       auto handle = OpenQuestFileForWriting(Path("save.bin"), que, error);
-      ASSERT_TRUE(handle) << error.message;
-      ASSERT_TRUE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[1], Block(1), error)) << error.message;
+      ASSERT_TRUE(handle) << error.path << ": " << error.detail;
+      ASSERT_TRUE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[1], Block(1), error)) << error.path << ": " << error.detail;
       struct stat st;
       ASSERT_EQ(stat(Path("save.bin").c_str(), &st), 0);
       EXPECT_EQ(st.st_mode & 07777, mode);
@@ -400,16 +400,16 @@ TEST_F(QuestFileTest, FailedSaveUnderSizeLimitLeavesTargetUntouched) {
     WriteAll(Path("save.bin"), before);
     FileError error;
     auto handle = OpenQuestFileForWriting(Path("save.bin"), que, error);
-    ASSERT_TRUE(handle) << error.message;
+    ASSERT_TRUE(handle) << error.path << ": " << error.detail;
     bool saved;
     {
       FileSizeLimit limit(que ? 10000 : 200000);
       saved = WriteQuestImage(*handle, que ? 0 : kSlotOffsets[3], Block(3), error);
     }
     EXPECT_FALSE(saved);
-    EXPECT_EQ(error.kind, FileErrorKind::Write);
-    EXPECT_NE(error.message.find(std::strerror(EFBIG)), std::string::npos) << error.message;
-    EXPECT_NE(error.message.find(Path("save.bin")), std::string::npos) << error.message;
+    EXPECT_EQ(error.code, ErrorCode::FileWrite);
+    EXPECT_NE(error.detail.find(std::strerror(EFBIG)), std::string::npos) << error.path << ": " << error.detail;
+    EXPECT_NE(error.path.find(Path("save.bin")), std::string::npos) << error.path << ": " << error.detail;
     EXPECT_EQ(ReadAll(Path("save.bin")), before);
     EXPECT_EQ(DirectoryEntries(dir_), std::vector<std::string>{"save.bin"});
   }
@@ -419,10 +419,10 @@ TEST_F(QuestFileTest, FailedSaveIntoVanishedDirectoryCreatesNothing) {
   mkdir(Path("sub").c_str(), 0755);
   FileError error;
   auto handle = OpenQuestFileForWriting(Path("sub/new.que"), true, error);
-  ASSERT_TRUE(handle) << error.message;
+  ASSERT_TRUE(handle) << error.path << ": " << error.detail;
   ASSERT_EQ(rmdir(Path("sub").c_str()), 0);
   EXPECT_FALSE(WriteQuestImage(*handle, 0, Block(1), error));
-  EXPECT_EQ(error.kind, FileErrorKind::Write);
+  EXPECT_EQ(error.code, ErrorCode::FileWrite);
   EXPECT_FALSE(fs::exists(Path("sub")));
 }
 
@@ -444,8 +444,8 @@ TEST_F(QuestFileTest, FailedSaveIntoReadOnlyDirectoryLeavesTargetUntouched) {
     auto handle = OpenQuestFileForWriting(Path("ro/save.bin"), false, error);
     if (!handle) return 1;
     if (WriteQuestImage(*handle, kSlotOffsets[1], Block(1), error)) return 2;
-    if (error.kind != FileErrorKind::Write) return 3;
-    return error.message.find(std::strerror(EACCES)) != std::string::npos ? 0 : 4;
+    if (error.code != ErrorCode::FileWrite) return 3;
+    return error.detail.find(std::strerror(EACCES)) != std::string::npos ? 0 : 4;
   };
   EXPECT_EQ(root ? AsUser(user, user, {}, save) : save(), 0)
       << "1: not opened, 2: saved, 3: wrong kind, 4: reason not named";
@@ -469,8 +469,8 @@ TEST_F(QuestFileTest, SaveRemovesTemporaryFilesOfAKilledSave) {
 
   FileError error;
   auto handle = OpenQuestFileForWriting(Path("save.bin"), false, error);
-  ASSERT_TRUE(handle) << error.message;
-  ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[1], Block(1), error)) << error.message;
+  ASSERT_TRUE(handle) << error.path << ": " << error.detail;
+  ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[1], Block(1), error)) << error.path << ": " << error.detail;
   close(inUse);
   EXPECT_EQ(DirectoryEntries(dir_),
             (std::vector<std::string>{".orba-tmp-Ab.2Cd", ".orba-tmp-Ab12Cd7", ".orba-tmp-inuse1", ".orba-tmp-link00",
@@ -485,7 +485,7 @@ TEST_F(QuestFileTest, WriteThroughReadingHandleIsRefused) {
   auto handle = OpenQuestFileForReading(Path("q.que"), error);
   ASSERT_TRUE(handle);
   EXPECT_FALSE(WriteQuestImage(*handle, 0, Block(1), error));
-  EXPECT_EQ(error.kind, FileErrorKind::Write);
+  EXPECT_EQ(error.code, ErrorCode::FileWrite);
   EXPECT_EQ(ReadAll(Path("q.que")), before);
 }
 
@@ -524,9 +524,8 @@ TEST_F(QuestFileTest, ABusyLockIsWaitedForUpToTheGivenTime) {
   FileError error;
   auto writer = OpenQuestFileForWriting(path, false, error, 0);
   EXPECT_FALSE(writer);
-  EXPECT_EQ(error.kind, FileErrorKind::InUse);
-  EXPECT_NE(error.message.find(path), std::string::npos) << error.message;
-  EXPECT_NE(error.message.find("in use"), std::string::npos) << error.message;
+  EXPECT_EQ(error.code, ErrorCode::FileInUse);
+  EXPECT_NE(error.path.find(path), std::string::npos) << error.path << ": " << error.detail;
 
   // A writer that may wait gets the file once the reader lets go.
   pid_t waiter = fork();
@@ -634,7 +633,7 @@ TEST_F(QuestFileTest, AFileChangedByAnotherProgramIsNotWrittenOver) {
     WriteAll(path, before);
     FileError error;
     auto handle = OpenQuestFileForWriting(path, c.que, error);
-    ASSERT_TRUE(handle) << error.message;
+    ASSERT_TRUE(handle) << error.path << ": " << error.detail;
     const std::size_t slot = c.que ? 0 : kSlotOffsets[2];
     QuestImage image{};
     ASSERT_TRUE(ReadQuestImage(*handle, slot, image, error));
@@ -660,8 +659,8 @@ TEST_F(QuestFileTest, AFileChangedByAnotherProgramIsNotWrittenOver) {
     }
     EXPECT_FALSE(WriteQuestImage(*handle, slot, Block(5), error));
     platform::RunBeforeCallForTest(platform::Call::Sync, nullptr);
-    EXPECT_EQ(error.kind, FileErrorKind::ChangedOnDisk) << error.message;
-    EXPECT_NE(error.message.find(path), std::string::npos) << error.message;
+    EXPECT_EQ(error.code, ErrorCode::FileChangedOnDisk) << error.path << ": " << error.detail;
+    EXPECT_NE(error.path.find(path), std::string::npos) << error.path << ": " << error.detail;
     if (c.how == 2) {
       EXPECT_FALSE(fs::exists(path));
       EXPECT_EQ(DirectoryEntries(dir_), std::vector<std::string>{});
@@ -680,7 +679,7 @@ TEST_F(QuestFileTest, TheCallerDecidesWhichStampTheSaveExpects) {
   // The editor reads the quest, then another program changes the file.
   FileError error;
   auto reader = OpenQuestFileForReading(path, error);
-  ASSERT_TRUE(reader) << error.message;
+  ASSERT_TRUE(reader) << error.path << ": " << error.detail;
   const FileStamp whenRead = StampOf(*reader);
   EXPECT_TRUE(whenRead.exists);
   EXPECT_EQ(whenRead.size, static_cast<std::int64_t>(kSaveDataSize));
@@ -691,29 +690,29 @@ TEST_F(QuestFileTest, TheCallerDecidesWhichStampTheSaveExpects) {
   Bytes changed = ReadAll(path);
 
   auto writer = OpenQuestFileForWriting(path, false, error);
-  ASSERT_TRUE(writer) << error.message;
+  ASSERT_TRUE(writer) << error.path << ": " << error.detail;
   EXPECT_NE(StampOf(*writer), whenRead);  // what the editor asks the user about
   SaveOptions options;
   options.expected = whenRead;
   SaveResult result;
   EXPECT_FALSE(WriteQuestImage(*writer, kSlotOffsets[1], Block(1), options, result, error));
-  EXPECT_EQ(error.kind, FileErrorKind::ChangedOnDisk);
+  EXPECT_EQ(error.code, ErrorCode::FileChangedOnDisk);
   EXPECT_EQ(ReadAll(path), changed);
 
   // The user chose to overwrite: the save expects the file as it is now.
   options.expected = StampOf(*writer);
-  ASSERT_TRUE(WriteQuestImage(*writer, kSlotOffsets[1], Block(1), options, result, error)) << error.message;
+  ASSERT_TRUE(WriteQuestImage(*writer, kSlotOffsets[1], Block(1), options, result, error)) << error.path << ": " << error.detail;
   EXPECT_EQ(ReadAll(path), WithSlot(changed, kSlotOffsets[1], Block(1)));
   EXPECT_EQ(StampOf(*writer), StampOfPath(path));
   EXPECT_FALSE(StampOfPath(Path("missing")).exists);
 
   // A QUE target missing at open that another program creates meanwhile.
   auto creator = OpenQuestFileForWriting(Path("new.que"), true, error);
-  ASSERT_TRUE(creator) << error.message;
+  ASSERT_TRUE(creator) << error.path << ": " << error.detail;
   EXPECT_FALSE(StampOf(*creator).exists);
   WriteAll(Path("new.que"), Pattern(10, 1));
   EXPECT_FALSE(WriteQuestImage(*creator, 0, Block(1), error));
-  EXPECT_EQ(error.kind, FileErrorKind::ChangedOnDisk);
+  EXPECT_EQ(error.code, ErrorCode::FileChangedOnDisk);
   EXPECT_EQ(ReadAll(Path("new.que")), Pattern(10, 1));
 }
 
@@ -765,10 +764,10 @@ TEST_F(QuestFileTest, SaveKeepsExtendedAttributesAclsAndAccessTime) {
     ASSERT_EQ(stat(path.c_str(), &before), 0);
     FileError error;
     auto handle = OpenQuestFileForWriting(path, que, error);
-    ASSERT_TRUE(handle) << error.message;
+    ASSERT_TRUE(handle) << error.path << ": " << error.detail;
     SaveResult result;
     ASSERT_TRUE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[1], Block(1), SaveOptions{}, result, error))
-        << error.message;
+        << error.path << ": " << error.detail;
     EXPECT_FALSE(result.inPlace) << result.inPlaceReason;
     if (haveUser) {
       EXPECT_EQ(Attribute(path, "user.orba-test"), Bytes(label.begin(), label.end()));
@@ -800,7 +799,7 @@ TEST_F(QuestFileTest, AFolderDefaultAclIsNotAddedToTheSavedFile) {
   ASSERT_EQ(stat(path.c_str(), &before), 0);
   FileError error;
   auto handle = OpenQuestFileForWriting(path, false, error);
-  ASSERT_TRUE(handle && WriteQuestImage(*handle, kSlotOffsets[1], Block(1), error)) << error.message;
+  ASSERT_TRUE(handle && WriteQuestImage(*handle, kSlotOffsets[1], Block(1), error)) << error.path << ": " << error.detail;
   EXPECT_EQ(Attribute(path, "system.posix_acl_access"), std::nullopt);
   struct stat after;
   ASSERT_EQ(stat(path.c_str(), &after), 0);
@@ -815,10 +814,10 @@ TEST_F(QuestFileTest, AHardLinkedFileIsWrittenInPlaceAndKeepsEveryName) {
     ASSERT_EQ(link(Path("save.bin").c_str(), Path("second-name.bin").c_str()), 0);
     FileError error;
     auto handle = OpenQuestFileForWriting(Path("save.bin"), que, error);
-    ASSERT_TRUE(handle) << error.message;
+    ASSERT_TRUE(handle) << error.path << ": " << error.detail;
     SaveResult result;
     const std::size_t offset = que ? 0 : kSlotOffsets[3];
-    ASSERT_TRUE(WriteQuestImage(*handle, offset, Block(3), SaveOptions{}, result, error)) << error.message;
+    ASSERT_TRUE(WriteQuestImage(*handle, offset, Block(3), SaveOptions{}, result, error)) << error.path << ": " << error.detail;
     EXPECT_TRUE(result.inPlace);
     EXPECT_NE(result.inPlaceReason.find("hard links"), std::string::npos) << result.inPlaceReason;
     const QuestImage block = Block(3);
@@ -828,7 +827,7 @@ TEST_F(QuestFileTest, AHardLinkedFileIsWrittenInPlaceAndKeepsEveryName) {
     EXPECT_EQ(fs::hard_link_count(Path("save.bin")), 2u);
     EXPECT_EQ(StampOf(*handle), StampOfPath(Path("save.bin")));
     // A second save through the same handle still sees its own file.
-    ASSERT_TRUE(WriteQuestImage(*handle, offset, Block(4), SaveOptions{}, result, error)) << error.message;
+    ASSERT_TRUE(WriteQuestImage(*handle, offset, Block(4), SaveOptions{}, result, error)) << error.path << ": " << error.detail;
     EXPECT_EQ(ReadAll(Path("second-name.bin")), ReadAll(Path("save.bin")));
     EXPECT_EQ(DirectoryEntries(dir_), (std::vector<std::string>{"save.bin", "second-name.bin"}));
     handle.reset();
@@ -857,7 +856,7 @@ TEST_F(QuestFileTest, SavingAnotherUsersFileInASharedFolderKeepsItsOwner) {
     auto handle = OpenQuestFileForWriting(path, false, error);
     SaveResult result;
     if (!handle || !WriteQuestImage(*handle, kSlotOffsets[1], Block(1), SaveOptions{}, result, error)) {
-      std::fprintf(stderr, "%s\n", error.message.c_str());
+      std::fprintf(stderr, "%s\n", (error.path + ": " + error.detail).c_str());
       return 1;
     }
     return result.inPlace ? 0 : 2;
@@ -880,10 +879,10 @@ TEST_F(QuestFileTest, AFileSystemWithoutChownStillSaves) {
     WriteAll(Path("save.bin"), Pattern(kSaveDataSize, 1));
     FileError error;
     auto handle = OpenQuestFileForWriting(Path("save.bin"), false, error);
-    ASSERT_TRUE(handle) << error.message;
+    ASSERT_TRUE(handle) << error.path << ": " << error.detail;
     platform::FailCallForTest(platform::Call::SetOwner, err);
     SaveResult result;
-    EXPECT_TRUE(WriteQuestImage(*handle, kSlotOffsets[2], Block(2), SaveOptions{}, result, error)) << error.message;
+    EXPECT_TRUE(WriteQuestImage(*handle, kSlotOffsets[2], Block(2), SaveOptions{}, result, error)) << error.path << ": " << error.detail;
     platform::FailCallForTest(platform::Call::SetOwner, 0);
     EXPECT_FALSE(result.inPlace) << result.inPlaceReason;
     EXPECT_EQ(ReadAll(Path("save.bin")), WithSlot(Pattern(kSaveDataSize, 1), kSlotOffsets[2], Block(2)));
@@ -909,10 +908,10 @@ TEST_F(QuestFileTest, AnAttributeThatCannotBeCopiedMeansInPlace) {
   ASSERT_EQ(stat(path.c_str(), &old), 0);
   FileError error;
   auto handle = OpenQuestFileForWriting(path, false, error);
-  ASSERT_TRUE(handle) << error.message;
+  ASSERT_TRUE(handle) << error.path << ": " << error.detail;
   platform::FailCallForTest(platform::Call::SetAttribute, EPERM);
   SaveResult result;
-  ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[2], Block(2), SaveOptions{}, result, error)) << error.message;
+  ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[2], Block(2), SaveOptions{}, result, error)) << error.path << ": " << error.detail;
   EXPECT_TRUE(result.inPlace);
   EXPECT_NE(result.inPlaceReason.find(name), std::string::npos) << result.inPlaceReason;
   EXPECT_EQ(ReadAll(path), WithSlot(before, kSlotOffsets[2], Block(2)));
@@ -973,14 +972,14 @@ TEST_F(QuestFileTest, EveryFailingCallOfASaveLeavesTheTargetAndNoTemporaryFile) 
 
     FileError error;
     auto handle = OpenQuestFileForWriting(path, que, error);
-    ASSERT_TRUE(handle) << error.message;
+    ASSERT_TRUE(handle) << error.path << ": " << error.detail;
     platform::FailCallForTest(c.call, c.err);
     SaveResult result;
     EXPECT_FALSE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[2], Block(2), SaveOptions{}, result, error));
     platform::FailCallForTest(c.call, 0);
-    EXPECT_EQ(error.kind, FileErrorKind::Write) << error.message;
-    EXPECT_NE(error.message.find(path), std::string::npos) << error.message;
-    EXPECT_NE(error.message.find(std::strerror(c.err)), std::string::npos) << error.message;
+    EXPECT_EQ(error.code, ErrorCode::FileWrite) << error.path << ": " << error.detail;
+    EXPECT_NE(error.path.find(path), std::string::npos) << error.path << ": " << error.detail;
+    EXPECT_NE(error.detail.find(std::strerror(c.err)), std::string::npos) << error.path << ": " << error.detail;
     EXPECT_EQ(DirectoryEntries(dir_), entries);
     // An in-place write that failed midway is what the backup is for; every
     // other failure leaves the old bytes.
@@ -989,7 +988,7 @@ TEST_F(QuestFileTest, EveryFailingCallOfASaveLeavesTheTargetAndNoTemporaryFile) 
     }
 
     // The handle is still good for a save that works.
-    ASSERT_TRUE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[2], Block(2), error)) << error.message;
+    ASSERT_TRUE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[2], Block(2), error)) << error.path << ": " << error.detail;
     const QuestImage block = Block(2);
     EXPECT_EQ(ReadAll(path), que ? Bytes(block.begin(), block.end()) : WithSlot(before, kSlotOffsets[2], block));
   }
@@ -1007,8 +1006,8 @@ TEST_F(QuestFileTest, LongestFileNameAndLongestLinkChainAreSaved) {
       if (exists) WriteAll(Path(longName), Pattern(kSaveDataSize, 1));
       FileError error;
       auto handle = OpenQuestFileForWriting(Path(longName), que, error);
-      ASSERT_TRUE(handle) << error.message;
-      EXPECT_TRUE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[1], Block(1), error)) << error.message;
+      ASSERT_TRUE(handle) << error.path << ": " << error.detail;
+      EXPECT_TRUE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[1], Block(1), error)) << error.path << ": " << error.detail;
       EXPECT_EQ(ReadAll(Path(longName)).size(), que ? kQuestImageSize : kSaveDataSize);
       EXPECT_EQ(DirectoryEntries(dir_), std::vector<std::string>{longName});
     }
@@ -1026,16 +1025,16 @@ TEST_F(QuestFileTest, LongestFileNameAndLongestLinkChainAreSaved) {
     SCOPED_TRACE(que ? "QUE save through 40 links" : "slot save through 40 links");
     FileError error;
     auto handle = OpenQuestFileForWriting(Path("link40"), que, error);
-    ASSERT_TRUE(handle) << error.message;
-    EXPECT_TRUE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[1], Block(7), error)) << error.message;
+    ASSERT_TRUE(handle) << error.path << ": " << error.detail;
+    EXPECT_TRUE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[1], Block(7), error)) << error.path << ": " << error.detail;
     EXPECT_TRUE(fs::is_symlink(Path("link1")));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Path("save.bin"))));
   }
   FileError error;
   EXPECT_FALSE(OpenQuestFileForWriting(Path("link41"), false, error));
-  EXPECT_NE(error.message.find(std::strerror(ELOOP)), std::string::npos) << error.message;
+  EXPECT_NE(error.detail.find(std::strerror(ELOOP)), std::string::npos) << error.path << ": " << error.detail;
   EXPECT_FALSE(OpenQuestFileForReading(Path("link41"), error));
-  EXPECT_NE(error.message.find(std::strerror(ELOOP)), std::string::npos) << error.message;
+  EXPECT_NE(error.detail.find(std::strerror(ELOOP)), std::string::npos) << error.path << ": " << error.detail;
   for (int i = 1; i <= kKernelLimit + 1; ++i) fs::remove(Path("link" + std::to_string(i)));
 }
 

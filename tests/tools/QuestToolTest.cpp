@@ -606,7 +606,7 @@ TEST_F(QuestTool, FilesThatCannotBeOpenedExitOne) {
   // A file held by another program (the editor) cannot be saved into.
   FileError error;
   QuestFileHandle held = OpenQuestFileForReading(que, error);
-  ASSERT_TRUE(held) << error.message;
+  ASSERT_TRUE(held) << error.path << ": " << error.detail;
   const Result r = Run({"apply", que, Edits(R"({"place": 1})")});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("q.que"), std::string::npos) << r.err;
@@ -948,7 +948,7 @@ TEST_F(QuestTool, ReadsShareTheFileAndWritesWaitForIt) {
   FileError error;
   {
     QuestFileHandle reader = OpenQuestFileForReading(save, error);
-    ASSERT_TRUE(reader) << error.message;
+    ASSERT_TRUE(reader) << error.path << ": " << error.detail;
     EXPECT_EQ(Run({"dump", save, "--slot", "2", "--wait", "0"}).exitCode, 0);
     EXPECT_EQ(Run({"extract", save, "--slot", "2", "--output", Path("x.que").string(), "--wait=0"}).exitCode, 0);
     const Result r = Run({"apply", save, edits, "--slot", "2", "--wait", "0"});
@@ -957,7 +957,7 @@ TEST_F(QuestTool, ReadsShareTheFileAndWritesWaitForIt) {
   }
   {
     QuestFileHandle writer = OpenQuestFileForWriting(save, false, error);
-    ASSERT_TRUE(writer) << error.message;
+    ASSERT_TRUE(writer) << error.path << ": " << error.detail;
     const Result r = Run({"dump", save, "--slot", "2", "--wait", "0"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("s.bin\": in use by another program"), std::string::npos) << r.err;

@@ -1,0 +1,69 @@
+#include "editor/Messages.h"
+
+#include <QCoreApplication>
+
+#include "storage/FileKind.h"
+
+namespace {
+
+struct Messages {
+  Q_DECLARE_TR_FUNCTIONS(Messages)
+};
+
+QString Grouped(std::uint64_t number) { return QString::fromStdString(orba::GroupedNumber(number)); }
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+QString LocalText(const std::string& text) { return QString::fromLocal8Bit(text.c_str()); }
+
+}  // namespace
+
+QString ErrorText(const orba::Error& error, const QString& fieldName) {
+  using orba::ErrorCode;
+  const QString path = LocalText(error.path);
+  const QString detail = LocalText(error.detail);
+  const QString field = fieldName.isEmpty() ? Text(error.path) : fieldName;
+  switch (error.code) {
+    case ErrorCode::None: return {};
+    case ErrorCode::ValueNotStored:
+      return Messages::tr("%1: %2 と入力されていますが、この欄に入るのは %3〜%4 のため %5 として保存されます")
+          .arg(field)
+          .arg(error.value)
+          .arg(error.min)
+          .arg(error.max)
+          .arg(error.stored);
+    case ErrorCode::TextTooLong:
+      return Messages::tr("「%1」が長すぎて保存できません（%2 バイト、入るのは %3 バイトまで）")
+          .arg(field)
+          .arg(error.value)
+          .arg(error.max > 0 ? error.max - 1 : 0);
+    case ErrorCode::TextMissingCharacter:
+      return Messages::tr("%1 文字目「%2」はゲームの文字コード (cp932) にありません")
+          .arg(error.value)
+          .arg(Text(error.detail));
+    case ErrorCode::TextMalformed: return Messages::tr("%1 文字目は UTF-8 ではありません").arg(error.value);
+    case ErrorCode::TextNul: return Messages::tr("%1 文字目は NUL で、テキストはそこで終わります").arg(error.value);
+    case ErrorCode::TextTooManyControlBytes:
+    case ErrorCode::TextTooManyConvertedBytes:
+      return Messages::tr("テキストは %1 バイトで、保存されるのは %2 バイトまでです").arg(error.value).arg(error.max);
+    case ErrorCode::FileOpen: return Messages::tr("「%1」を開けません（%2）").arg(path, detail);
+    case ErrorCode::FileInUse: return Messages::tr("「%1」は他のプログラムが使用中です").arg(path);
+    case ErrorCode::FileRead: return Messages::tr("「%1」を読み込めません（%2）").arg(path, detail);
+    case ErrorCode::FileWrite: return Messages::tr("「%1」に書き込めません（%2）").arg(path, detail);
+    case ErrorCode::FileChangedOnDisk:
+      return Messages::tr("「%1」は他のプログラムで変更されています（%2）").arg(path, detail);
+    case ErrorCode::FileBackup:
+      return Messages::tr("「%1」を「%2」にバックアップできません（%3）").arg(path, LocalText(error.folder), detail);
+  }
+  return {};
+}
+
+QString FileSizeText(std::uint64_t size) {
+  const QString bytes = Messages::tr("%1 バイト").arg(Grouped(size));
+  switch (orba::FileKindOfSize(size)) {
+    case orba::FileKind::Que: return Messages::tr("QUEファイルの大きさです（%1）。").arg(bytes);
+    case orba::FileKind::SaveData: return Messages::tr("セーブデータの大きさです（%1、クエスト枠 3 つ）。").arg(bytes);
+    case orba::FileKind::Other: break;
+  }
+  if (size == 0) return Messages::tr("空です（0 バイト）。");
+  return Messages::tr("%1で、QUEファイル（ちょうど %2 バイト）でもセーブデータ（%3 バイト以上）でもありません。")
+      .arg(bytes, Grouped(orba::kQueFileSize), Grouped(orba::kSaveDataMinSize));
+}

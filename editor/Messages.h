@@ -1,0 +1,18 @@
+#pragma once
+// The editor's message table for what the core reports: its errors
+// (quest/Error.h) and what a file looks like, in the language of the user
+// interface (Qt's translations; the source texts are Japanese).
+
+#include <QString>
+#include <cstdint>
+
+#include "quest/Error.h"
+
+// The error as one sentence: 「P」を開けません（reason）, 「契約金 (contractFee)」:
+// 70000 と入力されていますが… `fieldName` names the error's field (its path
+// when empty).
+QString ErrorText(const orba::Error& error, const QString& fieldName = {});
+
+// What a file of `size` bytes looks like, to follow 「このファイルは」:
+// 「QUEファイルの大きさです（26,640 バイト）。」, 「空です（0 バイト）。」, …
+QString FileSizeText(std::uint64_t size);

@@ -1,0 +1,58 @@
+#pragma once
+// The one error type of the core. A failure or a check reports a code, what it
+// concerns (a field by its JSON path, or a file) and the values involved; the
+// core writes no sentence. Each front end turns an Error into its own words,
+// from its own message table: the tool's in English (tools/ToolMessages.h),
+// the editor's through Qt's translations (editor/Messages.h).
+//
+// Which members a code fills is listed with the code; the others stay 0 or
+// empty.
+
+#include <cstdint>
+#include <string>
+
+namespace orba {
+
+enum class ErrorCode {
+  None,
+
+  // A typed value its field cannot hold. path: the field; value: as given;
+  // min..max: what its bytes hold; stored: what the next read gives instead.
+  ValueNotStored,
+
+  // A changed text longer than its room. path: "texts.KEY"; value: the UTF-8
+  // bytes of the new text (terminator not counted); max: the room in bytes,
+  // terminator included (0: the quest has no room for this text).
+  TextTooLong,
+  // Why a text would not come back as given after a save. value: the 1-based
+  // number of the character; detail: its UTF-8 bytes (one malformed byte
+  // alone).
+  TextMissingCharacter,  // cp932 lacks it (or comes back as another one)
+  TextMalformed,         // not UTF-8
+  TextNul,               // a zero byte, which would end the text there
+  // value: the text's bytes; max: the limit they pass.
+  TextTooManyControlBytes,    // cp932 with CR LF line breaks, past what a control holds
+  TextTooManyConvertedBytes,  // UTF-8 in the block, past what a save stores
+
+  // A file that could not be used. path: the file; detail: the reason, as
+  // the system or the file layer gives it.
+  FileOpen,           // missing, not a regular file, access denied, bad path
+  FileInUse,          // another program held the lock for the whole wait
+  FileRead,
+  FileWrite,          // the save failed; the file keeps every byte it had
+  FileChangedOnDisk,  // the file is no longer what the save expected; nothing written
+  FileBackup,         // the backup copy could not be made; nothing written (folder: where it was to go)
+};
+
+struct Error {
+  ErrorCode code = ErrorCode::None;
+  std::string path;         // the field ("contractFee", "texts.client") or the file
+  std::int64_t value = 0;   // the value given, or a count
+  std::int64_t min = 0;     // the range the field holds, or the limit (max)
+  std::int64_t max = 0;
+  std::int64_t stored = 0;  // what a save would store instead
+  std::string detail;       // a character, or the reason a file could not be used
+  std::string folder;       // FileBackup: the backup folder
+};
+
+}  // namespace orba

@@ -1,0 +1,39 @@
+// The editor's words for what the core reports.
+
+#include <QTest>
+
+#include "editor/Messages.h"
+
+class MessagesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void fileSizes_data() {
+    QTest::addColumn<quint64>("size");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("que") << quint64{26640} << QString("QUEファイルの大きさです（26,640 バイト）。");
+    QTest::newRow("save data") << quint64{342064} << QString("セーブデータの大きさです（342,064 バイト、クエスト枠 3 つ）。");
+    QTest::newRow("large save data") << quint64{1048576}
+                                     << QString("セーブデータの大きさです（1,048,576 バイト、クエスト枠 3 つ）。");
+    QTest::newRow("empty") << quint64{0} << QString("空です（0 バイト）。");
+    QTest::newRow("other") << quint64{26641}
+                           << QString("26,641 バイトで、QUEファイル（ちょうど 26,640 バイト）でもセーブデータ（342,064 "
+                                      "バイト以上）でもありません。");
+  }
+  void fileSizes() {
+    QFETCH(quint64, size);
+    QFETCH(QString, text);
+    QCOMPARE(FileSizeText(size), text);
+  }
+
+  void fileErrorsNameTheFileAndTheReason() {
+    orba::Error error{.code = orba::ErrorCode::FileBackup, .path = "/data/save.bin"};
+    error.folder = "/backups";
+    error.detail = "No space left on device";
+    QCOMPARE(ErrorText(error),
+             QString("「/data/save.bin」を「/backups」にバックアップできません（No space left on device）"));
+  }
+};
+
+QTEST_MAIN(MessagesTest)
+#include "MessagesTest.moc"

@@ -1,0 +1,76 @@
+#include "tools/ToolMessages.h"
+
+#include <cstdio>
+
+#include "quest/QuestText.h"
+
+namespace orba::tool {
+namespace {
+
+std::string Number(std::int64_t number) { return std::to_string(number); }
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+std::string CodePointName(const std::string& character) {
+  char name[12];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(CodePointOf(character)));
+  return name;
+}
+
+std::string ByteName(const std::string& byte) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "0x%02X", byte.empty() ? 0u : static_cast<unsigned char>(byte[0]));
+  return hex;
+}
+
+std::string NotStored(const Error& error) {
+  std::string text = Number(error.value) + " does not fit its field, which holds " + Number(error.min) + ".." +
+                     Number(error.max);
+  if (error.path.find(".spawns[") != std::string::npos && error.path.ends_with(".angle"))
+    text += " (the record keeps the upper 16 bits of this angle)";
+  return text + "; it would be stored as " + Number(error.stored);
+}
+
+std::string TooLong(const Error& error) {
+  const std::string room = error.max == 0 ? "this quest has no room for it (room 0 bytes)"
+                                          : "its room holds " + Number(error.max) + " bytes with the terminator";
+  return "the new text is " + Number(error.value) + " bytes of UTF-8, but " + room;
+}
+
+}  // namespace
+
+std::string ErrorReason(const Error& error) {
+  const std::string character = "character " + Number(error.value);
+  switch (error.code) {
+    case ErrorCode::None: return {};
+    case ErrorCode::ValueNotStored: return NotStored(error);
+    case ErrorCode::TextTooLong: return TooLong(error);
+    case ErrorCode::TextMissingCharacter:
+      return character + " '" + error.detail + "' (" + CodePointName(error.detail) + ") has no cp932 form";
+    case ErrorCode::TextMalformed: return character + " is a malformed UTF-8 byte " + ByteName(error.detail);
+    case ErrorCode::TextNul: return character + " is a NUL, which would end the text there";
+    case ErrorCode::TextTooManyControlBytes:
+      return "the text is " + Number(error.value) + " bytes in cp932 with CR LF line breaks; at most " +
+             Number(error.max) + " are stored";
+    case ErrorCode::TextTooManyConvertedBytes:
+      return "the text is " + Number(error.value) + " bytes of UTF-8; at most " + Number(error.max) + " are stored";
+    case ErrorCode::FileOpen: return "Cannot open " + Quoted(error.path) + ": " + error.detail;
+    case ErrorCode::FileInUse: return "Cannot use " + Quoted(error.path) + ": in use by another program";
+    case ErrorCode::FileRead: return "Cannot read " + Quoted(error.path) + ": " + error.detail;
+    case ErrorCode::FileWrite: return "Cannot write " + Quoted(error.path) + ": " + error.detail;
+    case ErrorCode::FileChangedOnDisk:
+      return "Not saved: " + Quoted(error.path) + " " + error.detail + "; reload it or save again to overwrite";
+    case ErrorCode::FileBackup:
+      return "Cannot back up " + Quoted(error.path) + " into " + Quoted(error.folder) + ": " + error.detail +
+             "; nothing was saved";
+  }
+  return {};
+}
+
+std::string ErrorText(const Error& error) {
+  const bool namesField = error.code == ErrorCode::ValueNotStored || error.code == ErrorCode::TextTooLong;
+  const std::string reason = ErrorReason(error);
+  return namesField && !error.path.empty() ? error.path + ": " + reason : reason;
+}
+
+}  // namespace orba::tool

@@ -1,0 +1,20 @@
+#pragma once
+// The tool's message table: the core's errors (quest/Error.h) in the tool's
+// English.
+
+#include <string>
+
+#include "quest/Error.h"
+
+namespace orba::tool {
+
+// The error as one line: "contractFee: 70000 does not fit its field, which
+// holds 0..65535; it would be stored as 4464", "Cannot open "q.que": No such
+// file or directory".
+std::string ErrorText(const Error& error);
+
+// The same without the leading "PATH: " of a field's error, for a caller that
+// names the field itself: "character 4 'é' (U+00E9) has no cp932 form".
+std::string ErrorReason(const Error& error);
+
+}  // namespace orba::tool
