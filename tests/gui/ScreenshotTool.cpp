@@ -1,5 +1,6 @@
-// Renders the main window's three pages, with a sample quest opened, to PNG
-// files: orba_screenshot OUTPUT_DIR. Run offscreen by scripts/screenshot.
+// Renders the main window's three pages, with a quest opened, to PNG files:
+// orba_screenshot OUTPUT_DIR QUEST.que. Run offscreen by scripts/screenshot
+// on the shipped sample.
 
 #include <QApplication>
 #include <QDir>
@@ -14,25 +15,20 @@
 #include "editor/AppFont.h"
 #include "editor/Unit1.h"
 #include "ui_Unit1.h"
-#include "util/QuestBuilder.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: orba_screenshot OUTPUT_DIR\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: orba_screenshot OUTPUT_DIR QUEST.que\n");
     return 2;
   }
   InstallJapaneseFontFallback();
   const QDir out(QString::fromLocal8Bit(argv[1]));
 
+  // The quest (the shipped sample) is opened from a folder of its own.
   QTemporaryDir work;
   const QString questPath = work.filePath(QStringLiteral("sample.que"));
-  const orba::test::BuiltQuest quest = orba::test::BuildQuest(orba::test::SampleQuest(), 7);
-  QFile file(questPath);
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(reinterpret_cast<const char*>(quest.image.data()), quest.image.size()) != qint64(quest.image.size()))
-    return 1;
-  file.close();
+  if (!QFile::copy(QString::fromLocal8Bit(argv[2]), questPath)) return 1;
 
   FakeDialogs dialogs;
   dialogs.fileNames << questPath;
