@@ -35,20 +35,6 @@ int TextSlotOf(std::string_view path) {
   return -1;
 }
 
-void AppendValue(std::string& out, const ChangeValue& value) {
-  if (const auto* number = std::get_if<std::int64_t>(&value)) {
-    out += std::to_string(*number);
-    return;
-  }
-  out += '"';
-  for (char c : std::get<std::string>(value)) {
-    if (c == '\n') out += "\\n";
-    else if (c == '"' || c == '\\') out.append(1, '\\').append(1, c);
-    else out += c;
-  }
-  out += '"';
-}
-
 }  // namespace
 
 std::vector<LostEdit> FindLostEdits(const QuestImage& image, const QuestModel& loaded, const QuestTexts& loadedTexts,
@@ -82,11 +68,9 @@ std::vector<LostEdit> FindLostEdits(const QuestImage& image, const QuestModel& l
 }
 
 std::string DescribeLostEdit(const LostEdit& lost) {
-  std::string text = lost.path + ": ";
-  AppendValue(text, lost.given);
-  text += " would not be stored: the block's sections overlap there and the next read gives ";
-  AppendValue(text, lost.reread);
-  return text;
+  return lost.path + ": " + FormatChangeValue(lost.given) +
+         " would not be stored: the block's sections overlap there and the next read gives " +
+         FormatChangeValue(lost.reread);
 }
 
 }  // namespace orba

@@ -13,8 +13,7 @@ using namespace fields;
 
 std::string NameOf(Names names, const ChangeValue& value) {
   const auto* id = std::get_if<std::int64_t>(&value);
-  if (!id || names == Names::None) return {};
-  const char* name = names == Names::Item ? ItemName(*id) : names == Names::Area ? AreaName(*id) : MonsterName(*id);
+  const char* name = id ? CatalogueName(names, *id) : nullptr;
   return name ? Cp932ToUtf8(name) : std::string();
 }
 
@@ -90,7 +89,20 @@ void AppendQuoted(std::string& out, const std::string& text) {
   out += '"';
 }
 
-void AppendValue(std::string& out, const ChangeValue& value, const std::string& name) {
+}  // namespace
+
+const char* CatalogueName(Names names, std::int64_t id) {
+  switch (names) {
+    case Names::None: return nullptr;
+    case Names::Item: return ItemName(id);
+    case Names::Area: return AreaName(id);
+    case Names::Monster: return MonsterName(id);
+  }
+  return nullptr;
+}
+
+std::string FormatChangeValue(const ChangeValue& value, const std::string& name) {
+  std::string out;
   if (const auto* number = std::get_if<std::int64_t>(&value)) {
     out += std::to_string(*number);
     if (!name.empty()) out.append(" (").append(name).append(")");
@@ -99,9 +111,8 @@ void AppendValue(std::string& out, const ChangeValue& value, const std::string& 
   } else {
     out += "(none)";
   }
+  return out;
 }
-
-}  // namespace
 
 std::vector<QuestChange> DescribeQuestChanges(const QuestModel& before, const QuestTexts& beforeTexts,
                                               const QuestModel& after, const QuestTexts& afterTexts) {
@@ -122,9 +133,9 @@ std::vector<QuestChange> DescribeQuestChanges(const QuestModel& before, const Qu
 std::string FormatQuestChange(const QuestChange& change) {
   std::string line = change.path;
   line += ": ";
-  AppendValue(line, change.before, change.beforeName);
+  line += FormatChangeValue(change.before, change.beforeName);
   line += " \xE2\x86\x92 ";  // →
-  AppendValue(line, change.after, change.afterName);
+  line += FormatChangeValue(change.after, change.afterName);
   return line;
 }
 
@@ -132,17 +143,6 @@ std::string FormatQuestChanges(const std::vector<QuestChange>& changes) {
   std::string text;
   for (const QuestChange& change : changes) text.append(FormatQuestChange(change)).append("\n");
   return text;
-}
-
-std::string DisplayTextToUtf8(std::string_view displayText) {
-  const std::string utf8 = Cp932ToUtf8(displayText);
-  std::string out;
-  out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;  // the LF follows
-    out += utf8[i];
-  }
-  return out;
 }
 
 }  // namespace orba

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "quest/QuestFields.h"
 #include "quest/QuestModel.h"
 
 namespace orba {
@@ -42,7 +43,13 @@ std::string FormatQuestChange(const QuestChange& change);
 // One formatted change a line, each ending in "\n"; empty for no change.
 std::string FormatQuestChanges(const std::vector<QuestChange>& changes);
 
-// A display text (cp932, CR LF) as UTF-8 with LF line breaks.
-std::string DisplayTextToUtf8(std::string_view displayText);
+// The catalogue name (cp932) of identifier `id` of a field named by `names`;
+// nullptr for a field that is no identifier and an identifier the catalogue
+// does not have.
+const char* CatalogueName(fields::Names names, std::int64_t id);
+
+// One side of a change as FormatQuestChange writes it: "12 (アイテム012)",
+// "\"村長\"", "(none)".
+std::string FormatChangeValue(const ChangeValue& value, const std::string& name = {});
 
 }  // namespace orba

@@ -62,12 +62,6 @@ Rule RuleOf(Width width, const QuestImage& image, const MonsterBlock* area, int 
   return {width, area ? KeptAngleUpper(image, *area, row) : 0};
 }
 
-std::string Indexed(std::string_view name, std::initializer_list<int> indices) {
-  std::string path(name);
-  for (int index : indices) path.append("[").append(std::to_string(index)).append("]");
-  return path;
-}
-
 // Collects the problems of the fields it is shown.
 class Checker {
  public:
@@ -187,19 +181,19 @@ std::vector<Error> CheckStoredValues(const QuestImage& image, const QuestModel& 
   Checker checker(image);
   checker.Fields(model, kHeaderFields, "");
   for (int i = 0; i < RowsHeld(model.supplyCount, kSupplyRows); ++i)
-    checker.Fields(model.supplyRows[i], kSupplyFields, Indexed("supply", {i}) + ".");
+    checker.Fields(model.supplyRows[i], kSupplyFields, Indexed("supply", i) + ".");
   for (int g = 0; g < kRewardGroups; ++g)
     for (int j = 0; j < RowsHeld(model.rewardCount[g], kRewardRows); ++j)
-      checker.Fields(model.rewardRows[g][j], kRewardFields, Indexed("rewards", {g, j}) + ".");
+      checker.Fields(model.rewardRows[g][j], kRewardFields, Indexed(Indexed("rewards", g), j) + ".");
   const MonsterBlock& large = model.largeMonsters;
   for (int i = 0; i < RowsHeld(large.spawnCount, kSpawnRows); ++i)
-    checker.Fields(large.rows[i], kLargeMonsterFields, Indexed("largeMonsters", {i}) + ".");
+    checker.Fields(large.rows[i], kLargeMonsterFields, Indexed("largeMonsters", i) + ".");
   for (int k = 0; k < RowsHeld(model.areaCount, kAreaBlocks); ++k) {
     const MonsterBlock& block = model.areaBlocks[k];
-    const std::string area = Indexed("areas", {k});
+    const std::string area = Indexed("areas", k);
     checker.Check(kAreaIdField, block, area + ".", nullptr, 0);
     for (int i = 0; i < RowsHeld(block.spawnCount, kSpawnRows); ++i)
-      checker.Fields(block.rows[i], kSmallMonsterFields, area + Indexed(".spawns", {i}) + ".", &block, i);
+      checker.Fields(block.rows[i], kSmallMonsterFields, Indexed(Child(area, kSpawnsKey), i) + ".", &block, i);
   }
   return checker.TakeProblems();
 }

@@ -62,12 +62,6 @@ int SelectedGroup(const QComboBox* groupCombo) {
   return group >= 0 && group < orba::kRewardGroups ? group : kNoGroup;
 }
 
-// Counts are one byte: 256 and more are held at 255, anything else keeps its
-// low 8 bits (-5 becomes 251).
-std::uint8_t RewardCountValue(std::int32_t value) {
-  return value >= 256 ? 255 : static_cast<std::uint8_t>(value & 0xFF);
-}
-
 // Probabilities are in percent: held at 100 from above, no lower limit.
 std::int32_t ProbabilityValue(std::int32_t value) { return value >= 101 ? 100 : value; }
 
@@ -264,7 +258,7 @@ void TForm1::HousyuKosuEditChange() {
   if (group == kNoGroup) return;
   const int current = CurrentGridRow(ui->HousyuGrid);
   const std::int32_t value = ParseLeadingInt(ui->HousyuKosuEdit->text(), kNumberChars);
-  questModel.rewardRows[group][current - 1].count = RewardCountValue(value);
+  questModel.rewardRows[group][current - 1].count = ByteEntry(value);
   RefreshRewardGrid();
 }
 

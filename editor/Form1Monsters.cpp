@@ -47,10 +47,6 @@ constexpr std::array<int, 6> kEditColumns = {kCountColumn, kXColumn, kYColumn, k
 
 using RowTexts = std::array<QString, kColumns>;
 
-// Count and special value are bytes: 256 and more become 255, anything
-// smaller, negative values included, keeps its low 8 bits (-1 gives 255).
-std::uint8_t ByteClamp(std::int32_t value) { return value >= 256 ? 255 : static_cast<std::uint8_t>(value); }
-
 // Identifiers without a catalogue entry are shown as their number.
 // Monster identifiers count from 1: identifier 1 is position 0.
 QString MonsterText(int monsterId) {
@@ -93,7 +89,7 @@ bool StoreNumber(const QLineEdit* edit, int chars, std::int32_t& field) {
 
 bool StoreByte(const QLineEdit* edit, std::uint8_t& field) {
   if (edit->text() == NumberText(field)) return false;
-  field = ByteClamp(ParseLeadingInt(edit->text(), kValueChars));
+  field = ByteEntry(ParseLeadingInt(edit->text(), kValueChars));
   return true;
 }
 

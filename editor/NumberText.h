@@ -21,5 +21,12 @@ inline std::int32_t ParseLeadingInt(const QString& text, int maxChars) {
   return static_cast<std::int32_t>(value);
 }
 
+// A number typed for a one-byte field (a count, a special value): 256 and
+// more are held at 255, anything smaller, negative values included, keeps its
+// low 8 bits (-1 gives 255, -5 gives 251).
+inline std::uint8_t ByteEntry(std::int32_t value) {
+  return value >= 256 ? 255 : static_cast<std::uint8_t>(value & 0xFF);
+}
+
 // Plain signed decimal, as every page shows its numbers.
 inline QString NumberText(std::int64_t value) { return QString::number(value); }

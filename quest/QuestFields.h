@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -310,14 +311,32 @@ void WriteFields(QuestImage& image, std::size_t base, const Record& record) {
   }(std::make_index_sequence<Table.size()>());
 }
 
-// "supply" and 2 give "supply[2]".
+// ---- Paths and rows ---------------------------------------------------------
+
+// Fields are named by their JSON paths: "contractFee", "supply[2].itemId",
+// "areas[1].spawns[4].angle". "supply" and 2 give "supply[2]".
 inline std::string Indexed(std::string name, int index) {
   return name.append("[").append(std::to_string(index)).append("]");
+}
+
+// "areas[1]" and "areaId" give "areas[1].areaId"; a key at the top is itself.
+inline std::string Child(const std::string& path, std::string_view key) {
+  return path.empty() ? std::string(key) : path + "." + std::string(key);
 }
 
 // The rows of a list that a decode filled: its count, bounded by the array.
 constexpr int RowsHeld(std::int32_t count, int capacity) {
   return count < 0 ? 0 : (count > capacity ? capacity : count);
+}
+
+template <class Row, std::size_t N>
+std::span<const Row> RowsRead(const std::array<Row, N>& rows, std::int32_t count) {
+  return std::span<const Row>(rows).first(static_cast<std::size_t>(RowsHeld(count, static_cast<int>(N))));
+}
+
+template <class Row, std::size_t N>
+std::span<Row> RowsRead(std::array<Row, N>& rows, std::int32_t count) {
+  return std::span<Row>(rows).first(static_cast<std::size_t>(RowsHeld(count, static_cast<int>(N))));
 }
 
 }  // namespace orba::fields

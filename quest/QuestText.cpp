@@ -180,6 +180,8 @@ const unsigned char* PutDoubleByteRun(const unsigned char* at, const unsigned ch
   return at;
 }
 
+}  // namespace
+
 std::string ExpandLineBreaks(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 8);
@@ -200,7 +202,9 @@ std::string CollapseLineBreaks(std::string_view text) {
   return out;
 }
 
-}  // namespace
+std::string DisplayTextToUtf8(std::string_view displayText) { return CollapseLineBreaks(Cp932ToUtf8(displayText)); }
+
+std::string Utf8ToDisplayText(std::string_view utf8) { return Utf8ToCp932(ExpandLineBreaks(utf8)); }
 
 // Both conversions look each character up in the tables built from iconv and
 // give the bytes iconv gives. Where iconv refuses the input (no character in

@@ -22,6 +22,16 @@ inline constexpr std::size_t kConvertedTextLimit = 1023;  // bytes of a converte
 std::string Utf8ToCp932(std::string_view utf8);
 std::string Cp932ToUtf8(std::string_view cp932);
 
+// The one line-break converter. A display text (cp932, as the editor's
+// controls hold it) breaks its lines with CR LF; the block, the tool's JSON
+// and the change description with LF. Every other CR is kept as it is.
+std::string CollapseLineBreaks(std::string_view text);  // every CR LF as LF
+std::string ExpandLineBreaks(std::string_view text);    // every LF as CR LF
+
+// Display text (cp932, CR LF) -> UTF-8 with LF line breaks, and back.
+std::string DisplayTextToUtf8(std::string_view displayText);
+std::string Utf8ToDisplayText(std::string_view utf8);
+
 // The longest prefix of `text` of at most `limit` bytes that ends on a
 // character boundary.
 std::string_view CutCp932(std::string_view text, std::size_t limit);

@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "catalogue/Catalogue.h"
+#include "codec/QuestChanges.h"
 #include "quest/QuestFields.h"
 #include "codec/StoredValues.h"
 #include "quest/QuestText.h"
@@ -27,87 +28,54 @@ constexpr const char* kFileKey = "file";
 // Bytes a dump line starts with room for: a maximal quest takes about 32 KB.
 constexpr std::size_t kDumpLineReserve = 40 * 1024;
 
-using NameLookup = const char* (*)(std::int64_t);
+using fields::Field;
+using fields::kHeaderFields;
+using fields::kSupplyFields;
+using fields::kRewardFields;
+using fields::kLargeMonsterFields;
+using fields::kSmallMonsterFields;
+using fields::kAreaFields;
+using fields::RowsRead;
+using fields::Indexed;
+using fields::Child;
 
-// One numeric member of a record as the JSON reads and writes it: the core's
-// field (quest/QuestFields.h: its key, member and catalogue), the values its
-// member holds, and for an identifier the JSON key of its catalogue name,
-// which goes beside it.
+// The JSON key of the catalogue name that goes beside an identifier; empty
+// for a field that is no identifier.
 template <class Record>
-struct Field {
-  std::string_view key;
-  std::variant<std::int32_t Record::*, std::uint8_t Record::*> member;
-  std::int64_t min;
-  std::int64_t max;
-  std::string_view nameKey = {};
-  NameLookup name = nullptr;
-
-  std::int64_t Get(const Record& record) const {
-    return std::visit([&](auto m) { return static_cast<std::int64_t>(record.*m); }, member);
-  }
-  void Set(Record& record, std::int64_t value) const {
-    std::visit([&](auto m) { record.*m = static_cast<std::remove_reference_t<decltype(record.*m)>>(value); },
-               member);
-  }
-};
-
-template <class Record>
-Field<Record> FromCore(const fields::Field<Record>& core) {
-  Field<Record> field{core.key, core.member, 0, 0};
-  std::visit(
-      [&](auto m) {
-        using Member = std::remove_reference_t<decltype(std::declval<Record&>().*m)>;
-        field.min = std::numeric_limits<Member>::min();
-        field.max = std::numeric_limits<Member>::max();
-      },
-      core.member);
-  switch (core.names) {
+std::string_view NameKey(const Field<Record>& field) {
+  switch (field.names) {
     case fields::Names::None: break;
-    case fields::Names::Item: field.nameKey = "itemName", field.name = &ItemName; break;
-    case fields::Names::Area: field.nameKey = "areaName", field.name = &AreaName; break;
-    case fields::Names::Monster: field.nameKey = "monsterName", field.name = &MonsterName; break;
+    case fields::Names::Item: return "itemName";
+    case fields::Names::Area: return "areaName";
+    case fields::Names::Monster: return "monsterName";
   }
-  return field;
+  return {};
 }
 
-template <class Record, std::size_t N>
-std::array<Field<Record>, N> FromCore(const std::array<fields::Field<Record>, N>& core) {
-  std::array<Field<Record>, N> table;
-  std::transform(core.begin(), core.end(), table.begin(), [](const auto& f) { return FromCore(f); });
-  return table;
+// The values the model's member of `field` holds.
+template <class Record>
+std::pair<std::int64_t, std::int64_t> MemberRange(const Field<Record>& field) {
+  return std::visit(
+      [](auto m) -> std::pair<std::int64_t, std::int64_t> {
+        using Member = std::remove_reference_t<decltype(std::declval<Record&>().*m)>;
+        return {std::numeric_limits<Member>::min(), std::numeric_limits<Member>::max()};
+      },
+      field.member);
 }
-
-const auto kHeaderFields = FromCore(fields::kHeaderFields);
-const auto kSupplyFields = FromCore(fields::kSupplyFields);
-const auto kRewardFields = FromCore(fields::kRewardFields);
-const auto kLargeMonsterFields = FromCore(fields::kLargeMonsterFields);
-const auto kSmallMonsterFields = FromCore(fields::kSmallMonsterFields);
-const std::array<Field<MonsterBlock>, 1> kAreaFields = {FromCore(fields::kAreaIdField)};
 
 // The catalogue name of `field`'s value in UTF-8, or null when the
 // catalogue has no entry for it.
 template <class Record>
 Json NameOf(const Field<Record>& field, std::int64_t value) {
-  const char* name = field.name(value);
+  const char* name = CatalogueName(field.names, value);
   return name == nullptr ? Json(nullptr) : Json(Cp932ToUtf8(name));
-}
-
-// The rows a decode filled: the first `count` (bounded by the array).
-template <class Row, std::size_t N>
-std::span<const Row> RowsRead(const std::array<Row, N>& rows, std::int32_t count) {
-  return std::span<const Row>(rows).first(static_cast<std::size_t>(std::clamp<std::int32_t>(count, 0, N)));
-}
-
-template <class Row, std::size_t N>
-std::span<Row> RowsRead(std::array<Row, N>& rows, std::int32_t count) {
-  return std::span<Row>(rows).first(static_cast<std::size_t>(std::clamp<std::int32_t>(count, 0, N)));
 }
 
 template <class Record, std::size_t N>
 void AddFields(Json& object, const Record& record, const std::array<Field<Record>, N>& fields, bool withNames) {
   for (const auto& field : fields) {
     object[field.key] = field.Get(record);
-    if (withNames && !field.nameKey.empty()) object[field.nameKey] = NameOf(field, field.Get(record));
+    if (withNames && !NameKey(field).empty()) object[NameKey(field)] = NameOf(field, field.Get(record));
   }
 }
 
@@ -127,7 +95,7 @@ Json RowsToJson(std::span<const Row> rows, const std::array<Field<Row>, N>& fiel
 
 Json TextsToJson(const QuestTexts& texts) {
   Json object = Json::object();
-  for (int slot = 0; slot < kTextCount; ++slot) object[kTextKeys[slot]] = DisplayTextToJson(texts[slot]);
+  for (int slot = 0; slot < kTextCount; ++slot) object[kTextKeys[slot]] = DisplayTextToUtf8(texts[slot]);
   return object;
 }
 
@@ -202,8 +170,8 @@ void WriteFields(CompactWriter& out, const Record& record, const std::array<Fiel
     const std::int64_t value = field.Get(record);
     out.Key(field.key);
     out.Number(value);
-    if (withNames && !field.nameKey.empty()) {
-      out.Key(field.nameKey);
+    if (withNames && !NameKey(field).empty()) {
+      out.Key(NameKey(field));
       out.Value(NameOf(field, value));
     }
   }
@@ -228,7 +196,7 @@ void WriteQuestMembers(CompactWriter& out, const QuestModel& model, bool withNam
   out.Open('{');
   for (int slot = 0; slot < kTextCount; ++slot) {
     out.Key(kTextKeys[slot]);
-    out.Value(DisplayTextToJson(model.loadedTexts[slot]));
+    out.Value(DisplayTextToUtf8(model.loadedTexts[slot]));
   }
   out.Close('}');
   out.Key("supply");
@@ -253,12 +221,6 @@ void WriteQuestMembers(CompactWriter& out, const QuestModel& model, bool withNam
   }
   out.Close(']');
 }
-
-std::string Child(const std::string& path, std::string_view key) {
-  return path.empty() ? std::string(key) : path + "." + std::string(key);
-}
-
-std::string Index(const std::string& path, std::size_t index) { return path + "[" + std::to_string(index) + "]"; }
 
 // Applies edits to a copy of the model; the first error stops it.
 class EditApplier {
@@ -308,9 +270,9 @@ class EditApplier {
     if (auto problem = CheckStoredValue(image_, model_, where, number)) {
       return Fail(where, tool::ErrorReason(*problem));
     }
-    if (number < field->min || number > field->max) {
-      return Fail(where, std::to_string(number) + " is out of range " + std::to_string(field->min) + ".." +
-                             std::to_string(field->max));
+    if (const auto [min, max] = MemberRange(*field); number < min || number > max) {
+      return Fail(where, std::to_string(number) + " is out of range " + std::to_string(min) + ".." +
+                             std::to_string(max));
     }
     field->Set(record, number);
     return true;
@@ -353,7 +315,7 @@ class EditApplier {
   template <class Record, std::size_t N>
   static bool IsNameKey(const std::string& key, const std::array<Field<Record>, N>& fields) {
     return std::any_of(fields.begin(), fields.end(),
-                       [&](const auto& f) { return !f.nameKey.empty() && key == f.nameKey; });
+                       [&](const auto& f) { return !NameKey(f).empty() && key == NameKey(f); });
   }
 
   // A name a dump wrote beside an identifier may come back with the edits,
@@ -363,11 +325,11 @@ class EditApplier {
   bool Names(const Json& value, const std::string& path, const Record& record,
              const std::array<Field<Record>, N>& fields) {
     for (const auto& field : fields) {
-      if (field.nameKey.empty() || !value.contains(field.nameKey)) continue;
+      if (NameKey(field).empty() || !value.contains(NameKey(field))) continue;
       const Json expected = NameOf(field, field.Get(record));
-      if (value[field.nameKey] != expected) {
-        return Fail(Child(path, field.nameKey),
-                    "is " + value[field.nameKey].dump() + ", but " + std::string(field.key) + " " +
+      if (value[NameKey(field)] != expected) {
+        return Fail(Child(path, NameKey(field)),
+                    "is " + value[NameKey(field)].dump() + ", but " + std::string(field.key) + " " +
                         std::to_string(field.Get(record)) + " is " + expected.dump() +
                         "; a name follows its identifier: change " + std::string(field.key) + " instead");
       }
@@ -389,7 +351,7 @@ class EditApplier {
             const std::array<Field<Row>, N>& fields) {
     if (!List(value, path, rows.size())) return false;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      if (!Object(value[i], Index(path, i), rows[i], fields)) return false;
+      if (!Object(value[i], Indexed(path, static_cast<int>(i)), rows[i], fields)) return false;
     }
     return true;
   }
@@ -406,12 +368,12 @@ class EditApplier {
       // from the block as given.
       const std::string& jsonText = text.get_ref<const std::string&>();
       const std::string& loaded = model_.loadedTexts[slot];
-      if (jsonText == DisplayTextToJson(loaded)) {
+      if (jsonText == DisplayTextToUtf8(loaded)) {
         texts_[slot] = loaded;
         continue;
       }
       if (auto problem = CheckStorableText(jsonText)) return Fail(where, tool::ErrorReason(*problem));
-      texts_[slot] = JsonTextToDisplay(jsonText);
+      texts_[slot] = Utf8ToDisplayText(jsonText);
     }
     return true;
   }
@@ -420,7 +382,7 @@ class EditApplier {
     if (!List(value, path, kRewardGroups)) return false;
     for (int g = 0; g < kRewardGroups; ++g) {
       auto rows = RowsRead(model_.rewardRows[g], model_.rewardCount[g]);
-      if (!Rows(value[g], Index(path, g), rows, kRewardFields)) return false;
+      if (!Rows(value[g], Indexed(path, g), rows, kRewardFields)) return false;
     }
     return true;
   }
@@ -429,7 +391,7 @@ class EditApplier {
     auto blocks = RowsRead(model_.areaBlocks, model_.areaCount);
     if (!List(value, path, blocks.size())) return false;
     for (std::size_t k = 0; k < blocks.size(); ++k) {
-      if (!Area(value[k], Index(path, k), blocks[k])) return false;
+      if (!Area(value[k], Indexed(path, static_cast<int>(k)), blocks[k])) return false;
     }
     return true;
   }
@@ -455,28 +417,6 @@ class EditApplier {
 }  // namespace
 
 const char* TextKey(int slot) { return kTextKeys.at(static_cast<std::size_t>(slot)); }
-
-std::string DisplayTextToJson(std::string_view displayText) {
-  std::string text = Cp932ToUtf8(displayText);
-  // Every CR LF becomes LF, in place.
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // the LF follows
-    text[kept++] = text[i];
-  }
-  text.resize(kept);
-  return text;
-}
-
-std::string JsonTextToDisplay(std::string_view jsonText) {
-  std::string out;
-  out.reserve(jsonText.size() + jsonText.size() / 8);
-  for (char c : jsonText) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return Utf8ToCp932(out);
-}
 
 Json QuestToJson(const QuestModel& model, bool withNames) {
   Json quest = Json::object();

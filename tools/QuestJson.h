@@ -26,9 +26,8 @@ using Json = nlohmann::ordered_json;
 // The JSON key of a text slot: "questName", "successCondition", ...
 const char* TextKey(int slot);
 
-// Display text (cp932, CR LF) -> JSON text (UTF-8, LF), and back.
-std::string DisplayTextToJson(std::string_view displayText);
-std::string JsonTextToDisplay(std::string_view jsonText);
+// A JSON text is a display text (cp932, CR LF) as UTF-8 with LF line
+// breaks: DisplayTextToUtf8 and Utf8ToDisplayText (quest/QuestText.h).
 
 // Every editable field of a decoded quest, texts from model.loadedTexts.
 // With names, each item, area and monster identifier is followed by its

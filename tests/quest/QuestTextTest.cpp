@@ -314,5 +314,24 @@ TEST(QuestTextCheck, BytesLeftInARoom) {
   for (const auto& c : cases) EXPECT_EQ(TextBytesLeft(c.display, c.room), c.left) << c.name;
 }
 
+// The form of a text in the tool's JSON and in the change description.
+TEST(QuestText, DisplayTextAsUtf8WithLfAndBack) {
+  struct Case {
+    std::string display;  // cp932, CR LF
+    std::string utf8;     // UTF-8, LF
+  };
+  const std::vector<Case> cases = {
+      {"A\r\nB", "A\nB"},
+      {"A\r\r\nB", "A\r\nB"},  // an image CR LF shows as CR CR LF
+      {"A\rB", "A\rB"},
+      {"\x97\xb3\x92\xb7", "竜長"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DisplayTextToUtf8(c.display), c.utf8);
+    EXPECT_EQ(Utf8ToDisplayText(c.utf8), c.display);
+  }
+}
+
 }  // namespace
 }  // namespace orba

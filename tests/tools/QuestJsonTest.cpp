@@ -48,24 +48,6 @@ TEST(QuestJson, FailedEditChangesNeitherModelNorTexts) {
   EXPECT_EQ(texts, decoded.loadedTexts);
 }
 
-TEST(QuestJson, TextLineBreaksAndCodePage) {
-  struct Case {
-    std::string display;  // cp932, CR LF
-    std::string json;     // UTF-8, LF
-  };
-  const std::vector<Case> cases = {
-      {"A\r\nB", "A\nB"},
-      {"A\r\r\nB", "A\r\nB"},  // an image CR LF shows as CR CR LF
-      {"A\rB", "A\rB"},
-      {"\x97\xb3\x92\xb7", "竜長"},
-      {"", ""},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(DisplayTextToJson(c.display), c.json);
-    EXPECT_EQ(JsonTextToDisplay(c.json), c.display);
-  }
-}
-
 TEST(QuestJson, UnchangedTextKeepsTheLoadedBytes) {
   // NEC row 13 "≒" (87 90) comes back from UTF-8 as the JIS "≒" (81 E0):
   // an unchanged text must be handed over exactly as loaded.
