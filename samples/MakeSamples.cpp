@@ -14,7 +14,7 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   out.close();
-  if (!out) std::fprintf(stderr, "orba_make_samples: cannot write %s\n", path.c_str());
+  if (!out) std::fprintf(stderr, "orba_make_samples: cannot write %s\n", path.string().c_str());
   return static_cast<bool>(out);
 }
 

@@ -17,11 +17,13 @@
 
 namespace orba::platform {
 
-// Owns one open descriptor.
+// Owns one open descriptor (a file descriptor here, a HANDLE on Windows;
+// -1 is none on both).
 class Fd {
  public:
+  using Native = std::intptr_t;
   Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
+  explicit Fd(Native fd) : fd_(fd) {}
   ~Fd() { Close(); }
   Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   Fd& operator=(Fd&& other) noexcept {
@@ -34,12 +36,12 @@ class Fd {
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
 
-  int get() const { return fd_; }
+  Native get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
   void Close();
 
  private:
-  int fd_ = -1;
+  Native fd_ = -1;
 };
 
 enum class Kind { Regular, Directory, Device, Fifo, Socket, Link, Other };
@@ -65,6 +67,7 @@ extern const int kFileExists;     // EEXIST
 extern const int kFileTooLarge;   // EFBIG
 extern const int kBadDescriptor;  // EBADF
 extern const int kInvalid;        // EINVAL
+extern const int kIsFolder;       // EISDIR
 
 enum class Access { Read, ReadWrite };
 enum class Create { No, IfMissing, Exclusive };
@@ -102,7 +105,14 @@ bool FolderOf(const Fd& fd, Fd& folder, std::string& folderPath, std::string& na
 // Creates `name` in `folder` (mode 0600), failing when it exists.
 Fd CreateIn(const Fd& folder, const std::string& name, int& err);
 bool RemoveIn(const Fd& folder, const std::string& name, int& err);
-bool RenameIn(const Fd& folder, const std::string& from, const std::string& to, int& err);
+// Renames `from`, open and locked as `renamed`, over `to`, whose locked
+// descriptor this program holds in `replaced`. Here both stay as they are.
+// Windows cannot rename over a file that is open, so there `replaced` is
+// closed first and, when the rename fails, opened and locked (exclusive, no
+// wait) again, invalid if that fails too; where the system keeps the old name
+// for `renamed` (Wine does), it is opened and locked again by its new name.
+bool RenameIn(const Fd& folder, const std::string& from, const std::string& to, Fd& renamed, Fd& replaced,
+              int& err);
 // Renames without replacing: fails with EEXIST when `to` exists.
 bool RenameNewIn(const Fd& folder, const std::string& from, const std::string& to, int& err);
 bool NamesIn(const Fd& folder, std::vector<std::string>& names, int& err);
@@ -126,6 +136,23 @@ bool IsNotPermittedOrSupported(int err);
 
 std::string EnvironmentValue(const char* name);  // empty when unset
 std::uint32_t EffectiveUser();
+
+// Paths. Names are UTF-8 on every platform. kPathSeparator joins a folder
+// and a name; kPathSeparators are all the characters that end a folder's part
+// of a path ("/" here; "\\" and "/" on Windows).
+extern const char kPathSeparator;
+extern const char* const kPathSeparators;
+// Where the program keeps data of its own for this user (the backups):
+// $XDG_DATA_HOME, or ~/.local/share, here; %LOCALAPPDATA% on Windows. Empty
+// when the environment names no such folder; kNoLocalDataFolder says why.
+std::string LocalDataFolder();
+extern const char* const kNoLocalDataFolder;
+
+// For a command-line program, before it reads its arguments: standard input
+// and output carry bytes as they are (no CR LF translation), a console shows
+// UTF-8, and the arguments come as UTF-8 (on Windows from the UTF-16 command
+// line; here they are passed through).
+std::vector<std::string> ProgramArguments(int argc, char** argv);
 
 // Calls that a test can make fail once, with an error number of its choice,
 // to reach every failure path of a save.

@@ -9,14 +9,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
-#include "storage/FilePlatform.h"
+#include "storage/FilePlatformInjection.h"
 
 namespace orba::platform {
 
@@ -25,28 +22,9 @@ const int kFileExists = EEXIST;
 const int kFileTooLarge = EFBIG;
 const int kBadDescriptor = EBADF;
 const int kInvalid = EINVAL;
+const int kIsFolder = EISDIR;
 
 namespace {
-
-struct Injected {
-  std::atomic<int> err{0};
-  std::atomic<int> skip{0};
-};
-Injected gInjected[static_cast<int>(Call::kCount)];
-std::function<void()> gBefore[static_cast<int>(Call::kCount)];
-
-// True when a test asked this call to fail now; sets err.
-bool Injects(Call call, int& err) {
-  if (auto& action = gBefore[static_cast<int>(call)]) std::exchange(action, nullptr)();
-  Injected& slot = gInjected[static_cast<int>(call)];
-  if (slot.err.load() == 0) return false;
-  if (slot.skip.load() > 0) {
-    slot.skip.fetch_sub(1);
-    return false;
-  }
-  err = slot.err.exchange(0);
-  return err != 0;
-}
 
 Kind KindOf(mode_t mode) {
   if (S_ISREG(mode)) return Kind::Regular;
@@ -82,16 +60,6 @@ bool Done(int result, int& err) {
 }
 
 }  // namespace
-
-void FailCallForTest(Call call, int err, int skip) {
-  Injected& slot = gInjected[static_cast<int>(call)];
-  slot.skip.store(skip);
-  slot.err.store(err);
-}
-
-void RunBeforeCallForTest(Call call, std::function<void()> action) {
-  gBefore[static_cast<int>(call)] = std::move(action);
-}
 
 void Fd::Close() {
   if (fd_ >= 0) ::close(fd_);
@@ -158,15 +126,6 @@ LockResult TryLock(const Fd& fd, LockKind kind, int& err) {
     err = errno;
     return LockResult::Failed;
   }
-}
-
-void PauseBeforeRetry(double secondsLeft) {
-  double pause = std::clamp(secondsLeft, 0.0, 0.02);
-  std::this_thread::sleep_for(std::chrono::duration<double>(pause));
-}
-
-double MonotonicSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 bool ReadAt(const Fd& fd, std::uint8_t* buffer, std::size_t length, std::int64_t offset, std::size_t& got, int& err) {
@@ -258,7 +217,8 @@ bool RemoveIn(const Fd& folder, const std::string& name, int& err) {
   return Done(::unlinkat(folder.get(), name.c_str(), 0), err);
 }
 
-bool RenameIn(const Fd& folder, const std::string& from, const std::string& to, int& err) {
+bool RenameIn(const Fd& folder, const std::string& from, const std::string& to, Fd& /*renamed*/, Fd& /*replaced*/,
+              int& err) {
   if (Injects(Call::RenameIn, err)) return false;
   return Done(::renameat(folder.get(), from.c_str(), folder.get(), to.c_str()), err);
 }
@@ -397,5 +357,18 @@ std::string EnvironmentValue(const char* name) {
 }
 
 std::uint32_t EffectiveUser() { return ::geteuid(); }
+
+const char kPathSeparator = '/';
+const char* const kPathSeparators = "/";
+const char* const kNoLocalDataFolder = "neither XDG_DATA_HOME nor HOME is set";
+
+std::string LocalDataFolder() {
+  std::string data = EnvironmentValue("XDG_DATA_HOME");
+  if (!data.empty() && data.front() == '/') return data;
+  const std::string home = EnvironmentValue("HOME");
+  return home.empty() ? std::string() : home + "/.local/share";
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) { return {argv, argv + argc}; }
 
 }  // namespace orba::platform

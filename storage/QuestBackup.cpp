@@ -40,7 +40,7 @@ std::string ShortName(const std::string& name) {
 
 // "<name>.<tag>." : what every backup of one file starts with.
 std::string BackupPrefix(const std::string& folderPath, const std::string& name) {
-  const std::string full = folderPath == "/" ? "/" + name : folderPath + "/" + name;
+  const std::string full = folderPath == "/" ? "/" + name : folderPath + p::kPathSeparator + name;
   return ShortName(name) + "." + PathTag(full) + ".";
 }
 
@@ -101,13 +101,9 @@ std::string ResolvedFolder(const std::string& folder) { return folder.empty() ? 
 }  // namespace
 
 std::string DefaultBackupFolder() {
-  std::string data = p::EnvironmentValue("XDG_DATA_HOME");
-  if (data.empty() || data.front() != '/') {
-    const std::string home = p::EnvironmentValue("HOME");
-    if (home.empty()) return {};
-    data = home + "/.local/share";
-  }
-  return data + "/orba2_quest/backups";
+  const std::string data = p::LocalDataFolder();
+  if (data.empty()) return {};
+  return data + p::kPathSeparator + "orba2_quest" + p::kPathSeparator + "backups";
 }
 
 bool BackupQuestFile(const QuestFile& file, const std::string& folder, std::string& backupPath, FileError& error) {
@@ -120,7 +116,7 @@ bool BackupQuestFile(const QuestFile& file, const std::string& folder, std::stri
     error.detail = reason;
     return false;
   };
-  if (where.empty()) return fail("no backup folder (neither XDG_DATA_HOME nor HOME is set)");
+  if (where.empty()) return fail(std::string("no backup folder (") + p::kNoLocalDataFolder + ")");
 
   int err = 0;
   p::Fd source, backups;
@@ -146,7 +142,7 @@ bool BackupQuestFile(const QuestFile& file, const std::string& folder, std::stri
   for (int attempt = 0;; ++attempt) {
     const std::string name = prefix + TimeText(when) + kSuffix;
     if (p::RenameNewIn(backups, tempName, name, err)) {
-      backupPath = where + "/" + name;
+      backupPath = where + p::kPathSeparator + name;
       break;
     }
     if (err != p::kFileExists || attempt == 1000) return discard(err);
@@ -168,7 +164,7 @@ std::vector<std::string> BackupsOf(const std::string& path, const std::string& f
   backups = p::OpenFolder(where, err);
   if (!backups.valid()) return paths;
   for (const std::string& name : BackupNames(backups, BackupPrefix(sourceFolder, sourceName))) {
-    paths.push_back(where + "/" + name);
+    paths.push_back(where + p::kPathSeparator + name);
   }
   return paths;
 }

@@ -46,7 +46,7 @@ const char* KindText(p::Kind kind) {
 }
 
 std::string DirectoryOf(const std::string& path) {
-  auto slash = path.find_last_of('/');
+  auto slash = path.find_last_of(p::kPathSeparators);
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
@@ -326,7 +326,9 @@ Renamed SaveByRename(QuestFile& file, const Place& place, std::int64_t offset, c
     return discard(Renamed::Failed);
   }
   if (!StillAsExpected(file, place, offset, expected, fail)) return discard(Renamed::Failed);
-  if (!p::RenameIn(place.folder, tempName, place.name, err)) {
+  p::Fd old = file.takeFd();
+  if (!p::RenameIn(place.folder, tempName, place.name, temp, old, err)) {
+    file.replaceFd(std::move(old));
     fail.Write(err);
     return discard(Renamed::Failed);
   }

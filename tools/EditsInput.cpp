@@ -1,15 +1,12 @@
 #include "tools/EditsInput.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <set>
 #include <vector>
 
+#include "storage/FilePlatform.h"
 #include "tools/ToolCommands.h"
 
 namespace orba::tool {
@@ -22,53 +19,72 @@ constexpr const char* kStandardInput = "-";
 }
 
 [[noreturn]] void FileFailure(const std::string& what, const std::string& name, int err) {
-  throw ToolError{kExitFile, what + " \"" + name + "\": " + std::strerror(err)};
+  throw ToolError{kExitFile, what + " \"" + name + "\": " + platform::ErrorText(err)};
 }
 
 std::string LimitText() { return std::to_string(kEditsLimit / (1024 * 1024)) + " MiB"; }
 
-// Reads `fd` to its end, refusing more than kEditsLimit bytes.
-std::string ReadLimited(int fd, const std::string& name) {
+void RefuseOverLimit(const std::string& text, const std::string& name) {
+  if (text.size() > kEditsLimit) Refuse(name, "edits are limited to " + LimitText());
+}
+
+std::string ReadStandardInput() {
+  const std::string name = EditsName(kStandardInput);
   std::string text;
   char buffer[65536];
+  while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, stdin)) {
+    text.append(buffer, n);
+    RefuseOverLimit(text, name);
+  }
+  if (std::ferror(stdin)) FileFailure("cannot read", name, errno);
+  return text;
+}
+
+// Reads the file to its end, refusing more than kEditsLimit bytes.
+std::string ReadLimited(const platform::Fd& fd, const std::string& name) {
+  std::string text;
+  std::uint8_t buffer[65536];
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      FileFailure("cannot read", name, errno);
+    std::size_t n = 0;
+    int err = 0;
+    if (!platform::ReadAt(fd, buffer, sizeof buffer, static_cast<std::int64_t>(text.size()), n, err)) {
+      FileFailure("cannot read", name, err);
     }
-    text.append(buffer, static_cast<std::size_t>(n));
-    if (text.size() > kEditsLimit) Refuse(name, "edits are limited to " + LimitText());
+    if (n == 0) break;
+    text.append(reinterpret_cast<const char*>(buffer), n);
+    RefuseOverLimit(text, name);
   }
   return text;
 }
 
-const char* FileTypeName(mode_t mode) {
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a regular file";
+const char* FileTypeName(platform::Kind kind) {
+  switch (kind) {
+    case platform::Kind::Fifo:
+      return "a FIFO";
+    case platform::Kind::Device:
+      return "a device";
+    case platform::Kind::Socket:
+      return "a socket";
+    default:
+      return "not a regular file";
+  }
 }
 
 std::string ReadEditsText(const std::string& path) {
-  if (path == kStandardInput) return ReadLimited(STDIN_FILENO, EditsName(path));
-  // Non-blocking, so that opening a FIFO does not wait for a writer.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) FileFailure("cannot open", path, errno);
-  struct FdCloser {
-    int fd;
-    ~FdCloser() { ::close(fd); }
-  } closer{fd};
-  struct stat st;
-  if (::fstat(fd, &st) != 0) FileFailure("cannot read", path, errno);
-  if (S_ISDIR(st.st_mode)) FileFailure("cannot read", path, EISDIR);
-  if (!S_ISREG(st.st_mode)) {
-    Refuse(path, std::string("is ") + FileTypeName(st.st_mode) +
+  if (path == kStandardInput) return ReadStandardInput();
+  // The seam's open does not wait for a writer of a FIFO.
+  int err = 0;
+  const platform::Fd fd = platform::OpenPath(path, platform::Access::Read, platform::Create::No, err);
+  if (!fd.valid()) FileFailure("cannot open", path, err);
+  platform::Status status;
+  if (!platform::StatusOf(fd, status, err)) FileFailure("cannot read", path, err);
+  if (status.kind == platform::Kind::Directory) FileFailure("cannot read", path, platform::kIsFolder);
+  if (status.kind != platform::Kind::Regular) {
+    Refuse(path, std::string("is ") + FileTypeName(status.kind) +
                      ", not a regular file (give '-' to read edits from standard input)");
   }
-  if (static_cast<std::uint64_t>(st.st_size) > kEditsLimit) {
-    Refuse(path, "is " + std::to_string(st.st_size) + " bytes; edits are limited to " + LimitText());
+  if (static_cast<std::uint64_t>(status.size) > kEditsLimit) {
+    Refuse(path, "is " + std::to_string(status.size) + " bytes; edits are limited to " + LimitText());
   }
   return ReadLimited(fd, path);
 }

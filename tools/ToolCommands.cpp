@@ -1,7 +1,5 @@
 #include "tools/ToolCommands.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -14,6 +12,7 @@
 #include "codec/QuestChanges.h"
 #include "codec/QuestCodec.h"
 #include "codec/QuestProblems.h"
+#include "storage/FilePlatform.h"
 #include "storage/QuestFile.h"
 #include "quest/QuestModel.h"
 #include "tools/EditsInput.h"
@@ -51,7 +50,7 @@ constexpr const char* kStandardStream = "-";
 [[noreturn]] void FileFailure(const FileError& error) { throw ToolError{kExitFile, ErrorText(error)}; }
 
 [[noreturn]] void ErrnoFailure(const std::string& what, const std::string& path, int err) {
-  throw ToolError{kExitFile, what + " \"" + path + "\": " + std::strerror(err)};
+  throw ToolError{kExitFile, what + " \"" + path + "\": " + platform::ErrorText(err)};
 }
 
 std::size_t SlotOffset(int slot) { return kSlotOffsets[slot]; }
@@ -185,8 +184,9 @@ QuestImage Encode(const QuestImage& image, const QuestModel& loaded, const Quest
 
 // A QUE apply in place must not create the file it was to edit.
 void RequireExistingFile(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) ErrnoFailure("cannot open", path, errno);
+  platform::Status status;
+  int err = 0;
+  if (!platform::StatusOfPath(path, status, err)) ErrnoFailure("cannot open", path, err);
 }
 
 // A block written as a QUE file to `output`: a file, or standard output.

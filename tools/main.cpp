@@ -17,6 +17,7 @@
 
 #include "ProgramInfo.h"
 #include "catalogue/CatalogueLoader.h"
+#include "storage/FilePlatform.h"
 #include "tools/ToolCommands.h"
 
 #ifndef ORBA_VERSION
@@ -385,9 +386,15 @@ int main(int argc, char** argv) {
   using namespace orba::tool;
   // A file-size limit makes a write fail (reported, exit 1) instead of
   // killing the process halfway through a save.
+#ifdef SIGXFSZ
   std::signal(SIGXFSZ, SIG_IGN);
+#endif
   try {
-    return Run(argc, argv);
+    std::vector<std::string> arguments = orba::platform::ProgramArguments(argc, argv);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    return Run(argc, pointers.data());
   } catch (const ToolError& error) {
     Note(error.message);
     return error.exitCode;

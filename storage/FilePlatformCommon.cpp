@@ -1,0 +1,55 @@
+// The parts of the platform seam that are the same everywhere: the failures
+// tests inject, and the clock and pause of a lock wait.
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "storage/FilePlatformInjection.h"
+
+namespace orba::platform {
+
+namespace {
+
+struct Injected {
+  std::atomic<int> err{0};
+  std::atomic<int> skip{0};
+};
+Injected gInjected[static_cast<int>(Call::kCount)];
+std::function<void()> gBefore[static_cast<int>(Call::kCount)];
+
+}  // namespace
+
+bool Injects(Call call, int& err) {
+  if (auto& action = gBefore[static_cast<int>(call)]) std::exchange(action, nullptr)();
+  Injected& slot = gInjected[static_cast<int>(call)];
+  if (slot.err.load() == 0) return false;
+  if (slot.skip.load() > 0) {
+    slot.skip.fetch_sub(1);
+    return false;
+  }
+  err = slot.err.exchange(0);
+  return err != 0;
+}
+
+void FailCallForTest(Call call, int err, int skip) {
+  Injected& slot = gInjected[static_cast<int>(call)];
+  slot.skip.store(skip);
+  slot.err.store(err);
+}
+
+void RunBeforeCallForTest(Call call, std::function<void()> action) {
+  gBefore[static_cast<int>(call)] = std::move(action);
+}
+
+void PauseBeforeRetry(double secondsLeft) {
+  double pause = std::clamp(secondsLeft, 0.0, 0.02);
+  std::this_thread::sleep_for(std::chrono::duration<double>(pause));
+}
+
+double MonotonicSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace orba::platform
