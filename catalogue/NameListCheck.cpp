@@ -1,10 +1,11 @@
 #include "catalogue/NameListCheck.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <stdexcept>
+
+#include "catalogue/StrictCp932.h"
 
 namespace orba {
 namespace {
@@ -67,39 +68,6 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& at) {
   return c;
 }
 
-// The C library's strict converter: a character cp932 lacks stops it.
-class Cp932Converter {
- public:
-  Cp932Converter() : handle_(iconv_open("CP932", "UTF-8")) {
-    if (handle_ == kNone) throw Failure{0, "the C library has no UTF-8 to CP932 converter"};
-  }
-  ~Cp932Converter() { iconv_close(handle_); }
-  Cp932Converter(const Cp932Converter&) = delete;
-  Cp932Converter& operator=(const Cp932Converter&) = delete;
-
-  // The cp932 form of valid UTF-8, or nullopt with `failedAt` at the first
-  // character that has none.
-  std::optional<std::string> Convert(std::string_view utf8, std::size_t& failedAt) {
-    iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-    std::string out(utf8.size() * 2 + 8, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    std::size_t inLeft = utf8.size();
-    char* outPtr = out.data();
-    std::size_t outLeft = out.size();
-    if (iconv(handle_, &in, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
-        iconv(handle_, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
-      failedAt = utf8.size() - inLeft;
-      return std::nullopt;
-    }
-    out.resize(out.size() - outLeft);
-    return out;
-  }
-
- private:
-  inline static const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
-  iconv_t handle_;
-};
-
 std::vector<std::string_view> SplitLines(std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // byte-order mark
   std::vector<std::string_view> lines;
@@ -115,7 +83,7 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   return lines;
 }
 
-std::string ConvertName(Cp932Converter& converter, std::string_view name, std::size_t position) {
+std::string ConvertName(StrictCp932& converter, std::string_view name, std::size_t position) {
   const int line = LineOf(position);
   const std::string entry = "entry " + std::to_string(position);
   if (name.find_first_not_of(" \t") == std::string_view::npos) throw Failure{line, entry + " is empty"};
@@ -230,13 +198,18 @@ CheckedNameList Check(CatalogueKind kind, std::string_view text) {
   if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
     throw Failure{0, "is UTF-16 text; lists are saved as UTF-8"};
   }
-  Cp932Converter converter;
+  std::optional<StrictCp932> converter;
+  try {
+    converter.emplace();
+  } catch (const std::runtime_error& error) {
+    throw Failure{0, error.what()};
+  }
   const auto lines = SplitLines(text);
   CheckedNameList list;
   // Names first, so that a stray line inside the list is reported where it
   // is; lines past the count only make the count wrong.
   for (std::size_t p = 0; p < std::min(lines.size(), CatalogueSize(kind)); ++p) {
-    list.entries.push_back(ConvertName(converter, lines[p], p));
+    list.entries.push_back(ConvertName(*converter, lines[p], p));
   }
   CheckCount(lines.size(), kind);
   switch (kind) {

@@ -1,0 +1,32 @@
+#pragma once
+// The strict conversion of a name list's entries: valid UTF-8 to cp932, or
+// nothing where a character has no cp932 code. The system's converter does
+// it (the C library's iconv "CP932" here, code page 932 on Windows), one
+// file per platform.
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orba {
+
+class StrictCp932 {
+ public:
+  // Throws std::runtime_error when the system has no such converter.
+  StrictCp932();
+  ~StrictCp932();
+  StrictCp932(const StrictCp932&) = delete;
+  StrictCp932& operator=(const StrictCp932&) = delete;
+
+  // The cp932 form of `utf8`, or nullopt with `failedAt` at the first
+  // character that has none.
+  std::optional<std::string> Convert(std::string_view utf8, std::size_t& failedAt);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace orba
