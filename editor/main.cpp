@@ -152,7 +152,9 @@ void ExitOnFatalMessage(QtMsgType type, const QMessageLogContext& context, const
 
 int main(int argc, char* argv[]) {
   // A save that meets the file size limit must fail as a write, not kill us.
+#ifdef SIGXFSZ  // POSIX only
   std::signal(SIGXFSZ, SIG_IGN);
+#endif
   const QStringList arguments = Arguments(argc, argv);
   const CommandLineResult commandLine = ParseCommandLine(arguments);
   std::fputs(commandLine.output.toLocal8Bit().constData(), stdout);

@@ -68,6 +68,8 @@ std::vector<std::string> Entries(const std::string& folder) {
   return names;
 }
 
+std::string Text(const FileError& error) { return error.path + ": " + error.detail; }
+
 class WindowsFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -93,10 +95,10 @@ TEST_F(WindowsFileTest, SavesKeepEveryOtherByteUnderAJapaneseName) {
   FileError error;
   for (int slot = 1; slot <= 3; ++slot) {
     auto handle = OpenQuestFileForWriting(save, false, error);
-    ASSERT_TRUE(handle) << error.message;
-    ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[slot], Block(slot), error)) << error.message;
+    ASSERT_TRUE(handle) << Text(error);
+    ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[slot], Block(slot), error)) << Text(error);
     QuestImage back{};
-    ASSERT_TRUE(ReadQuestImage(*handle, kSlotOffsets[slot], back, error)) << error.message;
+    ASSERT_TRUE(ReadQuestImage(*handle, kSlotOffsets[slot], back, error)) << Text(error);
     EXPECT_EQ(back, Block(slot));
   }
   Bytes expected = before;
@@ -104,8 +106,8 @@ TEST_F(WindowsFileTest, SavesKeepEveryOtherByteUnderAJapaneseName) {
   EXPECT_EQ(Read(save), expected);
 
   auto handle = OpenQuestFileForWriting(que, true, error);
-  ASSERT_TRUE(handle) << error.message;
-  ASSERT_TRUE(WriteQuestImage(*handle, 0, Block(7), error)) << error.message;
+  ASSERT_TRUE(handle) << Text(error);
+  ASSERT_TRUE(WriteQuestImage(*handle, 0, Block(7), error)) << Text(error);
   const QuestImage block = Block(7);
   EXPECT_EQ(Read(que), Bytes(block.begin(), block.end()));
   EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"クエスト.que", "セーブ.bin"}));
@@ -129,14 +131,14 @@ TEST_F(WindowsFileTest, PathsLongerThanMaxPathAreSaved) {
   }
   FileError error;
   auto handle = OpenQuestFileForWriting(path, false, error);
-  ASSERT_TRUE(handle) << error.message;
-  ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[2], Block(2), error)) << error.message;
+  ASSERT_TRUE(handle) << Text(error);
+  ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[2], Block(2), error)) << Text(error);
   QuestImage back{};
   auto reader = OpenQuestFileForReading(path, error, 0);
   EXPECT_FALSE(reader) << "a writer has the file alone";
   handle.reset();
   reader = OpenQuestFileForReading(path, error, 0);
-  ASSERT_TRUE(reader) << error.message;
+  ASSERT_TRUE(reader) << Text(error);
   ASSERT_TRUE(ReadQuestImage(*reader, kSlotOffsets[1], back, error));
   EXPECT_TRUE(std::equal(back.begin(), back.end(), before.begin() + kSlotOffsets[1]));
   ASSERT_TRUE(ReadQuestImage(*reader, kSlotOffsets[2], back, error));
@@ -150,27 +152,26 @@ TEST_F(WindowsFileTest, ReadersShareAndAWriterHasTheFileAlone) {
   Write(path, Pattern(kSaveDataSize, 1));
   FileError error;
   auto firstReader = OpenQuestFileForReading(path, error, 0);
-  ASSERT_TRUE(firstReader) << error.message;
+  ASSERT_TRUE(firstReader) << Text(error);
   auto secondReader = OpenQuestFileForReading(path, error, 0);
-  EXPECT_TRUE(secondReader) << "readers share: " << error.message;
+  EXPECT_TRUE(secondReader) << "readers share: " << Text(error);
   EXPECT_FALSE(OpenQuestFileForWriting(path, false, error, 0));
-  EXPECT_EQ(error.kind, FileErrorKind::InUse) << error.message;
-  EXPECT_NE(error.message.find("in use"), std::string::npos) << error.message;
+  EXPECT_EQ(error.code, ErrorCode::FileInUse) << Text(error);
   // A program that takes no lock still reads the file.
   EXPECT_EQ(Read(path).size(), kSaveDataSize);
   firstReader.reset();
   secondReader.reset();
 
   auto writer = OpenQuestFileForWriting(path, false, error, 0);
-  ASSERT_TRUE(writer) << error.message;
-  ASSERT_TRUE(WriteQuestImage(*writer, kSlotOffsets[1], Block(1), error)) << error.message;
+  ASSERT_TRUE(writer) << Text(error);
+  ASSERT_TRUE(WriteQuestImage(*writer, kSlotOffsets[1], Block(1), error)) << Text(error);
   // The lock covers the file the save renamed into place.
   EXPECT_FALSE(OpenQuestFileForReading(path, error, 0));
-  EXPECT_EQ(error.kind, FileErrorKind::InUse) << error.message;
+  EXPECT_EQ(error.code, ErrorCode::FileInUse) << Text(error);
   EXPECT_FALSE(OpenQuestFileForWriting(path, true, error, 0));
-  EXPECT_EQ(error.kind, FileErrorKind::InUse) << error.message;
+  EXPECT_EQ(error.code, ErrorCode::FileInUse) << Text(error);
   writer.reset();
-  EXPECT_TRUE(OpenQuestFileForWriting(path, false, error, 0)) << error.message;
+  EXPECT_TRUE(OpenQuestFileForWriting(path, false, error, 0)) << Text(error);
 }
 
 TEST_F(WindowsFileTest, TheStampIsTheFileIdAndTheLastWriteTime) {
@@ -196,7 +197,7 @@ TEST_F(WindowsFileTest, TheStampIsTheFileIdAndTheLastWriteTime) {
   // A save replaces the file: a new file ID.
   FileError error;
   auto handle = OpenQuestFileForWriting(path, false, error);
-  ASSERT_TRUE(handle && WriteQuestImage(*handle, kSlotOffsets[1], Block(1), error)) << error.message;
+  ASSERT_TRUE(handle && WriteQuestImage(*handle, kSlotOffsets[1], Block(1), error)) << Text(error);
   EXPECT_NE(StampOf(*handle).inode, first.inode);
   EXPECT_EQ(StampOf(*handle), StampOfPath(path));
 }
@@ -212,7 +213,7 @@ TEST_F(WindowsFileTest, AFileReplacedOrChangedByAnotherProgramIsNotWrittenOver) 
     Write(path, Pattern(kSaveDataSize, 1));
     FileError error;
     auto reader = OpenQuestFileForReading(path, error);
-    ASSERT_TRUE(reader) << error.message;
+    ASSERT_TRUE(reader) << Text(error);
     const FileStamp loaded = StampOf(*reader);
     reader.reset();
     const Bytes other = Pattern(kSaveDataSize + (c.replace ? 0 : 1), 9);
@@ -223,12 +224,12 @@ TEST_F(WindowsFileTest, AFileReplacedOrChangedByAnotherProgramIsNotWrittenOver) 
       Write(path, other);
     }
     auto writer = OpenQuestFileForWriting(path, false, error);
-    ASSERT_TRUE(writer) << error.message;
+    ASSERT_TRUE(writer) << Text(error);
     SaveOptions options;
     options.expected = loaded;
     SaveResult result;
     EXPECT_FALSE(WriteQuestImage(*writer, kSlotOffsets[1], Block(1), options, result, error));
-    EXPECT_EQ(error.kind, FileErrorKind::ChangedOnDisk) << error.message;
+    EXPECT_EQ(error.code, ErrorCode::FileChangedOnDisk) << Text(error);
     EXPECT_EQ(Read(path), other);
     EXPECT_EQ(Entries(dir_), std::vector<std::string>{"save.bin"});
   }
@@ -241,9 +242,9 @@ TEST_F(WindowsFileTest, AHardLinkedFileIsWrittenInPlace) {
   ASSERT_TRUE(CreateHardLinkW(FromUtf8(Path("second.bin")).c_str(), FromUtf8(path).c_str(), nullptr));
   FileError error;
   auto handle = OpenQuestFileForWriting(path, false, error);
-  ASSERT_TRUE(handle) << error.message;
+  ASSERT_TRUE(handle) << Text(error);
   SaveResult result;
-  ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[3], Block(3), SaveOptions{}, result, error)) << error.message;
+  ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[3], Block(3), SaveOptions{}, result, error)) << Text(error);
   EXPECT_TRUE(result.inPlace);
   EXPECT_NE(result.inPlaceReason.find("hard links"), std::string::npos) << result.inPlaceReason;
   EXPECT_EQ(Read(Path("second.bin")), WithSlot(before, kSlotOffsets[3], Block(3)));
@@ -259,11 +260,11 @@ TEST_F(WindowsFileTest, BackupsGoToLocalAppData) {
   Write(path, before);
   FileError error;
   auto handle = OpenQuestFileForWriting(path, false, error);
-  ASSERT_TRUE(handle) << error.message;
+  ASSERT_TRUE(handle) << Text(error);
   SaveOptions options;
   options.backup = true;
   SaveResult result;
-  ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[1], Block(1), options, result, error)) << error.message;
+  ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[1], Block(1), options, result, error)) << Text(error);
   EXPECT_EQ(result.backupPath.rfind(DefaultBackupFolder() + "\\save.bin.", 0), 0u) << result.backupPath;
   EXPECT_EQ(Read(result.backupPath), before);
   EXPECT_EQ(BackupsOf(path, ""), std::vector<std::string>{result.backupPath});
@@ -271,8 +272,8 @@ TEST_F(WindowsFileTest, BackupsGoToLocalAppData) {
   ASSERT_TRUE(SetEnvironmentVariableW(L"LOCALAPPDATA", nullptr));
   EXPECT_EQ(DefaultBackupFolder(), "");
   EXPECT_FALSE(WriteQuestImage(*handle, kSlotOffsets[1], Block(2), options, result, error));
-  EXPECT_EQ(error.kind, FileErrorKind::Backup);
-  EXPECT_NE(error.message.find("LOCALAPPDATA"), std::string::npos) << error.message;
+  EXPECT_EQ(error.code, ErrorCode::FileBackup);
+  EXPECT_NE(error.detail.find("LOCALAPPDATA"), std::string::npos) << Text(error);
 }
 
 TEST_F(WindowsFileTest, EveryFailingCallOfASaveLeavesTheTargetAndNoTemporaryFile) {
@@ -311,20 +312,20 @@ TEST_F(WindowsFileTest, EveryFailingCallOfASaveLeavesTheTargetAndNoTemporaryFile
 
     FileError error;
     auto handle = OpenQuestFileForWriting(path, que, error);
-    ASSERT_TRUE(handle) << error.message;
+    ASSERT_TRUE(handle) << Text(error);
     platform::FailCallForTest(c.call, c.err);
     SaveResult result;
     EXPECT_FALSE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[2], Block(2), SaveOptions{}, result, error));
     platform::FailCallForTest(c.call, 0);
-    EXPECT_EQ(error.kind, FileErrorKind::Write) << error.message;
-    EXPECT_NE(error.message.find(path), std::string::npos) << error.message;
-    EXPECT_NE(error.message.find(std::strerror(c.err)), std::string::npos) << error.message;
+    EXPECT_EQ(error.code, ErrorCode::FileWrite) << Text(error);
+    EXPECT_EQ(error.path, path) << Text(error);
+    EXPECT_NE(error.detail.find(std::strerror(c.err)), std::string::npos) << Text(error);
     EXPECT_EQ(Entries(dir_), entries);
     if (c.target != Case::New && c.target != Case::HardLinked) {
       EXPECT_EQ(Read(path), before);
     }
 
-    ASSERT_TRUE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[2], Block(2), error)) << error.message;
+    ASSERT_TRUE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[2], Block(2), error)) << Text(error);
     const QuestImage block = Block(2);
     EXPECT_EQ(Read(path), que ? Bytes(block.begin(), block.end()) : WithSlot(before, kSlotOffsets[2], block));
     EXPECT_EQ(Entries(dir_), c.target == Case::New ? std::vector<std::string>{"new.que"} : entries);
