@@ -9,6 +9,9 @@ namespace catalogue_data {
 extern const char* const kItemNames[kItemCatalogueSize];
 extern const char* const kAreaNames[kAreaCatalogueSize];
 extern const char* const kMonsterNames[kMonsterCatalogueSize];
+extern const char* const kItemNamesEn[kItemCatalogueSize];
+extern const char* const kAreaNamesEn[kAreaCatalogueSize];
+extern const char* const kMonsterNamesEn[kMonsterCatalogueSize];
 }  // namespace catalogue_data
 
 namespace {
@@ -30,11 +33,13 @@ std::span<const char* const> CatalogueInUse(CatalogueKind kind) {
   return {listsInUse[Index(kind)], CatalogueSize(kind)};
 }
 
-std::span<const char* const> BuiltInCatalogue(CatalogueKind kind) {
+std::span<const char* const> BuiltInCatalogue(CatalogueKind kind, NameLanguage language) {
+  using namespace catalogue_data;
+  const bool english = language == NameLanguage::English;
   switch (kind) {
-    case CatalogueKind::Items: return catalogue_data::kItemNames;
-    case CatalogueKind::Areas: return catalogue_data::kAreaNames;
-    case CatalogueKind::Monsters: return catalogue_data::kMonsterNames;
+    case CatalogueKind::Items: return english ? kItemNamesEn : kItemNames;
+    case CatalogueKind::Areas: return english ? kAreaNamesEn : kAreaNames;
+    case CatalogueKind::Monsters: return english ? kMonsterNamesEn : kMonsterNames;
   }
   return {};
 }

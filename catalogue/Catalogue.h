@@ -1,8 +1,9 @@
 #pragma once
 // The three name catalogues: cp932 texts by position. Built in are the lists
-// compiled from the UTF-8 files in this folder (items.txt, areas.txt,
-// monsters.txt); at start the program may put lists read from files in their
-// place (CatalogueLoader.h). The accessors return the lists in use.
+// compiled from the UTF-8 files in this folder, in Japanese (items.txt,
+// areas.txt, monsters.txt) and in English (items.en.txt, ...); at start the
+// program may put lists read from files in their place (CatalogueLoader.h).
+// The accessors return the lists in use.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,8 @@ inline constexpr int kSearchableItems = 669;   // what the item search offers
 inline constexpr int kMonsterSelectorSize = 77; // the closing entry is not offered
 
 enum class CatalogueKind { Items, Areas, Monsters };
+// The language of a set of lists; the editor uses the one of its window.
+enum class NameLanguage { Japanese, English };
 inline constexpr CatalogueKind kCatalogueKinds[] = {CatalogueKind::Items, CatalogueKind::Areas,
                                                     CatalogueKind::Monsters};
 
@@ -42,7 +45,7 @@ const char* AreaName(std::int64_t areaId);
 const char* MonsterName(std::int64_t monsterId);
 
 // The list compiled into the program.
-std::span<const char* const> BuiltInCatalogue(CatalogueKind kind);
+std::span<const char* const> BuiltInCatalogue(CatalogueKind kind, NameLanguage language = NameLanguage::Japanese);
 // Puts `entries` in use for `kind`; they must hold CatalogueSize(kind)
 // entries and live until the process ends (windows keep pointers into them).
 // Call before the first window exists: names already shown do not change.

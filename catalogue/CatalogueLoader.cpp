@@ -80,9 +80,9 @@ struct Found {
   std::optional<CatalogueRefusal> refusal;
 };
 
-std::optional<Found> FindList(const std::vector<fs::path>& folders, CatalogueKind kind) {
+std::optional<Found> FindList(const std::vector<fs::path>& folders, CatalogueKind kind, NameLanguage language) {
   for (const fs::path& folder : folders) {
-    const fs::path file = folder / NameListFileName(kind);
+    const fs::path file = folder / NameListFileName(kind, language);
     std::error_code error;
     const fs::file_status status = fs::status(file, error);
     if (status.type() == fs::file_type::not_found) continue;
@@ -115,10 +115,11 @@ std::optional<std::string> ReadListFile(const fs::path& file, CatalogueRefusal& 
 
 // Reads and checks one list file; the entries to put in use, or nullptr
 // with `refusal` filled.
-const LoadedList* LoadList(const fs::path& file, CatalogueKind kind, CatalogueRefusal& refusal) {
+const LoadedList* LoadList(const fs::path& file, CatalogueKind kind, NameLanguage language,
+                           CatalogueRefusal& refusal) {
   const auto text = ReadListFile(file, refusal);
   if (!text) return nullptr;
-  CheckedNameList checked = CheckNameList(kind, *text);
+  CheckedNameList checked = CheckNameList(kind, *text, language);
   if (checked.problem) {
     refusal = {file, checked.problem->line, checked.problem->reason};
     return nullptr;
@@ -147,13 +148,13 @@ CatalogueStatus LoadCatalogues(const CatalogueSearch& search) {
   }
   const std::vector<fs::path> folders = CatalogueFolders(search);
   for (CatalogueKind kind : kCatalogueKinds) {
-    std::span<const char* const> entries = BuiltInCatalogue(kind);
-    const std::optional<Found> found = FindList(folders, kind);
+    std::span<const char* const> entries = BuiltInCatalogue(kind, search.language);
+    const std::optional<Found> found = FindList(folders, kind, search.language);
     if (found && found->refusal) {
       status.refusals.push_back(*found->refusal);
     } else if (found) {
       CatalogueRefusal refusal;
-      if (const LoadedList* list = LoadList(found->file, kind, refusal)) {
+      if (const LoadedList* list = LoadList(found->file, kind, search.language, refusal)) {
         entries = list->entries;
         status.files[static_cast<std::size_t>(kind)] = found->file;
       } else {

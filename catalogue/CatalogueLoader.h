@@ -8,6 +8,9 @@
 //      XDG_DATA_HOME is unset or empty);
 //   3. in DIR/orba2_quest/catalogue for each DIR of $XDG_DATA_DIRS
 //      (/usr/local/share:/usr/share when unset or empty).
+// For English (CatalogueSearch::language) the files are items.en.txt,
+// areas.en.txt and monsters.en.txt, looked for in the same folders, passing
+// the same checks, and standing in for the built-in English lists.
 // Relative folders in the XDG variables are ignored, as the XDG base
 // directory rules ask. The first file found decides: it replaces the built-in
 // list when it passes the checks of NameListCheck.h; otherwise it is refused
@@ -26,6 +29,7 @@ namespace orba {
 struct CatalogueSearch {
   std::filesystem::path folder;  // given by the user and searched first; empty: none
   bool standardFolders = true;   // then the XDG data folders
+  NameLanguage language = NameLanguage::Japanese;
 };
 
 struct CatalogueRefusal {

@@ -12,10 +12,18 @@ namespace {
 
 constexpr std::size_t kEntryBuffer = 64;  // entries are read back through 64-byte buffers
 
-// The fixed entries in cp932.
-const std::string kNoItem = "\x81\x7C";                                                  // －
-const std::string kNoArea = "\x82\xC8\x82\xB5";                                          // なし
-const std::string kNoData = "\x82\x6D\x82\x6E\x81\x40\x82\x63\x82\x60\x82\x73\x82\x60";  // ＮＯ　ＤＡＴＡ
+// The fixed entries, in cp932 as the lists hold them and in UTF-8 as a
+// message quotes them.
+struct FixedEntry {
+  std::string cp932;
+  const char* utf8;
+};
+const FixedEntry kNoItem = {"\x81\x7C", "\xEF\xBC\x8D"};                     // －
+const FixedEntry kNoArea = {"\x82\xC8\x82\xB5", "\xE3\x81\xAA\xE3\x81\x97"};  // なし
+const FixedEntry kNoAreaEnglish = {"None", "None"};
+// ＮＯ　ＤＡＴＡ
+const FixedEntry kNoData = {"\x82\x6D\x82\x6E\x81\x40\x82\x63\x82\x60\x82\x73\x82\x60",
+                            "\xEF\xBC\xAE\xEF\xBC\xAF\xE3\x80\x80\xEF\xBC\xA4\xEF\xBC\xA1\xEF\xBC\xB4\xEF\xBC\xA1"};
 const std::string kFullWidthSpace = "\x81\x40";
 
 struct Failure {
@@ -120,15 +128,14 @@ void CheckCount(std::size_t lines, CatalogueKind kind) {
                     " (one name a line)"};
 }
 
-void CheckFixedEntry(const std::vector<std::string>& entries, std::size_t position, const std::string& expected,
-                     const char* shown) {
-  if (entries[position] != expected) {
-    throw Failure{LineOf(position), "entry " + std::to_string(position) + " must be \"" + shown + "\""};
+void CheckFixedEntry(const std::vector<std::string>& entries, std::size_t position, const FixedEntry& expected) {
+  if (entries[position] != expected.cp932) {
+    throw Failure{LineOf(position), "entry " + std::to_string(position) + " must be \"" + expected.utf8 + "\""};
   }
 }
 
 void CheckItems(const std::vector<std::string>& entries) {
-  CheckFixedEntry(entries, 0, kNoItem, "－");
+  CheckFixedEntry(entries, 0, kNoItem);
   std::map<std::string, std::size_t> firstByName;
   for (std::size_t p = 0; p < entries.size(); ++p) {
     const auto [first, added] = firstByName.emplace(entries[p], p);
@@ -148,8 +155,9 @@ int UnnamedAreaMarks(std::size_t areaId) {
   return eleven ? 11 : 0;
 }
 
-void CheckAreas(const std::vector<std::string>& entries) {
-  CheckFixedEntry(entries, 0, kNoArea, "なし");
+void CheckAreas(const std::vector<std::string>& entries, NameLanguage language) {
+  const FixedEntry& noArea = language == NameLanguage::English ? kNoAreaEnglish : kNoArea;
+  CheckFixedEntry(entries, 0, noArea);
   for (std::size_t p = 1; p < entries.size(); ++p) {
     const std::string& entry = entries[p];
     const std::string suffix = kFullWidthSpace + Hex2(p);
@@ -165,7 +173,7 @@ void CheckAreas(const std::vector<std::string>& entries) {
 std::string MonsterAt(int id) { return "monster " + std::to_string(id) + " (line " + std::to_string(id) + ")"; }
 
 void CheckMonsters(const std::vector<std::string>& entries) {
-  CheckFixedEntry(entries, kMonsterCatalogueSize - 1, kNoData, "ＮＯ　ＤＡＴＡ");
+  CheckFixedEntry(entries, kMonsterCatalogueSize - 1, kNoData);
   const auto name = [&](int id) -> const std::string& { return entries[static_cast<std::size_t>(id - 1)]; };
 
   std::map<int, int> leaders;  // identifier of a variant -> the first identifier of its group
@@ -178,8 +186,9 @@ void CheckMonsters(const std::vector<std::string>& entries) {
   };
   std::map<std::string, int> firstByName;
   for (int id = 1; id <= kMonsterSelectorSize; ++id) {
-    if (name(id) == kNoData) {
-      throw Failure{id, "monster " + std::to_string(id) + " has the name of the closing entry \"ＮＯ　ＤＡＴＡ\""};
+    if (name(id) == kNoData.cp932) {
+      throw Failure{id,
+                    "monster " + std::to_string(id) + " has the name of the closing entry \"" + kNoData.utf8 + "\""};
     }
     const int leader = leaderOf(id);
     if (name(id) != name(leader)) {
@@ -194,7 +203,7 @@ void CheckMonsters(const std::vector<std::string>& entries) {
   }
 }
 
-CheckedNameList Check(CatalogueKind kind, std::string_view text) {
+CheckedNameList Check(CatalogueKind kind, std::string_view text, NameLanguage language) {
   if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
     throw Failure{0, "is UTF-16 text; lists are saved as UTF-8"};
   }
@@ -214,7 +223,7 @@ CheckedNameList Check(CatalogueKind kind, std::string_view text) {
   CheckCount(lines.size(), kind);
   switch (kind) {
     case CatalogueKind::Items: CheckItems(list.entries); break;
-    case CatalogueKind::Areas: CheckAreas(list.entries); break;
+    case CatalogueKind::Areas: CheckAreas(list.entries, language); break;
     case CatalogueKind::Monsters: CheckMonsters(list.entries); break;
   }
   return list;
@@ -222,19 +231,20 @@ CheckedNameList Check(CatalogueKind kind, std::string_view text) {
 
 }  // namespace
 
-CheckedNameList CheckNameList(CatalogueKind kind, std::string_view utf8Text) {
+CheckedNameList CheckNameList(CatalogueKind kind, std::string_view utf8Text, NameLanguage language) {
   try {
-    return Check(kind, utf8Text);
+    return Check(kind, utf8Text, language);
   } catch (const Failure& failure) {
     return {{}, NameListProblem{failure.line, failure.reason}};
   }
 }
 
-const char* NameListFileName(CatalogueKind kind) {
+const char* NameListFileName(CatalogueKind kind, NameLanguage language) {
+  const bool english = language == NameLanguage::English;
   switch (kind) {
-    case CatalogueKind::Items: return "items.txt";
-    case CatalogueKind::Areas: return "areas.txt";
-    case CatalogueKind::Monsters: return "monsters.txt";
+    case CatalogueKind::Items: return english ? "items.en.txt" : "items.txt";
+    case CatalogueKind::Areas: return english ? "areas.en.txt" : "areas.txt";
+    case CatalogueKind::Monsters: return english ? "monsters.en.txt" : "monsters.txt";
   }
   return "";
 }

@@ -14,7 +14,8 @@
 // The file holds exactly the catalogue's count of lines, and the entries keep
 // the structure the selectors and grids rely on:
 //   - items: entry 0 is "－" (no item); no two items share a name;
-//   - areas: entry 0 is "なし"; every later entry ends in a full-width space
+//   - areas: entry 0 is "なし" ("None" in an English list); every later entry
+//     ends in a full-width space
 //     and its own identifier as two upper-case hexadecimal digits, after a
 //     name; the 28 unnamed areas may instead keep their question-mark form
 //     ("???????? 20");
@@ -45,10 +46,11 @@ struct CheckedNameList {
   std::optional<NameListProblem> problem;
 };
 
-CheckedNameList CheckNameList(CatalogueKind kind, std::string_view utf8Text);
+CheckedNameList CheckNameList(CatalogueKind kind, std::string_view utf8Text,
+                              NameLanguage language = NameLanguage::Japanese);
 
-// "items.txt", "areas.txt", "monsters.txt".
-const char* NameListFileName(CatalogueKind kind);
+// "items.txt", "areas.txt", "monsters.txt"; "items.en.txt", ... for English.
+const char* NameListFileName(CatalogueKind kind, NameLanguage language = NameLanguage::Japanese);
 
 // The identifiers of each monster with its variants, which share one name.
 const std::vector<std::vector<int>>& MonsterNameGroups();

@@ -43,9 +43,11 @@ class CatalogueGenerator : public testing::Test {
     WriteFile(dir_ / "items.txt", items);
     WriteFile(dir_ / "areas.txt", areas);
     WriteFile(dir_ / "monsters.txt", monsters);
-    const std::string command = std::string("'") + ORBA_CATALOGUE_GENERATOR + "' '" + (dir_ / "out.cpp").string() +
-                                "' '" + (dir_ / "items.txt").string() + "' '" + (dir_ / "areas.txt").string() +
-                                "' '" + (dir_ / "monsters.txt").string() + "' 2>'" + (dir_ / "err.txt").string() + "'";
+    std::string command = std::string("'") + ORBA_CATALOGUE_GENERATOR + "' '" + (dir_ / "out.cpp").string() + "'";
+    for (const char* name : {"items.txt", "areas.txt", "monsters.txt"}) command += " '" + (dir_ / name).string() + "'";
+    for (const char* name : {"items.en.txt", "areas.en.txt", "monsters.en.txt"})
+      command += " '" + (fs::path(ORBA_CATALOGUE_SOURCE_DIR) / name).string() + "'";
+    command += " 2>'" + (dir_ / "err.txt").string() + "'";
     const int status = std::system(command.c_str());
     return {status, ReadFile(dir_ / "err.txt")};
   }

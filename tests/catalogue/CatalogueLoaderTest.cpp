@@ -29,6 +29,9 @@ using orba_test::WriteFile;
 using orba_test::kAreas;
 using orba_test::kItems;
 using orba_test::kMonsters;
+using orba_test::kAreasEn;
+using orba_test::kItemsEn;
+using orba_test::kMonstersEn;
 
 const std::string kPotion = "回復薬";
 const std::string kPotionCp932 = "\x89\xF1\x95\x9C\x96\xF2";
@@ -147,6 +150,19 @@ TEST(NameListCheck, TheSourceListsPassAsTheyAre) {
   EXPECT_FALSE(CheckNameList(CatalogueKind::Items, Joined(kItems)).problem);
   EXPECT_FALSE(CheckNameList(CatalogueKind::Areas, Joined(kAreas)).problem);
   EXPECT_FALSE(CheckNameList(CatalogueKind::Monsters, Joined(kMonsters)).problem);
+  const auto english = NameLanguage::English;
+  EXPECT_FALSE(CheckNameList(CatalogueKind::Items, Joined(kItemsEn), english).problem);
+  EXPECT_FALSE(CheckNameList(CatalogueKind::Areas, Joined(kAreasEn), english).problem);
+  EXPECT_FALSE(CheckNameList(CatalogueKind::Monsters, Joined(kMonstersEn), english).problem);
+}
+
+// An English list passes the same checks; only its no-area entry is English.
+TEST(NameListCheck, EnglishListsHaveTheirOwnNoAreaEntry) {
+  const auto english = NameLanguage::English;
+  EXPECT_EQ(CheckNameList(CatalogueKind::Areas, Joined(kAreas), english).problem->reason, "entry 0 must be \"None\"");
+  EXPECT_EQ(CheckNameList(CatalogueKind::Areas, Joined(kAreasEn)).problem->reason, "entry 0 must be \"なし\"");
+  EXPECT_EQ(CheckNameList(CatalogueKind::Items, Joined(With(kItemsEn, 3, "Item 001")), english).problem->line, 4);
+  EXPECT_STREQ(NameListFileName(CatalogueKind::Monsters, english), "monsters.en.txt");
 }
 
 // Points HOME and the XDG variables at folders of its own and brings the
@@ -216,6 +232,18 @@ TEST_F(CatalogueLoader, AGoodFileReplacesItsListAndTheAccessorsFollow) {
   EXPECT_EQ(AreaCatalogue().data(), BuiltInCatalogue(CatalogueKind::Areas).data());
   EXPECT_EQ(CatalogueStatusInUse().FileOf(CatalogueKind::Items), items);
   EXPECT_EQ(DescribeCatalogues(status), "items: " + items.string() + "\nareas: built in\nmonsters: built in\n");
+}
+
+TEST_F(CatalogueLoader, EnglishUsesTheEnglishFilesAndElseTheBuiltInEnglishLists) {
+  Install(root_ / "data-home", "items.txt", Joined(With(kItems, 959, kPotion)));
+  const fs::path areas = Install(root_ / "dirs2", "areas.en.txt", Joined(With(kAreasEn, 1, "Camp\u3000" "01")));
+  const CatalogueStatus status = LoadCatalogues({.language = NameLanguage::English});
+  EXPECT_TRUE(status.refusals.empty());
+  EXPECT_TRUE(status.FileOf(CatalogueKind::Items).empty());  // items.txt is the Japanese list
+  EXPECT_STREQ(ItemName(12), "Item 012");
+  EXPECT_EQ(status.FileOf(CatalogueKind::Areas), areas);
+  EXPECT_EQ(std::string(AreaName(1)), "Camp\x81\x40" "01");
+  EXPECT_EQ(MonsterCatalogue().data(), BuiltInCatalogue(CatalogueKind::Monsters, NameLanguage::English).data());
 }
 
 TEST_F(CatalogueLoader, ABadFileIsRefusedWithItsLineAndTheBuiltInListStays) {

@@ -32,6 +32,10 @@ inline std::vector<std::string> SourceList(const char* name) {
 inline const std::vector<std::string> kItems = SourceList("items.txt");
 inline const std::vector<std::string> kAreas = SourceList("areas.txt");
 inline const std::vector<std::string> kMonsters = SourceList("monsters.txt");
+// The English ones.
+inline const std::vector<std::string> kItemsEn = SourceList("items.en.txt");
+inline const std::vector<std::string> kAreasEn = SourceList("areas.en.txt");
+inline const std::vector<std::string> kMonstersEn = SourceList("monsters.en.txt");
 
 inline std::string Joined(const std::vector<std::string>& lines, const std::string& end = "\n") {
   std::string out;
