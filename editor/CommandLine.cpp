@@ -71,9 +71,13 @@ CommandLineResult ParseCommandLine(const QStringList& arguments) {
                                    QStringLiteral("Print the version and exit"));
   const QCommandLineOption slot(QStringLiteral("slot"), QStringLiteral("Open FILE's save-data slot N (1, 2 or 3)."),
                                 QStringLiteral("N"));
+  const QCommandLineOption lang(QStringLiteral("lang"),
+                                QStringLiteral("Show the editor in LANG: ja (Japanese) or en (English)."),
+                                QStringLiteral("LANG"));
   parser.addOption(help);
   parser.addOption(version);
   parser.addOption(slot);
+  parser.addOption(lang);
   parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The quest file to open."), QStringLiteral("[FILE]"));
   // Qt's own options (-platform, -style, ...) are the application object's.
   parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
@@ -107,6 +111,10 @@ CommandLineResult ParseCommandLine(const QStringList& arguments) {
     if (files.isEmpty()) return Fail(QStringLiteral("--slot needs a FILE"));
   }
   if (!files.isEmpty()) start.file = files.front();
+  if (parser.isSet(lang)) {
+    start.language = UiLanguageNamed(parser.value(lang));
+    if (!start.language) return Fail(QStringLiteral("--lang takes ja or en, not %1").arg(parser.value(lang)));
+  }
   return {start, 0, {}, {}};
 }
 

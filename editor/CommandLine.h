@@ -1,14 +1,17 @@
 #pragma once
-// The editor's command line, `orba2_quest [FILE] [--slot 1|2|3]`, and the
+// The editor's command line, `orba2_quest [FILE] [--slot 1|2|3] [--lang ja|en]`, and the
 // checks made before the window system is asked for.
 
 #include <QString>
 #include <QStringList>
 #include <optional>
 
+#include "editor/Translation.h"
+
 struct StartRequest {
   QString file;  // empty: start without a quest
   int slot = 0;  // 0: FILE is a QUE file; 1 to 3: that slot of a save-data file
+  std::optional<UiLanguage> language = std::nullopt;  // --lang; nothing: the setting or the system's
 };
 
 struct CommandLineResult {

@@ -24,8 +24,8 @@ QStringList RefusalLines(const orba::CatalogueStatus& status) {
 
 }  // namespace
 
-void LoadNameLists(QWidget* parent) {
-  const orba::CatalogueStatus status = orba::LoadCatalogues();
+void LoadNameLists(QWidget* parent, orba::NameLanguage language) {
+  const orba::CatalogueStatus status = orba::LoadCatalogues({.language = language});
   if (status.refusals.empty()) return;
   Dialogs::instance().warning(parent, QStringLiteral("ORBA_QUEST"),
                               QStringLiteral("次の名前リストは使えないため、組み込みのリストを使います。\n\n") +

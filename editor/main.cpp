@@ -171,9 +171,10 @@ int main(int argc, char* argv[]) {
     app.emplace(argc, argv);
     qInstallMessageHandler(previousMessageHandler);
     SetUpApplicationIdentity();
-    InstallJapaneseQtTranslation(*app);
+    const UiLanguage language = ChosenUiLanguage(commandLine.start->language);
+    InstallTranslations(*app, language);
     InstallJapaneseFontFallback();
-    LoadNameLists();
+    LoadNameLists(nullptr, NameLanguageOf(language));
     TForm1 form;
     form.show();
     if (!OpenQuestForBench(form)) return 1;

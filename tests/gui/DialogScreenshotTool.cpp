@@ -66,7 +66,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "orba_dialog_screenshot: needs an X server (run it under xvfb-run)\n");
     return 2;
   }
-  InstallJapaneseQtTranslation(app);
+  InstallTranslations(app, UiLanguage::Japanese);
   InstallJapaneseFontFallback();
   const QDir out(QString::fromLocal8Bit(argv[1]));
 
