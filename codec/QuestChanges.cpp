@@ -74,16 +74,30 @@ void CompareAreas(ChangeList& list, const QuestModel& before, const QuestModel& 
   }
 }
 
+// Quoted, with line breaks, quotes and backslashes escaped, and every other
+// control character (C0, DEL, C1) as \xNN or \u00NN: a text never reaches a
+// terminal as a control sequence.
 void AppendQuoted(std::string& out, const std::string& text) {
+  static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
     switch (c) {
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      default: out += c;
+      case '\n': out += "\\n"; continue;
+      case '\r': out += "\\r"; continue;
+      case '\t': out += "\\t"; continue;
+      case '"': out += "\\\""; continue;
+      case '\\': out += "\\\\"; continue;
+      default: break;
+    }
+    if (c < 0x20 || c == 0x7F) {
+      out.append("\\x").append(1, kHex[c >> 4]).append(1, kHex[c & 0xF]);
+    } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0 &&
+               static_cast<unsigned char>(text[i + 1]) >= 0x80) {
+      const auto low = static_cast<unsigned char>(text[++i]);  // U+0080..U+009F
+      out.append("\\u00").append(1, kHex[low >> 4]).append(1, kHex[low & 0xF]);
+    } else {
+      out += static_cast<char>(c);
     }
   }
   out += '"';

@@ -37,7 +37,8 @@ std::vector<QuestChange> DescribeQuestChanges(const QuestModel& before, const Qu
 
 // "contractFee: 54239 → 100", "rewards[0][2].itemId: 12 (アイテム012) → 40
 // (アイテム040)", "texts.questName: \"村長\" → \"村長さん\"" (texts quoted with
-// \n, \", \\ escaped), "supply[5].itemId: (none) → 7".
+// \n, \", \\ escaped, other control characters as \x1b or \u009b),
+// "supply[5].itemId: (none) → 7".
 std::string FormatQuestChange(const QuestChange& change);
 
 // One formatted change a line, each ending in "\n"; empty for no change.

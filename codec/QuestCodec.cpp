@@ -122,18 +122,6 @@ namespace {
 
 bool InRange(std::size_t i, std::size_t from, std::size_t size) { return i >= from && i < from + size; }
 
-bool RewrittenOnEverySave(std::size_t i) {
-  return InRange(i, kTimeLimitField.at, BytesOf(kTimeLimitField.width)) ||
-         InRange(i, kQuestFileNameAt, kQuestFileNameSize);
-}
-
-// The block with only the two rewrites of every save applied.
-QuestImage WithEverySaveRewrites(QuestImage image, const QuestModel& model) {
-  WriteField(image, kTimeLimitField.at, kTimeLimitField.width, model.timeLimit);
-  WriteQuestFileName(image, model.questNumber);
-  return image;
-}
-
 }  // namespace
 
 std::optional<Error> EncodeQuestEdits(QuestImage& image, const QuestModel& loaded,
@@ -143,12 +131,21 @@ std::optional<Error> EncodeQuestEdits(QuestImage& image, const QuestModel& loade
   if (auto error = EncodeQuestImage(asLoaded, loaded, loadedTexts)) return error;
   QuestImage asEdited = image;
   if (auto error = EncodeQuestImage(asEdited, edited, editedTexts)) return error;
-  const QuestImage rewritten = WithEverySaveRewrites(image, loaded);
+  // The file-name field is rewritten on every save; an edited time limit is
+  // written whole, even where some of its bytes equal the old value's.
+  // Where a section written later covers these bytes, they stay as that
+  // section leaves them.
+  QuestImage rewritten = image;
+  WriteQuestFileName(rewritten, loaded.questNumber);
+  const bool timeEdited = edited.timeLimit != loaded.timeLimit;
+  WriteField(rewritten, kTimeLimitField.at, kTimeLimitField.width, edited.timeLimit);
   for (std::size_t i = 0; i < kQuestImageSize; ++i) {
     if (asEdited[i] != asLoaded[i]) {
       image[i] = asEdited[i];
-    } else if (RewrittenOnEverySave(i) && asLoaded[i] == rewritten[i]) {
-      // Where a section written later covers these bytes, they stay as read.
+    } else if (InRange(i, kQuestFileNameAt, kQuestFileNameSize) && asLoaded[i] == rewritten[i]) {
+      image[i] = rewritten[i];
+    } else if (timeEdited && InRange(i, kTimeLimitField.at, BytesOf(kTimeLimitField.width)) &&
+               asEdited[i] == rewritten[i]) {
       image[i] = rewritten[i];
     }
   }

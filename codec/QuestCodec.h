@@ -31,12 +31,13 @@ std::optional<Error> EncodeQuestImage(QuestImage& image, const QuestModel& model
 // The save of an edited quest. `image` is the block as read (or as the last
 // save left it) and `loaded` with `loadedTexts` what it decoded to. Both
 // models are encoded into copies of the block and only the bytes where the two
-// encodes differ are carried into `image`, together with the two rewrites the
-// format makes on every save (the quest file-name field from the quest number,
-// the time limit in whole minutes) where the full encode keeps them. So an
-// unedited save changes at most those thirteen bytes, whatever the block's
-// layout. When a changed text does not fit its room, `image` is left as it
-// is and the error is returned.
+// encodes differ are carried into `image`, together with the rewrite the
+// format makes on every save (the quest file-name field from the quest
+// number) where the full encode keeps it. So an unedited save changes at most
+// those nine bytes, whatever the block's layout; a time limit that is not
+// edited keeps its ticks as read, an edited one is written in whole minutes.
+// When a changed text does not fit its room, `image` is left as it is and the
+// error is returned.
 std::optional<Error> EncodeQuestEdits(QuestImage& image, const QuestModel& loaded, const QuestTexts& loadedTexts,
                                       const QuestModel& edited, const QuestTexts& editedTexts);
 

@@ -148,16 +148,14 @@ SavePlan QuestDocument::PlanSave(const QuestLocation& target, QuestFile* held, F
   plan.textTooLong = CheckTexts();
   if (plan.textTooLong) return plan;
   // The one encode, and the read-back of what it wrote.
-  plan.encoded = image_;
-  EncodeQuestEdits(plan.encoded, loaded_, loaded_.loadedTexts, edits_.model, edits_.texts);
-  plan.storedValueProblems = StoredValueProblems();
-  plan.lostEdits = FindLostEdits(image_, loaded_, loaded_.loadedTexts, edits_.model, edits_.texts, plan.encoded);
+  const SaveDescription description = DescribeSave(image_, loaded_, loaded_.loadedTexts, edits_.model, edits_.texts);
+  plan.encoded = description.saved;
+  plan.storedValueProblems = description.notAsGiven;
+  plan.collateral = description.collateral;
+  plan.changes = description.changes;
 
   // The target as it is now.
-  if (target.path.empty()) {
-    plan.changes = DescribeChanges();
-    return plan;
-  }
+  if (target.path.empty()) return plan;
   plan.targetStamp = held ? StampOf(*held) : StampOfPath(target.path);
   plan.targetSize = plan.targetStamp.exists ? plan.targetStamp.size : -1;
   if (plan.targetSize >= static_cast<std::int64_t>(target.offset() + kQuestImageSize))
@@ -165,21 +163,21 @@ SavePlan QuestDocument::PlanSave(const QuestLocation& target, QuestFile* held, F
   const auto known = stamps_.find(target.path);
   plan.changedOnDisk = known != stamps_.end() && known->second != plan.targetStamp;
 
-  // The description: the edits, or what the save changes in the other quest
-  // the target holds.
-  if (!plan.targetBlock || *plan.targetBlock == image_) {
-    plan.changes = DescribeChanges();
-  } else {
+  // What the save changes in the other quest the target holds.
+  if (plan.targetBlock && *plan.targetBlock != image_) {
     plan.replaced = Decoded(*plan.targetBlock);
-    const QuestModel after = Decoded(plan.encoded);
-    plan.changes = DescribeQuestChanges(*plan.replaced, plan.replaced->loadedTexts, after, after.loadedTexts);
+    plan.changes = DescribeBlockChanges(*plan.targetBlock, plan.encoded);
   }
 
-  // A QUE file longer than one block is rewritten whole by any save.
+  // A QUE file longer than one block is rewritten whole by any save. An
+  // unedited quest the target holds as read is left alone (the file-name
+  // rewrite included); what an edit does beyond itself (an edit not stored)
+  // is told even when the save would write no new byte.
   const bool blockIsWholeTarget =
       !target.wholeFile() || plan.targetSize == static_cast<std::int64_t>(kQuestImageSize);
-  plan.nothingToWrite = plan.lostEdits.empty() && plan.targetBlock && blockIsWholeTarget &&
-                        (*plan.targetBlock == plan.encoded || (*plan.targetBlock == image_ && !HasUnsavedChanges()));
+  const bool unedited = plan.targetBlock && *plan.targetBlock == image_ && !HasUnsavedChanges();
+  plan.nothingToWrite = plan.targetBlock && blockIsWholeTarget &&
+                        (unedited || (*plan.targetBlock == plan.encoded && plan.collateral.empty()));
   return plan;
 }
 

@@ -9,10 +9,11 @@
 //
 // The save is one sequence in two calls. PlanSave runs the checks (texts
 // that do not fit, values the block cannot hold), encodes the edits once,
-// reads the encoded block back for the edits it would lose, describes the
-// changes and looks at the target as it is now (its size, the block at the
-// slot, its stamp, whether another program changed it since this document
-// read or wrote it). The front end shows or prints that plan and decides;
+// reads the encoded block back for everything it would do beyond the edits
+// (DescribeSave), describes the changes and looks at the target as it is
+// now (its size, the block at the slot, its stamp, whether another program
+// changed it since this document read or wrote it). The front end shows or
+// prints that plan and decides;
 // Save then writes exactly the planned block: guards (the file is still what
 // the plan saw), backup, write, and the written block becomes the new
 // baseline.
@@ -27,8 +28,8 @@
 #include <string_view>
 #include <vector>
 
-#include "codec/LostEdits.h"
 #include "codec/QuestChanges.h"
+#include "codec/SaveDescription.h"
 #include "codec/StoredValues.h"
 #include "quest/QuestImage.h"
 #include "quest/QuestModel.h"
@@ -85,9 +86,13 @@ struct SavePlan {
   std::optional<Error> textTooLong;
   QuestImage encoded{};  // the block the save writes
   std::vector<Error> storedValueProblems;
-  std::vector<LostEdit> lostEdits;
-  // The edits, field by field; when the target holds another quest than the
-  // one this document read, what the save changes in that one.
+  // What the save does beyond the edits: rows or areas no longer read (or
+  // read anew), fields another section covers, edits not stored.
+  std::vector<CollateralChange> collateral;
+  // What the target's block will hold otherwise, field by field, as diff of
+  // the two prints it (the file-name field the format rewrites included):
+  // the stored edits, or, when the target holds another quest than the one
+  // this document read, what the save changes in that one.
   std::vector<QuestChange> changes;
   // The quest the target's slot holds now, when it is another quest than the
   // one this document read (its name is in the summary).

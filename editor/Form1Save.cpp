@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "codec/LostEdits.h"
 #include "codec/QuestChanges.h"
 #include "codec/QuestCodec.h"
+#include "codec/SaveDescription.h"
 #include "quest/QuestFields.h"
 #include "codec/StoredValues.h"
 #include "editor/ChangeSummaryDialog.h"
@@ -79,9 +79,27 @@ QString LostFieldName(const std::string& path) {
   return FieldName(path);
 }
 
-QString LostEditWarning(const orba::LostEdit& lost) {
+// A collateral change of the save, as the summary warns of it.
+QString CollateralWarning(const orba::CollateralChange& change) {
+  const QString path = QString::fromStdString(change.path);
+  switch (change.kind) {
+    case orba::CollateralKind::ListEnded:
+      return QStringLiteral("%1 は読み込まれなくなります（%2 の %3 でリストが終わります）")
+          .arg(path, QString::fromStdString(change.endedBy), ShownValue(change.expected));
+    case orba::CollateralKind::NotRead:
+      return QStringLiteral("%1 は次に読み込むと読まれなくなります（このクエストはセクションが重なっているため、保存でリストがその前で終わります）")
+          .arg(path);
+    case orba::CollateralKind::NewlyRead:
+      return QStringLiteral("%1 が次に読み込むと新しく読まれます（このクエストはセクションが重なっているため、保存でリストの終わりがその後ろに移ります）")
+          .arg(path);
+    case orba::CollateralKind::ReadsOtherwise:
+      return QStringLiteral("%1 は変更していませんが、このクエストはこの欄の位置でセクションが重なっているため、次に読み込むと %2 ではなく %3 になります")
+          .arg(LostFieldName(change.path), ShownValue(change.expected), ShownValue(change.reread));
+    case orba::CollateralKind::Lost:
+      break;
+  }
   return QStringLiteral("%1: %2 と入力されていますが、このクエストはこの欄の位置でセクションが重なっているため保存されません（次に読み込むと %3 になります）")
-      .arg(LostFieldName(lost.path), ShownValue(lost.given), ShownValue(lost.reread));
+      .arg(LostFieldName(change.path), ShownValue(change.expected), ShownValue(change.reread));
 }
 
 QSettings Settings() { return QSettings(QStringLiteral("orba2_quest"), QStringLiteral("orba2_quest")); }
@@ -124,11 +142,11 @@ bool TForm1::SaveQuestTo(const QString& path) {
   const std::size_t offset = SelectedSlotOffset();
   const int slot = SelectedSlot();
   // Encode into a copy: the image changes only once the file holds it.
-  orba::QuestImage encoded = questImage;
-  if (ReportTextTooLong() ||
-      orba::EncodeQuestEdits(encoded, baselineModel, baselineTexts, questModel, ControlTexts())) {
-    return false;
-  }
+  if (ReportTextTooLong()) return false;
+  const orba::SaveDescription description =
+      orba::DescribeSave(questImage, baselineModel, baselineTexts, questModel, ControlTexts());
+  if (description.textError) return false;
+  const orba::QuestImage& encoded = description.saved;
   if (!ConfirmFileKind(this, path, slot, QuestFileUse::Save)) return false;
 
   SaveTarget target;
@@ -142,17 +160,14 @@ bool TForm1::SaveQuestTo(const QString& path) {
   }
   if (!ConfirmChangedOnDisk(path, target)) return false;
 
-  // Edits the block's overlapping sections would not store: the user is
-  // told, even when the save then writes nothing new.
-  const std::vector<orba::LostEdit> lost =
-      orba::FindLostEdits(questImage, baselineModel, baselineTexts, questModel, ControlTexts(), encoded);
-
   // Nothing to write: the file holds these bytes already, or it holds the
   // quest as it was opened (or last saved) and nothing was edited (the
-  // bytes the format rewrites on every save are left alone then too).
+  // bytes the format rewrites on every save are left alone then too). What
+  // an edit would change beyond itself (an edit the block's overlapping
+  // sections would not store) is told even when the save writes nothing new.
   const bool wholeQueFile = slot != 0 || target.size == static_cast<qint64>(orba::kQuestImageSize);
-  if (lost.empty() && target.block && wholeQueFile &&
-      (*target.block == encoded || (*target.block == questImage && !HasUnsavedChanges()))) {
+  const bool unedited = target.block && *target.block == questImage && !HasUnsavedChanges();
+  if (target.block && wholeQueFile && (unedited || (*target.block == encoded && description.collateral.empty()))) {
     Dialogs::instance().information(this, kCaption, kNoChangeText + QStringLiteral("\n") + path);
     FinishSave(path, *target.block);
     fileStamps[path] = target.stamp;
@@ -164,12 +179,14 @@ bool TForm1::SaveQuestTo(const QString& path) {
   summary.slot = slot;
   summary.newFile = target.size < 0;
   summary.warnings = SaveWarnings(slot, target.size);
-  for (const orba::LostEdit& edit : lost) summary.warnings << LostEditWarning(edit);
+  QStringList collateral;
+  for (const orba::CollateralChange& change : description.collateral) collateral << CollateralWarning(change);
+  summary.warnings = collateral + summary.warnings;
   if (target.changedOnDisk) {
     summary.warnings.prepend(kChangedOnDiskWarning);
     summary.answeredWarnings = 1;
   }
-  summary.changes = SaveChanges(target.block, encoded);
+  summary.changes = SaveChanges(target.block, description);
   summary.backupNote = BackupNote(path, target.size >= 0);
   if (!ConfirmSaveSummary(summary)) return false;
   return WriteQuest(path, encoded, target);
@@ -258,19 +275,21 @@ QStringList TForm1::SaveWarnings(int slot, qint64 size) const {
 // One line per changed field. When the file holds the quest this window
 // started from (or nothing yet), they are the user's edits; when it holds
 // another quest, what the save changes in it.
-QStringList TForm1::SaveChanges(const std::optional<orba::QuestImage>& current, const orba::QuestImage& encoded) const {
-  std::vector<orba::QuestChange> changes;
+// One line per changed field: what the file will hold otherwise than now.
+// When the file holds the quest this window started from (or nothing yet),
+// they are the user's edits and what the save does beyond them; when it
+// holds another quest, what the save changes in it.
+QStringList TForm1::SaveChanges(const std::optional<orba::QuestImage>& current,
+                                const orba::SaveDescription& description) const {
+  const orba::QuestImage& encoded = description.saved;
+  std::vector<orba::QuestChange> changes = description.changes;
   QStringList lines;
-  if (!current || *current == questImage) {
-    changes = orba::DescribeQuestChanges(baselineModel, baselineTexts, questModel, ControlTexts());
-  } else {
+  if (current && *current != questImage) {
     orba::QuestModel before;
-    orba::QuestModel after;
     orba::DecodeQuestImage(*current, before);
-    orba::DecodeQuestImage(encoded, after);
     lines << QStringLiteral("ここにあるクエスト「%1」を置き換えます")
                  .arg(FromCp932(before.loadedTexts[orba::kQuestNameText]));
-    changes = orba::DescribeQuestChanges(before, before.loadedTexts, after, after.loadedTexts);
+    changes = orba::DescribeBlockChanges(*current, encoded);
   }
   for (const orba::QuestChange& change : changes) lines << QString::fromStdString(orba::FormatQuestChange(change));
   if (current) {

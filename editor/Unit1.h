@@ -39,6 +39,9 @@ class QMenu;
 struct RecentQuest;
 class QTableWidget;
 struct SaveSummary;
+namespace orba {
+struct SaveDescription;
+}
 
 namespace Ui {
 class TForm1;
@@ -237,7 +240,7 @@ class TForm1 : public QWidget {
 
   // Saving (Form1Save.cpp).
   QStringList SaveWarnings(int slot, qint64 size) const;
-  QStringList SaveChanges(const std::optional<orba::QuestImage>& current, const orba::QuestImage& encoded) const;
+  QStringList SaveChanges(const std::optional<orba::QuestImage>& current, const orba::SaveDescription& description) const;
   bool ConfirmSaveSummary(SaveSummary& summary);
   void FinishSave(const QString& path, const orba::QuestImage& saved);
 

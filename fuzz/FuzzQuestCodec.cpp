@@ -2,7 +2,8 @@
 // decoded, encoded unedited and with edited texts and values, and decoded
 // again. The sanitizers catch any access outside the block; the checks below
 // catch an encoder that writes more than a save may change, a save that
-// changes a byte its edits do not, and an edit a save drops unreported.
+// changes a byte its edits do not, and a save that reads back otherwise than
+// the edited quest where its description does not say so.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,9 +14,9 @@
 #include <string_view>
 
 #include "sections/SpawnLists.h"
-#include "codec/LostEdits.h"
 #include "codec/QuestChanges.h"
 #include "codec/QuestCodec.h"
+#include "codec/SaveDescription.h"
 #include "codec/StoredValues.h"
 #include "quest/QuestFields.h"
 #include "quest/QuestImage.h"
@@ -102,18 +103,19 @@ QuestTexts EditedTexts(const QuestModel& model, std::string_view source) {
   return texts;
 }
 
-ORBA_NO_COVERAGE bool RewrittenOnEverySave(std::size_t i) {
-  const bool timeLimit = i >= kTimeLimitAt && i < kTimeLimitAt + kTimeLimitSize;
-  return timeLimit || (i >= kQuestFileNameAt && i < kQuestFileNameAt + kQuestFileNameSize);
+ORBA_NO_COVERAGE bool InFileNameField(std::size_t i) {
+  return i >= kQuestFileNameAt && i < kQuestFileNameAt + kQuestFileNameSize;
 }
 
-// The save of an unedited quest changes at most the time limit and the file
-// name, on any block.
+ORBA_NO_COVERAGE bool InTimeLimit(std::size_t i) { return i >= kTimeLimitAt && i < kTimeLimitAt + kTimeLimitSize; }
+
+// The save of an unedited quest changes at most the file name, on any
+// block: the time limit keeps its ticks as read.
 ORBA_NO_COVERAGE void CheckUneditedSave(const QuestImage& original, const QuestModel& model) {
   QuestImage saved = original;
   Require(!EncodeQuestEdits(saved, model, model.loadedTexts, model, model.loadedTexts), "unedited save refused");
   for (std::size_t i = 0; i < kQuestImageSize; ++i)
-    Require(saved[i] == original[i] || RewrittenOnEverySave(i), "unedited save changed a byte");
+    Require(saved[i] == original[i] || InFileNameField(i), "unedited save changed a byte");
   Require(!QuestEditsChangeBytes(original, model, model.loadedTexts, model, model.loadedTexts),
           "an unedited quest counts as changed");
 }
@@ -164,52 +166,45 @@ ORBA_NO_COVERAGE void CheckEditedSave(const QuestImage& original, const QuestMod
   QuestImage asEdited = original;
   EncodeQuestImage(asEdited, edited, texts);
   bool changed = false;
+  const bool timeEdited = edited.timeLimit != model.timeLimit;
   for (std::size_t i = 0; i < kQuestImageSize; ++i) {
     const bool edit = asEdited[i] != asLoaded[i];
     changed = changed || edit;
-    Require(saved[i] == original[i] || edit || RewrittenOnEverySave(i), "edited save changed a byte it does not own");
+    Require(saved[i] == original[i] || edit || InFileNameField(i) || (timeEdited && InTimeLimit(i)),
+            "edited save changed a byte it does not own");
     Require(!edit || saved[i] == asEdited[i], "edited save lost an edit");
   }
   Require(changed == QuestEditsChangeBytes(original, model, model.loadedTexts, edited, texts),
           "the change check disagrees with the save");
 }
 
-bool Listed(const std::vector<LostEdit>& lost, const std::string& path) {
-  for (const LostEdit& edit : lost)
-    if (edit.path == path) return true;
-  return false;
-}
-
-bool NotStoredAsGiven(const std::vector<Error>& problems, const std::string& path) {
-  for (const Error& problem : problems)
+// The description names `path`: as a field, as the row or area that holds
+// it, or as a value its field cannot hold as given.
+bool Named(const SaveDescription& description, const std::string& path) {
+  for (const CollateralChange& change : description.collateral)
+    if (path == change.path || path.starts_with(change.path + ".")) return true;
+  for (const Error& problem : description.notAsGiven)
     if (problem.path == path) return true;
   return false;
 }
 
-// Every edit of a save reads back as given, or the save reports it: as lost,
-// or as a value its field cannot hold. A row the next read no longer holds
-// (a list ended by an edited value) is the format's own rule. Texts are
-// compared as the bytes a save stores, up to a zero byte.
-ORBA_NO_COVERAGE void CheckEditsComeBack(const QuestImage& original, const QuestModel& model,
-                                         const QuestModel& edited, const QuestTexts& texts) {
-  QuestImage saved = original;
-  if (EncodeQuestEdits(saved, model, model.loadedTexts, edited, texts)) return;
-  const std::vector<LostEdit> lost = FindLostEdits(original, model, model.loadedTexts, edited, texts, saved);
-  const std::vector<Error> problems = CheckStoredValues(original, edited);
+// The block read back after a save equals the edited quest except where the
+// save's description named a change. Edited texts are compared as the bytes
+// a save stores, up to a zero byte.
+ORBA_NO_COVERAGE void CheckSaveIsDescribed(const QuestImage& original, const QuestModel& model,
+                                           const QuestModel& edited, const QuestTexts& texts) {
+  const SaveDescription description = DescribeSave(original, model, model.loadedTexts, edited, texts);
+  if (description.textError) return;
   QuestModel reread;
-  DecodeQuestImage(saved, reread);
-  QuestTexts storedTexts;
+  DecodeQuestImage(description.saved, reread);
+  QuestTexts storedTexts = texts;
   for (int slot = 0; slot < kTextCount; ++slot) {
+    if (texts[slot] == model.loadedTexts[slot]) continue;  // an unedited text keeps its bytes
     std::string bytes = EncodeQuestTextBytes(texts[slot]);
     storedTexts[slot] = DecodeQuestText(bytes.substr(0, bytes.find('\0')));
   }
-  const auto differences = DescribeQuestChanges(edited, storedTexts, reread, reread.loadedTexts);
-  for (const QuestChange& edit : DescribeQuestChanges(model, model.loadedTexts, edited, texts)) {
-    for (const QuestChange& difference : differences) {
-      if (difference.path != edit.path || std::holds_alternative<std::monostate>(difference.after)) continue;
-      Require(Listed(lost, edit.path) || NotStoredAsGiven(problems, edit.path), "a save dropped an edit unreported");
-    }
-  }
+  for (const QuestChange& difference : DescribeQuestChanges(edited, storedTexts, reread, reread.loadedTexts))
+    Require(Named(description, difference.path), "a save changed a field its description does not name");
 }
 
 void CheckEditedEncode(const QuestImage& original, const QuestModel& model, std::string_view source) {
@@ -219,7 +214,7 @@ void CheckEditedEncode(const QuestImage& original, const QuestModel& model, std:
   auto error = EncodeQuestImage(image, edited, texts);
   Require(error.has_value() == CheckQuestTexts(model, texts).has_value(), "encode and check disagree");
   CheckEditedSave(original, model, edited, texts, error.has_value());
-  CheckEditsComeBack(original, model, edited, texts);
+  CheckSaveIsDescribed(original, model, edited, texts);
   if (error) {
     Require(image == original, "a refused encode wrote bytes");
     return;

@@ -8,10 +8,10 @@
 #include <string>
 #include <utility>
 
-#include "codec/LostEdits.h"
 #include "codec/QuestChanges.h"
 #include "codec/QuestCodec.h"
 #include "codec/QuestProblems.h"
+#include "codec/SaveDescription.h"
 #include "storage/FilePlatform.h"
 #include "storage/QuestFile.h"
 #include "quest/QuestModel.h"
@@ -172,14 +172,16 @@ void ApplyEdits(const Json& edits, const std::string& editsPath, const QuestImag
 }
 
 // The editor's save into the block that was read: only the bytes the edits
-// change. A changed text that does not fit its room refuses the whole save.
-QuestImage Encode(const QuestImage& image, const QuestModel& loaded, const QuestModel& model,
-                  const QuestTexts& texts) {
-  QuestImage encoded = image;
-  if (auto error = EncodeQuestEdits(encoded, loaded, loaded.loadedTexts, model, texts)) {
+// change, and the file-name field the format rewrites; with everything that
+// does beyond the edits. A changed text that does not fit its room refuses
+// the whole save.
+SaveDescription Encode(const QuestImage& image, const QuestModel& loaded, const QuestModel& model,
+                       const QuestTexts& texts) {
+  SaveDescription description = DescribeSave(image, loaded, loaded.loadedTexts, model, texts);
+  if (const auto& error = description.textError) {
     throw ToolError{kExitUsage, ErrorText(*error) + "; nothing was written"};
   }
-  return encoded;
+  return description;
 }
 
 // A QUE apply in place must not create the file it was to edit.
@@ -212,16 +214,29 @@ std::string TargetName(const std::string& path, int slot) {
   return "\"" + path + "\"" + (slot == 0 ? "" : " slot " + std::to_string(slot));
 }
 
-// What --dry-run prints: the changes on stdout, one a line (as diff prints
-// them), and on stderr where they would have gone.
-int DryRun(const QuestModel& loaded, const QuestModel& edited, const QuestTexts& texts, const std::string& target,
-           int slot) {
-  const std::vector<QuestChange> changes = DescribeQuestChanges(loaded, loaded.loadedTexts, edited, texts);
-  PrintToStdout(FormatQuestChanges(changes));
-  const std::string count = changes.empty() ? "no changes"
-                                            : std::to_string(changes.size()) +
-                                                  (changes.size() == 1 ? " change" : " changes");
-  Note("--dry-run: " + count + " to " + TargetName(target, slot) + "; nothing was written");
+std::string Counted(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The rows the format's own end values cut off are told in every case; the
+// other collateral changes as warnings (a dry run, or a save with --force).
+void TellCollateral(const std::vector<CollateralChange>& collateral) {
+  for (const CollateralChange& change : collateral)
+    Note((IsFormatListEnd(change) ? "note: " : "warning: ") + CollateralText(change));
+}
+
+// What --dry-run prints: on stdout the changes the file will hold, one a
+// line (as diff prints them after the save), and on stderr what the save
+// does beyond the edits and where it would have gone.
+int DryRun(const SaveDescription& description, const std::string& target, int slot) {
+  TellCollateral(description.collateral);
+  PrintToStdout(FormatQuestChanges(description.changes));
+  const std::size_t count = description.changes.size();
+  std::string note = "--dry-run: " + (count == 0 ? std::string("no changes") : Counted(count, "change", "changes")) +
+                     " to " + TargetName(target, slot);
+  if (const std::size_t refused = RefusedCollateral(description.collateral).size())
+    note += "; apply refuses " + Counted(refused, "change", "changes") + " beyond the edits without --force";
+  Note(note + "; nothing was written");
   return kExitDone;
 }
 
@@ -233,19 +248,16 @@ void TellNewProblems(const QuestImage& image, const QuestModel& loaded, const Qu
   for (const QuestProblem& problem : added) Note("new problem: " + ProblemLine(problem));
 }
 
-void WarnLostEdits(const std::vector<LostEdit>& lost) {
-  for (const LostEdit& edit : lost) Note("warning: " + DescribeLostEdit(edit));
-}
-
-// Edits the block cannot keep, because a section written later covers the
-// field with the bytes it read, refuse the save unless --force: then the
-// other edits are written and the lost ones named on stderr.
-void CheckLostEdits(const std::vector<LostEdit>& lost, bool force) {
-  if (lost.empty()) return;
-  if (force) return WarnLostEdits(lost);
-  std::string message;
-  for (const LostEdit& edit : lost) message += DescribeLostEdit(edit) + "\n";
-  throw ToolError{kExitUsage, message + "nothing was written; --force writes the other edits anyway"};
+// A save that would change more than the edits (a row no longer read, a
+// field another section covers, an edit not stored) is refused unless
+// --force: then it is done, and the same list is told on stderr.
+void CheckCollateral(const std::vector<CollateralChange>& collateral, bool force) {
+  const std::vector<CollateralChange> refused = RefusedCollateral(collateral);
+  if (refused.empty() || force) return TellCollateral(collateral);
+  for (const CollateralChange& change : collateral) Note(CollateralText(change));
+  throw ToolError{kExitUsage, "nothing was written: the save would make " +
+                                  Counted(refused.size(), "change", "changes") +
+                                  " beyond the edits (named above); --force saves anyway"};
 }
 
 // The changes as a JSON Patch that `apply` takes to turn A into B.
@@ -335,16 +347,14 @@ int Apply(const Options& options) {
   const QuestModel loaded = model;
   QuestTexts texts;
   ApplyEdits(edits, editsPath, image, model, texts);
-  const QuestImage encoded = Encode(image, loaded, model, texts);
-  const std::vector<LostEdit> lost = FindLostEdits(image, loaded, loaded.loadedTexts, model, texts, encoded);
+  const SaveDescription description = Encode(image, loaded, model, texts);
+  const QuestImage& encoded = description.saved;
 
   if (options.dryRun) {
-    WarnLostEdits(lost);
     TellNewProblems(image, loaded, model, texts);
-    return inPlace ? DryRun(loaded, model, texts, questPath, options.slot)
-                   : DryRun(loaded, model, texts, options.output, 0);
+    return DryRun(description, inPlace ? questPath : options.output, inPlace ? options.slot : 0);
   }
-  CheckLostEdits(lost, options.force);
+  CheckCollateral(description.collateral, options.force);
   if (!inPlace) {
     WriteQueOutput(options.output, encoded, options);
   } else if (encoded == bytesRead) {
@@ -375,10 +385,10 @@ int Insert(const Options& options) {
 
 int Diff(const Options& options) {
   try {
-    const QuestModel a = DecodedQuest(ReadQuest(options.files[0], options.slot, options));
-    const QuestModel b = DecodedQuest(ReadQuest(options.files[1], options.slotB, options, "--slot-b"));
-    const std::vector<QuestChange> changes = DescribeQuestChanges(a, a.loadedTexts, b, b.loadedTexts);
-    PrintToStdout(options.json ? ChangesPatch(changes, a, b) : FormatQuestChanges(changes));
+    const QuestImage a = ReadQuest(options.files[0], options.slot, options);
+    const QuestImage b = ReadQuest(options.files[1], options.slotB, options, "--slot-b");
+    const std::vector<QuestChange> changes = DescribeBlockChanges(a, b);
+    PrintToStdout(options.json ? ChangesPatch(changes, DecodedQuest(a), DecodedQuest(b)) : FormatQuestChanges(changes));
     return changes.empty() ? kExitDone : kExitDiffer;
   } catch (ToolError& error) {
     error.exitCode = kExitUsage;  // as diff(1): 2 for any trouble

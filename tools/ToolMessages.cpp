@@ -73,4 +73,26 @@ std::string ErrorText(const Error& error) {
   return namesField && !error.path.empty() ? error.path + ": " + reason : reason;
 }
 
+std::string CollateralText(const CollateralChange& change) {
+  switch (change.kind) {
+    case CollateralKind::ListEnded:
+      return change.path + " will no longer be read: " + change.endedBy + " is " + FormatChangeValue(change.expected) +
+             ", which ends the list there";
+    case CollateralKind::NotRead:
+      return change.path + " will no longer be read: the block's sections overlap, and the save ends the list "
+             "before it";
+    case CollateralKind::NewlyRead:
+      return change.path + " will be read as a new entry: the block's sections overlap, and the save moves the "
+             "end of the list past it";
+    case CollateralKind::ReadsOtherwise:
+      return change.path + " was not edited but will read " + FormatChangeValue(change.reread) + " instead of " +
+             FormatChangeValue(change.expected) + ": the block's sections overlap there";
+    case CollateralKind::Lost:
+      return change.path + ": " + FormatChangeValue(change.expected) +
+             " would not be stored: the block's sections overlap there, and the next read gives " +
+             FormatChangeValue(change.reread);
+  }
+  return change.path;
+}
+
 }  // namespace orba::tool

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "codec/SaveDescription.h"
 #include "quest/Error.h"
 
 namespace orba::tool {
@@ -16,5 +17,11 @@ std::string ErrorText(const Error& error);
 // The same without the leading "PATH: " of a field's error, for a caller that
 // names the field itself: "character 4 'é' (U+00E9) has no cp932 form".
 std::string ErrorReason(const Error& error);
+
+// What a save does beyond the edits, as one line: "supply[2] will no
+// longer be read: supply[1].itemId is 0, which ends the list there",
+// "gPoint: 500 would not be stored: the block's sections overlap there, and
+// the next read gives 1234".
+std::string CollateralText(const CollateralChange& change);
 
 }  // namespace orba::tool

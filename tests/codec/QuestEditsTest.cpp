@@ -91,13 +91,23 @@ TEST(QuestEdits, ACorruptMapTableIsNotDamagedFurther) {
   }
 }
 
-TEST(QuestEdits, EverySaveRewritesTheFileNameAndWholeMinutes) {
+// The file-name field is rewritten on every save; the time limit keeps its
+// ticks until it is edited, and is then written whole, in whole minutes
+// (also where the old and the new value share bytes: 32 minutes more leave
+// the low byte as it was).
+TEST(QuestEdits, EverySaveRewritesTheFileNameAndAnEditedTimeLimitOnly) {
   QuestBlueprint spec = SampleQuest();
   spec.timeTicks = 90001;
   const BuiltQuest built = BuildQuest(spec, 3);
-  QuestImage expected = WithFileName(built.image, spec.questNumber);
-  WriteU32(expected, 92, 90000);
-  EXPECT_EQ(SaveUnedited(built.image, Decode(built.image)), expected);
+  const QuestModel loaded = Decode(built.image);
+  EXPECT_EQ(SaveUnedited(built.image, loaded), WithFileName(built.image, spec.questNumber));
+  for (const std::int32_t minutes : {51, 50 + 32, 49}) {
+    QuestModel edited = loaded;
+    edited.timeLimit = minutes;
+    QuestImage expected = WithFileName(built.image, spec.questNumber);
+    WriteU32(expected, 92, static_cast<std::uint32_t>(minutes) * 1800);
+    EXPECT_EQ(SaveEdits(built.image, loaded, edited, loaded.loadedTexts), expected) << minutes;
+  }
 }
 
 // A supply list placed over the time limit writes the ticks back as read, so

@@ -171,7 +171,10 @@ TEST_F(QuestDocumentTest, SaveWritesThePlannedBlockAndTakesItAsTheNewBaseline) {
   EXPECT_EQ(BlockBytes(plan.encoded), BlockBytes(expected));
   EXPECT_FALSE(plan.nothingToWrite);
   EXPECT_FALSE(plan.changedOnDisk);
-  EXPECT_EQ(plan.changes.size(), 2u);
+  // The two edits, and the file-name field the format rewrites.
+  EXPECT_EQ(plan.changes.size(), 3u);
+  EXPECT_EQ(plan.changes.back().path, "fileName");
+  EXPECT_TRUE(plan.collateral.empty());
   EXPECT_GT(plan.ChangedBytes(), 0u);
   // Planning writes nothing.
   EXPECT_EQ(ReadAll(que_), BlockBytes(quest_));

@@ -64,9 +64,12 @@ QByteArray Predicted(QuestImage image, const QuestModel& model, const orba::Ques
   return Bytes(image);
 }
 
-QByteArray PredictedUnedited(const QuestImage& image) {
+// What an unedited save writes: the block as read, with the file-name
+// field the format rewrites (the time limit keeps its ticks).
+QByteArray PredictedUnedited(QuestImage image) {
   const QuestModel model = Decoded(image);
-  return Predicted(image, model, model.loadedTexts);
+  if (orba::EncodeQuestEdits(image, model, model.loadedTexts, model, model.loadedTexts)) return {};
+  return Bytes(image);
 }
 
 // The three slot quests and the bytes around them, all different.
@@ -268,7 +271,7 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     spec.place = static_cast<std::uint8_t>(place);
     spec.specialCondition = static_cast<std::uint8_t>(condition);
     spec.eventType = static_cast<std::uint8_t>(eventType);
-    spec.timeTicks = 50 * 1800 + 7;  // not whole minutes: shown as 50
+    spec.timeTicks = 50 * 1800 + 7;  // not whole minutes: shown as 50, saved as read
     const QuestImage quest = Build(spec, 5);
     const QString path = file("a.que");
     WriteAll(path, Bytes(quest));
@@ -300,6 +303,7 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     QCOMPARE(ReadAll(file("b.que")), PredictedUnedited(quest));
     QCOMPARE(ReadAll(file("b.que")).at(76), char(eventType));
     QCOMPARE(ReadAll(file("b.que")).at(102), char(star));
+    QCOMPARE(ReadAll(file("b.que")).mid(92, 4), Bytes(quest).mid(92, 4));
   }
 
   void numberEditsCommitWhenLeft_data() {

@@ -241,7 +241,8 @@ class SaveSummaryTest : public QObject {
     QCOMPARE(warnings[0], QString("GP (gPoint): 500 と入力されていますが、このクエストはこの欄の位置でセクションが重なって"
                                   "いるため保存されません（次に読み込むと %1 になります）")
                               .arg(gPoint));
-    QVERIFY(fx->dialogs.summaries[0].changes.contains(QString("gPoint: %1 → 500").arg(gPoint)));
+    // The changes are what the file will hold otherwise: the lost edit is not among them.
+    QVERIFY(!fx->dialogs.summaries[0].changes.join('\n').contains("gPoint"));
     QCOMPARE(ReadAll(path), Bytes(quest));
 
     // The user may save anyway: what the block keeps is written, the

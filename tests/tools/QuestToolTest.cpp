@@ -1076,14 +1076,16 @@ TEST_F(QuestTool, EditsTheBlockCannotKeepAreRefusedUnlessForced) {
   const std::string que = Que("q.que", image);
   const std::string gPoint = std::to_string(ReadU16(image, 44));
   const std::string edits = Edits(R"({"gPoint": 500, "contractFee": 100})");
-  const std::string lost = "gPoint: 500 would not be stored: the block's sections overlap there and the next read "
+  const std::string lost = "gPoint: 500 would not be stored: the block's sections overlap there, and the next read "
                            "gives " + gPoint;
   const FileState before = StateOf(que);
 
   const Result refused = Run({"apply", que, edits});
   EXPECT_EQ(refused.exitCode, 2);
   EXPECT_NE(refused.err.find(lost), std::string::npos) << refused.err;
-  EXPECT_NE(refused.err.find("nothing was written; --force writes the other edits anyway"), std::string::npos)
+  EXPECT_NE(refused.err.find("nothing was written: the save would make 1 change beyond the edits (named above); "
+                             "--force saves anyway"),
+            std::string::npos)
       << refused.err;
   EXPECT_EQ(refused.err.find("contractFee"), std::string::npos) << refused.err;
   EXPECT_EQ(StateOf(que), before);
@@ -1095,7 +1097,9 @@ TEST_F(QuestTool, EditsTheBlockCannotKeepAreRefusedUnlessForced) {
   const Result dry = Run({"apply", que, edits, "--dry-run"});
   EXPECT_EQ(dry.exitCode, 0) << dry.err;
   EXPECT_NE(dry.err.find("warning: " + lost), std::string::npos) << dry.err;
-  EXPECT_EQ(dry.out, "contractFee: 300 → 100\ngPoint: " + gPoint + " → 500\n");
+  // What the file will hold otherwise: the lost edit is not among it, the
+  // file name the format rewrites is.
+  EXPECT_EQ(dry.out, "contractFee: 300 → 100\nfileName: \"\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\" → \"m01234.mi\"\n");
   EXPECT_EQ(StateOf(que), before);
 
   // --force writes what the block keeps: the contract fee, the file name.
@@ -1107,6 +1111,7 @@ TEST_F(QuestTool, EditsTheBlockCannotKeepAreRefusedUnlessForced) {
   expected[80] = 100;
   expected[81] = 0;
   EXPECT_EQ(ReadBytes(que), ImageBytes(expected));
+  EXPECT_EQ(Run({"diff", Que("before.que", image), que}).out, dry.out);
 
   // An edit the block keeps goes through without a word.
   const Result kept = Run({"apply", que, Edits(R"({"contractFee": 200})")});
@@ -1114,6 +1119,77 @@ TEST_F(QuestTool, EditsTheBlockCannotKeepAreRefusedUnlessForced) {
   EXPECT_EQ(kept.err.find("warning"), std::string::npos) << kept.err;
   expected[80] = 200;
   EXPECT_EQ(ReadBytes(que), ImageBytes(expected));
+}
+
+// On an all-zero block the reward table lies at 0 and group 5's list offset
+// is the G points field: an edit of G points makes fifteen reward rows
+// readable. A dry run tells each, apply refuses them and --force does them,
+// telling the same list; diff afterwards shows what the dry run printed.
+TEST_F(QuestTool, ChangesBeyondTheEditsAreToldRefusedAndForced) {
+  const QuestImage zero{};
+  const std::string que = Que("zero.que", zero);
+  const std::string original = Que("original.que", zero);
+  const std::string edits = Edits(R"({"gPoint": 1234})");
+  const FileState before = StateOf(que);
+
+  const Result dry = Run({"apply", que, edits, "--dry-run"});
+  EXPECT_EQ(dry.exitCode, 0) << dry.err;
+  EXPECT_EQ(std::count(dry.out.begin(), dry.out.end(), '\n'), 47) << dry.out;  // G points, 45 reward fields, file name
+  EXPECT_NE(dry.err.find("warning: rewards[5][14] will be read as a new entry"), std::string::npos) << dry.err;
+  EXPECT_NE(dry.err.find("--dry-run: 47 changes to \"" + que + "\"; apply refuses 15 changes beyond the edits "
+                         "without --force; nothing was written"),
+            std::string::npos)
+      << dry.err;
+  EXPECT_EQ(StateOf(que), before);
+
+  const Result refused = Run({"apply", que, edits});
+  EXPECT_EQ(refused.exitCode, 2);
+  for (int j = 0; j < 15; ++j)
+    EXPECT_NE(refused.err.find("rewards[5][" + std::to_string(j) + "] will be read"), std::string::npos) << j;
+  EXPECT_EQ(StateOf(que), before);
+  EXPECT_FALSE(fs::exists(BackupFolder()));
+
+  const Result forced = Run({"apply", que, edits, "--force"});
+  EXPECT_EQ(forced.exitCode, 0) << forced.err;
+  EXPECT_NE(forced.err.find("warning: rewards[5][0] will be read as a new entry"), std::string::npos) << forced.err;
+  EXPECT_EQ(Run({"diff", original, que}).out, dry.out);
+}
+
+// Item 0 in the supply list and area 0 in the area list are the format's
+// own way to shorten a list: applied, with every row and area they cut off
+// named.
+TEST_F(QuestTool, TheFormatsEndValuesAreAppliedAndWhatTheyCutOffNamed) {
+  const std::string que = Que("q.que", SampleImage());
+  const Result supply = Run({"apply", que, Edits(R"([{"op": "replace", "path": "/supply/1/itemId", "value": 0}])")});
+  EXPECT_EQ(supply.exitCode, 0) << supply.err;
+  for (int i = 1; i < 5; ++i)
+    EXPECT_NE(supply.err.find("note: supply[" + std::to_string(i) +
+                              "] will no longer be read: supply[1].itemId is 0, which ends the list there"),
+              std::string::npos)
+        << supply.err;
+  const Result areas = Run({"apply", que, Edits(R"([{"op": "replace", "path": "/areas/1/areaId", "value": 0}])"), "--dry-run"});
+  EXPECT_EQ(areas.exitCode, 0) << areas.err;
+  EXPECT_NE(areas.err.find("note: areas[2] will no longer be read: areas[1].areaId is 0"), std::string::npos)
+      << areas.err;
+  EXPECT_EQ(areas.err.find("apply refuses"), std::string::npos) << areas.err;
+}
+
+// An unedited apply of a block whose file-name field is not what its quest
+// number gives rewrites that field, and says so; the time limit keeps its
+// ticks.
+TEST_F(QuestTool, TheFileNameRewriteIsToldAndTheTimeLimitKept) {
+  test::QuestBlueprint spec = test::SampleQuest();
+  spec.timeTicks = 50 * 1800 + 1799;
+  const QuestImage image = test::BuildQuest(spec, 0).image;  // no file name written
+  const std::string que = Que("q.que", image);
+  const Result dry = Run({"apply", que, Edits("{}"), "--dry-run"});
+  EXPECT_EQ(dry.out, "fileName: \"\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\" → \"m01234.mi\"\n");
+  EXPECT_NE(dry.err.find("--dry-run: 1 change to"), std::string::npos) << dry.err;
+  ASSERT_EQ(Run({"apply", que, Edits("{}")}).exitCode, 0);
+  QuestImage expected = image;
+  WriteQuestFileName(expected, spec.questNumber);
+  EXPECT_EQ(ReadBytes(que), ImageBytes(expected));
+  EXPECT_EQ(Run({"diff", Que("before.que", image), que}).out, dry.out);
 }
 
 TEST_F(QuestTool, SchemaCommandPrintsTheSchemaFile) {
