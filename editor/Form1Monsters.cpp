@@ -47,18 +47,6 @@ constexpr std::array<int, 6> kEditColumns = {kCountColumn, kXColumn, kYColumn, k
 
 using RowTexts = std::array<QString, kColumns>;
 
-// Identifiers without a catalogue entry are shown as their number.
-// Monster identifiers count from 1: identifier 1 is position 0.
-QString MonsterText(int monsterId) {
-  const QStringList& names = MonsterNames();
-  return monsterId >= 1 && monsterId <= names.size() ? names[monsterId - 1] : NumberText(monsterId);
-}
-
-QString AreaText(int areaId) {
-  const QStringList& names = AreaNames();
-  return areaId >= 0 && areaId < names.size() ? names[areaId] : NumberText(areaId);
-}
-
 RowTexts PlacementTexts(const orba::SpawnRow& row, std::uint8_t areaId) {
   return {MonsterText(row.monsterId), NumberText(row.count), AreaText(areaId), NumberText(row.x),
           NumberText(row.y),          NumberText(row.z),     NumberText(row.angle), NumberText(row.special)};

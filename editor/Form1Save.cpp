@@ -186,7 +186,7 @@ bool TForm1::SaveQuestTo(const QString& path) {
     summary.warnings.prepend(kChangedOnDiskWarning);
     summary.answeredWarnings = 1;
   }
-  summary.changes = SaveChanges(target.block, description);
+  summary.changes = SaveChanges(target.block, description) + ProblemChangeLines();
   summary.backupNote = BackupNote(path, target.size >= 0);
   if (!ConfirmSaveSummary(summary)) return false;
   return WriteQuest(path, encoded, target);

@@ -173,7 +173,11 @@ void TForm1::RestoreQuestState(const QuestState& state) {
   RefreshMonsterGrid();
 }
 
-void TForm1::UpdateModifiedMark() { setWindowModified(HasUnsavedChanges()); }
+// Runs after every user action and step: the title and the views follow.
+void TForm1::UpdateModifiedMark() {
+  setWindowModified(HasUnsavedChanges());
+  RefreshViews();
+}
 
 // Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y in an edit undo its own typing first and
 // otherwise reach the quest's history; a text control the focus leaves has

@@ -35,3 +35,15 @@ inline const QStringList& MonsterNames() {
   static const QStringList names = ConvertedNames(orba::MonsterCatalogue());
   return names;
 }
+
+// Identifiers without a catalogue entry are shown as their number.
+// Monster identifiers count from 1: identifier 1 is position 0.
+inline QString MonsterText(int monsterId) {
+  const QStringList& names = MonsterNames();
+  return monsterId >= 1 && monsterId <= names.size() ? names[monsterId - 1] : QString::number(monsterId);
+}
+
+inline QString AreaText(int areaId) {
+  const QStringList& names = AreaNames();
+  return areaId >= 0 && areaId < names.size() ? names[areaId] : QString::number(areaId);
+}

@@ -276,6 +276,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
   ConnectTextRooms();
   SetUpDrops();
   SetUpRecentFiles();
+  SetUpViews();
 }
 
 TForm1::~TForm1() { delete ui; }
@@ -444,6 +445,7 @@ void TForm1::OpenQuestButtonClick() {
   fileStamps[openPath] = openedStamp;
   history.reset(CurrentQuestState());
   ++openCount;
+  TellEmptySlot();
 }
 
 void TForm1::SaveQuestButtonClick() { SaveQuest(); }

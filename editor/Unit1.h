@@ -28,6 +28,8 @@
 #include <optional>
 #include <utility>
 
+#include "codec/QuestProblems.h"
+#include "editor/PlacementMap.h"
 #include "editor/UndoHistory.h"
 #include "storage/QuestFile.h"
 #include "quest/QuestImage.h"
@@ -38,6 +40,7 @@ class QLineEdit;
 class QMenu;
 struct RecentQuest;
 class QTableWidget;
+class ProblemListWindow;
 struct SaveSummary;
 namespace orba {
 struct SaveDescription;
@@ -103,6 +106,15 @@ class TForm1 : public QWidget {
   // The quest's undo history (Form1Undo.cpp).
   const UndoHistory& undoHistory() const { return history; }
   QuestState CurrentQuestState() const;
+
+  // 「配置図」 (Ctrl+M) and 「問題点」 (Ctrl+P), windows beside this one
+  // (Form1Views.cpp); nullptr until first shown.
+  void ShowPlacementMap();
+  void ShowProblemList();
+  PlacementMapWindow* placementMap() const { return mapWindow; }
+  ProblemListWindow* problemList() const { return problemWindow; }
+  // What looks wrong in the quest as the pages show it now.
+  std::vector<orba::QuestProblem> CurrentProblems() const;
 
   // The save command (Form1Save.cpp): the file dialog, then SaveQuestTo.
   // True when the chosen file holds the quest afterwards.
@@ -250,6 +262,17 @@ class TForm1 : public QWidget {
   bool WriteQuest(const QString& path, const orba::QuestImage& encoded, SaveTarget& target);
   QString BackupNote(const QString& path, bool exists) const;
 
+  // The map and the problem list (Form1Views.cpp).
+  void SetUpViews();
+  void CreateViews();
+  void RefreshViews();
+  void SelectPlacementRow(PlacementRef ref);
+  void MovePlacement(PlacementRef ref, qint32 x, qint32 y);
+  void MovePendingPlacement();
+  void GoToField(const QString& path);
+  void TellEmptySlot();
+  QStringList ProblemChangeLines() const;
+
   // The bytes left beside each text control (Form1Save.cpp).
   void ConnectTextRooms();
   void ShowTextRooms();
@@ -272,6 +295,14 @@ class TForm1 : public QWidget {
   std::map<QString, orba::FileStamp> fileStamps;
   // The backup made of each file in this session (by its canonical path).
   std::map<QString, QString> sessionBackups;
+
+  PlacementMapWindow* mapWindow = nullptr;
+  ProblemListWindow* problemWindow = nullptr;
+  struct PendingMove {
+    PlacementRef ref;
+    qint32 x = 0;
+    qint32 y = 0;
+  } pendingMove;
 
   UndoHistory history;
   int actionDepth = 0;              // user actions running, nested ones included

@@ -175,10 +175,14 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     QTest::mouseClick(form->ui->BINRadio3, Qt::LeftButton);
     dialogs->confirmations = {true};  // too short for a save-data file: 続行
     open(path);
-    QCOMPARE(dialogs->messages.size(), size_t(1));
+    QCOMPARE(dialogs->messages.size(), size_t(2));
     QCOMPARE(dialogs->messages[0].kind, QString("confirm"));
     QVERIFY(dialogs->messages[0].text.startsWith("このファイルは"));
     QCOMPARE(dialogs->messages[0].proceed, QString("続行"));
+    // The slot is empty, and the window says so.
+    QCOMPARE(dialogs->messages[1].kind, QString("information"));
+    QCOMPARE(dialogs->messages[1].caption, QString("空のスロット"));
+    QVERIFY(dialogs->messages[1].text.startsWith("スロット 3 にはクエストがありません。"));
     QCOMPARE(Bytes(form->image()), Bytes(QuestImage{}));
     for (QLineEdit* edit : numberEdits()) QCOMPARE(edit->text(), QString("0"));
     QVERIFY(form->ui->QuestNameEdit->text().isEmpty());

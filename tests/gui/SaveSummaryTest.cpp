@@ -345,12 +345,15 @@ class SaveSummaryTest : public QObject {
     // 続行: opened as asked.
     fx->dialogs.confirmations = {true};
     fx->open(path);
-    QCOMPARE(fx->dialogs.messages.size(), size_t(2));
     QCOMPARE(fx->form->openedPath(), path);
     QByteArray expected = other.mid(static_cast<qsizetype>(orba::kSlotOffsets[slot]),
                                     static_cast<qsizetype>(orba::kQuestImageSize));
     expected.resize(static_cast<qsizetype>(orba::kQuestImageSize), '\0');
     QCOMPARE(Bytes(fx->form->image()), expected);
+    // A slot past the file's end opens empty, and says so.
+    const bool empty = expected.count('\0') == expected.size();
+    QCOMPARE(fx->dialogs.messages.size(), size_t(empty ? 3 : 2));
+    if (empty) QCOMPARE(fx->dialogs.messages[2].kind, QString("information"));
     QCOMPARE(ReadAll(path), other);
   }
 

@@ -1,0 +1,227 @@
+// The two views beside the main window: 「配置図」 (Ctrl+M) and 「問題点」
+// (Ctrl+P). Each is a window of its own, made when first shown, so the main
+// window keeps its layout. Both show the quest again after every user
+// action; what they change goes through the main window's own edit path.
+
+#include <QAction>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <algorithm>
+
+#include "codec/QuestProblems.h"
+#include "editor/DialogSeam.h"
+#include "editor/GridText.h"
+#include "editor/NumberText.h"
+#include "editor/PlacementMap.h"
+#include "editor/ProblemList.h"
+#include "editor/Unit1.h"
+#include "sections/SpawnLists.h"
+#include "ui_Unit1.h"
+
+namespace {
+
+constexpr int kMonsterGridRows = 100;  // flat rows from 100 on are not shown
+
+// The grid column of a field of a row; -1 for the row itself.
+int ColumnOf(const QString& field, std::initializer_list<std::pair<const char*, int>> columns) {
+  for (const auto& [name, column] : columns)
+    if (field == QLatin1String(name)) return column;
+  return -1;
+}
+
+int SpawnColumn(const QString& field) {
+  return ColumnOf(field, {{"monsterId", 0}, {"count", 1}, {"areaId", 2}, {"x", 3}, {"y", 4}, {"z", 5},
+                          {"angle", 6}, {"special", 7}});
+}
+
+void GoToCell(QTableWidget* grid, int row, int column) {
+  grid->setCurrentCell(row, column >= 0 ? column : std::max(0, grid->currentColumn()));
+  grid->setFocus();
+}
+
+// A key of `owner`'s window that runs `slot` of `receiver`.
+template <typename Slot>
+void AddShortcut(QWidget* owner, QObject* receiver, QKeySequence keys, Slot slot) {
+  auto* action = new QAction(owner);
+  action->setShortcut(keys);
+  action->setShortcutContext(Qt::WindowShortcut);
+  owner->addAction(action);
+  QObject::connect(action, &QAction::triggered, receiver, slot);
+}
+
+}  // namespace
+
+void TForm1::SetUpViews() {
+  AddShortcut(this, this, QKeySequence(Qt::CTRL | Qt::Key_M), [this] { ShowPlacementMap(); });
+  AddShortcut(this, this, QKeySequence(Qt::CTRL | Qt::Key_P), [this] { ShowProblemList(); });
+
+  // A row selected in a grid, or clicked again, highlights its mark.
+  const auto highlightLarge = [this](int row) {
+    if (mapWindow && row >= 0 && row < questModel.largeMonsters.spawnCount)
+      mapWindow->HighlightPlacement({PlacementRef::kLargeMonsters, row});
+  };
+  const auto highlightSmall = [this](int row) {
+    if (!mapWindow || row < 0 || row >= std::min(questModel.smallRowTotal, kMonsterGridRows)) return;
+    mapWindow->HighlightPlacement({orba::AreaOfFlatRow(questModel, row), orba::RowOfFlatRow(questModel, row)});
+  };
+  connect(ui->BossMonsterGrid, &QTableWidget::currentCellChanged, this, highlightLarge);
+  connect(ui->BossMonsterGrid, &QTableWidget::cellClicked, this, highlightLarge);
+  connect(ui->MonsterGrid, &QTableWidget::currentCellChanged, this, highlightSmall);
+  connect(ui->MonsterGrid, &QTableWidget::cellClicked, this, highlightSmall);
+}
+
+// The windows are made when first shown: until then the main window has
+// no other children than its form's.
+void TForm1::CreateViews() {
+  if (mapWindow) return;
+  mapWindow = new PlacementMapWindow(this);
+  mapWindow->SetEditableSmallRows(kMonsterGridRows);
+  problemWindow = new ProblemListWindow(this);
+  // Undo and redo work from the two windows as from the main window.
+  for (QWidget* window : {static_cast<QWidget*>(mapWindow), static_cast<QWidget*>(problemWindow)}) {
+    AddShortcut(window, this, QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { RunUserAction(&TForm1::UndoQuestChange, false); });
+    AddShortcut(window, this, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                [this] { RunUserAction(&TForm1::RedoQuestChange, false); });
+    AddShortcut(window, this, QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { RunUserAction(&TForm1::RedoQuestChange, false); });
+  }
+
+  connect(mapWindow, &PlacementMapWindow::placementSelected, this, [this](PlacementRef ref) {
+    SelectPlacementRow(ref);
+  });
+  connect(mapWindow, &PlacementMapWindow::placementMoved, this, &TForm1::MovePlacement);
+  connect(problemWindow, &ProblemListWindow::problemActivated, this, &TForm1::GoToField);
+}
+
+void TForm1::ShowPlacementMap() {
+  CreateViews();
+  const bool first = !mapWindow->isVisible();
+  mapWindow->ShowQuest(questModel);
+  mapWindow->show();
+  mapWindow->raise();
+  mapWindow->activateWindow();
+  if (first) mapWindow->FitAll();
+}
+
+void TForm1::ShowProblemList() {
+  CreateViews();
+  problemWindow->ShowProblems(CurrentProblems());
+  problemWindow->show();
+  problemWindow->raise();
+  problemWindow->activateWindow();
+}
+
+std::vector<orba::QuestProblem> TForm1::CurrentProblems() const {
+  if (!questLoaded) return {};
+  return orba::ListQuestProblems(questImage, questModel, ControlTexts());
+}
+
+void TForm1::RefreshViews() {
+  if (mapWindow && mapWindow->isVisible()) mapWindow->ShowQuest(questModel);
+  if (problemWindow && problemWindow->isVisible()) problemWindow->ShowProblems(CurrentProblems());
+}
+
+// The grid row of a placement becomes the current one, on the monster page.
+void TForm1::SelectPlacementRow(PlacementRef ref) {
+  ui->PageControl1->setCurrentWidget(ui->TabSheet3);
+  if (ref.area == PlacementRef::kLargeMonsters) {
+    if (ref.row < questModel.largeMonsters.spawnCount) GoToCell(ui->BossMonsterGrid, ref.row, -1);
+    return;
+  }
+  int flatRow = ref.row;
+  for (int k = 0; k < ref.area; ++k) flatRow += questModel.areaBlocks[k].spawnCount;
+  if (flatRow < std::min(questModel.smallRowTotal, kMonsterGridRows)) GoToCell(ui->MonsterGrid, flatRow, -1);
+}
+
+// A mark dragged or moved with the arrow keys: its row is selected and the
+// new X and Y are put into the row editor's edits, as if typed, all in one
+// user action and so one undo step.
+void TForm1::MovePlacement(PlacementRef ref, qint32 x, qint32 y) {
+  pendingMove = {ref, x, y};
+  RunUserAction(&TForm1::MovePendingPlacement, true);
+}
+
+void TForm1::MovePendingPlacement() {
+  const PendingMove move = pendingMove;
+  SelectPlacementRow(move.ref);
+  const bool large = move.ref.area == PlacementRef::kLargeMonsters;
+  const bool selected = large ? SelectedBossPlacement() != nullptr : SelectedAreaPlacement() != nullptr;
+  if (!selected) return;  // a row the grid does not show
+  SetEditText(large ? ui->BossMonsterXEdit : ui->MonsterXEdit2, NumberText(move.x));
+  SetEditText(large ? ui->BossMonsterYEdit : ui->MonsterYEdit2, NumberText(move.y));
+}
+
+// The control or grid row of a problem's field.
+void TForm1::GoToField(const QString& path) {
+  raise();
+  activateWindow();
+  static const QRegularExpression row(QStringLiteral(R"(^(\w+)\[(\d+)\](?:\[(\d+)\])?(?:\.spawns\[(\d+)\])?(?:\.(\w+))?$)"));
+  const std::map<QString, QWidget*> controls = {
+      {QStringLiteral("starLevel"), ui->StarCombo},
+      {QStringLiteral("place"), ui->PlaceCombo},
+      {QStringLiteral("specialCondition"), ui->TokusyuCombo},
+      {QStringLiteral("eventType"), ui->EventTypeCombo},
+      {QStringLiteral("texts.questName"), ui->QuestNameEdit},
+      {QStringLiteral("texts.successCondition"), ui->SeikouJokenMemo},
+      {QStringLiteral("texts.failureCondition"), ui->ShippaiJokenMemo},
+      {QStringLiteral("texts.request"), ui->IraiNaiyouMemo},
+      {QStringLiteral("texts.mainMonsters"), ui->MainMonsterEdit},
+      {QStringLiteral("texts.client"), ui->IrainushiMemo},
+  };
+  if (const auto control = controls.find(path); control != controls.end()) {
+    ui->PageControl1->setCurrentWidget(ui->TabSheet1);
+    control->second->setFocus();
+    return;
+  }
+  const QRegularExpressionMatch m = row.match(path);
+  if (!m.hasMatch()) return;
+  const QString list = m.captured(1);
+  const int index = m.captured(2).toInt();
+  const QString field = m.captured(5);
+  if (list == QLatin1String("supply")) {
+    ui->PageControl1->setCurrentWidget(ui->TabSheet2);
+    GoToCell(ui->ShikyuGrid, index, ColumnOf(field, {{"itemId", 1}, {"count", 2}}));
+  } else if (list == QLatin1String("rewards")) {
+    ui->PageControl1->setCurrentWidget(ui->TabSheet2);
+    ui->HousyuSentakuCombo->setCurrentIndex(index);
+    RunUserAction(&TForm1::HousyuSentakuComboChange, false);
+    GoToCell(ui->HousyuGrid, m.captured(3).isEmpty() ? 0 : m.captured(3).toInt(),
+             ColumnOf(field, {{"itemId", 1}, {"count", 2}, {"probability", 3}}));
+  } else if (list == QLatin1String("largeMonsters")) {
+    SelectPlacementRow({PlacementRef::kLargeMonsters, index});
+    GoToCell(ui->BossMonsterGrid, index, SpawnColumn(field));
+  } else if (list == QLatin1String("areas") && index < orba::kAreaBlocks) {
+    const int spawn = m.captured(4).isEmpty() ? 0 : m.captured(4).toInt();
+    SelectPlacementRow({index, spawn});
+    ui->MonsterGrid->setCurrentCell(ui->MonsterGrid->currentRow(), std::max(0, SpawnColumn(field)));
+    ui->MonsterGrid->setFocus();
+  }
+}
+
+// Opening an empty slot (or a QUE file of nothing) says so at once.
+void TForm1::TellEmptySlot() {
+  const std::vector<orba::QuestProblem> problems = CurrentProblems();
+  const bool empty = problems.size() == 1 && (problems.front().code == orba::ProblemCode::EmptyBlock ||
+                                             problems.front().code == orba::ProblemCode::NoQuest);
+  if (!empty) return;
+  const int slot = SelectedSlot();
+  const QString what = slot == 0 ? tr("このファイルにはクエストがありません。")
+                                : tr("スロット %1 にはクエストがありません。").arg(slot);
+  Dialogs::instance().information(this, tr("空のスロット"), what + u'\n' + ProblemText(problems.front()));
+}
+
+// The change summary's lines for the problems a save brings in or clears,
+// against the quest as last opened or saved.
+QStringList TForm1::ProblemChangeLines() const {
+  const std::vector<orba::QuestProblem> before = orba::ListQuestProblems(questImage, baselineModel, baselineTexts);
+  const std::vector<orba::QuestProblem> after = CurrentProblems();
+  QStringList lines;
+  for (const orba::QuestProblem& problem : orba::ProblemsAdded(before, after))
+    lines << tr("新しい問題点 %1").arg(ProblemLine(problem));
+  for (const orba::QuestProblem& problem : orba::ProblemsAdded(after, before))
+    lines << tr("解消する問題点 %1").arg(ProblemLine(problem));
+  return lines;
+}

@@ -1,0 +1,146 @@
+#include "editor/ProblemList.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <map>
+
+#include "catalogue/Catalogue.h"
+#include "editor/TextConversion.h"
+
+namespace {
+
+using orba::ProblemCode;
+
+QString NotOffered(const char* caption, std::int64_t value, const QString& offered) {
+  return ProblemListWindow::tr("%1 %2 は選択肢（%3）にありません").arg(ProblemListWindow::tr(caption)).arg(value).arg(offered);
+}
+
+QString NotInList(const char* what, std::int64_t value, std::int64_t first, std::int64_t size) {
+  return ProblemListWindow::tr("%1 %2 は名前の一覧（%3〜%4）にありません").arg(ProblemListWindow::tr(what)).arg(value).arg(first).arg(first + size - 1);
+}
+
+// The caption of a field the basic-data page shows in one control.
+const std::map<QString, const char*>& Captions() {
+  static const std::map<QString, const char*> captions = {
+      {QStringLiteral("starLevel"), QT_TRANSLATE_NOOP("ProblemListWindow", "クエストLv")},
+      {QStringLiteral("place"), QT_TRANSLATE_NOOP("ProblemListWindow", "指定地（表示用）")},
+      {QStringLiteral("specialCondition"), QT_TRANSLATE_NOOP("ProblemListWindow", "特殊条件")},
+      {QStringLiteral("eventType"), QT_TRANSLATE_NOOP("ProblemListWindow", "イベント種別")},
+      {QStringLiteral("texts.questName"), QT_TRANSLATE_NOOP("ProblemListWindow", "クエスト名")},
+      {QStringLiteral("texts.successCondition"), QT_TRANSLATE_NOOP("ProblemListWindow", "成功条件")},
+      {QStringLiteral("texts.failureCondition"), QT_TRANSLATE_NOOP("ProblemListWindow", "失敗条件")},
+      {QStringLiteral("texts.request"), QT_TRANSLATE_NOOP("ProblemListWindow", "依頼内容")},
+      {QStringLiteral("texts.mainMonsters"), QT_TRANSLATE_NOOP("ProblemListWindow", "主なモンスター")},
+      {QStringLiteral("texts.client"), QT_TRANSLATE_NOOP("ProblemListWindow", "依頼主")},
+  };
+  return captions;
+}
+
+// The row of a list: "支給品 2 行目", "報酬 グループ 1 3 行目", "エリア 2 の 1 番目".
+QString RowPlace(const QString& path) {
+  static const QRegularExpression supply(QStringLiteral(R"(^supply\[(\d+)\])"));
+  static const QRegularExpression reward(QStringLiteral(R"(^rewards\[(\d+)\](?:\[(\d+)\])?)"));
+  static const QRegularExpression large(QStringLiteral(R"(^largeMonsters\[(\d+)\])"));
+  static const QRegularExpression area(QStringLiteral(R"(^areas\[(\d+)\](?:\.spawns\[(\d+)\])?)"));
+  const auto number = [](const QRegularExpressionMatch& m, int i) { return m.captured(i).toInt() + 1; };
+  if (auto m = supply.match(path); m.hasMatch()) return ProblemListWindow::tr("支給品 %1 行目").arg(number(m, 1));
+  if (auto m = reward.match(path); m.hasMatch()) {
+    const QString group = ProblemListWindow::tr("報酬 グループ %1").arg(number(m, 1));
+    return m.captured(2).isEmpty() ? group : ProblemListWindow::tr("%1 %2 行目").arg(group).arg(number(m, 2));
+  }
+  if (auto m = large.match(path); m.hasMatch()) return ProblemListWindow::tr("大型モンスター %1 行目").arg(number(m, 1));
+  if (auto m = area.match(path); m.hasMatch()) {
+    const QString block = ProblemListWindow::tr("エリア %1").arg(number(m, 1));
+    return m.captured(2).isEmpty() ? block : ProblemListWindow::tr("%1 の %2 番目").arg(block).arg(number(m, 2));
+  }
+  return {};
+}
+
+}  // namespace
+
+QString ProblemText(const orba::QuestProblem& p) {
+  switch (p.code) {
+    case ProblemCode::EmptyBlock: return ProblemListWindow::tr("空のスロットです：ブロックのバイトがすべて 0 です");
+    case ProblemCode::NoQuest: return ProblemListWindow::tr("クエストがありません：ヘッダのリンクがどれもブロックの中を指していません");
+    case ProblemCode::StarLevelNotOffered:
+      return NotOffered(QT_TRANSLATE_NOOP("ProblemListWindow", "クエストLv"), p.value, ProblemListWindow::tr("1〜%1").arg(orba::kStarLevels));
+    case ProblemCode::PlaceNotOffered: return NotOffered(QT_TRANSLATE_NOOP("ProblemListWindow", "指定地"), p.value, ProblemListWindow::tr("1〜%1").arg(orba::kPlaces));
+    case ProblemCode::SpecialConditionNotOffered:
+      return NotOffered(QT_TRANSLATE_NOOP("ProblemListWindow", "特殊条件"), p.value, ProblemListWindow::tr("0〜%1").arg(orba::kSpecialConditions - 1));
+    case ProblemCode::EventTypeNotOffered:
+      return NotOffered(QT_TRANSLATE_NOOP("ProblemListWindow", "イベント種別"), p.value, QStringLiteral("1, 2, 4, 129, 136"));
+    case ProblemCode::TextOverRoom:
+      return ProblemListWindow::tr("終端を含めて %1 バイトですが、入る場所は %2 バイトです（このままでは保存できません）")
+          .arg(p.value)
+          .arg(p.limit);
+    case ProblemCode::UnknownItem: return NotInList(QT_TRANSLATE_NOOP("ProblemListWindow", "アイテム"), p.value, 0, p.limit);
+    case ProblemCode::UnknownArea: return NotInList(QT_TRANSLATE_NOOP("ProblemListWindow", "エリア"), p.value, 0, p.limit);
+    case ProblemCode::UnknownMonster: return NotInList(QT_TRANSLATE_NOOP("ProblemListWindow", "モンスター"), p.value, 1, p.limit);
+    case ProblemCode::ZeroCount: return ProblemListWindow::tr("数が 0 です");
+    case ProblemCode::SupplyItemTwice:
+      return ProblemListWindow::tr("%1 は支給品 %2 行目にもあります")
+          .arg(p.value >= 0 && p.value < ItemNames().size() ? ItemNames()[static_cast<int>(p.value)]
+                                                             : QString::number(p.value))
+          .arg(p.limit + 1);
+    case ProblemCode::ProbabilityOver100: return ProblemListWindow::tr("確率 %1 が 100 を超えています").arg(p.value);
+    case ProblemCode::ProbabilitySum: return ProblemListWindow::tr("確率の合計が %1 で、100 になりません").arg(p.value);
+    case ProblemCode::LargeMonsterAreaNotListed:
+      return ProblemListWindow::tr("%1 は小型モンスターのいるエリアの一覧にありません").arg(AreaText(static_cast<int>(p.value)));
+  }
+  return {};
+}
+
+QString ProblemPlace(const std::string& path) {
+  const QString field = QString::fromStdString(path);
+  if (field.isEmpty()) return ProblemListWindow::tr("クエスト全体");
+  const auto caption = Captions().find(field);
+  const QString name = caption != Captions().end() ? ProblemListWindow::tr(caption->second) : RowPlace(field);
+  return name.isEmpty() ? field : QStringLiteral("%1 (%2)").arg(name, field);
+}
+
+QString SeverityText(orba::ProblemSeverity severity) {
+  return severity == orba::ProblemSeverity::Note ? ProblemListWindow::tr("参考") : ProblemListWindow::tr("警告");
+}
+
+QString ProblemLine(const orba::QuestProblem& problem) {
+  return QStringLiteral("[%1] %2: %3").arg(SeverityText(problem.severity), ProblemPlace(problem.path),
+                                           ProblemText(problem));
+}
+
+ProblemListWindow::ProblemListWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName(QStringLiteral("ProblemListWindow"));
+  setWindowTitle(tr("問題点"));
+  resize(640, 300);
+  summary_ = new QLabel(this);
+  summary_->setObjectName(QStringLiteral("ProblemSummaryLabel"));
+  list_ = new QTreeWidget(this);
+  list_->setObjectName(QStringLiteral("ProblemList"));
+  list_->setRootIsDecorated(false);
+  list_->setUniformRowHeights(true);
+  list_->setHeaderLabels({tr("種類"), tr("場所"), tr("内容")});
+  list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  list_->header()->setStretchLastSection(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(summary_);
+  layout->addWidget(list_, 1);
+  connect(list_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+    emit problemActivated(item->data(0, Qt::UserRole).toString());
+  });
+  ShowProblems({});
+}
+
+void ProblemListWindow::ShowProblems(const std::vector<orba::QuestProblem>& problems) {
+  if (problems == problems_ && list_->topLevelItemCount() == static_cast<int>(problems.size())) return;
+  problems_ = problems;
+  list_->clear();
+  for (const orba::QuestProblem& problem : problems) {
+    auto* item = new QTreeWidgetItem({SeverityText(problem.severity), ProblemPlace(problem.path), ProblemText(problem)});
+    item->setData(0, Qt::UserRole, QString::fromStdString(problem.path));
+    if (problem.severity == orba::ProblemSeverity::Warning) item->setForeground(0, Qt::darkRed);
+    list_->addTopLevelItem(item);
+  }
+  summary_->setText(problems.empty() ? tr("問題点はありません。") : tr("%1 件").arg(problems.size()));
+}

@@ -1,0 +1,225 @@
+// 「配置図」 on the real main window with the sample quest: marks where the
+// coordinates say, selection both ways with the grids, a drag and the arrow
+// keys storing X/Y as one undo step each, stacked marks, zoom, 全体表示 and
+// the image files.
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QWheelEvent>
+#include <cmath>
+#include <numbers>
+
+#include "EditorTestHelpers.h"
+#include "editor/PlacementMap.h"
+#include "editor/TextConversion.h"
+#include "util/StarterQuest.h"
+
+using namespace editortest;
+
+namespace {
+
+// The sample's placements: area 3 holds (400, 200) and (0, 600), area 4
+// (-300, 100); the large monster stands at (1200, -800).
+constexpr PlacementRef kFirstInArea3 = {0, 0};
+constexpr PlacementRef kSecondInArea3 = {0, 1};
+
+}  // namespace
+
+class PlacementMapTest : public QObject, EditorWindowFixture {
+  Q_OBJECT
+
+  PlacementMapWindow* map = nullptr;
+
+  QString sample() {
+    const std::vector<std::uint8_t> bytes = orba::test::StarterQueFile();
+    WriteAll(file("sample.que"), QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    return file("sample.que");
+  }
+
+  void showArea(int comboIndex) {
+    QComboBox* areas = map->findChild<QComboBox*>("MapAreaCombo");
+    Pick(areas, comboIndex);
+    QCOMPARE(areas->currentIndex(), comboIndex);
+  }
+
+  QPoint pointOf(PlacementRef ref) const { return map->MarkViewportPoint(ref); }
+
+  // A press on the mark, moves with the button held, and the release.
+  void drag(PlacementRef ref, QPoint by) {
+    QWidget* viewport = map->view()->viewport();
+    const QPoint from = pointOf(ref);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 4; ++step) QTest::mouseMove(viewport, from + by * step / 4);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + by);
+  }
+
+ private slots:
+  void init() {
+    QVERIFY(StartEditor());
+    open(sample());
+    QTest::keyClick(form.get(), Qt::Key_M, Qt::ControlModifier);
+    map = form->placementMap();
+    QVERIFY(map);
+    QVERIFY(QTest::qWaitForWindowExposed(map));
+  }
+  void cleanup() {
+    map = nullptr;
+    StopEditor();
+  }
+
+  void marksStandWhereTheirCoordinatesSay() {
+    QComboBox* areas = map->findChild<QComboBox*>("MapAreaCombo");
+    QCOMPARE(areas->count(), 3);
+    QCOMPARE(areas->itemText(0), QString("大型モンスター"));
+    QCOMPARE(areas->itemText(1), QString("1: ") + AreaText(3));
+    QCOMPARE(map->marks().size(), size_t(1));
+    QCOMPARE(map->marks()[0]->pos(), QPointF(1200, -800));
+    QVERIFY(map->marks()[0]->toolTip().contains("Z 0"));
+    QVERIFY(map->marks()[0]->toolTip().contains("備考 0"));
+
+    showArea(1);
+    QCOMPARE(map->marks().size(), size_t(2));
+    QCOMPARE(map->MarkOf(kFirstInArea3)->pos(), QPointF(400, 200));
+    QCOMPARE(map->MarkOf(kSecondInArea3)->pos(), QPointF(0, 600));
+    // X to the right, Y downwards, on one scale.
+    const QPoint first = pointOf(kFirstInArea3);
+    const QPoint second = pointOf(kSecondInArea3);
+    QCOMPARE(first, map->view()->mapFromScene(400, 200));
+    QVERIFY(second.x() < first.x());
+    QVERIFY(second.y() > first.y());
+    QVERIFY(std::abs((first.x() - second.x()) - (second.y() - first.y())) <= 1);  // 400 units both ways
+    QVERIFY(map->view()->viewport()->rect().contains(first));
+    QVERIFY(map->view()->viewport()->rect().contains(second));
+  }
+
+  void aClickSelectsTheRowAndARowItsMark() {
+    showArea(2);
+    QTest::mouseClick(map->view()->viewport(), Qt::LeftButton, {}, pointOf({1, 0}));
+    QCOMPARE(form->ui->PageControl1->currentWidget(), form->ui->TabSheet3);
+    QCOMPARE(form->ui->MonsterGrid->currentRow(), 2);  // flat row 2: area 4's first placement
+    QCOMPARE(form->ui->MonsterXEdit2->text(), QString("-300"));
+
+    ClickCell(form->ui->MonsterGrid, 2, 0);
+    QCOMPARE(map->shownArea(), 0);
+    QVERIFY(map->MarkOf(kSecondInArea3)->isSelected());
+    QVERIFY(!map->MarkOf(kFirstInArea3)->isSelected());
+    ClickCell(form->ui->BossMonsterGrid, 1, 0);
+    QCOMPARE(map->shownArea(), PlacementRef::kLargeMonsters);
+    QVERIFY(map->marks()[0]->isSelected());
+  }
+
+  void aDragStoresXAndYAsOneUndoStep() {
+    showArea(1);
+    const std::size_t steps = form->undoHistory().undoCount();
+    const QPointF before = map->MarkOf(kSecondInArea3)->pos();
+    const QPoint by(40, -25);
+    const QPointF moved = map->view()->mapToScene(pointOf(kSecondInArea3) + by) -
+                          map->view()->mapToScene(pointOf(kSecondInArea3));
+    drag(kSecondInArea3, by);
+    const qint32 x = qint32(std::lround(before.x() + moved.x()));
+    const qint32 y = qint32(std::lround(before.y() + moved.y()));
+    QVERIFY(x != 0 && y != 600);
+    const orba::SpawnRow& row = form->model().areaBlocks[0].rows[1];
+    QCOMPARE(row.x, x);
+    QCOMPARE(row.y, y);
+    QCOMPARE(form->ui->MonsterGrid->currentRow(), 1);
+    QCOMPARE(form->ui->MonsterXEdit2->text(), QString::number(x));
+    QCOMPARE(form->ui->MonsterYEdit2->text(), QString::number(y));
+    QCOMPARE(map->MarkOf(kSecondInArea3)->pos(), QPointF(x, y));
+    QCOMPARE(form->undoHistory().undoCount(), steps + 1);
+
+    // The summary lists the move; キャンセル writes nothing.
+    dialogs->changeSummary = [](ChangeSummaryDialog&) { return int(QDialog::Rejected); };
+    save(file("moved.que"));
+    QCOMPARE(dialogs->summaries.size(), size_t(1));
+    QVERIFY(dialogs->summaries[0].changes.contains(QString("areas[0].spawns[1].x: 0 → %1").arg(x)));
+    QVERIFY(dialogs->summaries[0].changes.contains(QString("areas[0].spawns[1].y: 600 → %1").arg(y)));
+
+    // Undo from the map's own window: both values at once.
+    map->activateWindow();
+    QTest::keyClick(map, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form->model().areaBlocks[0].rows[1].x, 0);
+    QCOMPARE(form->model().areaBlocks[0].rows[1].y, 600);
+    QCOMPARE(map->MarkOf(kSecondInArea3)->pos(), QPointF(0, 600));
+  }
+
+  void arrowKeysMoveTheSelectedMark() {
+    showArea(1);
+    QTest::mouseClick(map->view()->viewport(), Qt::LeftButton, {}, pointOf(kFirstInArea3));
+    const std::size_t steps = form->undoHistory().undoCount();
+    const double unitsPerPixel = 1 / map->view()->transform().m11();
+    const qint32 step = qint32(std::max(1.0, std::round(unitsPerPixel)));
+    map->view()->setFocus();
+    QTest::keyClick(map->view(), Qt::Key_Right);
+    QCOMPARE(form->model().areaBlocks[0].rows[0].x, 400 + step);
+    QTest::keyClick(map->view(), Qt::Key_Up);
+    QCOMPARE(form->model().areaBlocks[0].rows[0].y, 200 - step);
+    QCOMPARE(form->undoHistory().undoCount(), steps + 2);
+    QVERIFY(map->MarkOf(kFirstInArea3)->isSelected());
+  }
+
+  void marksOnOneSpotAreSpreadAndCounted() {
+    ClickCell(form->ui->MonsterGrid, 2, 3);
+    TypeOver(form->ui->MonsterXEdit2, "400");
+    TypeOver(form->ui->MonsterYEdit2, "200");
+    showArea(1);
+    QCOMPARE(map->MarkOf(kSecondInArea3)->pos(), map->MarkOf(kFirstInArea3)->pos());
+    QVERIFY((pointOf(kFirstInArea3) - pointOf(kSecondInArea3)).manhattanLength() >= 20);
+    QCOMPARE(map->StackLabels(), QStringList{"×2"});
+  }
+
+  void theWheelZoomsAndFitAllShowsEveryMark() {
+    showArea(1);
+    PlacementMapView* view = map->view();
+    const double scale = view->transform().m11();
+    const QPoint at = view->viewport()->rect().center();
+    QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), {}, QPoint(0, 120 * 8), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &wheel);
+    QVERIFY(view->transform().m11() > scale * 4);
+    QVERIFY(!view->viewport()->rect().contains(pointOf(kSecondInArea3)) ||
+            !view->viewport()->rect().contains(pointOf(kFirstInArea3)));
+    map->findChild<QPushButton*>("MapFitButton")->click();
+    QVERIFY(view->viewport()->rect().contains(pointOf(kFirstInArea3)));
+    QVERIFY(view->viewport()->rect().contains(pointOf(kSecondInArea3)));
+  }
+
+  // 65,536 units a turn by default; 360 as the setting, kept for next time.
+  void theAngleUnitIsASetting() {
+    QCOMPARE(AngleRadians(16384, AngleUnit::Units65536), std::numbers::pi / 2);
+    QCOMPARE(AngleRadians(0x00014000, AngleUnit::Units65536), std::numbers::pi / 2);  // the upper half kept by the record
+    QCOMPARE(AngleRadians(90, AngleUnit::Degrees360), std::numbers::pi / 2);
+    QCOMPARE(AngleRadians(-270, AngleUnit::Degrees360), std::numbers::pi / 2);
+    QCOMPARE(map->angleUnit(), AngleUnit::Units65536);
+    Pick(map->findChild<QComboBox*>("MapAngleCombo"), 1);
+    QCOMPARE(map->angleUnit(), AngleUnit::Degrees360);
+    PlacementMapWindow another;
+    QCOMPARE(another.angleUnit(), AngleUnit::Degrees360);
+  }
+
+  void theImageIsSavedAsPngAndSvg() {
+    showArea(1);
+    const QSize size = map->view()->viewport()->size();
+    dialogs->fileNames << file("map.png") << file("map.svg");
+    QPushButton* save = map->findChild<QPushButton*>("MapSaveImageButton");
+    QCOMPARE(save->text(), QString("画像として保存"));
+    save->click();
+    save->click();
+    QCOMPARE(dialogs->fileDialogs.back().filter, QString("PNG 画像 (*.png)|*.png|SVG 画像 (*.svg)|*.svg"));
+    const QImage png(file("map.png"));
+    QCOMPARE(png.size(), size);
+    const QByteArray svg = ReadAll(file("map.svg"));
+    QVERIFY(svg.startsWith("<?xml"));
+    QVERIFY(svg.contains("<svg"));
+    QVERIFY(svg.contains(MonsterText(5).toUtf8()));  // the labels are text
+    QVERIFY(dialogs->messages.empty());
+  }
+};
+
+QTEST_MAIN(PlacementMapTest)
+#include "PlacementMapTest.moc"
