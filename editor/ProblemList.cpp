@@ -133,6 +133,7 @@ ProblemListWindow::ProblemListWindow(QWidget* parent) : QWidget(parent, Qt::Wind
 }
 
 void ProblemListWindow::ShowProblems(const std::vector<orba::QuestProblem>& problems) {
+  summary_->setText(problems.empty() ? tr("問題点はありません。") : tr("%1 件").arg(problems.size()));
   if (problems == problems_ && list_->topLevelItemCount() == static_cast<int>(problems.size())) return;
   problems_ = problems;
   list_->clear();
@@ -142,5 +143,4 @@ void ProblemListWindow::ShowProblems(const std::vector<orba::QuestProblem>& prob
     if (problem.severity == orba::ProblemSeverity::Warning) item->setForeground(0, Qt::darkRed);
     list_->addTopLevelItem(item);
   }
-  summary_->setText(problems.empty() ? tr("問題点はありません。") : tr("%1 件").arg(problems.size()));
 }

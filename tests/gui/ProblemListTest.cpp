@@ -1,0 +1,122 @@
+// 「問題点」 on the real main window: the quests a new user made without a
+// word of warning, the list following the edits, a double click going to the
+// row, and the change summary naming what a save brings in.
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <functional>
+
+#include "EditorTestHelpers.h"
+#include "editor/ProblemList.h"
+#include "util/CodecHelpers.h"
+#include "util/StarterQuest.h"
+
+using namespace editortest;
+using orba::test::QuestBlueprint;
+
+Q_DECLARE_METATYPE(std::function<void(QuestBlueprint&)>)
+
+class ProblemListTest : public QObject, EditorWindowFixture {
+  Q_OBJECT
+
+  QTreeWidget* list() const { return form->problemList()->list(); }
+
+  QStringList entries() const {
+    QStringList shown;
+    for (int i = 0; i < list()->topLevelItemCount(); ++i) {
+      const QTreeWidgetItem* item = list()->topLevelItem(i);
+      shown << item->text(0) + " | " + item->text(1) + " | " + item->text(2);
+    }
+    return shown;
+  }
+
+  void openQuest(const QuestBlueprint& blueprint) {
+    const orba::QuestImage image = orba::test::BuildQuest(blueprint).image;
+    WriteAll(file("quest.que"), Bytes(image));
+    open(file("quest.que"));
+  }
+
+  void showList() {
+    QTest::keyClick(form.get(), Qt::Key_P, Qt::ControlModifier);
+    QVERIFY(form->problemList());
+    QVERIFY(QTest::qWaitForWindowExposed(form->problemList()));
+  }
+
+ private slots:
+  void init() { QVERIFY(StartEditor()); }
+  void cleanup() { StopEditor(); }
+
+  void theSampleHasNone() {
+    openQuest(orba::test::StarterQuest());
+    showList();
+    QCOMPARE(entries(), QStringList());
+    QCOMPARE(form->problemList()->findChild<QLabel*>("ProblemSummaryLabel")->text(), QString("問題点はありません。"));
+  }
+
+  void eachQuestGivesItsWarning_data() {
+    QTest::addColumn<std::function<void(QuestBlueprint&)>>("edit");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("probabilities adding up to 30")
+        << std::function<void(QuestBlueprint&)>([](QuestBlueprint& q) {
+             for (auto& reward : *q.rewardGroups[0]) reward.probability = 10;
+           })
+        << "警告 | 報酬 グループ 1 (rewards[0]) | 確率の合計が 30 で、100 になりません";
+    QTest::newRow("item 5000") << std::function<void(QuestBlueprint&)>([](QuestBlueprint& q) { q.supply[1].first = 5000; })
+                               << "警告 | 支給品 2 行目 (supply[1].itemId) | アイテム 5000 は名前の一覧（0〜959）にありません";
+    QTest::newRow("monster 200")
+        << std::function<void(QuestBlueprint&)>([](QuestBlueprint& q) { q.areas[1].spawns[0].monsterId = 200; })
+        << "警告 | エリア 2 の 1 番目 (areas[1].spawns[0].monsterId) | モンスター 200 は名前の一覧（1〜78）にありません";
+    QTest::newRow("area 250") << std::function<void(QuestBlueprint&)>([](QuestBlueprint& q) { q.areas[1].areaId = 250; })
+                              << "警告 | エリア 2 (areas[1].areaId) | エリア 250 は名前の一覧（0〜179）にありません";
+    QTest::newRow("star level 99") << std::function<void(QuestBlueprint&)>([](QuestBlueprint& q) { q.starLevel = 99; })
+                                   << "警告 | クエストLv (starLevel) | クエストLv 99 は選択肢（1〜8）にありません";
+  }
+
+  void eachQuestGivesItsWarning() {
+    QFETCH(std::function<void(QuestBlueprint&)>, edit);
+    QFETCH(QString, entry);
+    QuestBlueprint quest = orba::test::StarterQuest();
+    edit(quest);
+    openQuest(quest);
+    showList();
+    QCOMPARE(entries(), QStringList{entry});
+  }
+
+  // The list follows each edit; a double click goes to the row; the summary
+  // names the problem the save brings in and the one it clears.
+  void theListFollowsTheEdits() {
+    QuestBlueprint quest = orba::test::StarterQuest();
+    quest.starLevel = 99;
+    openQuest(quest);
+    showList();
+    QCOMPARE(list()->topLevelItemCount(), 1);
+
+    form->ui->PageControl1->setCurrentWidget(form->ui->TabSheet2);
+    ClickCell(form->ui->ShikyuGrid, 2, 2);
+    TypeOver(form->ui->ShikyuKosuEdit, "0");
+    QCOMPARE(entries().size(), 2);
+    QCOMPARE(entries()[1], QString("警告 | 支給品 2 行目 (supply[1].count) | 数が 0 です"));
+    form->ui->PageControl1->setCurrentWidget(form->ui->TabSheet1);
+    Pick(form->ui->StarCombo, 2);
+    QCOMPARE(entries().size(), 1);
+
+    QTreeWidgetItem* item = list()->topLevelItem(0);
+    const QPoint at = list()->visualItemRect(item).center();
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(form->ui->PageControl1->currentWidget(), form->ui->TabSheet2);
+    QCOMPARE(form->ui->ShikyuGrid->currentRow(), 1);
+    QCOMPARE(form->ui->ShikyuGrid->currentColumn(), 2);
+
+    save(file("saved.que"));
+    QCOMPARE(dialogs->summaries.size(), size_t(1));
+    const QStringList changes = dialogs->summaries[0].changes;
+    QVERIFY(changes.contains("新しい問題点 [警告] 支給品 2 行目 (supply[1].count): 数が 0 です"));
+    QVERIFY(changes.contains("解消する問題点 [警告] クエストLv (starLevel): クエストLv 99 は選択肢（1〜8）にありません"));
+  }
+};
+
+QTEST_MAIN(ProblemListTest)
+#include "ProblemListTest.moc"
