@@ -36,13 +36,26 @@ CatalogueStatus& StatusInUse() {
   return status;
 }
 
+void AddIfAbsolute(std::vector<fs::path>& folders, const fs::path& base) {
+  if (base.is_absolute()) folders.push_back(base / kSubfolder);
+}
+
+#ifdef _WIN32
+// The user's roaming application data (%APPDATA%), then the one of every
+// user (%PROGRAMDATA%). The names are read as UTF-16: a user name in any
+// script stays whole.
+std::vector<fs::path> StandardFolders() {
+  std::vector<fs::path> folders;
+  for (const wchar_t* name : {L"APPDATA", L"PROGRAMDATA"}) {
+    const wchar_t* value = _wgetenv(name);
+    if (value != nullptr && *value != L'\0') AddIfAbsolute(folders, fs::path(value));
+  }
+  return folders;
+}
+#else
 std::string_view Environment(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
-}
-
-void AddIfAbsolute(std::vector<fs::path>& folders, const fs::path& base) {
-  if (base.is_absolute()) folders.push_back(base / kSubfolder);
 }
 
 std::vector<fs::path> StandardFolders() {
@@ -63,6 +76,7 @@ std::vector<fs::path> StandardFolders() {
   }
   return folders;
 }
+#endif
 
 std::optional<CatalogueRefusal> CheckUserFolder(const fs::path& folder) {
   std::error_code error;

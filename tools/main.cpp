@@ -53,9 +53,15 @@ constexpr const char* kExitStatus =
     "Exit status: 0 done, 1 a file cannot be opened, read or written,\n"
     "2 bad usage or bad edits.";
 
+#ifdef _WIN32
+#define ORBA_BACKUP_FOLDER "%LOCALAPPDATA%\\orba2_quest\\backups"
+#else
+#define ORBA_BACKUP_FOLDER "$XDG_DATA_HOME/orba2_quest/backups (~/.local/share/orba2_quest/backups)"
+#endif
+
 constexpr const char* kFooter =
     "Before it writes over an existing file, the tool keeps a copy of it in\n"
-    "$XDG_DATA_HOME/orba2_quest/backups (~/.local/share/orba2_quest/backups)\n"
+    ORBA_BACKUP_FOLDER "\n"
     "and names it on standard error; --no-backup skips it.\n"
     "\n"
     "Exit status: 0 done, 1 a file cannot be opened, read or written (or is in\n"

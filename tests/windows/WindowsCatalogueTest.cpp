@@ -1,0 +1,41 @@
+// Name lists on Windows: %APPDATA%\orba2_quest\catalogue for the user, then
+// %PROGRAMDATA%\orba2_quest\catalogue for every user, under names in any
+// script.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <vector>
+
+#include "catalogue/CatalogueLoader.h"
+
+namespace orba {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(WindowsCatalogue, ListsComeFromAppDataThenProgramData) {
+  std::random_device random;
+  const fs::path base = fs::temp_directory_path() / ("orba-lists-" + std::to_string(random()));
+  const fs::path user = base / L"ユーザー" / "AppData", everyone = base / "ProgramData";
+  ASSERT_EQ(_wputenv_s(L"APPDATA", user.c_str()), 0);
+  ASSERT_EQ(_wputenv_s(L"PROGRAMDATA", everyone.c_str()), 0);
+  EXPECT_EQ(CatalogueFolders({}),
+            (std::vector<fs::path>{user / "orba2_quest/catalogue", everyone / "orba2_quest/catalogue"}));
+
+  // The user's items.txt is the one in use, read through its UTF-16 name.
+  fs::create_directories(user / "orba2_quest/catalogue");
+  const fs::path items = user / "orba2_quest/catalogue/items.txt";
+  fs::copy_file(fs::path(ORBA_CATALOGUE_SOURCE_DIR) / "items.txt", items);
+  const CatalogueStatus status = LoadCatalogues({});
+  EXPECT_EQ(status.FileOf(CatalogueKind::Items), items);
+  EXPECT_TRUE(status.refusals.empty());
+  std::error_code ignored;
+  fs::remove_all(base, ignored);
+}
+
+}  // namespace
+}  // namespace orba
