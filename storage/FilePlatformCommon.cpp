@@ -1,14 +1,23 @@
-// The parts of the platform seam that are the same everywhere: the failures
-// tests inject, and the clock and pause of a lock wait.
+// The parts of the platform seam that are the same everywhere: the error
+// numbers the file layer tells apart (errno values on every platform), the
+// failures tests inject, and the clock and pause of a lock wait.
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
 #include "storage/FilePlatformInjection.h"
 
 namespace orba::platform {
+
+const int kNoSuchFile = ENOENT;
+const int kFileExists = EEXIST;
+const int kFileTooLarge = EFBIG;
+const int kBadDescriptor = EBADF;
+const int kInvalid = EINVAL;
+const int kIsFolder = EISDIR;
 
 namespace {
 

@@ -17,13 +17,6 @@
 
 namespace orba::platform {
 
-const int kNoSuchFile = ENOENT;
-const int kFileExists = EEXIST;
-const int kFileTooLarge = EFBIG;
-const int kBadDescriptor = EBADF;
-const int kInvalid = EINVAL;
-const int kIsFolder = EISDIR;
-
 namespace {
 
 Kind KindOf(mode_t mode) {

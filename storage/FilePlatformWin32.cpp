@@ -39,13 +39,6 @@
 
 namespace orba::platform {
 
-const int kNoSuchFile = ENOENT;
-const int kFileExists = EEXIST;
-const int kFileTooLarge = EFBIG;
-const int kBadDescriptor = EBADF;
-const int kInvalid = EINVAL;
-const int kIsFolder = EISDIR;
-
 const char kPathSeparator = '\\';
 const char* const kPathSeparators = "\\/";
 const char* const kNoLocalDataFolder = "LOCALAPPDATA is not set";

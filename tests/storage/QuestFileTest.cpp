@@ -36,18 +36,11 @@ const bool kIgnoreFileSizeSignal = (std::signal(SIGXFSZ, SIG_IGN), true);
 using test::kSaveDataSize;
 using test::DirectoryEntries;
 using test::Pattern;
+using test::WithSlot;
 using test::ReadAll;
 using test::WriteAll;
 
 QuestImage Block(std::uint32_t seed) { return test::PatternBlock(seed + 1000); }
-
-// The file as a slot save must leave it: extended with zeros up to the slot's
-// end when shorter, the slot replaced, every other byte as it was.
-Bytes WithSlot(Bytes file, std::size_t offset, const QuestImage& image) {
-  if (file.size() < offset + kQuestImageSize) file.resize(offset + kQuestImageSize, 0);
-  std::copy(image.begin(), image.end(), file.begin() + static_cast<std::ptrdiff_t>(offset));
-  return file;
-}
 
 // Runs `body` in a child process and returns its exit status; flock belongs
 // to an open file description, so only another process sees the lock.

@@ -38,6 +38,15 @@ inline QuestImage PatternBlock(std::uint32_t seed) {
   return image;
 }
 
+// The file as a slot save must leave it: extended with zeros up to the slot's
+// end when shorter, the slot replaced, every other byte as it was.
+inline std::vector<std::uint8_t> WithSlot(std::vector<std::uint8_t> file, std::size_t offset,
+                                          const QuestImage& image) {
+  if (file.size() < offset + kQuestImageSize) file.resize(offset + kQuestImageSize, 0);
+  std::copy(image.begin(), image.end(), file.begin() + static_cast<std::ptrdiff_t>(offset));
+  return file;
+}
+
 // The whole file; empty when it cannot be read.
 inline std::vector<std::uint8_t> ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);

@@ -28,14 +28,9 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using test::kSaveDataSize;
 using test::Pattern;
+using test::WithSlot;
 
 QuestImage Block(std::uint32_t seed) { return test::PatternBlock(seed + 2000); }
-
-Bytes WithSlot(Bytes file, std::size_t offset, const QuestImage& image) {
-  if (file.size() < offset + kQuestImageSize) file.resize(offset + kQuestImageSize, 0);
-  std::copy(image.begin(), image.end(), file.begin() + static_cast<std::ptrdiff_t>(offset));
-  return file;
-}
 
 std::string Utf8(const fs::path& path) {
   const std::u8string text = path.u8string();
