@@ -15,6 +15,8 @@ using namespace fields;
 struct Rule {
   Width width;
   std::uint32_t keptUpper = 0;  // KeptUpper16: the upper 16 bits the record keeps
+  // The value that turns the record into its list's end mark, where one does.
+  std::optional<std::int64_t> endMark;
 };
 
 std::int64_t StoredAs(Rule rule, std::int64_t value) {
@@ -46,8 +48,12 @@ std::pair<std::int64_t, std::int64_t> RangeOf(Rule rule) {
 
 std::optional<Error> Problem(Rule rule, std::int64_t value) {
   const std::int64_t stored = StoredAs(rule, value);
-  if (stored == value) return std::nullopt;
   const auto [min, max] = RangeOf(rule);
+  if (stored == value && rule.endMark && value == *rule.endMark) {
+    // The end mark is the field's highest value: the range stops below it.
+    return Error{.code = ErrorCode::ValueEndsList, .value = value, .min = min, .max = value - 1, .stored = value};
+  }
+  if (stored == value) return std::nullopt;
   return Error{.code = ErrorCode::ValueNotStored, .value = value, .min = min, .max = max, .stored = stored};
 }
 
@@ -57,9 +63,30 @@ std::uint32_t KeptAngleUpper(const QuestImage& image, const MonsterBlock& block,
   return Fits(at, 2) ? ReadU16(image, at) : 0;
 }
 
-Rule RuleOf(Width width, const QuestImage& image, const MonsterBlock* area, int row) {
-  if (width != Width::KeptUpper16) return {width};
-  return {width, area ? KeptAngleUpper(image, *area, row) : 0};
+// A reward probability of 0xFFFF is the end mark of its list. A spawn
+// record's end mark is the word at its start, whose low byte is the monster
+// identifier: 255 ends the list where the record's next byte is 0xFF.
+template <class Record>
+std::optional<std::int64_t> EndMarkOf(const Field<Record>& field, const QuestImage& image,
+                                      const MonsterBlock* block, int row) {
+  if constexpr (std::is_same_v<Record, RewardRow>) {
+    if (&field == &kRewardProbabilityField) return kEndMark;
+  } else if constexpr (std::is_same_v<Record, SpawnRow>) {
+    if (block && field.at == kSpawnEndMarkAt && field.width == Width::U8) {
+      const std::size_t next = static_cast<std::size_t>(block->spawnListOffset) + kSpawnRecordSize * row + field.at + 1;
+      if (Fits(next, 1) && ReadU8(image, next) == 0xFF) return kEndMark & 0xFF;
+    }
+  }
+  return std::nullopt;
+}
+
+// `block`: the monster block of a spawn row (the large monsters or an area).
+template <class Record>
+Rule RuleOf(const Field<Record>& field, const QuestImage& image, const MonsterBlock* block, int row) {
+  Rule rule{field.width};
+  if (field.width == Width::KeptUpper16) rule.keptUpper = block ? KeptAngleUpper(image, *block, row) : 0;
+  rule.endMark = EndMarkOf(field, image, block, row);
+  return rule;
 }
 
 // Collects the problems of the fields it is shown.
@@ -76,7 +103,7 @@ class Checker {
   template <class Record>
   void Check(const Field<Record>& field, const Record& record, const std::string& prefix, const MonsterBlock* area,
              int row) {
-    if (auto problem = Problem(RuleOf(field.width, image_, area, row), field.Get(record))) {
+    if (auto problem = Problem(RuleOf(field, image_, area, row), field.Get(record))) {
       problem->path = prefix + field.key;
       problems_.push_back(std::move(*problem));
     }
@@ -156,11 +183,14 @@ std::optional<Located> LocateAt(const QuestImage* image, const QuestModel& model
     if (at[0] < RowsHeld(model.supplyCount, kSupplyRows))
       return Locate(FindField(kSupplyFields, *key), model.supplyRows[at[0]]);
   } else if (auto key = after("rewards[][].")) {
-    if (at[0] < kRewardGroups && at[1] < RowsHeld(model.rewardCount[at[0]], kRewardRows))
-      return Locate(FindField(kRewardFields, *key), model.rewardRows[at[0]][at[1]]);
+    const auto* field = FindField(kRewardFields, *key);
+    if (field && at[0] < kRewardGroups && at[1] < RowsHeld(model.rewardCount[at[0]], kRewardRows))
+      return Locate(field, model.rewardRows[at[0]][at[1]], image ? RuleOf(*field, *image, nullptr, 0) : Rule{field->width});
   } else if (auto key = after("largeMonsters[].")) {
-    if (at[0] < RowsHeld(model.largeMonsters.spawnCount, kSpawnRows))
-      return Locate(FindField(kLargeMonsterFields, *key), model.largeMonsters.rows[at[0]]);
+    const MonsterBlock& block = model.largeMonsters;
+    const auto* field = FindField(kLargeMonsterFields, *key);
+    if (field && at[0] < RowsHeld(block.spawnCount, kSpawnRows))
+      return Locate(field, block.rows[at[0]], image ? RuleOf(*field, *image, &block, at[0]) : Rule{field->width});
   } else if (shape == "areas[].areaId") {
     if (at[0] < RowsHeld(model.areaCount, kAreaBlocks)) return Locate(&kAreaIdField, model.areaBlocks[at[0]]);
   } else if (auto key = after("areas[].spawns[].")) {
@@ -168,7 +198,7 @@ std::optional<Located> LocateAt(const QuestImage* image, const QuestModel& model
     const MonsterBlock& block = model.areaBlocks[at[0]];
     const auto* field = FindField(kSmallMonsterFields, *key);
     if (field && at[1] < RowsHeld(block.spawnCount, kSpawnRows)) {
-      const Rule rule = image ? RuleOf(field->width, *image, &block, at[1]) : Rule{field->width};
+      const Rule rule = image ? RuleOf(*field, *image, &block, at[1]) : Rule{field->width};
       return Locate(field, block.rows[at[1]], rule);
     }
   }
@@ -187,7 +217,7 @@ std::vector<Error> CheckStoredValues(const QuestImage& image, const QuestModel& 
       checker.Fields(model.rewardRows[g][j], kRewardFields, Indexed(Indexed("rewards", g), j) + ".");
   const MonsterBlock& large = model.largeMonsters;
   for (int i = 0; i < RowsHeld(large.spawnCount, kSpawnRows); ++i)
-    checker.Fields(large.rows[i], kLargeMonsterFields, Indexed("largeMonsters", i) + ".");
+    checker.Fields(large.rows[i], kLargeMonsterFields, Indexed("largeMonsters", i) + ".", &large, i);
   for (int k = 0; k < RowsHeld(model.areaCount, kAreaBlocks); ++k) {
     const MonsterBlock& block = model.areaBlocks[k];
     const std::string area = Indexed("areas", k);

@@ -5,9 +5,11 @@
 // time limit 0..2,386,092 minutes (ticks of 1/30 s in 32 bits), one-byte
 // fields 0..255, coordinates any 32-bit value, and a small-monster angle only
 // values whose upper 16 bits are the two bytes the record keeps (only the
-// lower half is written). A value that ends its list on the next read (item 0
-// of the supply list, area 0, probability 0xFFFF) is stored as given: that is
-// how the format shortens a list.
+// lower half is written). A value that turns its record into its list's end
+// mark is not stored either (ErrorCode::ValueEndsList): a reward probability
+// of 0xFFFF, a monster identifier of 255 where the record's next byte is
+// 0xFF. Item 0 of the supply list and area 0 are stored as given: that is how
+// the format shortens a list (the save description names what they cut off).
 //
 // Fields are named by the tool's JSON paths: "contractFee", "timeLimit",
 // "supply[0].itemId", "rewards[0][2].count", "largeMonsters[3].angle",
@@ -28,7 +30,8 @@ namespace orba {
 
 // A value a field does not store as given is an Error with code
 // ValueNotStored: the field's path, the value given, the range its bytes
-// hold (min..max) and what the next read would give instead (stored).
+// hold (min..max) and what the next read would give instead (stored); or
+// ValueEndsList, with the range the field takes without ending its list.
 
 // Every field of `model` (the rows its lists hold) that a save into `image`,
 // the block the model was read from, would not store as given.

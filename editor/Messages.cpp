@@ -30,6 +30,12 @@ QString ErrorText(const orba::Error& error, const QString& fieldName) {
           .arg(error.min)
           .arg(error.max)
           .arg(error.stored);
+    case ErrorCode::ValueEndsList:
+      return Messages::tr("%1: %2 と入力されていますが、この値ではこの行がリストの終わりの印になり、この行から後ろは読み込まれなくなります（この欄に入るのは %3〜%4）")
+          .arg(field)
+          .arg(error.value)
+          .arg(error.min)
+          .arg(error.max);
     case ErrorCode::TextTooLong:
       return Messages::tr("「%1」が長すぎて保存できません（%2 バイト、入るのは %3 バイトまで）")
           .arg(field)

@@ -19,6 +19,11 @@ enum class ErrorCode {
   // A typed value its field cannot hold. path: the field; value: as given;
   // min..max: what its bytes hold; stored: what the next read gives instead.
   ValueNotStored,
+  // A typed value that would turn its record into the end mark of its list
+  // (a reward probability of 65,535; a monster identifier of 255 where the
+  // record's next byte is 0xFF): that row and every later one would no
+  // longer be read. path, value; min..max: the values the field takes.
+  ValueEndsList,
 
   // A changed text longer than its room. path: "texts.KEY"; value: the UTF-8
   // bytes of the new text (terminator not counted); max: the room in bytes,

@@ -44,6 +44,9 @@ std::string ErrorReason(const Error& error) {
   switch (error.code) {
     case ErrorCode::None: return {};
     case ErrorCode::ValueNotStored: return NotStored(error);
+    case ErrorCode::ValueEndsList:
+      return Number(error.value) + " would make this row its list's end mark, so it and every later row would no "
+             "longer be read; the field holds " + Number(error.min) + ".." + Number(error.max) + " here";
     case ErrorCode::TextTooLong: return TooLong(error);
     case ErrorCode::TextMissingCharacter:
       return character + " '" + error.detail + "' (" + CodePointName(error.detail) + ") has no cp932 form";
@@ -68,7 +71,8 @@ std::string ErrorReason(const Error& error) {
 }
 
 std::string ErrorText(const Error& error) {
-  const bool namesField = error.code == ErrorCode::ValueNotStored || error.code == ErrorCode::TextTooLong;
+  const bool namesField = error.code == ErrorCode::ValueNotStored || error.code == ErrorCode::ValueEndsList ||
+                          error.code == ErrorCode::TextTooLong;
   const std::string reason = ErrorReason(error);
   return namesField && !error.path.empty() ? error.path + ": " + reason : reason;
 }

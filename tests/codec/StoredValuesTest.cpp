@@ -37,7 +37,7 @@ TEST(StoredValues, EachFieldHoldsWhatItsBytesGiveBack) {
       {"supply[0].itemId", 0, std::nullopt},  // ends the list: the format's way to shorten it
       {"supply[4].count", 65535, std::nullopt},
       {"rewards[0][2].count", 256, P{0, 255, 0}},
-      {"rewards[0][2].probability", 0xFFFF, std::nullopt},  // ends the list
+      {"rewards[0][2].probability", 0xFFFE, std::nullopt},
       {"rewards[2][1].itemId", -2, P{0, 65535, 254}},
       {"largeMonsters[1].angle", 65536, P{0, 65535, 0}},
       {"largeMonsters[1].z", -1, P{0, 65535, 255}},
@@ -71,6 +71,45 @@ TEST(StoredValues, EachFieldHoldsWhatItsBytesGiveBack) {
     EXPECT_EQ(problem->value, c.value);
     EXPECT_EQ((std::array{problem->min, problem->max, problem->stored}), *c.problem) << c.path << " = " << c.value;
   }
+}
+
+// A value that turns its record into its list's end mark is refused like a
+// value its bytes cannot hold: a reward probability of 65,535, a monster
+// identifier of 255 where the record's next byte is 0xFF (255 elsewhere is
+// a plain value).
+TEST(StoredValues, AValueThatMakesAnEndMarkIsRefused) {
+  QuestBlueprint spec = SampleQuest();
+  (*spec.largeMonsters)[1].monsterId = 0xFF07;
+  spec.areas[2].spawns[1].monsterId = 0xFF0C;
+  const BuiltQuest built = BuildQuest(spec, 19);
+  QuestModel model = Decode(built.image);
+  ASSERT_EQ(model.largeMonsters.rows[1].monsterId, 7);
+  struct Case {
+    const char* path;
+    std::int64_t max;  // the highest value the field takes there; 0: the value is not refused
+  };
+  const std::vector<Case> cases = {
+      {"rewards[0][2].probability", 65534}, {"rewards[2][1].probability", 65534},
+      {"largeMonsters[1].monsterId", 254},  {"areas[2].spawns[1].monsterId", 254},
+      {"largeMonsters[0].monsterId", 0},    {"areas[2].spawns[0].monsterId", 0},
+  };
+  const std::int64_t endMarks[] = {0xFFFF, 0xFFFF, 255, 255, 255, 255};
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const auto problem = CheckStoredValue(built.image, model, cases[i].path, endMarks[i]);
+    ASSERT_EQ(problem.has_value(), cases[i].max != 0) << cases[i].path;
+    if (!problem) continue;
+    EXPECT_EQ(problem->code, ErrorCode::ValueEndsList) << cases[i].path;
+    EXPECT_EQ((std::array{problem->min, problem->max}), (std::array<std::int64_t, 2>{0, cases[i].max}));
+  }
+  // The same in the whole-model check.
+  model.rewardRows[0][2].probability = 0xFFFF;
+  model.largeMonsters.rows[1].monsterId = 255;
+  model.largeMonsters.rows[0].monsterId = 255;
+  const std::vector<Error> problems = CheckStoredValues(built.image, model);
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0].path, "rewards[0][2].probability");
+  EXPECT_EQ(problems[1].path, "largeMonsters[1].monsterId");
+  EXPECT_EQ(problems[1].code, ErrorCode::ValueEndsList);
 }
 
 // The whole model checked at once; each value stored is what the next decode reads.

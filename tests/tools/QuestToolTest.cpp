@@ -406,6 +406,10 @@ TEST_F(QuestTool, RefusedEditsNameTheFieldAndWriteNothing) {
       {R"({"areas": [{"spawns": [{}, {}, {"angle": 65536}]}, {}, {}]})", {}, "areas[0].spawns[2].angle: 65536"},
       {R"({"areas": [{"spawns": [{}, {"angle": 5}, {}]}, {}, {}]})", {}, "areas[0].spawns[1].angle: 5"},
       {R"({"gPoint": 18446744073709551615})", {}, "gPoint: 18446744073709551615 is too large for any field"},
+      // A value that would end its list there.
+      {R"([{"op": "replace", "path": "/rewards/0/2/probability", "value": 65535}])", {},
+       "rewards[0][2].probability: 65535 would make this row its list's end mark, so it and every later row would "
+       "no longer be read; the field holds 0..65534 here"},
       // Texts that would not come back as given.
       {R"({"texts": {"questName": "Café"}})", {}, "texts.questName: character 4 'é'"},
       {R"({"texts": {"client": "村😀"}})", {}, "texts.client: character 2 '😀'"},
@@ -1172,6 +1176,24 @@ TEST_F(QuestTool, TheFormatsEndValuesAreAppliedAndWhatTheyCutOffNamed) {
   EXPECT_NE(areas.err.find("note: areas[2] will no longer be read: areas[1].areaId is 0"), std::string::npos)
       << areas.err;
   EXPECT_EQ(areas.err.find("apply refuses"), std::string::npos) << areas.err;
+
+  // A monster identifier of 255 where the record's next byte is 0xFF would
+  // make an end mark the format has no value for: refused.
+  test::QuestBlueprint spec = test::SampleQuest();
+  (*spec.largeMonsters)[0].monsterId = 0xFF01;
+  spec.areas[0].spawns[0].monsterId = 0xFF05;
+  const std::string marked = Que("marked.que", test::BuildQuest(spec, 0).image);
+  const FileState before = StateOf(marked);
+  for (const char* path : {"/largeMonsters/0/monsterId", "/areas/0/spawns/0/monsterId"}) {
+    const Result r = Run({"apply", marked, Edits(std::string(R"([{"op": "replace", "path": ")") + path +
+                                                 R"(", "value": 255}])")});
+    EXPECT_EQ(r.exitCode, 2) << path;
+    EXPECT_NE(r.err.find("monsterId: 255 would make this row its list's end mark"), std::string::npos) << r.err;
+    EXPECT_EQ(StateOf(marked), before);
+  }
+  EXPECT_EQ(Run({"apply", marked, Edits(R"([{"op": "replace", "path": "/largeMonsters/1/monsterId", "value": 255}])")})
+                .exitCode,
+            0);
 }
 
 // An unedited apply of a block whose file-name field is not what its quest
