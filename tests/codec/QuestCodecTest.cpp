@@ -320,18 +320,7 @@ TEST(QuestLinks, LinksOutsideTheBlockEndTheirListsQuietly) {
   }
 }
 
-TEST(QuestLinks, EveryByteFlippedNeverThrows) {
-  BuiltQuest built = BuildQuest(SampleQuest(), 22);
-  for (std::size_t i = 0; i < 0x400; ++i) {
-    for (std::uint8_t value : {std::uint8_t{0x00}, std::uint8_t{0x67}, std::uint8_t{0xFF}}) {
-      QuestImage image = built.image;
-      image[i] = value;
-      QuestModel model;
-      ASSERT_NO_THROW(DecodeQuestImage(image, model)) << i;
-      ASSERT_NO_THROW(EncodeQuestImage(image, model, model.loadedTexts)) << i;
-    }
-  }
-}
+// Every byte of the block set to other values, and the block cut short: tests/faults/ByteSweepTest.cpp.
 
 }  // namespace
 }  // namespace orba::test

@@ -23,6 +23,9 @@ struct Input {
   std::string reason;             // part of the open failure's message
 };
 
+// The first `length` bytes of `bytes`, as a file cut short holds them.
+Bytes Cut(const Bytes& bytes, std::size_t length) { return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)); }
+
 std::vector<Input> MakeCorpus(const ScratchDir& dir) {
   auto file = [&](const std::string& name, Bytes bytes) {
     WriteAll(dir / name, bytes);
@@ -38,7 +41,13 @@ std::vector<Input> MakeCorpus(const ScratchDir& dir) {
       file("random-block", Pattern(kQuestImageSize, 33)),
       file("random-odd-size", Pattern(kQuestImageSize + 1234, 34)),
       file("save-data", save),
-      file("save-data-cut-in-slot-2", Bytes(save.begin(), save.begin() + static_cast<std::ptrdiff_t>(kSlotOffsets[2] + 5000))),
+      file("save-data-cut-in-slot-2", Cut(save, kSlotOffsets[2] + 5000)),
+      file("save-data-cut-in-slot-1", Cut(save, kSlotOffsets[1] + 106)),
+      file("save-data-cut-before-slot-3", Cut(save, kSlotOffsets[3] - 1)),
+      file("save-data-cut-in-slot-3", Cut(save, kSlotOffsets[3] + kQuestImageSize - 1)),
+      file("one-block-cut-in-the-header", Cut(Bytes(sample.begin(), sample.end()), 50)),
+      file("one-block-cut-in-the-lists", Cut(Bytes(sample.begin(), sample.end()), kQuestImageSize / 2)),
+      file("one-block-less-one-byte", Cut(Bytes(sample.begin(), sample.end()), kQuestImageSize - 1)),
       {"directory", dir / "folder", std::nullopt, "directory"},
       {"device", "/dev/zero", std::nullopt, "device"},
       {"fifo", dir / "fifo", std::nullopt, "FIFO"},
