@@ -46,6 +46,12 @@ std::optional<QuestImage> TargetBlock(const QuestLocation& target, QuestFile* he
 
 }  // namespace
 
+std::string RowPath(std::string_view list, std::initializer_list<int> indices) {
+  std::string path(list);
+  for (int index : indices) path.append("[").append(std::to_string(index)).append("]");
+  return path;
+}
+
 std::size_t SavePlan::ChangedBytes() const {
   if (!targetBlock) return 0;
   std::size_t bytes = 0;

@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -47,6 +48,10 @@ struct QuestLocation {
   bool wholeFile() const { return slot == 0; }  // the file is the quest alone
   friend bool operator==(const QuestLocation&, const QuestLocation&) = default;
 };
+
+// "rewards[0][2]": a list's row by its indices, as field paths name it;
+// followed by ".count" it names the row's field.
+std::string RowPath(std::string_view list, std::initializer_list<int> indices);
 
 // What the user edits: the model and the six display texts (cp932, CR LF).
 // A snapshot of it is one state of the undo history. The model's text rooms

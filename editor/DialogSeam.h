@@ -9,6 +9,11 @@ class ChangeSummaryDialog;
 class QDialog;
 class QWidget;
 
+// The captions of the editor's message boxes: a failure, and every other
+// message or question.
+inline const QString kErrorCaption = QStringLiteral("ERROR");
+inline const QString kQuestCaption = QStringLiteral("ORBA_QUEST");
+
 // The answers to the question about unsaved changes.
 enum class UnsavedChoice { Save, Discard, Cancel };
 

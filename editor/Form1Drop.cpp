@@ -42,7 +42,7 @@ void TForm1::OpenQuestFromOutside(const QString& path, int slot) {
   SelectSlot(slot);
   // Relative to the folder the program started in, as a shell means it.
   outsideOpenPath = QFileInfo(path).absoluteFilePath();
-  RunUserAction(&TForm1::OpenQuestButtonClick, true);
+  RunUserAction(&TForm1::OpenQuestButtonClick);
   outsideOpenPath.clear();
   // Cancelled or failed: the radio buttons show what they showed.
   if (openCount == opensBefore) SelectSlot(previousSlot);

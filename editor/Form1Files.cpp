@@ -47,30 +47,30 @@ void TForm1::RememberQuestFile(const QString& path) {
 // The dialog starts with the current file when it is of the kind asked for
 // (a QUE file, or a save-data file), otherwise in its folder, or else in the
 // folder last used.
-QString TForm1::DialogStartPath(bool queSelected) const {
+QString TForm1::DialogStartPath(bool wholeFile) const {
   if (lastQuestFile.isEmpty()) return LastQuestFolder();
-  if ((lastQuestSlot == 0) == queSelected) return lastQuestFile;
+  if ((lastQuestSlot == 0) == wholeFile) return lastQuestFile;
   return QFileInfo(lastQuestFile).absolutePath();
 }
 
-QString TForm1::ChooseOpenPath(bool queSelected) {
+QString TForm1::ChooseOpenPath(bool wholeFile) {
   if (!outsideOpenPath.isEmpty()) return std::exchange(outsideOpenPath, QString());
-  return Dialogs::instance().getOpenFileName(this, QString(), DialogStartPath(queSelected),
-                                             queSelected ? kQueFilter : kBinFilter);
+  return Dialogs::instance().getOpenFileName(this, QString(), DialogStartPath(wholeFile),
+                                             wholeFile ? kQueFilter : kBinFilter);
 }
 
 // A QUE file is replaced whole, so the dialog asks before it names an
 // existing one; a save into a slot writes only the slot and does not ask.
-QString TForm1::ChooseSavePath(bool queSelected) {
+QString TForm1::ChooseSavePath(bool wholeFile) {
   if (!quickSavePath.isEmpty()) return std::exchange(quickSavePath, QString());
-  const QString chosen = Dialogs::instance().getSaveFileName(this, QString(), DialogStartPath(queSelected),
-                                                             queSelected ? kQueFilter : kBinFilter, queSelected);
-  if (chosen.isEmpty() || !queSelected || !QFileInfo(chosen).suffix().isEmpty()) return chosen;
+  const QString chosen = Dialogs::instance().getSaveFileName(this, QString(), DialogStartPath(wholeFile),
+                                                             wholeFile ? kQueFilter : kBinFilter, wholeFile);
+  if (chosen.isEmpty() || !wholeFile || !QFileInfo(chosen).suffix().isEmpty()) return chosen;
   // A QUE name typed without its suffix gets it; the dialog asked about the
   // name as typed, so an existing file of the full name is asked about here.
   const QString path = chosen + kQueSuffix;
   if (QFileInfo::exists(path) &&
-      !Dialogs::instance().question(this, QStringLiteral("ORBA_QUEST"), ReplaceQuestion(path)))
+      !Dialogs::instance().question(this, kQuestCaption, ReplaceQuestion(path)))
     return {};
   return path;
 }

@@ -3,10 +3,10 @@
 //
 // The editors keep no state of their own: which row is edited is read from
 // the grid's current row (and, for rewards, the group from
-// HousyuSentakuCombo) each time a handler runs. Texts set here raise the
-// edits' change handlers when they differ, and those store the value and
-// refresh the grid again; moving a grid's current row raises its click
-// handler.
+// HousyuSentakuCombo) each time a handler runs. A value the user types or
+// picks goes into the document through its field path, with the layout's
+// limits; a refresh shows the document's values as they are. Moving a grid's
+// current row raises its click handler.
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -25,6 +25,7 @@
 #include "editor/NumberText.h"
 #include "editor/ORBA_TOOL.h"
 #include "editor/TextConversion.h"
+#include "document/QuestDocument.h"
 #include "editor/Unit1.h"
 #include "ui_Unit1.h"
 
@@ -45,6 +46,11 @@ constexpr int kNoGroup = -1;
 QString ItemText(std::int32_t itemId) {
   const QStringList& names = ItemNames();
   return itemId >= 0 && itemId < names.size() ? names[itemId] : NumberText(itemId);
+}
+
+std::string SupplyPath(int row, const char* key) { return orba::RowPath("supply", {row - 1}) + "." + key; }
+std::string RewardPath(int group, int row, const char* key) {
+  return orba::RowPath("rewards", {group, row - 1}) + "." + key;
 }
 
 int CurrentColumn(const QTableWidget* grid) {
@@ -94,16 +100,17 @@ void PostClick(QPushButton* button) { QMetaObject::invokeMethod(button, "click",
 // ---- Supply list ----------------------------------------------------------
 
 void TForm1::RefreshSupplyGrid() {
+  const orba::QuestModel& quest = document.model();
   QTableWidget* grid = ui->ShikyuGrid;
   for (int r = 1; r <= orba::kSupplyRows; ++r) {
-    const orba::SupplyRow& row = questModel.supplyRows[r - 1];
-    const bool listed = r - 1 < questModel.supplyCount;
+    const orba::SupplyRow& row = quest.supplyRows[r - 1];
+    const bool listed = r - 1 < quest.supplyCount;
     SetCellText(grid, kItemColumn, r, listed ? ItemText(row.itemId) : QString());
     SetCellText(grid, kCountColumn, r, listed ? NumberText(row.count) : QString());
   }
 
   const int current = CurrentGridRow(grid);
-  const std::int32_t itemId = questModel.supplyRows[current - 1].itemId;
+  const std::int32_t itemId = quest.supplyRows[current - 1].itemId;
   if (itemId != 0) {
     ShowPosition(ui->ShikyuCombo, itemId);
     ui->SearchShikyuItemButton->setEnabled(true);
@@ -111,20 +118,21 @@ void TForm1::RefreshSupplyGrid() {
     ui->ShikyuCombo->setCurrentIndex(-1);
     ui->SearchShikyuItemButton->setEnabled(false);
   }
-  SetEditText(ui->ShikyuKosuEdit, CellText(grid, kCountColumn, current));
+  ShowEditText(ui->ShikyuKosuEdit, CellText(grid, kCountColumn, current));
 }
 
 void TForm1::ShikyuGridClick() {
+  const orba::QuestModel& quest = document.model();
   const int current = CurrentGridRow(ui->ShikyuGrid);
-  if (current <= questModel.supplyCount) {
+  if (current <= quest.supplyCount) {
     ui->ShikyuCombo->setEnabled(true);
     ui->ShikyuKosuEdit->setEnabled(true);
-    ShowPosition(ui->ShikyuCombo, questModel.supplyRows[current - 1].itemId);
-    SetEditText(ui->ShikyuKosuEdit, CellText(ui->ShikyuGrid, kCountColumn, current));
+    ShowPosition(ui->ShikyuCombo, quest.supplyRows[current - 1].itemId);
+    ShowEditText(ui->ShikyuKosuEdit, CellText(ui->ShikyuGrid, kCountColumn, current));
     ui->SearchShikyuItemButton->setEnabled(true);
   } else {
     ui->ShikyuCombo->setCurrentIndex(-1);
-    SetEditText(ui->ShikyuKosuEdit, QString());
+    ShowEditText(ui->ShikyuKosuEdit, QString());
     ui->ShikyuCombo->setEnabled(false);
     ui->ShikyuKosuEdit->setEnabled(false);
     ui->SearchShikyuItemButton->setEnabled(false);
@@ -132,7 +140,8 @@ void TForm1::ShikyuGridClick() {
 }
 
 void TForm1::ShikyuGridDblClick() {
-  if (CurrentGridRow(ui->ShikyuGrid) > questModel.supplyCount) return;
+  const orba::QuestModel& quest = document.model();
+  if (CurrentGridRow(ui->ShikyuGrid) > quest.supplyCount) return;
   if (CurrentColumn(ui->ShikyuGrid) == kCountColumn) {
     ui->ShikyuKosuEdit->setFocus();
   } else {
@@ -143,22 +152,23 @@ void TForm1::ShikyuGridDblClick() {
 void TForm1::ShikyuComboChange() {
   const int current = CurrentGridRow(ui->ShikyuGrid);
   const int itemId = ui->ShikyuCombo->currentIndex();
+  if (!SetQuestField(SupplyPath(current, "itemId"), itemId)) return RefreshSupplyGrid();
   SetCellText(ui->ShikyuGrid, kItemColumn, current, ItemText(itemId));
-  questModel.supplyRows[current - 1].itemId = itemId;
 }
 
 void TForm1::ShikyuKosuEditChange() {
   const int current = CurrentGridRow(ui->ShikyuGrid);
-  questModel.supplyRows[current - 1].count = ParseLeadingInt(ui->ShikyuKosuEdit->text(), kNumberChars);
+  SetQuestField(SupplyPath(current, "count"), ParseLeadingInt(ui->ShikyuKosuEdit->text(), kNumberChars));
   RefreshSupplyGrid();
 }
 
 void TForm1::SearchShikyuItemButtonClick() {
+  const orba::QuestModel& quest = document.model();
   const int current = CurrentGridRow(ui->ShikyuGrid);
-  const bool lastRow = current == questModel.supplyCount;
-  const SearchOutcome outcome = RunItemSearch(this, questModel.supplyRows[current - 1].itemId, !lastRow);
+  const bool lastRow = current == quest.supplyCount;
+  const SearchOutcome outcome = RunItemSearch(this, quest.supplyRows[current - 1].itemId, !lastRow);
   if (IsChoice(outcome)) {
-    questModel.supplyRows[current - 1].itemId = outcome.chosenIndex;
+    SetQuestField(SupplyPath(current, "itemId"), outcome.chosenIndex);
     // The grid has no row after its last one.
     if (!lastRow && current < orba::kSupplyRows) MoveToRow(ui->ShikyuGrid, current + 1);
     RefreshSupplyGrid();
@@ -169,11 +179,12 @@ void TForm1::SearchShikyuItemButtonClick() {
 // ---- Reward lists ---------------------------------------------------------
 
 void TForm1::RefreshRewardGrid() {
+  const orba::QuestModel& quest = document.model();
   const int group = SelectedGroup(ui->HousyuSentakuCombo);
   if (group == kNoGroup) return;
   QTableWidget* grid = ui->HousyuGrid;
-  const auto& rows = questModel.rewardRows[group];
-  const std::int32_t rowCount = questModel.rewardCount[group];
+  const auto& rows = quest.rewardRows[group];
+  const std::int32_t rowCount = quest.rewardCount[group];
   for (int r = 1; r <= orba::kRewardRows; ++r) {
     const orba::RewardRow& row = rows[r - 1];
     const bool listed = r - 1 < rowCount;
@@ -183,8 +194,8 @@ void TForm1::RefreshRewardGrid() {
   }
 
   const int current = CurrentGridRow(grid);
-  SetEditText(ui->HousyuKosuEdit, CellText(grid, kCountColumn, current));
-  SetEditText(ui->HousyuKakuritsuEdit, CellText(grid, kProbabilityColumn, current));
+  ShowEditText(ui->HousyuKosuEdit, CellText(grid, kCountColumn, current));
+  ShowEditText(ui->HousyuKakuritsuEdit, CellText(grid, kProbabilityColumn, current));
 
   // The group decides, not the current row: a row beyond a non-empty group
   // leaves the editor enabled until it is clicked.
@@ -203,23 +214,24 @@ void TForm1::RefreshRewardGrid() {
 void TForm1::HousyuSentakuComboChange() { RefreshRewardGrid(); }
 
 void TForm1::HousyuGridClick() {
+  const orba::QuestModel& quest = document.model();
   const int group = SelectedGroup(ui->HousyuSentakuCombo);
   if (group == kNoGroup) return;
   QTableWidget* grid = ui->HousyuGrid;
   const int current = CurrentGridRow(grid);
-  const bool listed = current <= questModel.rewardCount[group];
+  const bool listed = current <= quest.rewardCount[group];
   if (listed) {
     ui->HousyuCombo->setEnabled(true);
     ui->HousyuKosuEdit->setEnabled(true);
     ui->HousyuKakuritsuEdit->setEnabled(true);
     ui->SearchHousyuItemButton->setEnabled(true);
-    ShowPosition(ui->HousyuCombo, questModel.rewardRows[group][current - 1].itemId);
-    SetEditText(ui->HousyuKosuEdit, CellText(grid, kCountColumn, current));
-    SetEditText(ui->HousyuKakuritsuEdit, CellText(grid, kProbabilityColumn, current));
+    ShowPosition(ui->HousyuCombo, quest.rewardRows[group][current - 1].itemId);
+    ShowEditText(ui->HousyuKosuEdit, CellText(grid, kCountColumn, current));
+    ShowEditText(ui->HousyuKakuritsuEdit, CellText(grid, kProbabilityColumn, current));
   } else {
     ui->HousyuCombo->setCurrentIndex(-1);
-    SetEditText(ui->HousyuKosuEdit, QString());
-    SetEditText(ui->HousyuKakuritsuEdit, QString());
+    ShowEditText(ui->HousyuKosuEdit, QString());
+    ShowEditText(ui->HousyuKakuritsuEdit, QString());
     ui->HousyuCombo->setEnabled(false);
     ui->HousyuKosuEdit->setEnabled(false);
     ui->HousyuKakuritsuEdit->setEnabled(false);
@@ -228,9 +240,10 @@ void TForm1::HousyuGridClick() {
 }
 
 void TForm1::HousyuGridDblClick() {
+  const orba::QuestModel& quest = document.model();
   const int group = SelectedGroup(ui->HousyuSentakuCombo);
   if (group == kNoGroup) return;
-  if (CurrentGridRow(ui->HousyuGrid) > questModel.rewardCount[group]) return;
+  if (CurrentGridRow(ui->HousyuGrid) > quest.rewardCount[group]) return;
   switch (CurrentColumn(ui->HousyuGrid)) {
     case kProbabilityColumn:
       ui->HousyuKakuritsuEdit->setFocus();
@@ -249,8 +262,8 @@ void TForm1::HousyuComboChange() {
   if (group == kNoGroup) return;
   const int current = CurrentGridRow(ui->HousyuGrid);
   const int itemId = ui->HousyuCombo->currentIndex();
+  if (!SetQuestField(RewardPath(group, current, "itemId"), itemId)) return RefreshRewardGrid();
   SetCellText(ui->HousyuGrid, kItemColumn, current, ItemText(itemId));
-  questModel.rewardRows[group][current - 1].itemId = itemId;
 }
 
 void TForm1::HousyuKosuEditChange() {
@@ -258,7 +271,7 @@ void TForm1::HousyuKosuEditChange() {
   if (group == kNoGroup) return;
   const int current = CurrentGridRow(ui->HousyuGrid);
   const std::int32_t value = ParseLeadingInt(ui->HousyuKosuEdit->text(), kNumberChars);
-  questModel.rewardRows[group][current - 1].count = ByteEntry(value);
+  SetQuestField(RewardPath(group, current, "count"), ByteEntry(value));
   RefreshRewardGrid();
 }
 
@@ -267,19 +280,19 @@ void TForm1::HousyuKakuritsuEditChange() {
   if (group == kNoGroup) return;
   const int current = CurrentGridRow(ui->HousyuGrid);
   const std::int32_t value = ParseLeadingInt(ui->HousyuKakuritsuEdit->text(), kNumberChars);
-  questModel.rewardRows[group][current - 1].probability = ProbabilityValue(value);
+  SetQuestField(RewardPath(group, current, "probability"), ProbabilityValue(value));
   RefreshRewardGrid();
 }
 
 void TForm1::SearchHousyuItemButtonClick() {
+  const orba::QuestModel& quest = document.model();
   const int group = SelectedGroup(ui->HousyuSentakuCombo);
   if (group == kNoGroup) return;
   const int current = CurrentGridRow(ui->HousyuGrid);
-  const bool lastRow = current == questModel.rewardCount[group];
-  auto& row = questModel.rewardRows[group][current - 1];
-  const SearchOutcome outcome = RunItemSearch(this, row.itemId, !lastRow);
+  const bool lastRow = current == quest.rewardCount[group];
+  const SearchOutcome outcome = RunItemSearch(this, quest.rewardRows[group][current - 1].itemId, !lastRow);
   if (IsChoice(outcome)) {
-    row.itemId = outcome.chosenIndex;
+    SetQuestField(RewardPath(group, current, "itemId"), outcome.chosenIndex);
     if (!lastRow && current < orba::kRewardRows) MoveToRow(ui->HousyuGrid, current + 1);
     RefreshRewardGrid();
   }

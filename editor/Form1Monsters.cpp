@@ -1,7 +1,8 @@
 // The monster page of the main window: the large-monster placements in
 // BossMonsterGrid and the placements of every map area in MonsterGrid, each
 // grid with one row editor under it. Every change in an editor goes at once
-// into the QuestModel; the grids and editors hold nothing but texts.
+// into the document, by its field path; the grids and editors hold nothing
+// but texts.
 //
 // Data row g of a grid is table row g - 1.
 
@@ -16,6 +17,7 @@
 #include "editor/GridText.h"
 #include "editor/NumberText.h"
 #include "editor/TextConversion.h"
+#include "document/QuestDocument.h"
 #include "editor/Unit1.h"
 #include "sections/SpawnLists.h"
 #include "ui_Unit1.h"
@@ -58,27 +60,19 @@ void SetRowTexts(QTableWidget* grid, int g, const RowTexts& texts) {
 
 int MonsterPosition(int monsterId) { return monsterId - 1; }
 
-void ShowCellsInEdits(const QTableWidget* grid, int g, const std::array<QLineEdit*, 6>& edits) {
-  for (std::size_t i = 0; i < edits.size(); ++i) SetEditText(edits[i], CellText(grid, kEditColumns[i], g));
-}
-
 void ClearEdits(const std::array<QLineEdit*, 6>& edits) {
   for (QLineEdit* edit : edits) SetEditText(edit, QString());
 }
 
-// An edit that shows its field's own text leaves the field alone: its text
-// may hold more characters than a number is read from (an angle of
-// -2147483648), and reading it back would change the value.
-bool StoreNumber(const QLineEdit* edit, int chars, std::int32_t& field) {
-  if (edit->text() == NumberText(field)) return false;
-  field = ParseLeadingInt(edit->text(), chars);
-  return true;
-}
+// The characters a field's edit is read from; count and special value are
+// bytes, held by ByteEntry.
+int CharsOf(std::string_view key) { return key == "x" || key == "y" ? kCoordinateChars : kValueChars; }
+bool IsByte(std::string_view key) { return key == "count" || key == "special"; }
 
-bool StoreByte(const QLineEdit* edit, std::uint8_t& field) {
-  if (edit->text() == NumberText(field)) return false;
-  field = ByteEntry(ParseLeadingInt(edit->text(), kValueChars));
-  return true;
+// The value the layout takes from an edit's text for the field `key`.
+std::int32_t EditValue(const QLineEdit* edit, std::string_view key) {
+  const std::int32_t value = ParseLeadingInt(edit->text(), CharsOf(key));
+  return IsByte(key) ? ByteEntry(value) : value;
 }
 
 template <std::size_t N>
@@ -96,14 +90,42 @@ std::array<QLineEdit*, 6> TForm1::BossEdits() const {
           ui->BossMonsterZEdit,  ui->BossMonsterAEdit, ui->BossMonsterSpecialEdit};
 }
 
-orba::SpawnRow* TForm1::SelectedBossPlacement() {
+const orba::SpawnRow* TForm1::SelectedBossPlacement() const {
   const int g = CurrentGridRow(ui->BossMonsterGrid);
-  if (g < 1 || g > questModel.largeMonsters.spawnCount) return nullptr;
-  return &questModel.largeMonsters.rows[g - 1];
+  if (g < 1 || g > document.model().largeMonsters.spawnCount) return nullptr;
+  return &document.model().largeMonsters.rows[g - 1];
+}
+
+std::string TForm1::SelectedBossPath() const {
+  return orba::RowPath("largeMonsters", {CurrentGridRow(ui->BossMonsterGrid) - 1}) + ".";
+}
+
+void TForm1::ShowCellsInEdits(const QTableWidget* grid, int row, const std::array<QLineEdit*, 6>& edits) {
+  for (std::size_t i = 0; i < edits.size(); ++i) ShowEditText(edits[i], CellText(grid, kEditColumns[i], row));
+}
+
+// An edit that shows its field's own text leaves the field alone: its text
+// may hold more characters than a number is read from (an angle of
+// -2147483648), and reading it back would change the value.
+void TForm1::StoreBossNumber(QLineEdit* edit, const char* key) {
+  const std::string path = SelectedBossPath() + key;
+  const std::optional<std::int64_t> field = document.Field(path);
+  if (!SelectedBossPlacement() || !field || edit->text() == NumberText(*field)) return;
+  SetQuestField(path, EditValue(edit, key));
+  RefreshBossMonsterGrid();
+}
+
+void TForm1::StoreAreaNumber(QLineEdit* edit, const char* key) {
+  if (!SelectedAreaPlacement()) return;
+  const std::string path = SelectedAreaSpawnPath() + key;
+  const std::optional<std::int64_t> field = document.Field(path);
+  if (!field || edit->text() == NumberText(*field)) return;
+  SetQuestField(path, EditValue(edit, key));
+  RefreshMonsterGrid();
 }
 
 void TForm1::RefreshBossMonsterGrid() {
-  const orba::MonsterBlock& block = questModel.largeMonsters;
+  const orba::MonsterBlock& block = document.model().largeMonsters;
   for (int g = 1; g <= kBossGridRows; ++g)
     SetRowTexts(ui->BossMonsterGrid, g, g <= block.spawnCount ? PlacementTexts(block.rows[g - 1], block.rows[g - 1].areaId) : RowTexts{});
   const int g = CurrentGridRow(ui->BossMonsterGrid);
@@ -122,7 +144,7 @@ void TForm1::BossMonsterGridClick() {
   const orba::SpawnRow* row = SelectedBossPlacement();
   if (!row) {
     ShowPosition(ui->BossMonsterCombo, -1);
-    SetEditText(ui->BossMonsterSuEdit, QString());
+    ShowEditText(ui->BossMonsterSuEdit, QString());
     ShowPosition(ui->BossMapCombo, -1);
     ClearEdits(BossEdits());
     SetEnabled(editor, false);
@@ -131,7 +153,7 @@ void TForm1::BossMonsterGridClick() {
   SetEnabled(editor, true);
   const orba::SpawnRow shown = *row;
   ShowPosition(ui->BossMonsterCombo, MonsterPosition(shown.monsterId));
-  SetEditText(ui->BossMonsterSuEdit, CellText(ui->BossMonsterGrid, kCountColumn, g));
+  ShowEditText(ui->BossMonsterSuEdit, CellText(ui->BossMonsterGrid, kCountColumn, g));
   ShowPosition(ui->BossMapCombo, shown.areaId);
   ShowCellsInEdits(ui->BossMonsterGrid, g, BossEdits());
 }
@@ -151,48 +173,25 @@ void TForm1::BossMonsterGridDblClick() {
 }
 
 void TForm1::BossMonsterComboChange() {
-  orba::SpawnRow* row = SelectedBossPlacement();
-  if (!row) return;
-  row->monsterId = static_cast<std::uint8_t>(ui->BossMonsterCombo->currentIndex() + 1);
-  SetCellText(ui->BossMonsterGrid, kMonsterColumn, CurrentGridRow(ui->BossMonsterGrid), MonsterText(row->monsterId));
+  if (!SelectedBossPlacement()) return;
+  SetQuestField(SelectedBossPath() + "monsterId", static_cast<std::uint8_t>(ui->BossMonsterCombo->currentIndex() + 1));
+  SetCellText(ui->BossMonsterGrid, kMonsterColumn, CurrentGridRow(ui->BossMonsterGrid),
+              MonsterText(SelectedBossPlacement()->monsterId));
 }
 
 void TForm1::BossMapComboChange() {
-  orba::SpawnRow* row = SelectedBossPlacement();
-  if (!row) return;
-  row->areaId = static_cast<std::uint8_t>(ui->BossMapCombo->currentIndex());
-  SetCellText(ui->BossMonsterGrid, kAreaColumn, CurrentGridRow(ui->BossMonsterGrid), AreaText(row->areaId));
+  if (!SelectedBossPlacement()) return;
+  SetQuestField(SelectedBossPath() + "areaId", static_cast<std::uint8_t>(ui->BossMapCombo->currentIndex()));
+  SetCellText(ui->BossMonsterGrid, kAreaColumn, CurrentGridRow(ui->BossMonsterGrid),
+              AreaText(SelectedBossPlacement()->areaId));
 }
 
-void TForm1::BossMonsterSuEditChange() {
-  if (orba::SpawnRow* row = SelectedBossPlacement(); row && StoreByte(ui->BossMonsterSuEdit, row->count))
-    RefreshBossMonsterGrid();
-}
-
-void TForm1::BossMonsterXEditChange() {
-  if (orba::SpawnRow* row = SelectedBossPlacement(); row && StoreNumber(ui->BossMonsterXEdit, kCoordinateChars, row->x))
-    RefreshBossMonsterGrid();
-}
-
-void TForm1::BossMonsterYEditChange() {
-  if (orba::SpawnRow* row = SelectedBossPlacement(); row && StoreNumber(ui->BossMonsterYEdit, kCoordinateChars, row->y))
-    RefreshBossMonsterGrid();
-}
-
-void TForm1::BossMonsterZEditChange() {
-  if (orba::SpawnRow* row = SelectedBossPlacement(); row && StoreNumber(ui->BossMonsterZEdit, kValueChars, row->z))
-    RefreshBossMonsterGrid();
-}
-
-void TForm1::BossMonsterAEditChange() {
-  if (orba::SpawnRow* row = SelectedBossPlacement(); row && StoreNumber(ui->BossMonsterAEdit, kValueChars, row->angle))
-    RefreshBossMonsterGrid();
-}
-
-void TForm1::BossMonsterSpecialEditChange() {
-  if (orba::SpawnRow* row = SelectedBossPlacement(); row && StoreByte(ui->BossMonsterSpecialEdit, row->special))
-    RefreshBossMonsterGrid();
-}
+void TForm1::BossMonsterSuEditChange() { StoreBossNumber(ui->BossMonsterSuEdit, "count"); }
+void TForm1::BossMonsterXEditChange() { StoreBossNumber(ui->BossMonsterXEdit, "x"); }
+void TForm1::BossMonsterYEditChange() { StoreBossNumber(ui->BossMonsterYEdit, "y"); }
+void TForm1::BossMonsterZEditChange() { StoreBossNumber(ui->BossMonsterZEdit, "z"); }
+void TForm1::BossMonsterAEditChange() { StoreBossNumber(ui->BossMonsterAEdit, "angle"); }
+void TForm1::BossMonsterSpecialEditChange() { StoreBossNumber(ui->BossMonsterSpecialEdit, "special"); }
 
 // ---------------------------------------------------------------------------
 // Monsters of the map areas
@@ -204,22 +203,33 @@ std::array<QLineEdit*, 6> TForm1::MonsterEdits() const {
 
 // The area block of the selected row, or nullptr when the row holds no
 // placement.
-orba::MonsterBlock* TForm1::SelectedAreaBlock() {
+const orba::MonsterBlock* TForm1::SelectedAreaBlock() const {
+  const orba::QuestModel& quest = document.model();
   const int g = CurrentGridRow(ui->MonsterGrid);
-  if (g < 1 || g > std::min(questModel.smallRowTotal, kMonsterGridRows)) return nullptr;
-  return &questModel.areaBlocks[orba::AreaOfFlatRow(questModel, g - 1)];
+  if (g < 1 || g > std::min(quest.smallRowTotal, kMonsterGridRows)) return nullptr;
+  return &quest.areaBlocks[orba::AreaOfFlatRow(quest, g - 1)];
 }
 
-orba::SpawnRow* TForm1::SelectedAreaPlacement() {
-  orba::MonsterBlock* block = SelectedAreaBlock();
+const orba::SpawnRow* TForm1::SelectedAreaPlacement() const {
+  const orba::MonsterBlock* block = SelectedAreaBlock();
   if (!block) return nullptr;
-  return &block->rows[orba::RowOfFlatRow(questModel, CurrentGridRow(ui->MonsterGrid) - 1)];
+  return &block->rows[orba::RowOfFlatRow(document.model(), CurrentGridRow(ui->MonsterGrid) - 1)];
+}
+
+std::string TForm1::SelectedAreaPath() const {
+  return orba::RowPath("areas", {orba::AreaOfFlatRow(document.model(), CurrentGridRow(ui->MonsterGrid) - 1)}) + ".";
+}
+
+std::string TForm1::SelectedAreaSpawnPath() const {
+  const int flat = CurrentGridRow(ui->MonsterGrid) - 1;
+  return SelectedAreaPath() + orba::RowPath("spawns", {orba::RowOfFlatRow(document.model(), flat)}) + ".";
 }
 
 void TForm1::RefreshMonsterGrid() {
+  const orba::QuestModel& quest = document.model();
   int n = 0;
-  for (int k = 0; k < questModel.areaCount; ++k) {
-    const orba::MonsterBlock& block = questModel.areaBlocks[k];
+  for (int k = 0; k < quest.areaCount; ++k) {
+    const orba::MonsterBlock& block = quest.areaBlocks[k];
     for (int j = 0; j < block.spawnCount; ++j, ++n)
       if (n < kMonsterGridRows) SetRowTexts(ui->MonsterGrid, n + 1, PlacementTexts(block.rows[j], block.areaId));
   }
@@ -264,46 +274,23 @@ void TForm1::MonsterGridDblClick() {
 }
 
 void TForm1::MonsterCombo2Change() {
-  orba::SpawnRow* row = SelectedAreaPlacement();
-  if (!row) return;
-  row->monsterId = static_cast<std::uint8_t>(ui->MonsterCombo2->currentIndex() + 1);
-  SetCellText(ui->MonsterGrid, kMonsterColumn, CurrentGridRow(ui->MonsterGrid), MonsterText(row->monsterId));
+  if (!SelectedAreaPlacement()) return;
+  SetQuestField(SelectedAreaSpawnPath() + "monsterId", static_cast<std::uint8_t>(ui->MonsterCombo2->currentIndex() + 1));
+  SetCellText(ui->MonsterGrid, kMonsterColumn, CurrentGridRow(ui->MonsterGrid),
+              MonsterText(SelectedAreaPlacement()->monsterId));
 }
 
 // The area belongs to the whole block: the refresh rewrites column 2 of
 // every row of it.
 void TForm1::MapComboChange() {
-  orba::MonsterBlock* block = SelectedAreaBlock();
-  if (!block) return;
-  block->areaId = static_cast<std::uint8_t>(ui->MapCombo->currentIndex());
+  if (!SelectedAreaBlock()) return;
+  SetQuestField(SelectedAreaPath() + "areaId", static_cast<std::uint8_t>(ui->MapCombo->currentIndex()));
   RefreshMonsterGrid();
 }
 
-void TForm1::MonsterSuEdit2Change() {
-  if (orba::SpawnRow* row = SelectedAreaPlacement(); row && StoreByte(ui->MonsterSuEdit2, row->count)) RefreshMonsterGrid();
-}
-
-void TForm1::MonsterXEdit2Change() {
-  if (orba::SpawnRow* row = SelectedAreaPlacement(); row && StoreNumber(ui->MonsterXEdit2, kCoordinateChars, row->x))
-    RefreshMonsterGrid();
-}
-
-void TForm1::MonsterYEdit2Change() {
-  if (orba::SpawnRow* row = SelectedAreaPlacement(); row && StoreNumber(ui->MonsterYEdit2, kCoordinateChars, row->y))
-    RefreshMonsterGrid();
-}
-
-void TForm1::MonsterZEdit2Change() {
-  if (orba::SpawnRow* row = SelectedAreaPlacement(); row && StoreNumber(ui->MonsterZEdit2, kValueChars, row->z))
-    RefreshMonsterGrid();
-}
-
-void TForm1::MonsterAEdit2Change() {
-  if (orba::SpawnRow* row = SelectedAreaPlacement(); row && StoreNumber(ui->MonsterAEdit2, kValueChars, row->angle))
-    RefreshMonsterGrid();
-}
-
-void TForm1::MonsterSpecialEditChange() {
-  if (orba::SpawnRow* row = SelectedAreaPlacement(); row && StoreByte(ui->MonsterSpecialEdit, row->special))
-    RefreshMonsterGrid();
-}
+void TForm1::MonsterSuEdit2Change() { StoreAreaNumber(ui->MonsterSuEdit2, "count"); }
+void TForm1::MonsterXEdit2Change() { StoreAreaNumber(ui->MonsterXEdit2, "x"); }
+void TForm1::MonsterYEdit2Change() { StoreAreaNumber(ui->MonsterYEdit2, "y"); }
+void TForm1::MonsterZEdit2Change() { StoreAreaNumber(ui->MonsterZEdit2, "z"); }
+void TForm1::MonsterAEdit2Change() { StoreAreaNumber(ui->MonsterAEdit2, "angle"); }
+void TForm1::MonsterSpecialEditChange() { StoreAreaNumber(ui->MonsterSpecialEdit, "special"); }

@@ -19,6 +19,7 @@
 #include "codec/QuestCodec.h"
 #include "codec/SaveDescription.h"
 #include "quest/QuestFields.h"
+#include "document/QuestDocument.h"
 #include "codec/StoredValues.h"
 #include "editor/ChangeSummaryDialog.h"
 #include "editor/DialogSeam.h"
@@ -33,8 +34,6 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("ORBA_QUEST");
-const QString kErrorCaption = QStringLiteral("ERROR");
 const QString kWriteFailureText = QStringLiteral("ファイルに書き込めません");
 const QString kNoChangeText = QStringLiteral("変更はありません。ファイルには何も書き込みませんでした。");
 const QString kHideSummaryKey = QStringLiteral("saveSummary/hide");
@@ -44,11 +43,6 @@ const QString kChangedOnDiskWarning =
 const QString kBackupMadeText = QStringLiteral("上書きする前のファイルをバックアップしました:\n%1");
 const QString kBackupFailedText =
     QStringLiteral("元のファイルのバックアップを作成できないため、保存を中止しました。ファイルは変更されていません。\n%1");
-
-// The labels of the six texts, by text slot.
-const std::array<QString, orba::kTextCount> kTextNames = {
-    QStringLiteral("クエスト名"), QStringLiteral("成功条件"),       QStringLiteral("失敗条件"),
-    QStringLiteral("依頼内容"),   QStringLiteral("主なモンスター"), QStringLiteral("依頼主")};
 
 // A field by its path, with the caption of its edit where the basic-data
 // page has one: "契約金 (contractFee)".
@@ -74,7 +68,7 @@ QString ShownValue(const orba::ChangeValue& value) {
 QString LostFieldName(const std::string& path) {
   for (int slot = 0; slot < orba::kTextCount; ++slot) {
     if (path == std::string("texts.") + orba::fields::kTextKeys[slot])
-      return kTextNames[slot] + QStringLiteral(" (") + QString::fromStdString(path) + u')';
+      return kTextLabels[slot] + QStringLiteral(" (") + QString::fromStdString(path) + u')';
   }
   return FieldName(path);
 }
@@ -104,20 +98,6 @@ QString CollateralWarning(const orba::CollateralChange& change) {
 
 QSettings Settings() { return QSettings(QStringLiteral("orba2_quest"), QStringLiteral("orba2_quest")); }
 
-std::string FilePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-// The block the file at `path` holds at `offset` now; nothing when there is
-// no whole block there or the file cannot be read (`error` says why).
-std::optional<orba::QuestImage> CurrentBlock(const QString& path, std::size_t offset, qint64 size,
-                                             orba::FileError& error) {
-  if (size < static_cast<qint64>(offset + orba::kQuestImageSize)) return std::nullopt;
-  orba::QuestFileHandle file = orba::OpenQuestFileForReading(FilePath(path), error, kLockWaitSeconds);
-  if (!file) return std::nullopt;
-  orba::QuestImage block{};
-  if (!orba::ReadQuestImage(*file, offset, block, error)) return std::nullopt;
-  return block;
-}
-
 void ShowRoom(QLabel* label, std::ptrdiff_t left, std::size_t room) {
   label->setText(TextRoomText(left));
   QPalette palette;
@@ -129,114 +109,81 @@ void ShowRoom(QLabel* label, std::ptrdiff_t left, std::size_t room) {
 
 }  // namespace
 
-// What a save found at its target before writing.
-struct TForm1::SaveTarget {
-  qint64 size = -1;                          // -1: no such file
-  std::optional<orba::QuestImage> block;     // the block at the slot now, when whole
-  orba::FileStamp stamp;                     // the file as the summary describes it
-  bool changedOnDisk = false;                // since this window read or wrote it
-};
-
 bool TForm1::SaveQuestTo(const QString& path) {
   CommitPendingNumberEdit();
-  const std::size_t offset = SelectedSlotOffset();
-  const int slot = SelectedSlot();
-  // Encode into a copy: the image changes only once the file holds it.
   if (ReportTextTooLong()) return false;
-  const orba::SaveDescription description =
-      orba::DescribeSave(questImage, baselineModel, baselineTexts, questModel, ControlTexts());
-  if (description.textError) return false;
-  const orba::QuestImage& encoded = description.saved;
-  if (!ConfirmFileKind(this, path, slot, QuestFileUse::Save)) return false;
+  const orba::QuestLocation target{LocalPath(path), SelectedSlot()};
+  if (!ConfirmFileKind(this, path, target.slot, QuestFileUse::Save)) return false;
 
-  SaveTarget target;
-  target.stamp = orba::StampOfPath(FilePath(path));
-  target.size = QuestFileSize(path);
   orba::FileError error;
-  target.block = CurrentBlock(path, offset, target.size, error);
+  const orba::SavePlan plan = document.PlanSave(target, nullptr, error, kLockWaitSeconds);
+  if (plan.textTooLong) return false;
   if (error.code == orba::ErrorCode::FileInUse) {
     ReportOpenFailure(this, path, error);
     return false;
   }
-  if (!ConfirmChangedOnDisk(path, target)) return false;
+  // A file another program changed since this window read or wrote it is
+  // written over only when the user says so.
+  if (plan.changedOnDisk &&
+      !Dialogs::instance().confirm(this, kQuestCaption, kChangedOnDiskQuestion + QStringLiteral("\n") + path,
+                                   QStringLiteral("上書き")))
+    return false;
 
-  // Nothing to write: the file holds these bytes already, or it holds the
-  // quest as it was opened (or last saved) and nothing was edited (the
-  // bytes the format rewrites on every save are left alone then too). What
-  // an edit would change beyond itself (an edit the block's overlapping
-  // sections would not store) is told even when the save writes nothing new.
-  const bool wholeQueFile = slot != 0 || target.size == static_cast<qint64>(orba::kQuestImageSize);
-  const bool unedited = target.block && *target.block == questImage && !HasUnsavedChanges();
-  if (target.block && wholeQueFile && (unedited || (*target.block == encoded && description.collateral.empty()))) {
-    Dialogs::instance().information(this, kCaption, kNoChangeText + QStringLiteral("\n") + path);
-    FinishSave(path, *target.block);
-    fileStamps[path] = target.stamp;
+  if (plan.nothingToWrite) {
+    Dialogs::instance().information(this, kQuestCaption, kNoChangeText + QStringLiteral("\n") + path);
+    document.TakeAsSaved(plan);
+    FinishSave(path);
     return true;
   }
 
   SaveSummary summary;
   summary.path = path;
-  summary.slot = slot;
-  summary.newFile = target.size < 0;
-  summary.warnings = SaveWarnings(slot, target.size);
+  summary.slot = target.slot;
+  summary.newFile = plan.targetSize < 0;
+  summary.warnings = SaveWarnings(plan);
+  // What the save does beyond the edits stands on top.
   QStringList collateral;
-  for (const orba::CollateralChange& change : description.collateral) collateral << CollateralWarning(change);
+  for (const orba::CollateralChange& change : plan.collateral) collateral << CollateralWarning(change);
   summary.warnings = collateral + summary.warnings;
-  if (target.changedOnDisk) {
+  if (plan.changedOnDisk) {
     summary.warnings.prepend(kChangedOnDiskWarning);
     summary.answeredWarnings = 1;
   }
-  summary.changes = SaveChanges(target.block, description) + ProblemChangeLines();
-  summary.backupNote = BackupNote(path, target.size >= 0);
+  summary.changes = SaveChanges(plan) + ProblemChangeLines();
+  summary.backupNote = BackupNote(path, plan.targetSize >= 0);
   if (!ConfirmSaveSummary(summary)) return false;
-  return WriteQuest(path, encoded, target);
+  return WriteQuest(path, plan);
 }
 
-// A file another program changed since this window read or wrote it is
-// written over only when the user says so.
-bool TForm1::ConfirmChangedOnDisk(const QString& path, SaveTarget& target) {
-  const auto known = fileStamps.find(path);
-  if (known == fileStamps.end() || known->second == target.stamp) return true;
-  if (!Dialogs::instance().confirm(this, kCaption, kChangedOnDiskQuestion + QStringLiteral("\n") + path,
-                                   QStringLiteral("上書き")))
-    return false;
-  target.changedOnDisk = true;
-  return true;
-}
-
-// Opens, backs up (once a session per file) and writes. A change made on disk
-// while the summary was open is asked about again.
-bool TForm1::WriteQuest(const QString& path, const orba::QuestImage& encoded, SaveTarget& target) {
+// Backs up (once a session per file) and writes the planned block. A change
+// made on disk while the summary was open is asked about again.
+bool TForm1::WriteQuest(const QString& path, const orba::SavePlan& plan) {
   const QString file = QFileInfo(path).canonicalFilePath();
+  orba::SaveOptions options;
+  options.expected = plan.targetStamp;
+  options.backup = !sessionBackups.contains(file);
   for (;;) {
     orba::FileError error;
-    orba::QuestFileHandle handle = orba::OpenQuestFileForWriting(FilePath(path), SelectedSlot() == 0, error, kLockWaitSeconds);
-    if (!handle) {
-      ReportOpenFailure(this, path, error);
-      return false;
-    }
-    orba::SaveOptions options;
-    options.expected = target.stamp;
-    options.backup = !sessionBackups.contains(file);
     orba::SaveResult result;
-    if (orba::WriteQuestImage(*handle, SelectedSlotOffset(), encoded, options, result, error)) {
-      fileStamps[path] = orba::StampOf(*handle);
-      handle.reset();
-      FinishSave(path, encoded);
+    if (document.Save(plan, options, result, error, kLockWaitSeconds)) {
+      FinishSave(path);
       if (!result.backupPath.empty()) {
         const QString backup = QFile::decodeName(QByteArray::fromStdString(result.backupPath));
         sessionBackups[QFileInfo(path).canonicalFilePath()] = backup;
-        Dialogs::instance().information(this, kCaption, kBackupMadeText.arg(backup));
+        Dialogs::instance().information(this, kQuestCaption, kBackupMadeText.arg(backup));
       }
       return true;
     }
-    handle.reset();
     switch (error.code) {
+      case orba::ErrorCode::FileOpen:
+      case orba::ErrorCode::FileInUse:
+        ReportOpenFailure(this, path, error);
+        return false;
       case orba::ErrorCode::FileChangedOnDisk:
-        if (!Dialogs::instance().confirm(this, kCaption, kChangedOnDiskQuestion + QStringLiteral("\n") + path,
+        if (!Dialogs::instance().confirm(this, kQuestCaption, kChangedOnDiskQuestion + QStringLiteral("\n") + path,
                                          QStringLiteral("上書き")))
           return false;
-        target.stamp = orba::StampOfPath(FilePath(path));
+        options.expected = orba::StampOfPath(plan.target.path);
         continue;
       case orba::ErrorCode::FileBackup:
         Dialogs::instance().warning(this, kErrorCaption, kBackupFailedText.arg(ErrorText(error)));
@@ -259,15 +206,17 @@ QString TForm1::BackupNote(const QString& path, bool exists) const {
 }
 
 // What the user should know before the file is written.
-QStringList TForm1::SaveWarnings(int slot, qint64 size) const {
+QStringList TForm1::SaveWarnings(const orba::SavePlan& plan) const {
   QStringList warnings;
-  if (const auto mismatch = FileKindMismatch(size, slot, QuestFileUse::Save)) warnings << *mismatch;
-  for (const orba::Error& problem : orba::CheckStoredValues(questImage, questModel))
-    warnings << ErrorText(problem, FieldName(problem.path));
+  if (const auto mismatch = FileKindMismatch(plan.targetSize, plan.target.slot, QuestFileUse::Save))
+    warnings << *mismatch;
+  for (const orba::Error& problem : plan.storedValueProblems) warnings << ErrorText(problem, FieldName(problem.path));
+  // A text left as loaded keeps its bytes; one typed holds "?" for each
+  // character cp932 lacks.
   for (int text = 0; text < orba::kTextCount; ++text) {
-    QString shown = ControlText(text);
-    if (shown == shownTexts[text]) continue;  // left as loaded: its bytes stay
-    warnings << MissingCp932Characters(kTextNames[text], shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    if (typedTexts[text].isEmpty() || document.texts()[text] == document.loaded().loadedTexts[text]) continue;
+    QString typed = typedTexts[text];
+    warnings << MissingCp932Characters(kTextLabels[text], typed.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   }
   return warnings;
 }
@@ -279,24 +228,14 @@ QStringList TForm1::SaveWarnings(int slot, qint64 size) const {
 // When the file holds the quest this window started from (or nothing yet),
 // they are the user's edits and what the save does beyond them; when it
 // holds another quest, what the save changes in it.
-QStringList TForm1::SaveChanges(const std::optional<orba::QuestImage>& current,
-                                const orba::SaveDescription& description) const {
-  const orba::QuestImage& encoded = description.saved;
-  std::vector<orba::QuestChange> changes = description.changes;
+QStringList TForm1::SaveChanges(const orba::SavePlan& plan) const {
   QStringList lines;
-  if (current && *current != questImage) {
-    orba::QuestModel before;
-    orba::DecodeQuestImage(*current, before);
+  if (plan.replaced)
     lines << QStringLiteral("ここにあるクエスト「%1」を置き換えます")
-                 .arg(FromCp932(before.loadedTexts[orba::kQuestNameText]));
-    changes = orba::DescribeBlockChanges(*current, encoded);
-  }
-  for (const orba::QuestChange& change : changes) lines << QString::fromStdString(orba::FormatQuestChange(change));
-  if (current) {
-    std::size_t bytes = 0;
-    for (std::size_t i = 0; i < encoded.size(); ++i) bytes += (*current)[i] != encoded[i];
-    lines << QStringLiteral("（ブロック 26,640 バイトのうち %L1 バイトが変わります）").arg(bytes);
-  }
+                 .arg(FromCp932(plan.replaced->loadedTexts[orba::kQuestNameText]));
+  for (const orba::QuestChange& change : plan.changes) lines << QString::fromStdString(orba::FormatQuestChange(change));
+  if (plan.targetBlock)
+    lines << QStringLiteral("（ブロック 26,640 バイトのうち %L1 バイトが変わります）").arg(plan.ChangedBytes());
   return lines;
 }
 
@@ -304,11 +243,12 @@ QStringList TForm1::SaveChanges(const std::optional<orba::QuestImage>& current,
 // refused like a text over its room. True when one is.
 bool TForm1::ReportTextOverControlLimit() {
   for (int slot = 0; slot < orba::kTextCount; ++slot) {
-    if (ControlText(slot) == shownTexts[slot]) continue;
-    const std::int64_t left = orba::TextBytesLeft(ToCp932(ControlText(slot)), orba::kConvertedTextLimit + 1);
+    const std::string& text = document.texts()[slot];
+    if (text == document.loaded().loadedTexts[slot]) continue;
+    const std::int64_t left = orba::TextBytesLeft(text, orba::kConvertedTextLimit + 1);
     if (left >= 0) continue;
     Dialogs::instance().warning(this, kErrorCaption,
-                                QStringLiteral("「%1」が長すぎて保存できません（%2 バイト超過）").arg(kTextNames[slot]).arg(-left));
+                                QStringLiteral("「%1」が長すぎて保存できません（%2 バイト超過）").arg(kTextLabels[slot]).arg(-left));
     return true;
   }
   return false;
@@ -326,18 +266,16 @@ bool TForm1::ConfirmSaveSummary(SaveSummary& summary) {
   return true;
 }
 
-// The file holds `saved` now: it is what the next save starts from.
-void TForm1::FinishSave(const QString& path, const orba::QuestImage& saved) {
+// The document holds the saved file now: the window names it, and a text
+// the file holds otherwise than typed (a character cp932 lacks) shows as saved.
+void TForm1::FinishSave(const QString& path) {
   savePath = path;
-  questImage = saved;
   UpdateTitleBar(savePath);
-  // The image now holds the saved texts: they are what a later save keeps.
-  const auto offsets = orba::TextOffsets(questModel);
   for (int slot = 0; slot < orba::kTextCount; ++slot) {
-    if (questModel.textRoom[slot] > 0) questModel.loadedTexts[slot] = orba::DecodeQuestText(questImage, offsets[slot]);
-    shownTexts[slot] = ControlText(slot);
+    const QString saved = FromCp932(document.texts()[slot]);
+    if (ToCp932(ControlText(slot)) != document.texts()[slot]) SetControlText(slot, saved);
+    typedTexts[slot].clear();
   }
-  TakeSavedBaseline();
   RememberQuestFile(savePath);
   ShowTextRooms();
 }
@@ -345,30 +283,18 @@ void TForm1::FinishSave(const QString& path, const orba::QuestImage& saved) {
 // ---------------------------------------------------------------------------
 // Bytes left beside the text controls
 
-void TForm1::ConnectTextRooms() {
-  connect(ui->QuestNameEdit, &QLineEdit::textChanged, this, [this] { ShowTextRoom(orba::kQuestNameText); });
-  connect(ui->MainMonsterEdit, &QLineEdit::textChanged, this, [this] { ShowTextRoom(orba::kMainMonstersText); });
-  connect(ui->SeikouJokenMemo, &QPlainTextEdit::textChanged, this, [this] { ShowTextRoom(orba::kSuccessConditionText); });
-  connect(ui->ShippaiJokenMemo, &QPlainTextEdit::textChanged, this, [this] { ShowTextRoom(orba::kFailureConditionText); });
-  connect(ui->IraiNaiyouMemo, &QPlainTextEdit::textChanged, this, [this] { ShowTextRoom(orba::kRequestText); });
-  connect(ui->IrainushiMemo, &QPlainTextEdit::textChanged, this, [this] { ShowTextRoom(orba::kClientText); });
-}
-
 void TForm1::ShowTextRooms() {
   for (int slot = 0; slot < orba::kTextCount; ++slot) ShowTextRoom(slot);
 }
 
 void TForm1::ShowTextRoom(int slot) {
   QLabel* label = TextRoomLabel(slot);
-  if (!questLoaded) {
+  if (!document.isOpen()) {
     label->clear();
     return;
   }
-  const auto room = static_cast<std::size_t>(std::max(questModel.textRoom[slot], 0));
-  const QString text = ControlText(slot);
-  // A text left as loaded keeps its bytes as read.
-  const std::string display = text == shownTexts[slot] ? questModel.loadedTexts[slot] : ToCp932(text);
-  ShowRoom(label, static_cast<std::ptrdiff_t>(orba::TextBytesLeft(display, room)), room);
+  const auto room = static_cast<std::size_t>(std::max(document.textRooms()[slot], 0));
+  ShowRoom(label, static_cast<std::ptrdiff_t>(orba::TextBytesLeft(document.texts()[slot], room)), room);
 }
 
 QLabel* TForm1::TextRoomLabel(int slot) const {

@@ -2,9 +2,17 @@
 //
 // A user action is one event a control reports (a click, a pick, a text
 // change, a number edit losing the focus) with every handler it cascades
-// into. When it ends, its change to the quest, if any, is one undo step. The
-// six text controls have no handler: their change becomes a step when the
-// focus leaves them, or when the next action starts.
+// into. When it ends, its change to the quest, if any, is one undo step.
+//
+// The history is Qt's QUndoStack of steps that hold the document's edits
+// before and after (QuestEdits). Snapshots rather than field changes: a
+// quest is a few kilobytes, one action may change many fields (a map area
+// moves every row of its block), and restoring a snapshot cannot disagree
+// with the document. The stack, not a history in the core, because merging
+// is a question of the view: consecutive changes of one control (each key
+// typed into an edit or a text) are one step until the focus leaves the
+// control or another control changes, which only the window can tell. The
+// tool has no undo.
 
 #include <QAction>
 #include <QKeyEvent>
@@ -12,15 +20,19 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QUndoCommand>
 #include <exception>
+#include <utility>
 
 #include "editor/DialogSeam.h"
+#include "editor/TextConversion.h"
 #include "editor/Unit1.h"
 #include "ui_Unit1.h"
 
 namespace {
 
-const QString kFailureCaption = QStringLiteral("ERROR");
+constexpr int kUndoSteps = 300;  // the oldest steps are dropped beyond this
+
 const QString kFailureText = QStringLiteral("操作を完了できませんでした：%1\nクエストは操作の前の状態に戻しました。");
 
 bool IsKey(const QKeyEvent* key, QKeyCombination combination) { return key->keyCombination() == combination; }
@@ -57,6 +69,40 @@ void ForgetEditUndo(QObject* edit) {
   }
 }
 
+// One undo step: the quest's edits before and after it. A step of a
+// control (id >= 0) takes in the next step of the same control made in the
+// same typing run; a step that ends where it began is dropped.
+class EditStep : public QUndoCommand {
+ public:
+  EditStep(TForm1* window, orba::QuestEdits before, orba::QuestEdits after, int control, int run)
+      : window_(window), before_(std::move(before)), after_(std::move(after)), control_(control), run_(run) {}
+
+  int id() const override { return control_; }
+
+  bool mergeWith(const QUndoCommand* other) override {
+    const auto* next = static_cast<const EditStep*>(other);
+    if (next->run_ != run_) return false;
+    after_ = next->after_;
+    setObsolete(after_ == before_);
+    return true;
+  }
+
+  void undo() override { window_->RestoreEdits(before_); }
+
+  // QUndoStack::push runs redo() at once: the step is already done then.
+  void redo() override {
+    if (!std::exchange(done_, false)) window_->RestoreEdits(after_);
+  }
+
+ private:
+  TForm1* window_;
+  orba::QuestEdits before_;
+  orba::QuestEdits after_;
+  int control_;
+  int run_;
+  bool done_ = true;
+};
+
 }  // namespace
 
 void TForm1::SetUpShortcuts() {
@@ -68,37 +114,22 @@ void TForm1::SetUpShortcuts() {
     connect(action, &QAction::triggered, this, slot);
     return action;
   };
-  addShortcut({QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { RunUserAction(&TForm1::UndoQuestChange, false); });
+  addShortcut({QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { RunUserAction(&TForm1::UndoQuestChange); });
   addShortcut({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
-              [this] { RunUserAction(&TForm1::RedoQuestChange, false); });
+              [this] { RunUserAction(&TForm1::RedoQuestChange); });
   addShortcut({QKeySequence(Qt::CTRL | Qt::Key_O)}, [this] { ui->OpenQuestButton->click(); });
-  addShortcut({QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { RunUserAction(&TForm1::QuickSaveQuest, true); });
+  addShortcut({QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { RunUserAction(&TForm1::QuickSaveQuest); });
   addShortcut({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, [this] { ui->SaveQuestButton->click(); });
 
   for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->installEventFilter(this);
   for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>()) memo->installEventFilter(this);
-  history.reset(CurrentQuestState());
-
-  // The title marks a text being typed at once, before its step is made.
-  for (QLineEdit* edit : {ui->QuestNameEdit, ui->MainMonsterEdit})
-    connect(edit, &QLineEdit::textEdited, this, [this] {
-      if (actionDepth == 0) UpdateModifiedMark();
-    });
-  for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>())
-    connect(memo, &QPlainTextEdit::textChanged, this, [this, memo] {
-      if (actionDepth == 0 && memo->hasFocus()) UpdateModifiedMark();
-    });
+  undoSteps.setUndoLimit(kUndoSteps);
+  document.AddListener([this](orba::QuestDocument::Event event) {
+    if (event != orba::QuestDocument::Event::Edited) ++unrecorded;
+  });
 }
 
-QuestState TForm1::CurrentQuestState() const {
-  QuestState state{questModel, {}};
-  // The texts the image holds follow the file, not the user's steps.
-  state.model.loadedTexts = {};
-  for (int slot = 0; slot < orba::kTextCount; ++slot) state.texts[slot] = ControlText(slot);
-  return state;
-}
-
-void TForm1::RunUserAction(Handler handler, bool isStep) {
+void TForm1::RunUserAction(Handler handler, const QObject* control) {
   if (actionDepth > 0) {
     // Part of the action already running, which answers for a failure.
     try {
@@ -108,9 +139,8 @@ void TForm1::RunUserAction(Handler handler, bool isStep) {
     }
     return;
   }
-  RecordUndoStep();  // a text edited and not yet left is a step of its own
-  const QuestState before = CurrentQuestState();
-  const orba::QuestImage imageBefore = questImage;
+  const orba::QuestEdits before = document.edits();
+  const int unrecordedBefore = unrecorded;
   const QString titleBefore = windowTitle();
   ++actionDepth;
   try {
@@ -128,49 +158,53 @@ void TForm1::RunUserAction(Handler handler, bool isStep) {
     } catch (...) {
     }
     ++actionDepth;
-    questImage = imageBefore;
-    RestoreQuestState(before);
+    RestoreEdits(before);
     setWindowTitle(titleBefore);
     --actionDepth;
-    history.absorb(CurrentQuestState());
     UpdateModifiedMark();
-    Dialogs::instance().critical(this, kFailureCaption, kFailureText.arg(reason));
+    Dialogs::instance().critical(this, kErrorCaption, kFailureText.arg(reason));
     return;
   }
-  if (isStep) {
-    history.record(CurrentQuestState());
-  } else {
-    history.absorb(CurrentQuestState());
-  }
+  // An open starts the history afresh, a save moves the baseline, not the
+  // edits, and an undo or redo moves in the history.
+  if (unrecorded == unrecordedBefore) PushUndoStep(before, control);
   UpdateModifiedMark();
 }
 
-void TForm1::RecordUndoStep() {
-  if (actionDepth == 0 && history.record(CurrentQuestState())) UpdateModifiedMark();
+int TForm1::ControlId(const QObject* control) {
+  if (!control) return -1;  // a step of its own: a pick, a click, a command
+  return controlIds.try_emplace(control, static_cast<int>(controlIds.size())).first->second;
+}
+
+void TForm1::PushUndoStep(const orba::QuestEdits& before, const QObject* control) {
+  if (document.edits() == before) return;
+  undoSteps.push(new EditStep(this, before, document.edits(), ControlId(control), typingRun));
 }
 
 void TForm1::UndoQuestChange() {
-  if (history.canUndo()) RestoreQuestState(history.undo());
+  ++unrecorded;
+  if (undoSteps.canUndo()) undoSteps.undo();
 }
 
 void TForm1::RedoQuestChange() {
-  if (history.canRedo()) RestoreQuestState(history.redo());
+  ++unrecorded;
+  if (undoSteps.canRedo()) undoSteps.redo();
 }
 
-// Shows `state` on every page; the reward group and the grids' current rows
-// stay where they are.
-void TForm1::RestoreQuestState(const QuestState& state) {
-  const orba::QuestTexts loadedTexts = questModel.loadedTexts;
-  questModel = state.model;
-  questModel.loadedTexts = loadedTexts;
-  for (int slot = 0; slot < orba::kTextCount; ++slot)
-    if (ControlText(slot) != state.texts[slot]) SetControlText(slot, state.texts[slot]);
+void TForm1::RestoreEdits(const orba::QuestEdits& edits) {
+  const QLineEdit* typing = std::exchange(typingEdit, nullptr);
+  document.SetEdits(edits);
+  for (int slot = 0; slot < orba::kTextCount; ++slot) {
+    const QString text = FromCp932(document.texts()[slot]);
+    if (ControlText(slot) != text) SetControlText(slot, text);
+  }
   RefreshBasicValues();
   ShowEventType();
   RefreshRewardGrid();
   RefreshSupplyGrid();
   RefreshBossMonsterGrid();
   RefreshMonsterGrid();
+  typingEdit = typing;
 }
 
 // Runs after every user action and step: the title and the views follow.
@@ -179,9 +213,42 @@ void TForm1::UpdateModifiedMark() {
   RefreshViews();
 }
 
+// ---------------------------------------------------------------------------
+// The six texts
+
+void TForm1::ConnectTexts() {
+  const auto connectLine = [this](QLineEdit* edit, int slot) {
+    connect(edit, &QLineEdit::textEdited, this, [this, slot] { StoreControlText(slot); });
+  };
+  const auto connectMemo = [this](QPlainTextEdit* memo, int slot) {
+    connect(memo, &QPlainTextEdit::textChanged, this, [this, slot] {
+      if (!fillingText) StoreControlText(slot);
+    });
+  };
+  connectLine(ui->QuestNameEdit, orba::kQuestNameText);
+  connectLine(ui->MainMonsterEdit, orba::kMainMonstersText);
+  connectMemo(ui->SeikouJokenMemo, orba::kSuccessConditionText);
+  connectMemo(ui->ShippaiJokenMemo, orba::kFailureConditionText);
+  connectMemo(ui->IraiNaiyouMemo, orba::kRequestText);
+  connectMemo(ui->IrainushiMemo, orba::kClientText);
+}
+
+// What the user typed is the document's text at once, so that no save reads
+// a control; the typing of one text is one undo step.
+void TForm1::StoreControlText(int slot) {
+  if (!document.isOpen()) return;
+  const orba::QuestEdits before = document.edits();
+  typedTexts[slot] = ControlText(slot);
+  document.SetText(slot, ToCp932(typedTexts[slot]));
+  ShowTextRoom(slot);
+  if (actionDepth > 0) return;  // the running action makes the step
+  PushUndoStep(before, TextRoomLabel(slot));
+  UpdateModifiedMark();
+}
+
 // Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y in an edit undo its own typing first and
-// otherwise reach the quest's history; a text control the focus leaves has
-// made its step.
+// otherwise reach the quest's history; an edit the focus leaves ends its
+// typing run, and a row editor's edit shows its field's value again.
 bool TForm1::FilterUndoEvent(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::ShortcutOverride: {
@@ -202,17 +269,19 @@ bool TForm1::FilterUndoEvent(QObject* watched, QEvent* event) {
       if (EditCanUndo(watched, redo)) {
         EditUndo(watched, redo);
       } else {
-        RunUserAction(redo ? &TForm1::RedoQuestChange : &TForm1::UndoQuestChange, false);
+        RunUserAction(redo ? &TForm1::RedoQuestChange : &TForm1::UndoQuestChange);
       }
       return true;
     }
     case QEvent::FocusIn:
       ForgetEditUndo(watched);
       return false;
-    case QEvent::FocusOut:
-      if (qobject_cast<QPlainTextEdit*>(watched) || watched == ui->QuestNameEdit || watched == ui->MainMonsterEdit)
-        RecordUndoStep();
+    case QEvent::FocusOut: {
+      if (qobject_cast<QLineEdit*>(watched) || qobject_cast<QPlainTextEdit*>(watched)) ++typingRun;
+      const auto refresh = rowEditorRefresh.find(watched);
+      if (refresh != rowEditorRefresh.end() && document.isOpen()) (this->*refresh->second)();
       return false;
+    }
     default:
       return false;
   }

@@ -61,12 +61,13 @@ void TForm1::SetUpViews() {
 
   // A row selected in a grid, or clicked again, highlights its mark.
   const auto highlightLarge = [this](int row) {
-    if (mapWindow && row >= 0 && row < questModel.largeMonsters.spawnCount)
+    if (mapWindow && row >= 0 && row < document.model().largeMonsters.spawnCount)
       mapWindow->HighlightPlacement({PlacementRef::kLargeMonsters, row});
   };
   const auto highlightSmall = [this](int row) {
-    if (!mapWindow || row < 0 || row >= std::min(questModel.smallRowTotal, kMonsterGridRows)) return;
-    mapWindow->HighlightPlacement({orba::AreaOfFlatRow(questModel, row), orba::RowOfFlatRow(questModel, row)});
+    const orba::QuestModel& quest = document.model();
+    if (!mapWindow || row < 0 || row >= std::min(quest.smallRowTotal, kMonsterGridRows)) return;
+    mapWindow->HighlightPlacement({orba::AreaOfFlatRow(quest, row), orba::RowOfFlatRow(quest, row)});
   };
   connect(ui->BossMonsterGrid, &QTableWidget::currentCellChanged, this, highlightLarge);
   connect(ui->BossMonsterGrid, &QTableWidget::cellClicked, this, highlightLarge);
@@ -83,10 +84,10 @@ void TForm1::CreateViews() {
   problemWindow = new ProblemListWindow(this);
   // Undo and redo work from the two windows as from the main window.
   for (QWidget* window : {static_cast<QWidget*>(mapWindow), static_cast<QWidget*>(problemWindow)}) {
-    AddShortcut(window, this, QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { RunUserAction(&TForm1::UndoQuestChange, false); });
+    AddShortcut(window, this, QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { RunUserAction(&TForm1::UndoQuestChange); });
     AddShortcut(window, this, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-                [this] { RunUserAction(&TForm1::RedoQuestChange, false); });
-    AddShortcut(window, this, QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { RunUserAction(&TForm1::RedoQuestChange, false); });
+                [this] { RunUserAction(&TForm1::RedoQuestChange); });
+    AddShortcut(window, this, QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { RunUserAction(&TForm1::RedoQuestChange); });
   }
 
   connect(mapWindow, &PlacementMapWindow::placementSelected, this, [this](PlacementRef ref) {
@@ -99,7 +100,7 @@ void TForm1::CreateViews() {
 void TForm1::ShowPlacementMap() {
   CreateViews();
   const bool first = !mapWindow->isVisible();
-  mapWindow->ShowQuest(questModel);
+  mapWindow->ShowQuest(document.model());
   mapWindow->show();
   mapWindow->raise();
   mapWindow->activateWindow();
@@ -115,33 +116,34 @@ void TForm1::ShowProblemList() {
 }
 
 std::vector<orba::QuestProblem> TForm1::CurrentProblems() const {
-  if (!questLoaded) return {};
-  return orba::ListQuestProblems(questImage, questModel, ControlTexts());
+  if (!document.isOpen()) return {};
+  return orba::ListQuestProblems(document.image(), document.model(), document.texts());
 }
 
 void TForm1::RefreshViews() {
-  if (mapWindow && mapWindow->isVisible()) mapWindow->ShowQuest(questModel);
+  if (mapWindow && mapWindow->isVisible()) mapWindow->ShowQuest(document.model());
   if (problemWindow && problemWindow->isVisible()) problemWindow->ShowProblems(CurrentProblems());
 }
 
 // The grid row of a placement becomes the current one, on the monster page.
 void TForm1::SelectPlacementRow(PlacementRef ref) {
+  const orba::QuestModel& quest = document.model();
   ui->PageControl1->setCurrentWidget(ui->TabSheet3);
   if (ref.area == PlacementRef::kLargeMonsters) {
-    if (ref.row < questModel.largeMonsters.spawnCount) GoToCell(ui->BossMonsterGrid, ref.row, -1);
+    if (ref.row < quest.largeMonsters.spawnCount) GoToCell(ui->BossMonsterGrid, ref.row, -1);
     return;
   }
   int flatRow = ref.row;
-  for (int k = 0; k < ref.area; ++k) flatRow += questModel.areaBlocks[k].spawnCount;
-  if (flatRow < std::min(questModel.smallRowTotal, kMonsterGridRows)) GoToCell(ui->MonsterGrid, flatRow, -1);
+  for (int k = 0; k < ref.area; ++k) flatRow += quest.areaBlocks[k].spawnCount;
+  if (flatRow < std::min(quest.smallRowTotal, kMonsterGridRows)) GoToCell(ui->MonsterGrid, flatRow, -1);
 }
 
 // A mark dragged or moved with the arrow keys: its row is selected and the
-// new X and Y are put into the row editor's edits, as if typed, all in one
+// new X and Y are stored and shown in the row editor's edits, all in one
 // user action and so one undo step.
 void TForm1::MovePlacement(PlacementRef ref, qint32 x, qint32 y) {
   pendingMove = {ref, x, y};
-  RunUserAction(&TForm1::MovePendingPlacement, true);
+  RunUserAction(&TForm1::MovePendingPlacement);
 }
 
 void TForm1::MovePendingPlacement() {
@@ -150,8 +152,10 @@ void TForm1::MovePendingPlacement() {
   const bool large = move.ref.area == PlacementRef::kLargeMonsters;
   const bool selected = large ? SelectedBossPlacement() != nullptr : SelectedAreaPlacement() != nullptr;
   if (!selected) return;  // a row the grid does not show
-  SetEditText(large ? ui->BossMonsterXEdit : ui->MonsterXEdit2, NumberText(move.x));
-  SetEditText(large ? ui->BossMonsterYEdit : ui->MonsterYEdit2, NumberText(move.y));
+  const std::string row = large ? SelectedBossPath() : SelectedAreaSpawnPath();
+  SetQuestField(row + "x", move.x);
+  SetQuestField(row + "y", move.y);
+  large ? RefreshBossMonsterGrid() : RefreshMonsterGrid();
 }
 
 // The control or grid row of a problem's field.
@@ -187,7 +191,7 @@ void TForm1::GoToField(const QString& path) {
   } else if (list == QLatin1String("rewards")) {
     ui->PageControl1->setCurrentWidget(ui->TabSheet2);
     ui->HousyuSentakuCombo->setCurrentIndex(index);
-    RunUserAction(&TForm1::HousyuSentakuComboChange, false);
+    RunUserAction(&TForm1::HousyuSentakuComboChange);
     GoToCell(ui->HousyuGrid, m.captured(3).isEmpty() ? 0 : m.captured(3).toInt(),
              ColumnOf(field, {{"itemId", 1}, {"count", 2}, {"probability", 3}}));
   } else if (list == QLatin1String("largeMonsters")) {
@@ -216,7 +220,8 @@ void TForm1::TellEmptySlot() {
 // The change summary's lines for the problems a save brings in or clears,
 // against the quest as last opened or saved.
 QStringList TForm1::ProblemChangeLines() const {
-  const std::vector<orba::QuestProblem> before = orba::ListQuestProblems(questImage, baselineModel, baselineTexts);
+  const std::vector<orba::QuestProblem> before =
+      orba::ListQuestProblems(document.image(), document.loaded(), document.loaded().loadedTexts);
   const std::vector<orba::QuestProblem> after = CurrentProblems();
   QStringList lines;
   for (const orba::QuestProblem& problem : orba::ProblemsAdded(before, after))

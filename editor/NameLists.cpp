@@ -27,7 +27,7 @@ QStringList RefusalLines(const orba::CatalogueStatus& status) {
 void LoadNameLists(QWidget* parent, orba::NameLanguage language) {
   const orba::CatalogueStatus status = orba::LoadCatalogues({.language = language});
   if (status.refusals.empty()) return;
-  Dialogs::instance().warning(parent, QStringLiteral("ORBA_QUEST"),
+  Dialogs::instance().warning(parent, kQuestCaption,
                               QStringLiteral("次の名前リストは使えないため、組み込みのリストを使います。\n\n") +
                                   RefusalLines(status).join('\n'));
 }

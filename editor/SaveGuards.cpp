@@ -57,18 +57,18 @@ bool ConfirmFileKind(QWidget* parent, const QString& path, int slot, QuestFileUs
   const std::optional<QString> mismatch = FileKindMismatch(QuestFileSize(path), slot, use);
   if (!mismatch) return true;
   const QString text = *mismatch + QStringLiteral("\n\n") + path + QStringLiteral("\n\n続行しますか？");
-  return Dialogs::instance().confirm(parent, QStringLiteral("ORBA_QUEST"), text, QStringLiteral("続行"));
+  return Dialogs::instance().confirm(parent, kQuestCaption, text, QStringLiteral("続行"));
 }
 
 void ReportOpenFailure(QWidget* parent, const QString& path, const orba::FileError& error) {
   if (error.code == orba::ErrorCode::FileInUse) {
-    Dialogs::instance().warning(parent, QStringLiteral("ERROR"),
+    Dialogs::instance().warning(parent, kErrorCaption,
                                 QStringLiteral("ファイルは他のプログラムが使用中です。しばらくしてからもう一度お試しください。\n%1")
                                     .arg(path));
     return;
   }
   // The layout's message, and under it the file and the system's reason.
-  Dialogs::instance().warning(parent, QStringLiteral("ERROR"),
+  Dialogs::instance().warning(parent, kErrorCaption,
                               QStringLiteral("ファイルがオープン出来ません\n") +
                                   (error.code == orba::ErrorCode::None ? path : ErrorText(error)));
 }

@@ -22,6 +22,7 @@
 #include <QTextLayout>
 #include <QTextDocument>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "catalogue/Catalogue.h"
@@ -51,15 +52,9 @@ namespace {
 constexpr int kNumberEditChars = 9;       // characters a number edit's text is read from
 constexpr std::size_t kTitleNameBytes = 127;  // cp932 bytes of the name shown in the title bar
 
-const QString kErrorCaption = QStringLiteral("ERROR");
 const QString kOpenFailureText = QStringLiteral("ファイルがオープン出来ません");
 const QString kReadFailureText = QStringLiteral("ファイルが読み込めません");
 const QString kUnsavedQuestion = QStringLiteral("変更が保存されていません。保存しますか？");
-
-// The labels of the six texts, by text slot.
-const std::array<QString, orba::kTextCount> kTextLabels = {
-    QStringLiteral("クエスト名"), QStringLiteral("成功条件"),       QStringLiteral("失敗条件"),
-    QStringLiteral("依頼内容"),   QStringLiteral("主なモンスター"), QStringLiteral("依頼主")};
 
 struct GridShape {
   QStringList headers;
@@ -253,8 +248,6 @@ void UseCompactStyle() {
   QApplication::setStyle(new CompactStyle(QStyleFactory::create(QApplication::style()->name())));
 }
 
-std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
@@ -273,7 +266,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
   FillCatalogueSelectors();
   connectHandlers();
   SetUpShortcuts();
-  ConnectTextRooms();
+  ConnectTexts();
   SetUpDrops();
   SetUpRecentFiles();
   SetUpViews();
@@ -333,35 +326,35 @@ void TForm1::connectHandlers() {
 
   connectGridClick(ui->ShikyuGrid, &TForm1::ShikyuGridClick, &TForm1::ShikyuGridDblClick);
   connectAction(ui->ShikyuCombo, &QComboBox::activated, &TForm1::ShikyuComboChange);
-  connectAction(ui->ShikyuKosuEdit, &QLineEdit::textChanged, &TForm1::ShikyuKosuEditChange);
+  connectTyping(ui->ShikyuKosuEdit, &TForm1::ShikyuKosuEditChange, &TForm1::RefreshSupplyGrid);
   connectAction(ui->SearchShikyuItemButton, &QPushButton::clicked, &TForm1::SearchShikyuItemButtonClick);
 
-  connectAction(ui->HousyuSentakuCombo, &QComboBox::activated, &TForm1::HousyuSentakuComboChange, false);
+  connectAction(ui->HousyuSentakuCombo, &QComboBox::activated, &TForm1::HousyuSentakuComboChange);
   connectGridClick(ui->HousyuGrid, &TForm1::HousyuGridClick, &TForm1::HousyuGridDblClick);
   connectAction(ui->HousyuCombo, &QComboBox::activated, &TForm1::HousyuComboChange);
-  connectAction(ui->HousyuKosuEdit, &QLineEdit::textChanged, &TForm1::HousyuKosuEditChange);
-  connectAction(ui->HousyuKakuritsuEdit, &QLineEdit::textChanged, &TForm1::HousyuKakuritsuEditChange);
+  connectTyping(ui->HousyuKosuEdit, &TForm1::HousyuKosuEditChange, &TForm1::RefreshRewardGrid);
+  connectTyping(ui->HousyuKakuritsuEdit, &TForm1::HousyuKakuritsuEditChange, &TForm1::RefreshRewardGrid);
   connectAction(ui->SearchHousyuItemButton, &QPushButton::clicked, &TForm1::SearchHousyuItemButtonClick);
 
   connectGridClick(ui->BossMonsterGrid, &TForm1::BossMonsterGridClick, &TForm1::BossMonsterGridDblClick);
   connectAction(ui->BossMonsterCombo, &QComboBox::activated, &TForm1::BossMonsterComboChange);
-  connectAction(ui->BossMonsterSuEdit, &QLineEdit::textChanged, &TForm1::BossMonsterSuEditChange);
+  connectTyping(ui->BossMonsterSuEdit, &TForm1::BossMonsterSuEditChange, &TForm1::RefreshBossMonsterGrid);
   connectAction(ui->BossMapCombo, &QComboBox::activated, &TForm1::BossMapComboChange);
-  connectAction(ui->BossMonsterXEdit, &QLineEdit::textChanged, &TForm1::BossMonsterXEditChange);
-  connectAction(ui->BossMonsterYEdit, &QLineEdit::textChanged, &TForm1::BossMonsterYEditChange);
-  connectAction(ui->BossMonsterZEdit, &QLineEdit::textChanged, &TForm1::BossMonsterZEditChange);
-  connectAction(ui->BossMonsterAEdit, &QLineEdit::textChanged, &TForm1::BossMonsterAEditChange);
-  connectAction(ui->BossMonsterSpecialEdit, &QLineEdit::textChanged, &TForm1::BossMonsterSpecialEditChange);
+  connectTyping(ui->BossMonsterXEdit, &TForm1::BossMonsterXEditChange, &TForm1::RefreshBossMonsterGrid);
+  connectTyping(ui->BossMonsterYEdit, &TForm1::BossMonsterYEditChange, &TForm1::RefreshBossMonsterGrid);
+  connectTyping(ui->BossMonsterZEdit, &TForm1::BossMonsterZEditChange, &TForm1::RefreshBossMonsterGrid);
+  connectTyping(ui->BossMonsterAEdit, &TForm1::BossMonsterAEditChange, &TForm1::RefreshBossMonsterGrid);
+  connectTyping(ui->BossMonsterSpecialEdit, &TForm1::BossMonsterSpecialEditChange, &TForm1::RefreshBossMonsterGrid);
 
   connectGridClick(ui->MonsterGrid, &TForm1::MonsterGridClick, &TForm1::MonsterGridDblClick);
   connectAction(ui->MonsterCombo2, &QComboBox::activated, &TForm1::MonsterCombo2Change);
-  connectAction(ui->MonsterSuEdit2, &QLineEdit::textChanged, &TForm1::MonsterSuEdit2Change);
+  connectTyping(ui->MonsterSuEdit2, &TForm1::MonsterSuEdit2Change, &TForm1::RefreshMonsterGrid);
   connectAction(ui->MapCombo, &QComboBox::activated, &TForm1::MapComboChange);
-  connectAction(ui->MonsterXEdit2, &QLineEdit::textChanged, &TForm1::MonsterXEdit2Change);
-  connectAction(ui->MonsterYEdit2, &QLineEdit::textChanged, &TForm1::MonsterYEdit2Change);
-  connectAction(ui->MonsterZEdit2, &QLineEdit::textChanged, &TForm1::MonsterZEdit2Change);
-  connectAction(ui->MonsterAEdit2, &QLineEdit::textChanged, &TForm1::MonsterAEdit2Change);
-  connectAction(ui->MonsterSpecialEdit, &QLineEdit::textChanged, &TForm1::MonsterSpecialEditChange);
+  connectTyping(ui->MonsterXEdit2, &TForm1::MonsterXEdit2Change, &TForm1::RefreshMonsterGrid);
+  connectTyping(ui->MonsterYEdit2, &TForm1::MonsterYEdit2Change, &TForm1::RefreshMonsterGrid);
+  connectTyping(ui->MonsterZEdit2, &TForm1::MonsterZEdit2Change, &TForm1::RefreshMonsterGrid);
+  connectTyping(ui->MonsterAEdit2, &TForm1::MonsterAEdit2Change, &TForm1::RefreshMonsterGrid);
+  connectTyping(ui->MonsterSpecialEdit, &TForm1::MonsterSpecialEditChange, &TForm1::RefreshMonsterGrid);
 }
 
 void TForm1::connectGridClick(QTableWidget* grid, Handler click, Handler doubleClick) {
@@ -369,13 +362,13 @@ void TForm1::connectGridClick(QTableWidget* grid, Handler click, Handler doubleC
   connect(grid, &QTableWidget::currentCellChanged, this, [this, grid, click](int row, int, int previousRow, int) {
     if (row == previousRow) return;
     rowMovedByPress = grid;
-    RunUserAction(click, false);
+    RunUserAction(click);
   });
   connect(grid, &QTableWidget::cellClicked, this, [this, grid, click](int, int) {
-    if (rowMovedByPress != grid) RunUserAction(click, false);
+    if (rowMovedByPress != grid) RunUserAction(click);
   });
   connect(grid, &QTableWidget::cellDoubleClicked, this, [this, doubleClick](int, int) {
-    RunUserAction(doubleClick, false);
+    RunUserAction(doubleClick);
     // The value typed next replaces the old one.
     if (auto* edit = qobject_cast<QLineEdit*>(focusWidget())) edit->selectAll();
   });
@@ -391,7 +384,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (FilterUndoEvent(watched, event) || FilterDropEvent(watched, event)) return true;
   if (event->type() == QEvent::FocusOut) {
     for (const auto& [edit, exit] : numberEdits)
-      if (watched == edit) RunUserAction(exit, true);
+      if (watched == edit) RunUserAction(exit);
   } else if (IgnoredGridMouseEvent(watched, event)) {
     return true;
   } else if (event->type() == QEvent::MouseButtonPress) {
@@ -404,46 +397,28 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------------------
 // Commands
 
-std::size_t TForm1::SelectedSlotOffset() const {
-  if (ui->BINRadio1->isChecked()) return orba::kSlotOffsets[1];
-  if (ui->BINRadio2->isChecked()) return orba::kSlotOffsets[2];
-  if (ui->BINRadio3->isChecked()) return orba::kSlotOffsets[3];
-  return orba::kSlotOffsets[0];
-}
-
 void TForm1::OpenQuestButtonClick() {
   CommitPendingNumberEdit();
   if (!ConfirmDiscardChanges()) return;
-  const QString path = ChooseOpenPath(ui->QueRadio->isChecked());
+  const QString path = ChooseOpenPath(SelectedSlot() == 0);
   if (path.isEmpty()) return;
   if (!ConfirmFileKind(this, path, SelectedSlot(), QuestFileUse::Open)) return;
   openPath = path;
 
+  // A failed open or read keeps the quest shown now.
   orba::FileError error;
-  orba::QuestFileHandle file = orba::OpenQuestFileForReading(LocalPath(openPath), error, kLockWaitSeconds);
-  if (!file) {
-    ReportOpenFailure(this, openPath, error);
+  if (!document.Open({LocalPath(openPath), SelectedSlot()}, error, kLockWaitSeconds)) {
+    if (error.code == orba::ErrorCode::FileRead) {
+      Dialogs::instance().warning(this, kErrorCaption, kReadFailureText);
+    } else {
+      ReportOpenFailure(this, openPath, error);
+    }
     return;
   }
-  const orba::FileStamp openedStamp = orba::StampOf(*file);
-  // Read into a buffer of its own: a failed read keeps the quest shown now.
-  orba::QuestImage read{};
-  if (!orba::ReadQuestImage(*file, SelectedSlotOffset(), read, error)) {
-    Dialogs::instance().warning(this, kErrorCaption, kReadFailureText);
-    return;
-  }
-  file.reset();
-
-  orba::PrepareForLoad(questModel, questImage);
-  questImage = read;
-  orba::DecodeQuestImage(questImage, questModel);
-  questLoaded = true;
   RefreshAllPages();
   UpdateTitleBar(openPath);
-  TakeSavedBaseline();
   RememberQuestFile(openPath);
-  fileStamps[openPath] = openedStamp;
-  history.reset(CurrentQuestState());
+  undoSteps.clear();
   ++openCount;
   TellEmptySlot();
 }
@@ -453,7 +428,7 @@ void TForm1::SaveQuestButtonClick() { SaveQuest(); }
 bool TForm1::SaveQuest() {
   CommitPendingNumberEdit();
   if (ReportTextTooLong()) return false;
-  const QString path = ChooseSavePath(ui->QueRadio->isChecked());
+  const QString path = ChooseSavePath(SelectedSlot() == 0);
   if (path.isEmpty()) return false;
   return SaveQuestTo(path);
 }
@@ -475,7 +450,7 @@ void TForm1::CommitPendingNumberEdit() {
 // yet); the caller goes on only when it saved.
 bool TForm1::ConfirmDiscardChanges() {
   if (!HasUnsavedChanges()) return true;
-  switch (Dialogs::instance().askUnsavedChanges(this, QStringLiteral("ORBA_QUEST"), kUnsavedQuestion)) {
+  switch (Dialogs::instance().askUnsavedChanges(this, kQuestCaption, kUnsavedQuestion)) {
     case UnsavedChoice::Save: return SaveToLastQuestFile();
     case UnsavedChoice::Discard: return true;
     case UnsavedChoice::Cancel: break;
@@ -485,26 +460,11 @@ bool TForm1::ConfirmDiscardChanges() {
 
 // Shows which text does not fit its room; true when one does not.
 bool TForm1::ReportTextTooLong() {
-  const auto error = orba::CheckQuestTexts(questModel, ControlTexts());
+  const auto error = document.CheckTexts();
   if (!error) return ReportTextOverControlLimit();
   Dialogs::instance().warning(this, kErrorCaption,
                               ErrorText(*error, kTextLabels[orba::fields::TextSlotOfPath(error->path)]));
   return true;
-}
-
-void TForm1::TakeSavedBaseline() {
-  baselineModel = questModel;
-  baselineTexts = questModel.loadedTexts;
-}
-
-bool TForm1::HasUnsavedChanges() const {
-  if (!questLoaded) return false;
-  // A text that cannot be saved yet is an unsaved change too, and so is an
-  // edit that changes no byte (a value the block cannot hold, or a field
-  // covered by an overlapping section): the summary warns about those.
-  const orba::QuestTexts texts = ControlTexts();
-  return orba::QuestEditsChangeBytes(questImage, baselineModel, baselineTexts, questModel, texts) ||
-         !orba::DescribeQuestChanges(baselineModel, baselineTexts, questModel, texts).empty();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -551,6 +511,7 @@ QString TForm1::ControlText(int slot) const {
 }
 
 void TForm1::SetControlText(int slot, const QString& text) {
+  fillingText = true;
   switch (slot) {
     case orba::kQuestNameText: SetLineText(ui->QuestNameEdit, text); break;
     case orba::kSuccessConditionText: SetMemoText(ui->SeikouJokenMemo, ToMemoText(text)); break;
@@ -559,57 +520,79 @@ void TForm1::SetControlText(int slot, const QString& text) {
     case orba::kMainMonstersText: SetLineText(ui->MainMonsterEdit, text); break;
     case orba::kClientText: SetMemoText(ui->IrainushiMemo, ToMemoText(text)); break;
   }
-}
-
-orba::QuestTexts TForm1::ControlTexts() const {
-  orba::QuestTexts texts;
-  for (int slot = 0; slot < orba::kTextCount; ++slot) {
-    const QString text = ControlText(slot);
-    texts[slot] = text == shownTexts[slot] ? questModel.loadedTexts[slot] : ToCp932(text);
-  }
-  return texts;
+  fillingText = false;
+  typedTexts[slot].clear();
 }
 
 void TForm1::RefreshBasicData() {
   // The texts in the order the page has always filled them.
   for (int slot : {orba::kQuestNameText, orba::kSuccessConditionText, orba::kFailureConditionText,
                    orba::kClientText, orba::kRequestText, orba::kMainMonstersText}) {
-    SetControlText(slot, FromCp932(questModel.loadedTexts[slot]));
-    shownTexts[slot] = ControlText(slot);
+    SetControlText(slot, FromCp932(document.texts()[slot]));
   }
   RefreshBasicValues();
 }
 
 void TForm1::RefreshBasicValues() {
-  ui->GPointEdit->setText(NumberText(questModel.gPoint));
-  ui->TimeEdit->setText(NumberText(questModel.timeLimit));
-  ui->KeiyakuEdit->setText(NumberText(questModel.contractFee));
-  ui->HousyuEdit->setText(NumberText(questModel.rewardMoney));
-  ui->BassokuEdit->setText(NumberText(questModel.penaltyFee));
-  ui->QuestNumEdit->setText(NumberText(questModel.questNumber));
-  ShowPosition(ui->PlaceCombo, questModel.place - 1);
-  ShowPosition(ui->StarCombo, questModel.starLevel - 1);
-  ShowPosition(ui->TokusyuCombo, questModel.specialCondition);
+  const orba::QuestModel& quest = document.model();
+  ui->GPointEdit->setText(NumberText(quest.gPoint));
+  ui->TimeEdit->setText(NumberText(quest.timeLimit));
+  ui->KeiyakuEdit->setText(NumberText(quest.contractFee));
+  ui->HousyuEdit->setText(NumberText(quest.rewardMoney));
+  ui->BassokuEdit->setText(NumberText(quest.penaltyFee));
+  ui->QuestNumEdit->setText(NumberText(quest.questNumber));
+  ShowPosition(ui->PlaceCombo, quest.place - 1);
+  ShowPosition(ui->StarCombo, quest.starLevel - 1);
+  ShowPosition(ui->TokusyuCombo, quest.specialCondition);
   ShowTextRooms();
 }
 
-void TForm1::ShowEventType() { ui->EventTypeCombo->setCurrentIndex(orba::EventTypePosition(questModel.eventType)); }
+void TForm1::ShowEventType() {
+  ui->EventTypeCombo->setCurrentIndex(orba::EventTypePosition(document.model().eventType));
+}
 
 // ---------------------------------------------------------------------------
 // Basic-data page
 
-void TForm1::StoreBasicNumber(QLineEdit* edit, std::int32_t& field) { field = ParseLeadingInt(edit->text(), kNumberEditChars); }
-
-void TForm1::QuestNumEditExit() { StoreBasicNumber(ui->QuestNumEdit, questModel.questNumber); }
-void TForm1::KeiyakuEditExit() { StoreBasicNumber(ui->KeiyakuEdit, questModel.contractFee); }
-void TForm1::HousyuEditExit() { StoreBasicNumber(ui->HousyuEdit, questModel.rewardMoney); }
-void TForm1::BassokuEditExit() { StoreBasicNumber(ui->BassokuEdit, questModel.penaltyFee); }
-void TForm1::GPointEditExit() { StoreBasicNumber(ui->GPointEdit, questModel.gPoint); }
-void TForm1::TimeEditExit() { StoreBasicNumber(ui->TimeEdit, questModel.timeLimit); }
-
-void TForm1::StarComboChange() { questModel.starLevel = static_cast<std::uint8_t>(ui->StarCombo->currentIndex() + 1); }
-void TForm1::PlaceComboChange() { questModel.place = static_cast<std::uint8_t>(ui->PlaceCombo->currentIndex() + 1); }
-void TForm1::TokusyuComboChange() {
-  questModel.specialCondition = static_cast<std::uint8_t>(ui->TokusyuCombo->currentIndex());
+bool TForm1::SetQuestField(const std::string& path, std::int64_t value) {
+  // As the layout does, a value the block cannot hold is taken; the summary
+  // before a save warns about it. A row the quest does not hold takes nothing.
+  return document.SetField(path, value, orba::StoredValueRule::Keep).refusal == orba::FieldRefusal::None;
 }
-void TForm1::EventTypeComboChange() { questModel.eventType = orba::EventTypeCode(ui->EventTypeCombo->currentIndex()); }
+
+// An edit still showing its field's value leaves the field alone: reading
+// the text back could change it.
+void TForm1::StoreBasicNumber(QLineEdit* edit, const char* path) {
+  if (edit->text() == NumberText(document.Field(path).value_or(0))) return;
+  SetQuestField(path, ParseLeadingInt(edit->text(), kNumberEditChars));
+}
+
+void TForm1::QuestNumEditExit() { StoreBasicNumber(ui->QuestNumEdit, "questNumber"); }
+void TForm1::KeiyakuEditExit() { StoreBasicNumber(ui->KeiyakuEdit, "contractFee"); }
+void TForm1::HousyuEditExit() { StoreBasicNumber(ui->HousyuEdit, "rewardMoney"); }
+void TForm1::BassokuEditExit() { StoreBasicNumber(ui->BassokuEdit, "penaltyFee"); }
+void TForm1::GPointEditExit() { StoreBasicNumber(ui->GPointEdit, "gPoint"); }
+void TForm1::TimeEditExit() { StoreBasicNumber(ui->TimeEdit, "timeLimit"); }
+
+void TForm1::StarComboChange() { SetQuestField("starLevel", static_cast<std::uint8_t>(ui->StarCombo->currentIndex() + 1)); }
+void TForm1::PlaceComboChange() { SetQuestField("place", static_cast<std::uint8_t>(ui->PlaceCombo->currentIndex() + 1)); }
+void TForm1::TokusyuComboChange() {
+  SetQuestField("specialCondition", static_cast<std::uint8_t>(ui->TokusyuCombo->currentIndex()));
+}
+void TForm1::EventTypeComboChange() { SetQuestField("eventType", orba::EventTypeCode(ui->EventTypeCombo->currentIndex())); }
+
+// ---------------------------------------------------------------------------
+// Row editors: the edit being typed in keeps its text
+
+void TForm1::connectTyping(QLineEdit* edit, Handler handler, Handler refresh) {
+  rowEditorRefresh[edit] = refresh;
+  connect(edit, &QLineEdit::textEdited, this, [this, edit, handler] {
+    const QLineEdit* outer = std::exchange(typingEdit, edit);
+    RunUserAction(handler, edit);
+    typingEdit = outer;
+  });
+}
+
+void TForm1::ShowEditText(QLineEdit* edit, const QString& text) {
+  if (edit != typingEdit) SetEditText(edit, text);
+}

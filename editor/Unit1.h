@@ -1,13 +1,18 @@
 #pragma once
-// The main window: three pages over one QuestImage and one QuestModel.
+// The main window: three pages, views of one QuestDocument. Every handler
+// changes the quest through the document and refreshes the controls it
+// touched from it; no save reads a control.
 //
 // Grids: the header row of every grid is the table's horizontal header, so
 // data row r (1 = the first data row) is table row r - 1. Columns are as in
 // the layout: in ShikyuGrid and HousyuGrid column 0 holds the row numbers.
 //
 // Events (see connectHandlers):
-// - an edit's ...Change handler runs on every text change, also when code sets
-//   a different text (QLineEdit::textChanged);
+// - an edit's ...Change handler runs when the user changes its text
+//   (QLineEdit::textEdited), never when code sets it: the layout's limits
+//   apply to the user's input, and a refresh shows the model's value as it is;
+// - a refresh never rewrites the edit the user is typing in ("-" stays "-");
+//   the edit shows the model's value again when the focus leaves it;
 // - a combo's ...Change handler runs only when the user picks an entry
 //   (QComboBox::activated), never when code sets the index;
 // - a grid's ...Click handler runs when the current row changes (mouse,
@@ -19,6 +24,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QUndoStack>
 #include <QWidget>
 #include <array>
 #include <cstddef>
@@ -29,9 +35,8 @@
 #include <utility>
 
 #include "codec/QuestProblems.h"
+#include "document/QuestDocument.h"
 #include "editor/PlacementMap.h"
-#include "editor/UndoHistory.h"
-#include "storage/QuestFile.h"
 #include "quest/QuestImage.h"
 #include "quest/QuestModel.h"
 
@@ -75,8 +80,10 @@ class TForm1 : public QWidget {
   // The form's controls, by their object names (public for tests).
   Ui::TForm1* ui;
 
-  orba::QuestModel& model() { return questModel; }
-  orba::QuestImage& image() { return questImage; }
+  // The quest the pages show and edit.
+  orba::QuestDocument& questDocument() { return document; }
+  const orba::QuestModel& model() const { return document.model(); }
+  const orba::QuestImage& image() const { return document.image(); }
   const QString& openedPath() const { return openPath; }
   const QString& savedPath() const { return savePath; }
 
@@ -90,22 +97,21 @@ class TForm1 : public QWidget {
   void RefreshBossMonsterGrid();
   void RefreshMonsterGrid();
 
-  // The quest's offset in the file for the selected radio button.
-  std::size_t SelectedSlotOffset() const;
-  // The six texts to encode, by text slot: a control still showing what the
-  // last refresh (or save) put there gives the loaded text unchanged.
-  orba::QuestTexts ControlTexts() const;
-  // True when saving now would write other bytes than saving right after the
-  // last open or save would have.
-  bool HasUnsavedChanges() const;
+  // The radio button selected: 0 = QUE file, 1 to 3 = the save-data slot.
+  int SelectedSlot() const;
+  // Anything edited since the last open or save.
+  bool HasUnsavedChanges() const { return document.HasUnsavedChanges(); }
 
   // Opens `path` as the open command does, the slot (0 = QUE file) selected
   // first (Form1Drop.cpp).
   void OpenQuestFromOutside(const QString& path, int slot);
 
-  // The quest's undo history (Form1Undo.cpp).
-  const UndoHistory& undoHistory() const { return history; }
-  QuestState CurrentQuestState() const;
+  // The quest's undo history (Form1Undo.cpp): one step per user action,
+  // consecutive changes of one control merged.
+  const QUndoStack& undoStack() const { return undoSteps; }
+  // Shows `edits` on every page as the quest's edits (an undo or redo step);
+  // the reward group and the grids' current rows stay where they are.
+  void RestoreEdits(const orba::QuestEdits& edits);
 
   // 「配置図」 (Ctrl+M) and 「問題点」 (Ctrl+P), windows beside this one
   // (Form1Views.cpp); nullptr until first shown.
@@ -203,21 +209,29 @@ class TForm1 : public QWidget {
   void connectNumberExit(QLineEdit* edit, Handler exit);
   // Connects a user's event to its handler through RunUserAction.
   template <typename Sender, typename Signal>
-  void connectAction(Sender* sender, Signal signal, Handler handler, bool isStep = true) {
-    connect(sender, signal, this, [this, handler, isStep] { RunUserAction(handler, isStep); });
+  void connectAction(Sender* sender, Signal signal, Handler handler) {
+    connect(sender, signal, this, [this, handler] { RunUserAction(handler); });
   }
+  // A row editor's edit: its handler runs while the user types, and the
+  // refresh it makes leaves the edit alone; consecutive changes are one step.
+  // `refresh` shows the edit's field again once the focus leaves it.
+  void connectTyping(QLineEdit* edit, Handler handler, Handler refresh);
 
   // User actions and their undo steps (Form1Undo.cpp). One action runs its
   // handler and every handler it cascades into; afterwards its change, if
-  // any, is one undo step (isStep) or belongs to the step before it (moving
-  // a grid's current row stores only what the row already shows). A failure
-  // inside puts the quest back as it was before the action and says why.
-  void RunUserAction(Handler handler, bool isStep);
+  // any, is one undo step. The steps of one control (`control`, from
+  // ControlId) merge until the focus leaves it or another control changes.
+  // A failure inside puts the quest back as it was before the action and
+  // says why.
+  void RunUserAction(Handler handler, const QObject* control = nullptr);
   void SetUpShortcuts();
-  void RecordUndoStep();
-  void RestoreQuestState(const QuestState& state);
+  void PushUndoStep(const orba::QuestEdits& before, const QObject* control);
   void UpdateModifiedMark();
   bool FilterUndoEvent(QObject* watched, QEvent* event);
+  int ControlId(const QObject* control);
+  // The six text controls: what the user types is the document's text.
+  void ConnectTexts();
+  void StoreControlText(int slot);
   void SetUpDrops();
   // Form1Window.cpp: the window placed on the screen, its contents in a
   // scroll area where the screen is smaller; the grids' mouse rules.
@@ -229,11 +243,9 @@ class TForm1 : public QWidget {
   void CommitPendingNumberEdit();
   bool ConfirmDiscardChanges();
   bool ReportTextTooLong();
-  void TakeSavedBaseline();
-  QString DialogStartPath(bool queSelected) const;
-  QString ChooseOpenPath(bool queSelected);
-  QString ChooseSavePath(bool queSelected);
-  int SelectedSlot() const;  // 0 = QUE file, 1 to 3 = the save-data slot
+  QString DialogStartPath(bool wholeFile) const;
+  QString ChooseOpenPath(bool wholeFile);
+  QString ChooseSavePath(bool wholeFile);
   void SelectSlot(int slot);
   void RememberQuestFile(const QString& path);
   // A quick save's save: to the file and slot last opened or saved, or
@@ -244,22 +256,26 @@ class TForm1 : public QWidget {
   QMenu* RecentFilesMenu();
   static QString RecentQuestText(int index, const RecentQuest& quest);
   void UpdateTitleBar(const QString& path);
-  void StoreBasicNumber(QLineEdit* edit, std::int32_t& field);
+  void StoreBasicNumber(QLineEdit* edit, const char* path);
+  // Sets a field the user changed; the layout's conversion has been applied.
+  // False when the quest has no such field (a row beyond its list).
+  bool SetQuestField(const std::string& path, std::int64_t value);
+  // Sets an edit's text from the model, unless the user is typing in it.
+  void ShowEditText(QLineEdit* edit, const QString& text);
+  void ShowCellsInEdits(const QTableWidget* grid, int row, const std::array<QLineEdit*, 6>& edits);
 
   // Text controls by text slot.
   QString ControlText(int slot) const;
   void SetControlText(int slot, const QString& text);
 
   // Saving (Form1Save.cpp).
-  QStringList SaveWarnings(int slot, qint64 size) const;
-  QStringList SaveChanges(const std::optional<orba::QuestImage>& current, const orba::SaveDescription& description) const;
+  QStringList SaveWarnings(const orba::SavePlan& plan) const;
+  QStringList SaveChanges(const orba::SavePlan& plan) const;
   bool ConfirmSaveSummary(SaveSummary& summary);
-  void FinishSave(const QString& path, const orba::QuestImage& saved);
+  void FinishSave(const QString& path);
 
   bool ReportTextOverControlLimit();
-  struct SaveTarget;
-  bool ConfirmChangedOnDisk(const QString& path, SaveTarget& target);
-  bool WriteQuest(const QString& path, const orba::QuestImage& encoded, SaveTarget& target);
+  bool WriteQuest(const QString& path, const orba::SavePlan& plan);
   QString BackupNote(const QString& path, bool exists) const;
 
   // The map and the problem list (Form1Views.cpp).
@@ -274,25 +290,19 @@ class TForm1 : public QWidget {
   QStringList ProblemChangeLines() const;
 
   // The bytes left beside each text control (Form1Save.cpp).
-  void ConnectTextRooms();
   void ShowTextRooms();
   void ShowTextRoom(int slot);
   QLabel* TextRoomLabel(int slot) const;
 
-  orba::QuestImage questImage{};
-  orba::QuestModel questModel{};
+  orba::QuestDocument document;
   QString openPath;
   QString savePath;
-
-  // The model and texts as they stood right after the last open or save,
-  // and what the text controls showed then.
-  orba::QuestModel baselineModel{};
-  orba::QuestTexts baselineTexts{};
-  std::array<QString, orba::kTextCount> shownTexts;
-  bool questLoaded = false;
-  // Each file as this window last read or wrote it (by the path as given),
-  // to tell a change another program made since.
-  std::map<QString, orba::FileStamp> fileStamps;
+  // Each text as the user typed it, while it is the document's text: the
+  // characters cp932 lacks, which the document holds as "?", are warned
+  // about before a save.
+  std::array<QString, orba::kTextCount> typedTexts;
+  // Set while code fills a text control, so that its change is not the user's.
+  bool fillingText = false;
   // The backup made of each file in this session (by its canonical path).
   std::map<QString, QString> sessionBackups;
 
@@ -304,7 +314,15 @@ class TForm1 : public QWidget {
     qint32 y = 0;
   } pendingMove;
 
-  UndoHistory history;
+  QUndoStack undoSteps;
+  std::map<const QObject*, int> controlIds;
+  // Steps of one control merge while this stays the same: it moves on when
+  // the focus leaves an edit.
+  int typingRun = 0;
+  int unrecorded = 0;  // opens, saves, undos and redos: changes that make no step
+  // The edit whose text the user is changing while its handler runs.
+  const QLineEdit* typingEdit = nullptr;
+  std::map<const QObject*, Handler> rowEditorRefresh;
   int actionDepth = 0;              // user actions running, nested ones included
   std::exception_ptr actionFailure;  // of a nested action, for the outermost one
   // Set by a quick save for the one save it runs: the file to write without a dialog.
@@ -329,7 +347,13 @@ class TForm1 : public QWidget {
   std::array<QLineEdit*, 6> BossEdits() const;
   std::array<QLineEdit*, 6> MonsterEdits() const;
   // The placement of the grid's selected row; nullptr when it holds none.
-  orba::SpawnRow* SelectedBossPlacement();
-  orba::SpawnRow* SelectedAreaPlacement();
-  orba::MonsterBlock* SelectedAreaBlock();
+  const orba::SpawnRow* SelectedBossPlacement() const;
+  const orba::SpawnRow* SelectedAreaPlacement() const;
+  const orba::MonsterBlock* SelectedAreaBlock() const;
+  // The field paths of the selected placement ("largeMonsters[2].", "areas[1].spawns[0].").
+  std::string SelectedBossPath() const;
+  std::string SelectedAreaPath() const;
+  std::string SelectedAreaSpawnPath() const;
+  void StoreBossNumber(QLineEdit* edit, const char* key);
+  void StoreAreaNumber(QLineEdit* edit, const char* key);
 };

@@ -48,7 +48,7 @@ class Application : public QApplication {
     QMetaObject::invokeMethod(
         this,
         [this, what] {
-          Dialogs::instance().critical(activeWindow(), QStringLiteral("ERROR"),
+          Dialogs::instance().critical(activeWindow(), kErrorCaption,
                                        QStringLiteral("予期しないエラーが発生しました：%1").arg(what));
           reportPending = false;
         },
@@ -122,7 +122,7 @@ void EndAtOnceUnlessClipboardOwned(int code) {
 
 void ShowFailure(const QString& what) {
   std::fprintf(stderr, "orba2_quest: %s\n", what.toLocal8Bit().constData());
-  if (qApp) Dialogs::instance().critical(nullptr, QStringLiteral("ORBA_QUEST"), what);
+  if (qApp) Dialogs::instance().critical(nullptr, kQuestCaption, what);
 }
 
 QStringList Arguments(int argc, char* argv[]) {

@@ -301,8 +301,11 @@ void ItemPagesTest::supplyTypingCount() {
   open(ItemQuest());
   ClickCell(ui->ShikyuGrid, 2);
   Type(ui->ShikyuKosuEdit, keys);
-  QCOMPARE(ui->ShikyuKosuEdit->text(), shown);
+  // The grid shows the stored value at once; the edit keeps what was typed
+  // ("-" stays "-") until the focus leaves it.
   QCOMPARE(Cell(ui->ShikyuGrid, 2, 2), shown);
+  ui->ShikyuGrid->setFocus();
+  QCOMPARE(ui->ShikyuKosuEdit->text(), shown);
   expected.supplyRows[1].count = stored;
   QCOMPARE(form->model(), expected);
   saveAndCompare();
@@ -462,23 +465,18 @@ void ItemPagesTest::supplySearchOnLastGridRowStaysThere() {
   ClickCell(ui->ShikyuGrid, 30);
   open(ItemQuest());
   QCOMPARE(ui->ShikyuGrid->currentRow() + 1, 30);
+  // The quest has no row 30: a pick or a count there changes nothing, and
+  // the row shows as empty again.
   Pick(ui->ShikyuCombo, 9);
-  // The refresh that the count runs writes the row's empty cell back, which
-  // stores 0 again; the item stays and enables the search.
+  QCOMPARE(ui->ShikyuCombo->currentIndex(), -1);
+  QCOMPARE(Cell(ui->ShikyuGrid, 30, 1), QString());
+  QVERIFY(!ui->SearchShikyuItemButton->isEnabled());
   Type(ui->ShikyuKosuEdit, "4");
+  ui->ShikyuGrid->setFocus();
   QCOMPARE(ui->ShikyuKosuEdit->text(), QString());
-  QVERIFY(ui->SearchShikyuItemButton->isEnabled());
-
-  answerSearches(ui->ShikyuGrid, {60}, false);
-  QTest::mouseClick(ui->SearchShikyuItemButton, Qt::LeftButton);
-  ProcessPostedEvents();
-  QCOMPARE(searches.size(), std::size_t{1});
-  QVERIFY(searches[0].continuousEnabled);
-  QCOMPARE(ui->ShikyuGrid->currentRow() + 1, 30);
-  // The row beyond the list is never written.
-  expected.supplyRows[29] = {60, 0};
+  QCOMPARE(Cell(ui->ShikyuGrid, 30, 2), QString());
   QCOMPARE(form->model(), expected);
-  saveAndCompare();
+  QVERIFY(!form->HasUnsavedChanges());
 }
 
 // ---- Reward lists ---------------------------------------------------------
@@ -506,15 +504,25 @@ void ItemPagesTest::rewardGridShowsGroup() {
   QCOMPARE(form->model(), expected);
 }
 
+// A stored probability above the layout's 100 shows and stays as the file
+// holds it; the limit applies to what the user types.
 void ItemPagesTest::rewardProbabilityLimitedOnceCurrent() {
   open(ItemQuest());
   QCOMPARE(Cell(ui->HousyuGrid, 3, 3), QString("150"));
   QCOMPARE(form->model().rewardRows[0][2].probability, 150);
   ClickCell(ui->HousyuGrid, 3);
-  QCOMPARE(Cell(ui->HousyuGrid, 3, 3), QString("100"));
-  QCOMPARE(ui->HousyuKakuritsuEdit->text(), QString("100"));
+  QCOMPARE(Cell(ui->HousyuGrid, 3, 3), QString("150"));
+  QCOMPARE(ui->HousyuKakuritsuEdit->text(), QString("150"));
   // The count of 200 is longer than two typed characters, and stays whole.
   QCOMPARE(ui->HousyuKosuEdit->text(), QString("200"));
+  QCOMPARE(form->model(), expected);
+  QVERIFY(!form->HasUnsavedChanges());
+  saveAndCompare();
+
+  Type(ui->HousyuKakuritsuEdit, "250");
+  QCOMPARE(Cell(ui->HousyuGrid, 3, 3), QString("100"));
+  ui->HousyuGrid->setFocus();
+  QCOMPARE(ui->HousyuKakuritsuEdit->text(), QString("100"));
   expected.rewardRows[0][2].probability = 100;
   QCOMPARE(form->model(), expected);
   saveAndCompare();
@@ -526,9 +534,8 @@ void ItemPagesTest::rewardClickSelectsRowEditor() {
                                         ui->SearchHousyuItemButton};
   ClickCell(ui->HousyuGrid, 6);
   for (QWidget* w : editor) QVERIFY(!w->isEnabled());
-  // Emptying the edits stores 0 into row 6 and refreshes, which shows that
-  // row's item 0 ("－") before the editor is disabled.
-  QCOMPARE(ui->HousyuCombo->currentIndex(), 0);
+  // A row beyond the list shows nothing and stores nothing.
+  QCOMPARE(ui->HousyuCombo->currentIndex(), -1);
   QCOMPARE(ui->HousyuKosuEdit->text(), QString());
   QCOMPARE(ui->HousyuKakuritsuEdit->text(), QString());
 
@@ -604,8 +611,9 @@ void ItemPagesTest::rewardTyping() {
   ClickCell(ui->HousyuGrid, 3);
   QLineEdit* edit = probability ? ui->HousyuKakuritsuEdit : ui->HousyuKosuEdit;
   Type(edit, keys);
-  QCOMPARE(edit->text(), shown);
   QCOMPARE(Cell(ui->HousyuGrid, 3, probability ? 3 : 2), shown);
+  ui->HousyuGrid->setFocus();
+  QCOMPARE(edit->text(), shown);
   orba::RewardRow& row = expected.rewardRows[2][2];
   if (probability)
     row.probability = stored;
@@ -645,9 +653,8 @@ void ItemPagesTest::rewardSearchOk() {
   QCOMPARE(searches[0].searchText, ItemText(11));
   QCOMPARE(ui->HousyuGrid->currentRow() + 1, 3);
   QCOMPARE(Cell(ui->HousyuGrid, 2, 1), ItemText(77));
-  // Row 3 became current through the move: its 150 is limited.
+  // Row 3 became current through the move: its 150 stays as stored.
   expected.rewardRows[0][1].itemId = 77;
-  expected.rewardRows[0][2].probability = 100;
   QCOMPARE(form->model(), expected);
   saveAndCompare();
 }
@@ -700,7 +707,8 @@ void ItemPagesTest::rewardSearchOnLastGridRowStaysThere() {
   QCOMPARE(searches.size(), std::size_t{1});
   QVERIFY(searches[0].continuousEnabled);
   QCOMPARE(ui->HousyuGrid->currentRow() + 1, 15);
-  expected.rewardRows[0][14].itemId = 60;  // beyond the group's rows: never written
+  // Beyond the group's rows: nothing is taken, and the row stays empty.
+  QCOMPARE(Cell(ui->HousyuGrid, 15, 1), QString());
   QCOMPARE(form->model(), expected);
   saveAndCompare();
 }

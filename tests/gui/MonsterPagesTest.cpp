@@ -388,8 +388,11 @@ void MonsterPagesTest::typedNumbersAreStoredAndShownCanonically() {
       Paste(edit, c.pasted);
 
     const QString what = name + " <- " + (c.pasted.isEmpty() ? c.keys : c.pasted);
-    QVERIFY2(edit->text() == c.shown, qPrintable(what + ": shows " + edit->text()));
+    // The grid shows the stored value at once; the edit keeps what was
+    // typed until the focus leaves it.
     QVERIFY2(Cell(grid, c.row, columnOf(name)) == c.shown, qPrintable(what));
+    grid->setFocus();
+    QVERIFY2(edit->text() == c.shown, qPrintable(what + ": shows " + edit->text()));
     orba::QuestModel expected = Decoded(w.opened);
     c.expect(expected);
     QVERIFY2(w.form.model() == expected, qPrintable(what));

@@ -115,7 +115,7 @@ class PlacementMapTest : public QObject, EditorWindowFixture {
 
   void aDragStoresXAndYAsOneUndoStep() {
     showArea(1);
-    const std::size_t steps = form->undoHistory().undoCount();
+    const int steps = form->undoStack().index();
     const QPointF before = map->MarkOf(kSecondInArea3)->pos();
     const QPoint by(40, -25);
     const QPointF moved = map->view()->mapToScene(pointOf(kSecondInArea3) + by) -
@@ -131,7 +131,7 @@ class PlacementMapTest : public QObject, EditorWindowFixture {
     QCOMPARE(form->ui->MonsterXEdit2->text(), QString::number(x));
     QCOMPARE(form->ui->MonsterYEdit2->text(), QString::number(y));
     QCOMPARE(map->MarkOf(kSecondInArea3)->pos(), QPointF(x, y));
-    QCOMPARE(form->undoHistory().undoCount(), steps + 1);
+    QCOMPARE(form->undoStack().index(), steps + 1);
 
     // The summary lists the move; キャンセル writes nothing.
     dialogs->changeSummary = [](ChangeSummaryDialog&) { return int(QDialog::Rejected); };
@@ -151,7 +151,7 @@ class PlacementMapTest : public QObject, EditorWindowFixture {
   void arrowKeysMoveTheSelectedMark() {
     showArea(1);
     QTest::mouseClick(map->view()->viewport(), Qt::LeftButton, {}, pointOf(kFirstInArea3));
-    const std::size_t steps = form->undoHistory().undoCount();
+    const int steps = form->undoStack().index();
     const double unitsPerPixel = 1 / map->view()->transform().m11();
     const qint32 step = qint32(std::max(1.0, std::round(unitsPerPixel)));
     map->view()->setFocus();
@@ -159,7 +159,7 @@ class PlacementMapTest : public QObject, EditorWindowFixture {
     QCOMPARE(form->model().areaBlocks[0].rows[0].x, 400 + step);
     QTest::keyClick(map->view(), Qt::Key_Up);
     QCOMPARE(form->model().areaBlocks[0].rows[0].y, 200 - step);
-    QCOMPARE(form->undoHistory().undoCount(), steps + 2);
+    QCOMPARE(form->undoStack().index(), steps + 2);
     QVERIFY(map->MarkOf(kFirstInArea3)->isSelected());
   }
 

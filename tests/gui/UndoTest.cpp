@@ -14,7 +14,6 @@
 #include "FakeDialogs.h"
 #include "editor/AppFont.h"
 #include "editor/ORBA_TOOL.h"
-#include "editor/UndoHistory.h"
 #include "editor/Unit1.h"
 #include "ui_Unit1.h"
 #include "util/QuestBuilder.h"
@@ -49,7 +48,7 @@ class UndoTest : public QObject, EditorWindowFixture {
     questPath = dir->filePath("a.que");
     QVERIFY(WriteAll(questPath, Bytes(quest)));
     open(questPath);
-    QCOMPARE(form->undoHistory().undoCount(), std::size_t(0));
+    QCOMPARE(form->undoStack().index(), (0));
   }
 
   void cleanup() { StopEditor(); }
@@ -75,7 +74,20 @@ class UndoTest : public QObject, EditorWindowFixture {
     QTest::newRow("monster coordinate typed") << Change([](TForm1& f) {
       f.ui->PageControl1->setCurrentIndex(2);
       ClickCell(f.ui->BossMonsterGrid, 2, 3);
-      TypeOver(f.ui->BossMonsterXEdit, "12");  // two key presses: two steps
+      TypeOver(f.ui->BossMonsterXEdit, "123456");  // one typed value: one step
+    }) << 1;
+    QTest::newRow("monster coordinate typed, left, typed again") << Change([](TForm1& f) {
+      f.ui->PageControl1->setCurrentIndex(2);
+      ClickCell(f.ui->BossMonsterGrid, 2, 3);
+      TypeOver(f.ui->BossMonsterXEdit, "12");
+      f.ui->BossMonsterYEdit->setFocus();
+      TypeOver(f.ui->BossMonsterXEdit, "34");
+    }) << 2;
+    QTest::newRow("two controls typed in turn") << Change([](TForm1& f) {
+      f.ui->PageControl1->setCurrentIndex(1);
+      ClickCell(f.ui->HousyuGrid, 1, 1);
+      TypeOver(f.ui->HousyuKosuEdit, "12");
+      TypeOver(f.ui->HousyuKakuritsuEdit, "34");
     }) << 2;
     QTest::newRow("memo edited and left") << Change([](TForm1& f) {
       TypeOver(f.ui->IraiNaiyouMemo, "新しい依頼");
@@ -90,22 +102,22 @@ class UndoTest : public QObject, EditorWindowFixture {
   void eachKindOfChangeIsUndoneAndRedone() {
     QFETCH(Change, change);
     QFETCH(int, steps);
-    const QuestState before = form->CurrentQuestState();
+    const orba::QuestEdits before = form->questDocument().edits();
     change(*form);
-    const QuestState after = form->CurrentQuestState();
+    const orba::QuestEdits after = form->questDocument().edits();
     QVERIFY(!(after == before));
-    QCOMPARE(form->undoHistory().undoCount(), std::size_t(steps));
+    QCOMPARE(form->undoStack().index(), (steps));
     QVERIFY(form->isWindowModified());
     QVERIFY(ShownTitle(*form).endsWith(u'*'));
 
     form->ui->OpenQuestButton->setFocus();  // no typing of its own to undo
     for (int i = 0; i < steps; ++i) Undo();
-    QVERIFY(form->CurrentQuestState() == before);
+    QVERIFY(form->questDocument().edits() == before);
     QVERIFY(!form->HasUnsavedChanges());
     QVERIFY(!form->isWindowModified());
     QVERIFY(!ShownTitle(*form).endsWith(u'*'));
     for (int i = 0; i < steps; ++i) (i % 2 ? RedoShiftZ() : Redo());
-    QVERIFY(form->CurrentQuestState() == after);
+    QVERIFY(form->questDocument().edits() == after);
     QVERIFY(form->isWindowModified());
   }
 
@@ -154,7 +166,7 @@ class UndoTest : public QObject, EditorWindowFixture {
   void itemSearchPickIsOneStep() {
     form->ui->PageControl1->setCurrentIndex(1);
     ClickCell(form->ui->ShikyuGrid, 1, 1);
-    const QuestState before = form->CurrentQuestState();
+    const orba::QuestEdits before = form->questDocument().edits();
     dialogs->itemSearch = [](QDialog& dialog) {
       dialog.show();
       auto* edit = dialog.findChild<QLineEdit*>("SearchEdit");
@@ -166,27 +178,27 @@ class UndoTest : public QObject, EditorWindowFixture {
     };
     QTest::mouseClick(form->ui->SearchShikyuItemButton, Qt::LeftButton);
     QCOMPARE(form->model().supplyRows[0].itemId, 30);
-    QCOMPARE(form->undoHistory().undoCount(), std::size_t(1));
+    QCOMPARE(form->undoStack().index(), (1));
     Undo();
-    QVERIFY(form->CurrentQuestState() == before);
+    QVERIFY(form->questDocument().edits() == before);
   }
 
-  // The probability above 100 % is stored as 100 when its row becomes
-  // current: that belongs to the open, not to a step.
-  void clampingRowClickIsNoStep() {
+  // The probability above 100 % stays as the file holds it when its row
+  // becomes current: a row click changes nothing and makes no step.
+  void rowClickIsNoStep() {
     form->ui->PageControl1->setCurrentIndex(1);
     ClickCell(form->ui->HousyuGrid, 2, 1);
-    QCOMPARE(form->model().rewardRows[0][1].probability, 100);
-    QCOMPARE(form->undoHistory().undoCount(), std::size_t(0));
-    Undo();
-    QCOMPARE(form->model().rewardRows[0][1].probability, 100);
+    QCOMPARE(form->model().rewardRows[0][1].probability, 150);
+    QCOMPARE(form->ui->HousyuKakuritsuEdit->text(), QString("150"));
+    QCOMPARE(form->undoStack().index(), (0));
+    QVERIFY(!form->HasUnsavedChanges());
   }
 
   // Typing of an edit's own is undone first; once it has none (or it just
   // got the focus) the keys reach the quest's history.
   void editUndoesItsOwnTypingFirst() {
     Pick(form->ui->StarCombo, 6);  // one quest step
-    QCOMPARE(form->undoHistory().undoCount(), std::size_t(1));
+    QCOMPARE(form->undoStack().index(), (1));
     QLineEdit* fee = form->ui->KeiyakuEdit;
     fee->setFocus();
     fee->end(false);
@@ -197,7 +209,7 @@ class UndoTest : public QObject, EditorWindowFixture {
     QCOMPARE(form->ui->StarCombo->currentIndex(), 6);  // the quest step is still there
     Undo();
     QCOMPARE(form->ui->StarCombo->currentIndex(), 2);
-    QCOMPARE(form->undoHistory().undoCount(), std::size_t(0));
+    QCOMPARE(form->undoStack().index(), (0));
 
     // A memo edited and left, focused again: nothing of its own to undo.
     QPlainTextEdit* memo = form->ui->IrainushiMemo;
@@ -216,7 +228,7 @@ class UndoTest : public QObject, EditorWindowFixture {
     save(dir->filePath("b.que"));
     QVERIFY(!form->HasUnsavedChanges());
     QVERIFY(!form->isWindowModified());
-    QCOMPARE(form->undoHistory().undoCount(), std::size_t(1));
+    QCOMPARE(form->undoStack().index(), (1));
     Undo();
     QCOMPARE(form->ui->GPointEdit->text(), QString("120"));
     QVERIFY(form->HasUnsavedChanges());
@@ -227,8 +239,8 @@ class UndoTest : public QObject, EditorWindowFixture {
     Pick(form->ui->PlaceCombo, 3);
     dialogs->unsavedChoices = {UnsavedChoice::Discard};
     open(questPath);
-    QVERIFY(!form->undoHistory().canUndo());
-    QVERIFY(!form->undoHistory().canRedo());
+    QVERIFY(!form->undoStack().canUndo());
+    QVERIFY(!form->undoStack().canRedo());
     Undo();
     QCOMPARE(form->ui->PlaceCombo->currentIndex(), 1);
   }
@@ -238,11 +250,11 @@ class UndoTest : public QObject, EditorWindowFixture {
   void failedCommandLeavesTheQuestAsItWas() {
     form->ui->PageControl1->setCurrentIndex(1);
     ClickCell(form->ui->ShikyuGrid, 2, 1);
-    const QuestState before = form->CurrentQuestState();
+    const orba::QuestEdits before = form->questDocument().edits();
     const QString title = form->windowTitle();
     TForm1* window = form.get();
     dialogs->itemSearch = [window](QDialog&) -> int {
-      window->model().supplyRows[1].itemId = 500;
+      window->questDocument().SetField("supply[1].itemId", 500);
       window->ui->QuestNameEdit->setText("途中");
       throw std::runtime_error("disk on fire");
     };
@@ -250,9 +262,9 @@ class UndoTest : public QObject, EditorWindowFixture {
     QCOMPARE(dialogs->messages.size(), std::size_t(1));
     QCOMPARE(dialogs->messages[0].kind, QString("critical"));
     QVERIFY(dialogs->messages[0].text.contains("disk on fire"));
-    QVERIFY(form->CurrentQuestState() == before);
+    QVERIFY(form->questDocument().edits() == before);
     QCOMPARE(form->windowTitle(), title);
-    QCOMPARE(form->undoHistory().undoCount(), std::size_t(0));
+    QCOMPARE(form->undoStack().index(), (0));
     QVERIFY(form->isVisible());
 
     // The window goes on working.
@@ -263,25 +275,22 @@ class UndoTest : public QObject, EditorWindowFixture {
   // A new change drops what could be redone; the oldest steps go beyond the
   // history's size, which keeps at least 200.
   void historyKeepsItsStepsInOrder() {
-    QVERIFY(UndoHistory::kMaxSteps >= 200);
-    UndoHistory history;
-    QuestState state;
-    history.reset(state);
-    const int total = static_cast<int>(UndoHistory::kMaxSteps) + 20;
-    for (int i = 1; i <= total; ++i) {
-      state.model.gPoint = i;
-      QVERIFY(history.record(state));
+    const int kept = form->undoStack().undoLimit();
+    QVERIFY(kept >= 200);
+    for (int i = 1; i <= kept + 5; ++i) {
+      TypeOver(form->ui->GPointEdit, QString::number(i));
+      form->ui->TimeEdit->setFocus();
     }
-    QVERIFY(!history.record(state));  // no change, no step
-    QCOMPARE(history.undoCount(), UndoHistory::kMaxSteps);
-    for (std::size_t i = 0; i < UndoHistory::kMaxSteps; ++i) history.undo();
-    QCOMPARE(history.present().model.gPoint, 20);
-    QVERIFY(!history.canUndo());
-    history.redo();
-    QCOMPARE(history.present().model.gPoint, 21);
-    state.model.gPoint = -1;
-    history.record(state);
-    QVERIFY(!history.canRedo());
+    QCOMPARE(form->undoStack().index(), kept);
+    form->ui->OpenQuestButton->setFocus();
+    for (int i = 0; i < kept; ++i) Undo();
+    QCOMPARE(form->model().gPoint, 5);
+    QVERIFY(!form->undoStack().canUndo());
+    Redo();
+    QCOMPARE(form->model().gPoint, 6);
+    TypeOver(form->ui->GPointEdit, "1");
+    form->ui->TimeEdit->setFocus();
+    QVERIFY(!form->undoStack().canRedo());
   }
 
  private:
