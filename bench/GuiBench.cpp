@@ -5,7 +5,13 @@
 //                     decode, RefreshAllPages), the file dialog answered
 //                     through the dialog seam;
 //   search_filter_us  one keystroke in the item search dialog, which filters
-//                     the 669 searchable names.
+//                     the 669 searchable names;
+//   map_redraw_ms     「配置図」 of the maximal quest shown again and painted
+//                     for the large monsters and each of its areas in turn,
+//                     every placement of the quest;
+//   map_drag_ms       one drag of a mark in it, ten mouse moves painted and
+//                     the release, which stores X/Y as an edit of the
+//                     quest (one undo step) and shows the quest again.
 // Prints `name: value` lines, each the median of the repetitions.
 // `orba_gui_bench --write-quest PATH` only writes the maximal quest as a QUE
 // file; `--repeat N` sets the repetitions (for a profiler).
@@ -30,6 +36,7 @@
 #include "BenchMedian.h"
 #include "catalogue/Catalogue.h"
 #include "editor/DialogSeam.h"
+#include "editor/PlacementMap.h"
 #include "editor/ORBA_TOOL.h"
 #include "editor/Unit1.h"
 #include "util/QuestBuilder.h"
@@ -142,14 +149,49 @@ bool WriteQuestFile(const QString& path) {
   return static_cast<bool>(out);
 }
 
-// grid_fill_ms and open_refresh_ms, measured in turn.
-std::vector<double> GridFillAndOpenMs(const QString& questPath) {
+// Every area of the map shown and painted at once, the large monsters first.
+void RedrawMap(TForm1& form, PlacementMapWindow& map) {
+  map.ShowQuest(form.model());
+  for (int area = PlacementRef::kLargeMonsters; area < form.model().areaCount; ++area) {
+    map.ShowArea(area);
+    map.view()->viewport()->repaint();
+  }
+}
+
+// A mark of the first area dragged 100 pixels and back on the next run.
+void DragMark(PlacementMapWindow& map, int& direction) {
+  QWidget* viewport = map.view()->viewport();
+  const QPoint from = map.MarkViewportPoint({0, 0});
+  QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+  for (int step = 1; step <= 10; ++step) {
+    QTest::mouseMove(viewport, from + QPoint(10 * step * direction, 0));
+    viewport->repaint();
+  }
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(100 * direction, 0));
+  viewport->repaint();
+  direction = -direction;
+}
+
+// grid_fill_ms, open_refresh_ms, map_redraw_ms and map_drag_ms, measured in turn.
+std::vector<double> GridOpenAndMapMs(const QString& questPath) {
   BareGrids grids;
   BenchDialogs dialogs(questPath);
   Dialogs::setInstance(&dialogs);
   TForm1 form;
   form.show();
-  const auto medians = MedianMs({{[&] { grids.Fill(); }, ProcessEvents}, {[&] { form.OpenQuestButtonClick(); }, ProcessEvents}});
+  form.OpenQuestButtonClick();
+  form.ShowPlacementMap();
+  PlacementMapWindow& map = *form.placementMap();
+  int direction = 1;
+  const auto medians = MedianMs({{[&] { grids.Fill(); }, ProcessEvents},
+                                 {[&] { form.OpenQuestButtonClick(); }, ProcessEvents},
+                                 {[&] { RedrawMap(form, map); }, ProcessEvents},
+                                 {[&] { DragMark(map, direction); },
+                                  [&] {
+                                    map.ShowArea(0);
+                                    map.FitAll();
+                                    ProcessEvents();
+                                  }}});
   Dialogs::setInstance(nullptr);
   return medians;
 }
@@ -184,9 +226,11 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "cannot write the benchmark quest\n");
     return 1;
   }
-  const auto gridAndOpen = GridFillAndOpenMs(questPath);
-  std::printf("grid_fill_ms: %.3f\n", gridAndOpen[0]);
-  std::printf("open_refresh_ms: %.3f\n", gridAndOpen[1]);
+  const auto gridOpenAndMap = GridOpenAndMapMs(questPath);
+  std::printf("grid_fill_ms: %.3f\n", gridOpenAndMap[0]);
+  std::printf("open_refresh_ms: %.3f\n", gridOpenAndMap[1]);
+  std::printf("map_redraw_ms: %.3f\n", gridOpenAndMap[2]);
+  std::printf("map_drag_ms: %.3f\n", gridOpenAndMap[3]);
   std::printf("search_filter_us: %.1f\n", SearchFilterUs());
   return 0;
 }
