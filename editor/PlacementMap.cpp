@@ -36,7 +36,7 @@ constexpr double kWheelStep = 1.2;      // zoom per wheel notch
 constexpr double kMaxPixelsPerUnit = 64;
 constexpr double kMaxScenePixels = 1e9;  // the view's scroll range is an int
 constexpr double kMinFitSize = 200;      // units: a single mark is not blown up
-constexpr double kFitMargin = 0.8;       // of the view, room for the labels
+constexpr double kFitMargin = 0.7;       // of the view, room for the labels
 constexpr int kArrowPixels = 1;          // an arrow key moves a mark this far on screen
 constexpr int kShiftArrowPixels = 10;
 
@@ -120,8 +120,11 @@ void PlacementMark::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) {
   if (pos() != pressedAt_) window_->MarkDropped(this);
 }
 
+// On the side the direction line does not take.
 QRectF PlacementMark::LabelRect() const {
-  return QRectF(QPointF(spread_.x() + kLabelGap, spread_.y() - labelSize_.height() / 2), labelSize_);
+  const bool lineToTheRight = std::cos(radians_) > 0.1;
+  const double left = lineToTheRight ? spread_.x() - kLabelGap - labelSize_.width() : spread_.x() + kLabelGap;
+  return QRectF(QPointF(left, spread_.y() - labelSize_.height() / 2), labelSize_);
 }
 
 // ---------------------------------------------------------------------------

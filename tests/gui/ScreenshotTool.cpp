@@ -1,6 +1,7 @@
 // Renders the main window's three pages, with a quest opened, to PNG files:
 // orba_screenshot OUTPUT_DIR QUEST.que. Run offscreen by scripts/screenshot
-// on the shipped sample.
+// on the shipped sample. Then 「配置図」 of the quest's first area and
+// 「問題点」 after a few edits that look wrong.
 
 #include <QApplication>
 #include <QDir>
@@ -13,8 +14,42 @@
 
 #include "FakeDialogs.h"
 #include "editor/AppFont.h"
+#include "editor/GridText.h"
+#include "editor/PlacementMap.h"
+#include "editor/ProblemList.h"
 #include "editor/Unit1.h"
 #include "ui_Unit1.h"
+
+namespace {
+
+bool SaveWindow(QWidget* window, const QDir& out, const char* name) {
+  QApplication::processEvents();
+  return window->grab().save(out.filePath(QString::fromLatin1(name)));
+}
+
+// The first area's placements with the first one selected.
+bool SaveMap(TForm1& form, const QDir& out) {
+  form.ShowPlacementMap();
+  PlacementMapWindow* map = form.placementMap();
+  map->ShowArea(0);
+  map->FitAll();
+  map->HighlightPlacement({0, 0});
+  return SaveWindow(map, out, "map.png");
+}
+
+// A supply count of 0 and a reward probability that leaves its group at 60,
+// typed as a user would.
+bool SaveProblems(TForm1& form, const QDir& out) {
+  form.ui->PageControl1->setCurrentWidget(form.ui->TabSheet2);
+  form.ui->ShikyuGrid->setCurrentCell(1, 2);
+  SetEditText(form.ui->ShikyuKosuEdit, QStringLiteral("0"));
+  form.ui->HousyuGrid->setCurrentCell(0, 3);
+  SetEditText(form.ui->HousyuKakuritsuEdit, QStringLiteral("10"));
+  form.ShowProblemList();
+  return SaveWindow(form.problemList(), out, "problems.png");
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -42,5 +77,5 @@ int main(int argc, char* argv[]) {
     QApplication::processEvents();
     if (!form.grab().save(out.filePath(QString::fromLatin1(names[page])))) return 1;
   }
-  return 0;
+  return SaveMap(form, out) && SaveProblems(form, out) ? 0 : 1;
 }
