@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "catalogue/Catalogue.h"
+#include "codec/NewRows.h"
 #include "codec/QuestChanges.h"
 #include "quest/QuestFields.h"
 #include "codec/StoredValues.h"
@@ -25,6 +26,9 @@ namespace {
 constexpr const auto& kTextKeys = fields::kTextKeys;
 constexpr const char* kSpawnsKey = fields::kSpawnsKey;
 constexpr const char* kFileKey = "file";
+constexpr const char* kSlotKey = "slot";
+// Placements of all areas the editor's small-monster grid shows.
+constexpr std::int32_t kSmallMonsterGridRows = 100;
 // Bytes a dump line starts with room for: a maximal quest takes about 32 KB.
 constexpr std::size_t kDumpLineReserve = 40 * 1024;
 
@@ -226,7 +230,7 @@ void WriteQuestMembers(CompactWriter& out, const QuestModel& model, bool withNam
 class EditApplier {
  public:
   EditApplier(const QuestImage& image, QuestModel& model, QuestTexts& texts)
-      : image_(image), model_(model), texts_(texts) {}
+      : image_(image), loaded_(model), checked_(image), model_(model), texts_(texts) {}
 
   const std::optional<EditError>& error() const { return error_; }
 
@@ -247,13 +251,15 @@ class EditApplier {
 
   bool QuestMember(const std::string& key, const Json& value) {
     if (key == "texts") return Texts(value, key);
-    if (key == "supply") return Rows(value, key, RowsRead(model_.supplyRows, model_.supplyCount), kSupplyFields);
+    if (key == "supply") return Supply(value, key);
     if (key == "rewards") return Rewards(value, key);
     if (key == "largeMonsters") {
       MonsterBlock& large = model_.largeMonsters;
-      return Rows(value, key, RowsRead(large.rows, large.spawnCount), kLargeMonsterFields);
+      const char* fixed = large.spawnListOffset == 0 ? "the quest has no large-monster section" : nullptr;
+      return Rows(value, key, large.rows, large.spawnCount, kLargeMonsterFields, {kSpawnRows, fixed});
     }
     if (key == "areas") return Areas(value, key);
+    if (key == kSlotKey) return true;  // which slot a dump line came from, not a field
     return NumberMember(model_, key, value, "", kHeaderFields);
   }
 
@@ -267,7 +273,7 @@ class EditApplier {
     if (field == fields.end()) return Fail(where, "unknown key");
     std::int64_t number = 0;
     if (!Integer(value, where, number)) return false;
-    if (auto problem = CheckStoredValue(image_, model_, where, number)) {
+    if (auto problem = CheckStoredValue(checked_, model_, where, number)) {
       return Fail(where, tool::ErrorReason(*problem));
     }
     if (const auto [min, max] = MemberRange(*field); number < min || number > max) {
@@ -341,17 +347,53 @@ class EditApplier {
     if (!value.is_array()) return Fail(path, "must be an array");
     if (value.size() != length) {
       return Fail(path, "must keep its " + std::to_string(length) + " entries (has " + std::to_string(value.size()) +
-                            "); rows cannot be added or removed");
+                            ")");
     }
     return true;
   }
 
-  template <class Row, std::size_t N>
-  bool Rows(const Json& value, const std::string& path, std::span<Row> rows,
-            const std::array<Field<Row>, N>& fields) {
-    if (!List(value, path, rows.size())) return false;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+  // How long a list may be: up to what the editor's grid shows, or, where
+  // `fixed` says why, only as long as it is.
+  struct Length {
+    int capacity;
+    const char* fixed = nullptr;
+  };
+
+  // The rows as given, added or removed at the end. A new row starts from
+  // zero and takes the values given; a row no longer held is cleared, as a
+  // read leaves it. The encoder writes the list's end mark after the last row.
+  template <class Row, std::size_t Capacity, std::size_t N>
+  bool Rows(const Json& value, const std::string& path, std::array<Row, Capacity>& rows, std::int32_t& count,
+            const std::array<Field<Row>, N>& fields, Length length) {
+    if (!value.is_array()) return Fail(path, "must be an array");
+    const std::size_t held = static_cast<std::size_t>(fields::RowsHeld(count, Capacity));
+    if (length.fixed && value.size() != held) {
+      return Fail(path, "must keep its " + std::to_string(held) + " entries (has " + std::to_string(value.size()) +
+                            "): " + length.fixed);
+    }
+    if (value.size() > static_cast<std::size_t>(length.capacity)) {
+      return Fail(path, "holds at most " + std::to_string(length.capacity) + " rows, as the editor's grid does (has " +
+                            std::to_string(value.size()) + ")");
+    }
+    for (std::size_t i = std::min(held, value.size()); i < std::max(held, value.size()); ++i) rows[i] = Row{};
+    if (value.size() != held) {
+      count = static_cast<std::int32_t>(value.size());
+      checked_ = WithNewRowsCleared(image_, loaded_, model_);
+    }
+    for (std::size_t i = 0; i < value.size(); ++i) {
       if (!Object(value[i], Indexed(path, static_cast<int>(i)), rows[i], fields)) return false;
+    }
+    return true;
+  }
+
+  // Item 0 ends the supply list: a new row must name an item.
+  bool Supply(const Json& value, const std::string& path) {
+    const int held = fields::RowsHeld(model_.supplyCount, kSupplyRows);
+    if (!Rows(value, path, model_.supplyRows, model_.supplyCount, kSupplyFields, {kSupplyRows})) return false;
+    for (int i = held; i < model_.supplyCount; ++i) {
+      if (model_.supplyRows[i].itemId == 0) {
+        return Fail(Child(Indexed(path, static_cast<int>(i)), "itemId"), "a new row needs an item other than 0, which ends the list");
+      }
     }
     return true;
   }
@@ -381,34 +423,58 @@ class EditApplier {
   bool Rewards(const Json& value, const std::string& path) {
     if (!List(value, path, kRewardGroups)) return false;
     for (int g = 0; g < kRewardGroups; ++g) {
-      auto rows = RowsRead(model_.rewardRows[g], model_.rewardCount[g]);
-      if (!Rows(value[g], Indexed(path, g), rows, kRewardFields)) return false;
+      const char* fixed = model_.rewardListOffset[g] == 0 ? "the quest's reward table has no list for this group"
+                                                          : nullptr;
+      if (!Rows(value[g], Indexed(path, g), model_.rewardRows[g], model_.rewardCount[g], kRewardFields,
+                {kRewardRows, fixed})) {
+        return false;
+      }
     }
     return true;
   }
 
+  // Areas can be removed from the end (area 0 then ends the table), not
+  // added: an area's lists would need a place of their own in the block.
   bool Areas(const Json& value, const std::string& path) {
-    auto blocks = RowsRead(model_.areaBlocks, model_.areaCount);
-    if (!List(value, path, blocks.size())) return false;
-    for (std::size_t k = 0; k < blocks.size(); ++k) {
-      if (!Area(value[k], Indexed(path, static_cast<int>(k)), blocks[k])) return false;
+    if (!value.is_array()) return Fail(path, "must be an array");
+    const std::size_t held = static_cast<std::size_t>(fields::RowsHeld(model_.areaCount, kAreaBlocks));
+    if (value.size() > held) {
+      return Fail(path, "has " + std::to_string(value.size()) + " areas, the quest " + std::to_string(held) +
+                            ": areas can be removed, not added (an area needs lists of its own in the block)");
+    }
+    for (std::size_t k = value.size(); k < held; ++k) model_.areaBlocks[k] = MonsterBlock{};
+    model_.areaCount = static_cast<std::int32_t>(value.size());
+    const std::int32_t placementsBefore = model_.smallRowTotal;
+    for (std::size_t k = 0; k < value.size(); ++k) {
+      if (!Area(value[k], Indexed(path, static_cast<int>(k)), model_.areaBlocks[k])) return false;
+    }
+    model_.smallRowTotal = 0;
+    for (std::size_t k = 0; k < value.size(); ++k) model_.smallRowTotal += model_.areaBlocks[k].spawnCount;
+    if (model_.smallRowTotal > std::max(kSmallMonsterGridRows, placementsBefore)) {
+      return Fail(path, "hold " + std::to_string(model_.smallRowTotal) + " placements; the editor's grid shows " +
+                            std::to_string(kSmallMonsterGridRows));
     }
     return true;
   }
 
   bool Area(const Json& value, const std::string& path, MonsterBlock& block) {
     if (!value.is_object()) return Fail(path, "must be an object");
+    const char* fixed = block.spawnListOffset == 0 ? "the area's placements would lie over the header" : nullptr;
     for (const auto& [key, member] : value.items()) {
       if (IsNameKey(key, kAreaFields)) continue;
-      bool ok = key == kSpawnsKey
-                    ? Rows(member, Child(path, key), RowsRead(block.rows, block.spawnCount), kSmallMonsterFields)
-                    : NumberMember(block, key, member, path, kAreaFields);
+      bool ok = key == kSpawnsKey ? Rows(member, Child(path, key), block.rows, block.spawnCount, kSmallMonsterFields,
+                                         {kSpawnRows, fixed})
+                                  : NumberMember(block, key, member, path, kAreaFields);
       if (!ok) return false;
     }
     return Names(value, path, block, kAreaFields);
   }
 
   const QuestImage& image_;
+  const QuestModel loaded_;
+  // The block values are checked against: `image_` with the entries of the
+  // rows added so far cleared, as the save writes them.
+  QuestImage checked_;
   QuestModel& model_;
   QuestTexts& texts_;
   std::optional<EditError> error_;
@@ -451,6 +517,15 @@ std::string WithoutExceptionId(const std::string& what) {
   return what.rfind("[json.exception.", 0) == 0 && end != std::string::npos ? what.substr(end + 2) : what;
 }
 
+// A malformed pointer gives the whole document's, which no operation here takes.
+Json::json_pointer PointerOrEmpty(const std::string& text) {
+  try {
+    return Json::json_pointer(text);
+  } catch (const Json::exception&) {
+    return Json::json_pointer();
+  }
+}
+
 // Applies one operation to `document`; the error names it by its position.
 std::optional<EditError> PatchOperation(const Json& operation, std::size_t index, Json& document) {
   std::string where = "operation " + std::to_string(index);
@@ -460,9 +535,16 @@ std::optional<EditError> PatchOperation(const Json& operation, std::size_t index
   if (!op.is_string()) return EditError{where, "needs an \"op\" that is a string"};
   if (!path.is_string()) return EditError{where, "needs a \"path\" that is a string"};
   where += " (" + op.get<std::string>() + " " + path.get<std::string>() + ")";
-  if (op != "replace" && op != "test") {
-    return EditError{where, "only replace and test are accepted: every field is already in the quest, and lists "
-                            "keep their length"};
+  if (op != "replace" && op != "test" && op != "add" && op != "remove") {
+    return EditError{where, "only add, remove, replace and test are accepted"};
+  }
+  // Every field is in every quest: what comes and goes is a row of a list.
+  if (op == "remove") {
+    const Json::json_pointer pointer = PointerOrEmpty(path.get<std::string>());
+    if (pointer.empty() || !document.contains(pointer.parent_pointer()) ||
+        !document.at(pointer.parent_pointer()).is_array()) {
+      return EditError{where, "only a row of a list can be removed"};
+    }
   }
   try {
     document = document.patch(Json::array({operation}));

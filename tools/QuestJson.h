@@ -47,10 +47,18 @@ struct EditError {
 
 // Sets every field present in `edits` (any subset of QuestToJson's fields)
 // in `model`, and the display texts in `texts` (which the caller fills with
-// model.loadedTexts first). A value that does not fit its field, a list of
-// another length, an unknown key or a value of the wrong type is an error;
-// then neither `model` nor `texts` is changed. A "file" key (a dump's) is
-// skipped, and a name beside an identifier must be that identifier's name.
+// model.loadedTexts first). A value that does not fit its field, an unknown
+// key or a value of the wrong type is an error; then neither `model` nor
+// `texts` is changed. The "file" and "slot" keys (a dump's) are skipped, and
+// a name beside an identifier must be that identifier's name.
+//
+// A list may be longer or shorter than the quest's, up to what the editor's
+// grid holds: 30 supply rows, 15 rows a reward group, 20 large monsters, 20
+// placements an area and 100 in all areas. Rows come and go at the end; a new
+// row starts from zero with the values given (a new supply row must name an
+// item: item 0 ends the list). A list the quest has no place for (a reward
+// group without a list, no large-monster section) keeps its length, and areas
+// can be removed but not added.
 //
 // `image` is the block the model was read from: a value is taken only when a
 // save into it stores the value as given (its bytes, read back as that field
@@ -60,9 +68,10 @@ std::optional<EditError> ApplyQuestEdits(const Json& edits, const QuestImage& im
                                          QuestTexts& texts);
 
 // A JSON Patch (an array of operations) applied to the quest's JSON, then
-// taken as edits. Only "replace" and "test" are accepted: an operation that
-// adds or removes would change a list's length or a key no quest lacks.
-// Errors name the operation by its position ("operation 2 (replace /x)").
+// taken as edits. "add", "remove", "replace" and "test" are accepted; a
+// remove takes only a row of a list (every quest has every field), and the
+// lists then follow the rules of ApplyQuestEdits. Errors name the operation
+// by its position ("operation 2 (replace /x)").
 std::optional<EditError> ApplyQuestPatch(const Json& patch, const QuestImage& image, QuestModel& model,
                                          QuestTexts& texts);
 

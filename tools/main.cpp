@@ -232,8 +232,8 @@ void BuildCommandLine(CommandLine& line) {
   line.apply = AddCommand(line, "apply", "Set every field present in EDITS and save the quest");
   AddFiles(line.apply, o, {"FILE", "EDITS"},
            {"The quest to edit: a QUE file, or with --slot a save-data file",
-            "A JSON object with any of the fields dump prints, or a JSON Patch (an array of replace and test "
-            "operations) ('-': standard input)"});
+            "A JSON object with any of the fields dump prints (lists may be longer or shorter), or a JSON Patch "
+            "(an array of test, replace, add and remove operations) ('-': standard input)"});
   AddSlot(line.apply, o, "Edit the quest of slot N (1, 2 or 3) of a save-data file");
   AddOutput(line.apply, o, "Save the edited quest as a QUE file OUT instead of in place ('-': standard output)");
   line.apply->add_flag("--dry-run", o.dryRun,
@@ -241,7 +241,8 @@ void BuildCommandLine(CommandLine& line) {
   AddCatalogue(line.apply, o);
   AddForce(line.apply, o,
            "; save even when an edit would not be stored because the quest's sections overlap at its field "
-           "(the other edits are written, the lost ones named)");
+           "(the other edits are written, the lost ones named), or when new rows overwrite another part of the "
+           "quest (named); write a QUE file to a terminal");
   AddNoBackup(line.apply, o);
   AddWait(line.apply, o);
 
@@ -249,7 +250,7 @@ void BuildCommandLine(CommandLine& line) {
   AddFiles(line.extract, o, {"SAVE"}, {"The save-data file ('-': standard input)"});
   AddSlot(line.extract, o, "The slot to copy: 1, 2 or 3")->required();
   AddOutput(line.extract, o, "The QUE file to write ('-': standard output)")->required();
-  AddForce(line.extract, o);
+  AddForce(line.extract, o, "; write the QUE file to a terminal");
   AddNoBackup(line.extract, o);
   AddWait(line.extract, o);
 

@@ -20,6 +20,8 @@
 #include "editor/AppIdentity.h"
 #include "editor/FileHistory.h"
 #include "editor/CommandLine.h"
+#include "editor/TextConversion.h"
+#include "catalogue/Catalogue.h"
 #include "editor/Unit1.h"
 #include "storage/QuestFile.h"
 #include "ui_Unit1.h"
@@ -185,6 +187,41 @@ class OpenFromOutsideTest : public QObject, EditorWindowFixture {
     QCOMPARE(QApplication::windowIcon().availableSizes(), sizes);
     QCOMPARE(form->windowIcon().pixmap(48).toImage().pixelColor(24, 24),
              QImage(ORBA_SOURCE_DIR "/data/icons/48x48/org.orba2quest.editor.png").pixelColor(24, 24));
+  }
+
+  // Rows added with orba2_questtool are read by the editor as the rows of
+  // its grids: a supply row after the last one, a placement in an area that
+  // had none (the grid lists it in its area's place).
+  void rowsAddedWithTheToolShowInTheEditor() {
+    orba::test::QuestBlueprint spec = orba::test::SampleQuest();
+    spec.roomForRows = 2;
+    const QString path = dir->filePath("rows.que");
+    QVERIFY(WriteAll(path, Bytes(orba::test::BuildQuest(spec, 5).image)));
+    const QString patch = dir->filePath("rows.json");
+    QVERIFY(WriteAll(patch, QByteArray(R"([{"op": "add", "path": "/supply/-", "value": {"itemId": 40, "count": 6}},
+        {"op": "add", "path": "/areas/1/spawns/-", "value": {"monsterId": 3, "count": 2, "x": -77}}])")));
+    QProcess tool;
+    tool.start(ORBA_QUESTTOOL_BINARY, {"apply", "--no-backup", path, patch});
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), 0);
+
+    form->OpenQuestFromOutside(path, 0);
+    const auto cell = [](const QTableWidget* grid, int row, int column) {
+      const QTableWidgetItem* item = grid->item(row - 1, column);
+      return item ? item->text() : QString();
+    };
+    QTableWidget* supply = form->ui->ShikyuGrid;
+    QCOMPARE(cell(supply, 6, 1), FromCp932(orba::ItemName(40)));
+    QCOMPARE(cell(supply, 6, 2), QString("6"));
+    QCOMPARE(cell(supply, 7, 1), QString());
+    // Area 0 has three placements, the new one is area 1's, area 2's follow.
+    QTableWidget* monsters = form->ui->MonsterGrid;
+    QCOMPARE(cell(monsters, 4, 0), FromCp932(orba::MonsterName(3)));
+    QCOMPARE(cell(monsters, 4, 1), QString("2"));
+    QCOMPARE(cell(monsters, 4, 2), form->ui->MapCombo->itemText(4));
+    QCOMPARE(cell(monsters, 4, 3), QString("-77"));
+    QCOMPARE(cell(monsters, 6, 3), QString("7"));
+    QCOMPARE(cell(monsters, 7, 0), QString());
   }
 
   // What the program does with FILE and --slot once its window is up.

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "catalogue/Catalogue.h"
+#include "codec/NewRows.h"
 #include "codec/QuestCodec.h"
 #include "storage/QuestFile.h"
 #include "quest/QuestText.h"
@@ -210,6 +211,7 @@ class QuestTool : public ::testing::Test {
       Decoded expected = Decode(image);
       QuestTexts texts = expected.model.loadedTexts;
       c.edit(expected.model, texts);
+      expected.image = WithNewRowsCleared(expected.image, Decode(image).model, expected.model);
       ASSERT_EQ(EncodeQuestImage(expected.image, expected.model, texts), std::nullopt);
       EXPECT_EQ(ReadBytes(Path("out.que")), ImageBytes(expected.image));
       EXPECT_NE(ReadBytes(Path("out.que")), ImageBytes(image));
@@ -415,10 +417,8 @@ TEST_F(QuestTool, RefusedEditsNameTheFieldAndWriteNothing) {
       {R"({"texts": {"client": "村😀"}})", {}, "texts.client: character 2 '😀'"},
       {R"({"texts": {"client": "ab\u0000cd"}})", {}, "texts.client: character 3 is a NUL"},
       {"{\"texts\": {\"request\": \"" + std::string(700, 'a') + "\"}}", {}, "texts.request: the text is 700 bytes"},
-      {R"({"supply": [{}, {}, {}, {}]})", {}, "supply"},
       {R"({"rewards": [[], [], [], [], [], []]})", {}, "rewards"},
-      {R"({"rewards": [[{}, {}, {}, {}], [{}], [{}, {}], [], [], [], []]})", {}, "rewards[1]"},
-      {R"({"areas": [{}, {}, {"spawns": [{}, {}, {}]}]})", {}, "areas[2].spawns"},
+      {R"({"rewards": [[{}, {}, {}, {}], [], [{}, {}], [{}], [], [], []]})", {}, "rewards[3]: must keep its 0 entries"},
       {R"({"bogus": 1})", {}, "bogus"},
       {R"({"supply": [{"itemId": 1, "colour": 2}, {}, {}, {}, {}]})", {}, "supply[0].colour"},
       {R"({"texts": {"title": "x"}})", {}, "texts.title"},
@@ -854,10 +854,9 @@ TEST_F(QuestTool, RefusedPatchesNameTheOperationAndWriteNothing) {
     std::string named;
   };
   const std::vector<Case> cases = {
-      {R"([{"op": "add", "path": "/supply/-", "value": {"itemId": 1, "count": 1}}])", "operation 0 (add /supply/-)"},
-      {R"([{"op": "remove", "path": "/supply/0"}])", "only replace and test"},
-      {R"([{"op": "move", "from": "/supply/0", "path": "/supply/1"}])", "only replace and test"},
-      {R"([{"op": "copy", "from": "/supply/0", "path": "/supply/1"}])", "only replace and test"},
+      {R"([{"op": "add", "path": "/supply/-", "value": {"count": 1}}])", "supply[5].itemId: a new row needs an item"},
+      {R"([{"op": "move", "from": "/supply/0", "path": "/supply/1"}])", "only add, remove, replace and test"},
+      {R"([{"op": "copy", "from": "/supply/0", "path": "/supply/1"}])", "only add, remove, replace and test"},
       {R"([{"op": "test", "path": "/place", "value": 3}])", "operation 0 (test /place): the value there is 2, not 3"},
       {R"([{"op": "replace", "path": "/place", "value": 1}, {"op": "test", "path": "/place", "value": 2}])",
        "operation 1 (test /place): the value there is 1, not 2"},
@@ -866,7 +865,8 @@ TEST_F(QuestTool, RefusedPatchesNameTheOperationAndWriteNothing) {
       {R"([{"op": "replace", "path": "place", "value": 1}])", "operation 0 (replace place)"},
       {R"([{"op": "replace", "path": "/place"}])", "operation 0 (replace /place)"},
       {R"([{"path": "/place", "value": 1}])", "operation 0: needs an \"op\""},
-      {R"([{"op": "replace", "path": "/supply", "value": []}])", "supply: must keep its 5 entries"},
+      {R"([{"op": "add", "path": "/areas/-", "value": {"areaId": 1, "spawns": []}}])",
+       "areas: has 4 areas, the quest 3: areas can be removed, not added"},
       {R"([{"op": "replace", "path": "/starLevel", "value": 256}])", "starLevel"},
   };
   const std::string que = Que("q.que", SampleImage());
@@ -1212,6 +1212,156 @@ TEST_F(QuestTool, TheFileNameRewriteIsToldAndTheTimeLimitKept) {
   WriteQuestFileName(expected, spec.questNumber);
   EXPECT_EQ(ReadBytes(que), ImageBytes(expected));
   EXPECT_EQ(Run({"diff", Que("before.que", image), que}).out, dry.out);
+
+// The sample laid out with room for three more rows after every list.
+QuestImage RoomyImage() {
+  test::QuestBlueprint spec = test::SampleQuest();
+  spec.roomForRows = 3;
+  QuestImage image = test::BuildQuest(spec, kSeed).image;
+  WriteQuestFileName(image, spec.questNumber);
+  return image;
+}
+
+// Rows added and removed in either form are written as the encoder writes
+// them, with the list's end mark after the last row, and read back so.
+TEST_F(QuestTool, RowsAreAddedAndRemovedWithTheirEndMarks) {
+  const QuestImage image = RoomyImage();
+  const std::vector<EditCase> cases = {
+      {R"({"supply": [{}, {}, {}, {}, {}, {"itemId": 7, "count": 2}]})",
+       [](QuestModel& m, QuestTexts&) {
+         m.supplyCount = 6;
+         m.supplyRows[5] = {7, 2};
+       }},
+      {R"({"supply": [{}, {"count": 4}]})",
+       [](QuestModel& m, QuestTexts&) {
+         m.supplyCount = 2;
+         m.supplyRows[1].count = 4;
+         std::fill(m.supplyRows.begin() + 2, m.supplyRows.end(), SupplyRow{});
+       }},
+      {R"([{"op": "add", "path": "/rewards/1/-", "value": {"probability": 10, "itemId": 3, "count": 1}},
+           {"op": "remove", "path": "/rewards/0/3"}])",
+       [](QuestModel& m, QuestTexts&) {
+         m.rewardCount[1] = 1;
+         m.rewardRows[1][0] = {10, 3, 1};
+         m.rewardCount[0] = 3;
+         m.rewardRows[0][3] = {};
+       }},
+      {R"([{"op": "add", "path": "/largeMonsters/3", "value": {"monsterId": 4, "count": 1, "areaId": 5, "x": -8}},
+           {"op": "remove", "path": "/areas/0/spawns/2"},
+           {"op": "add", "path": "/areas/1/spawns/0", "value": {"monsterId": 9, "angle": 90}}])",
+       [](QuestModel& m, QuestTexts&) {
+         m.largeMonsters.spawnCount = 4;
+         m.largeMonsters.rows[3] = SpawnRow{4, 1, 5, 0, -8, 0, 0, 0};
+         m.areaBlocks[0].spawnCount = 2;
+         m.areaBlocks[0].rows[2] = {};
+         m.areaBlocks[1].spawnCount = 1;
+         m.areaBlocks[1].rows[0] = SpawnRow{9, 0, 0, 0, 0, 0, 0, 90};
+       }},
+      {R"({"areas": [{}, {}]})", [](QuestModel& m, QuestTexts&) {
+         m.areaCount = 2;
+         m.areaBlocks[2] = {};
+       }},
+  };
+  ExpectAppliedAsEncoded(image, cases);
+
+  // The end marks, byte for byte: a shortened supply list ends with item 0
+  // after its second row, everything else as before; the new reward row is
+  // read back.
+  const std::string que = Que("rows.que", image);
+  ASSERT_EQ(Run({"apply", que, Edits(R"({"supply": [{}, {}]})"), "--no-backup"}).exitCode, 0);
+  Bytes expected = ImageBytes(image);
+  const std::size_t supply = ReadU16(image, 8);
+  expected[supply + 8] = 0;
+  expected[supply + 9] = 0;
+  EXPECT_EQ(ReadBytes(que), expected);
+  const Result grown = Run({"apply", que, Edits(R"([{"op": "add", "path": "/rewards/1/0",
+                                                   "value": {"probability": 60, "itemId": 8, "count": 2}}])")});
+  ASSERT_EQ(grown.exitCode, 0) << grown.err;
+  const Json dumped = Json::parse(Run({"dump", que}).out);
+  EXPECT_EQ(dumped["supply"].size(), 2u);
+  EXPECT_EQ(dumped["rewards"][1], Json::parse(R"([{"probability": 60, "itemId": 8, "count": 2}])"));
+}
+
+TEST_F(QuestTool, RowsBeyondTheGridsOrWithoutAPlaceAreRefused) {
+  std::string thirtyOne = R"({"supply": [)";
+  for (int i = 0; i < 31; ++i) thirtyOne += std::string(i ? "," : "") + R"({"itemId": 1})";
+  thirtyOne += "]}";
+  struct Case {
+    std::string edits;
+    std::string named;
+  };
+  const std::vector<Case> cases = {
+      {thirtyOne, "supply: holds at most 30 rows, as the editor's grid does (has 31)"},
+      {R"({"supply": [{}, {}, {}, {}, {}, {"count": 3}]})",
+       "supply[5].itemId: a new row needs an item other than 0, which ends the list"},
+      {R"([{"op": "add", "path": "/rewards/5/-", "value": {}}])",
+       "rewards[5]: must keep its 0 entries (has 1): the quest's reward table has no list for this group"},
+      {R"({"areas": [{}, {}, {}, {"areaId": 1, "spawns": []}]})", "areas can be removed, not added"},
+      {R"([{"op": "remove", "path": "/supply"}])", "operation 0 (remove /supply): only a row of a list"},
+      {R"([{"op": "remove", "path": "/supply/0/count"}])", "only a row of a list can be removed"},
+      {R"([{"op": "move", "from": "/supply/0", "path": "/supply/1"}])", "only add, remove, replace and test"},
+  };
+  const std::string que = Que("q.que", RoomyImage());
+  const FileState before = StateOf(que);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edits);
+    const Result r = Run({"apply", que, Edits(c.edits)});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+    EXPECT_EQ(StateOf(que), before);
+  }
+}
+
+// In the sample as laid out, the large-monster list is followed by the map
+// table: a new placement would overwrite it. The save refuses that, names
+// what would change, and does it with --force.
+TEST_F(QuestTool, NewRowsOverAnotherStructureAreRefusedUnlessForced) {
+  const std::string que = Que("q.que", SampleImage());
+  const std::string edits =
+      Edits(R"([{"op": "add", "path": "/largeMonsters/-", "value": {"monsterId": 4, "count": 1}}])");
+  const FileState before = StateOf(que);
+  const Result refused = Run({"apply", que, edits});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_NE(refused.err.find("the save would also change what the edits do not name"), std::string::npos)
+      << refused.err;
+  EXPECT_NE(refused.err.find("\nareas[0]."), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("nothing was written; --force writes it anyway"), std::string::npos) << refused.err;
+  EXPECT_EQ(StateOf(que), before);
+
+  const Result dry = Run({"apply", que, edits, "--dry-run"});
+  EXPECT_EQ(dry.exitCode, 0) << dry.err;
+  EXPECT_NE(dry.err.find("warning: the save also changes areas[0]."), std::string::npos) << dry.err;
+
+  const Result forced = Run({"apply", que, edits, "--force", "--no-backup"});
+  EXPECT_EQ(forced.exitCode, 0) << forced.err;
+  EXPECT_NE(forced.err.find("warning: the save also changes areas[0]."), std::string::npos) << forced.err;
+  EXPECT_EQ(Json::parse(Run({"dump", que}).out)["largeMonsters"].size(), 4u);
+}
+
+// diff --json A B | apply A - turns A into B, and back, whatever rows the two
+// quests hold: the quests are equal after it (the bytes the quest does not
+// show may differ, as in rows written anew), and A edited into B by the
+// patch is B byte for byte.
+TEST_F(QuestTool, DiffPatchTurnsOneQuestIntoTheOther) {
+  const std::string a = Que("a.que", RoomyImage());
+  const std::string b = Path("b.que").string();
+  const std::string edits = Edits(R"({"contractFee": 900, "texts": {"questName": "沼地の火竜"},
+      "supply": [{}, {}, {}, {}, {}, {"itemId": 8, "count": 1}, {"itemId": 9, "count": 3}],
+      "rewards": [[{}, {}], [{"probability": 100, "itemId": 2, "count": 1}], [{}, {"count": 9}], [], [], [], []],
+      "largeMonsters": [{}],
+      "areas": [{"spawns": [{}, {}, {}, {"monsterId": 3, "x": 5}]}, {}, {"spawns": [{}]}]})");
+  ASSERT_EQ(Run({"apply", a, edits, "--output", b}).exitCode, 0);
+  for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
+    const Result diff = Run({"diff", "--json", from, to});
+    ASSERT_EQ(diff.exitCode, 1) << diff.err;
+    const std::string patch = Path("patch.json").string();
+    std::ofstream(patch, std::ios::binary) << diff.out;
+    const Result patched = Run({"apply", from, "-", "--output", Path("patched.que").string()}, "", "", patch);
+    ASSERT_EQ(patched.exitCode, 0) << patched.err << diff.out;
+    const Result equal = Run({"diff", Path("patched.que").string(), to});
+    EXPECT_EQ(equal.exitCode, 0) << equal.out << diff.out;
+    if (from == a) EXPECT_EQ(ReadBytes(Path("patched.que")), ReadBytes(to));
+  }
 }
 
 TEST_F(QuestTool, SchemaCommandPrintsTheSchemaFile) {

@@ -56,11 +56,12 @@ void WriteIdList(Writer& w, std::size_t at, const std::vector<std::uint16_t>& id
 
 // Lays out an identifier list and a spawn list, each with its end marker.
 std::pair<std::size_t, std::size_t> PlaceSpawnSection(Writer& w, const std::vector<SpawnBlueprint>& spawns,
-                                                      const std::vector<std::uint16_t>& ids, bool terminators) {
+                                                      const std::vector<std::uint16_t>& ids, bool terminators,
+                                                      std::size_t room) {
   std::size_t idAt = w.take(4 * ids.size() + (terminators ? 4 : 0));
   WriteIdList(w, idAt, ids);
   if (terminators) w.u16(idAt + 4 * ids.size(), 0xFFFF);
-  std::size_t spawnAt = w.take(60 * spawns.size() + (terminators ? 4 : 0));
+  std::size_t spawnAt = w.take(60 * (spawns.size() + room) + (terminators ? 4 : 0));
   WriteSpawnList(w, spawnAt, spawns);
   if (terminators) w.u16(spawnAt + 60 * spawns.size(), 0xFFFF);
   return {idAt, spawnAt};
@@ -119,7 +120,7 @@ BuiltQuest BuildQuest(const QuestBlueprint& spec, std::uint32_t seed) {
     w.u16(layout.textTable + 4 * slot, static_cast<std::uint16_t>(at));
   }
 
-  layout.supply = w.take(4 * spec.supply.size() + (spec.supplyTerminator ? 4 : 0));
+  layout.supply = w.take(4 * (spec.supply.size() + spec.roomForRows) + (spec.supplyTerminator ? 4 : 0));
   w.u16(8, static_cast<std::uint16_t>(layout.supply));
   for (std::size_t i = 0; i < spec.supply.size(); ++i) {
     w.u16(layout.supply + 4 * i, spec.supply[i].first);
@@ -136,7 +137,7 @@ BuiltQuest BuildQuest(const QuestBlueprint& spec, std::uint32_t seed) {
     std::size_t listAt = 0;
     if (groups[g]) {
       const auto& rows = *groups[g];
-      listAt = w.take(6 * rows.size() + (spec.rewardListTerminators ? 6 : 0));
+      listAt = w.take(6 * (rows.size() + spec.roomForRows) + (spec.rewardListTerminators ? 6 : 0));
       for (std::size_t j = 0; j < rows.size(); ++j) {
         w.u16(listAt + 6 * j, rows[j].probability);
         w.u16(listAt + 6 * j + 2, rows[j].itemId);
@@ -159,7 +160,7 @@ BuiltQuest BuildQuest(const QuestBlueprint& spec, std::uint32_t seed) {
     } else {
       for (const SpawnBlueprint& s : *spec.largeMonsters) ids.push_back(s.monsterId & 0xFF);
     }
-    auto [idAt, spawnAt] = PlaceSpawnSection(w, *spec.largeMonsters, ids, spec.spawnTerminators);
+    auto [idAt, spawnAt] = PlaceSpawnSection(w, *spec.largeMonsters, ids, spec.spawnTerminators, spec.roomForRows);
     layout.largeIds = idAt;
     layout.largeSpawns = spawnAt;
     w.u16(layout.largeHeader + 8, static_cast<std::uint16_t>(idAt));
@@ -173,7 +174,8 @@ BuiltQuest BuildQuest(const QuestBlueprint& spec, std::uint32_t seed) {
     std::size_t entry = layout.mapTable + 16 * k;
     w.u8(entry, area.areaId);
     auto [idAt, spawnAt] =
-        PlaceSpawnSection(w, area.spawns, area.ids ? *area.ids : CollapsedIds(area.spawns), spec.spawnTerminators);
+        PlaceSpawnSection(w, area.spawns, area.ids ? *area.ids : CollapsedIds(area.spawns), spec.spawnTerminators,
+                          spec.roomForRows);
     layout.areaIds.push_back(idAt);
     layout.areaSpawns.push_back(spawnAt);
     w.u16(entry + 8, static_cast<std::uint16_t>(idAt));

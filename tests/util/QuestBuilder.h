@@ -62,6 +62,11 @@ struct QuestBlueprint {
 
   std::vector<AreaBlueprint> areas;
   bool mapTableTerminator = true;
+
+  // Room for this many more rows after the end marker of every supply,
+  // reward and spawn list (random bytes with a seed), so that rows can be
+  // added without reaching the next section.
+  std::size_t roomForRows = 0;
 };
 
 // Where the builder put each piece.
