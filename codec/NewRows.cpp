@@ -1,13 +1,13 @@
 #include "codec/NewRows.h"
 
-#include "codec/QuestFields.h"
-#include "sections/SpawnLists.h"
+#include "quest/QuestFields.h"
 
 namespace orba {
 namespace {
 
-constexpr std::size_t kSupplyEntrySize = 4;
-constexpr std::size_t kRewardEntrySize = 6;
+using fields::kRewardEntrySize;
+using fields::kSpawnRecordSize;
+using fields::kSupplyEntrySize;
 
 // Clears entries [from, to) of a list at `offset`.
 void ClearEntries(QuestImage& image, std::int32_t offset, std::size_t size, int from, int to) {
