@@ -1212,6 +1212,7 @@ TEST_F(QuestTool, TheFileNameRewriteIsToldAndTheTimeLimitKept) {
   WriteQuestFileName(expected, spec.questNumber);
   EXPECT_EQ(ReadBytes(que), ImageBytes(expected));
   EXPECT_EQ(Run({"diff", Que("before.que", image), que}).out, dry.out);
+}
 
 // The sample laid out with room for three more rows after every list.
 QuestImage RoomyImage() {
@@ -1320,21 +1321,21 @@ TEST_F(QuestTool, NewRowsOverAnotherStructureAreRefusedUnlessForced) {
   const std::string edits =
       Edits(R"([{"op": "add", "path": "/largeMonsters/-", "value": {"monsterId": 4, "count": 1}}])");
   const FileState before = StateOf(que);
+  const std::string named = "areas[0].spawns[3] will be read as a new entry";
   const Result refused = Run({"apply", que, edits});
   EXPECT_EQ(refused.exitCode, 2);
-  EXPECT_NE(refused.err.find("the save would also change what the edits do not name"), std::string::npos)
+  EXPECT_NE(refused.err.find(named), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("beyond the edits (named above); --force saves anyway"), std::string::npos)
       << refused.err;
-  EXPECT_NE(refused.err.find("\nareas[0]."), std::string::npos) << refused.err;
-  EXPECT_NE(refused.err.find("nothing was written; --force writes it anyway"), std::string::npos) << refused.err;
   EXPECT_EQ(StateOf(que), before);
 
   const Result dry = Run({"apply", que, edits, "--dry-run"});
   EXPECT_EQ(dry.exitCode, 0) << dry.err;
-  EXPECT_NE(dry.err.find("warning: the save also changes areas[0]."), std::string::npos) << dry.err;
+  EXPECT_NE(dry.err.find("warning: " + named), std::string::npos) << dry.err;
 
   const Result forced = Run({"apply", que, edits, "--force", "--no-backup"});
   EXPECT_EQ(forced.exitCode, 0) << forced.err;
-  EXPECT_NE(forced.err.find("warning: the save also changes areas[0]."), std::string::npos) << forced.err;
+  EXPECT_NE(forced.err.find("warning: " + named), std::string::npos) << forced.err;
   EXPECT_EQ(Json::parse(Run({"dump", que}).out)["largeMonsters"].size(), 4u);
 }
 
