@@ -5,52 +5,66 @@
 namespace orba {
 namespace {
 
-using fields::kRewardEntrySize;
-using fields::kSpawnRecordSize;
-using fields::kSupplyEntrySize;
+using namespace fields;
 
-// Clears entries [from, to) of a list at `offset`.
-void ClearEntries(QuestImage& image, std::int32_t offset, std::size_t size, int from, int to) {
-  for (int i = from; i < to; ++i) {
-    const std::size_t at = static_cast<std::size_t>(offset) + size * static_cast<std::size_t>(i);
-    for (std::size_t b = at; b < at + size && b < kQuestImageSize; ++b) image[b] = 0;
-  }
+// One list of entries in the block, held `from` rows and holding `to` now.
+struct ListChange {
+  std::int32_t offset;
+  std::size_t entrySize;
+  int from;
+  int to;
+  int capacity;
+};
+
+std::size_t EntryAt(const ListChange& list, int i) {
+  return static_cast<std::size_t>(list.offset) + list.entrySize * static_cast<std::size_t>(i);
 }
 
-int Held(std::int32_t count, int capacity) { return fields::RowsHeld(count, capacity); }
+// Clears the new entries and writes `endMark` (a field of `endWidth` at
+// `endAt` in the entry) after the last row.
+void Prepare(QuestImage& image, const ListChange& list, std::size_t endAt, Width endWidth, std::int64_t endMark) {
+  if (list.from == list.to) return;
+  for (int i = list.from; i < list.to; ++i) {
+    for (std::size_t b = EntryAt(list, i); b < EntryAt(list, i + 1) && b < kQuestImageSize; ++b) image[b] = 0;
+  }
+  const std::size_t end = EntryAt(list, list.to);
+  if (list.to < list.capacity && Fits(end, list.entrySize)) WriteField(image, end + endAt, endWidth, endMark);
+}
 
-void ClearNewSpawnRows(QuestImage& image, const MonsterBlock& loaded, const MonsterBlock& edited) {
-  ClearEntries(image, edited.spawnListOffset, kSpawnRecordSize, Held(loaded.spawnCount, kSpawnRows),
-               Held(edited.spawnCount, kSpawnRows));
+void PrepareSpawns(QuestImage& image, const MonsterBlock& loaded, const MonsterBlock& edited) {
+  if (edited.spawnListOffset == 0) return;  // a list over the header is never lengthened
+  Prepare(image,
+          {edited.spawnListOffset, kSpawnRecordSize, RowsHeld(loaded.spawnCount, kSpawnRows),
+           RowsHeld(edited.spawnCount, kSpawnRows), kSpawnRows},
+          kSpawnEndMarkAt, Width::U16, kEndMark);
 }
 
 }  // namespace
 
-QuestImage WithNewRowsCleared(const QuestImage& image, const QuestModel& loaded, const QuestModel& edited) {
-  QuestImage cleared = image;
-  ClearEntries(cleared, edited.supplyOffset, kSupplyEntrySize, Held(loaded.supplyCount, kSupplyRows),
-               Held(edited.supplyCount, kSupplyRows));
+QuestImage WithListLengths(const QuestImage& image, const QuestModel& loaded, const QuestModel& edited) {
+  QuestImage prepared = image;
+  Prepare(prepared,
+          {edited.supplyOffset, kSupplyEntrySize, RowsHeld(loaded.supplyCount, kSupplyRows),
+           RowsHeld(edited.supplyCount, kSupplyRows), kSupplyRows},
+          kSupplyItemField.at, kSupplyItemField.width, 0);
   for (int g = 0; g < kRewardGroups; ++g) {
-    ClearEntries(cleared, edited.rewardListOffset[g], kRewardEntrySize, Held(loaded.rewardCount[g], kRewardRows),
-                 Held(edited.rewardCount[g], kRewardRows));
+    if (edited.rewardListOffset[g] == 0) continue;
+    Prepare(prepared,
+            {edited.rewardListOffset[g], kRewardEntrySize, RowsHeld(loaded.rewardCount[g], kRewardRows),
+             RowsHeld(edited.rewardCount[g], kRewardRows), kRewardRows},
+            kRewardProbabilityField.at, kRewardProbabilityField.width, kEndMark);
   }
-  ClearNewSpawnRows(cleared, loaded.largeMonsters, edited.largeMonsters);
-  const int areas = Held(edited.areaCount, kAreaBlocks);
-  for (int k = 0; k < areas && k < Held(loaded.areaCount, kAreaBlocks); ++k) {
-    ClearNewSpawnRows(cleared, loaded.areaBlocks[k], edited.areaBlocks[k]);
+  PrepareSpawns(prepared, loaded.largeMonsters, edited.largeMonsters);
+  const int areas = RowsHeld(edited.areaCount, kAreaBlocks);
+  for (int k = 0; k < areas && k < RowsHeld(loaded.areaCount, kAreaBlocks); ++k) {
+    PrepareSpawns(prepared, loaded.areaBlocks[k], edited.areaBlocks[k]);
   }
-  return cleared;
-}
-
-bool ListLengthsDiffer(const QuestModel& loaded, const QuestModel& edited) {
-  if (loaded.supplyCount != edited.supplyCount || loaded.rewardCount != edited.rewardCount ||
-      loaded.largeMonsters.spawnCount != edited.largeMonsters.spawnCount || loaded.areaCount != edited.areaCount) {
-    return true;
+  // Areas are only removed: area 0 after the last one ends the table.
+  const std::size_t areaEnd = static_cast<std::size_t>(edited.mapTableOffset) + kAreaEntrySize * areas;
+  if (areas < RowsHeld(loaded.areaCount, kAreaBlocks) && Fits(areaEnd, kAreaEntrySize)) {
+    WriteField(prepared, areaEnd + kAreaIdField.at, kAreaIdField.width, 0);
   }
-  for (int k = 0; k < kAreaBlocks; ++k) {
-    if (loaded.areaBlocks[k].spawnCount != edited.areaBlocks[k].spawnCount) return true;
-  }
-  return false;
+  return prepared;
 }
 
 }  // namespace orba

@@ -1,22 +1,24 @@
 #pragma once
-// Rows a list gains in an edit. The encoder writes a row's fields, and the
-// bytes of an entry that no field covers keep what the block holds. In a
-// place that held no row (the old end mark, the room after it), those bytes
-// mean nothing yet, so a new row is written whole: its entry is cleared
-// first, and its fields then written as for any row.
+// Lists that an edit makes longer or shorter. The section encoders write the
+// rows a model holds and nothing after them; where a list's length changed,
+// the block a save writes into is prepared first: the entry of every new row
+// is cleared (its fields are then written as for any row, and the bytes no
+// field covers are zero, not what lay in that place), and the list's end mark
+// is written after its new last row, as the read will look for it. A list
+// whose length did not change keeps every byte as read.
 
 #include "quest/QuestImage.h"
 #include "quest/QuestModel.h"
 
 namespace orba {
 
-// `image` with the entry of every row that `edited` holds and `loaded` does
-// not (supply, reward and spawn lists) set to zero, as far as it lies in the
-// block. The block a save of `edited` writes into, and the one its values are
-// checked against.
-QuestImage WithNewRowsCleared(const QuestImage& image, const QuestModel& loaded, const QuestModel& edited);
-
-// True when `edited` holds another number of rows than `loaded` in any list.
-bool ListLengthsDiffer(const QuestModel& loaded, const QuestModel& edited);
+// `image` prepared for a save of `edited` over `loaded` as said above: for
+// the supply list, every reward list, the large-monster list and the
+// placements of each area, and the area table (area 0 after its last area).
+// Entries and end marks are written as far as they lie in the block; a list
+// at its capacity (30, 15, 20 rows, 15 areas) needs no end mark, and a spawn
+// list at offset 0 gets none. The block the save encodes into, and the one
+// the edited values are checked against.
+QuestImage WithListLengths(const QuestImage& image, const QuestModel& loaded, const QuestModel& edited);
 
 }  // namespace orba

@@ -130,7 +130,7 @@ std::optional<Error> EncodeQuestEdits(QuestImage& image, const QuestModel& loade
                                               const QuestTexts& editedTexts) {
   QuestImage asLoaded = image;
   if (auto error = EncodeQuestImage(asLoaded, loaded, loadedTexts)) return error;
-  QuestImage asEdited = WithNewRowsCleared(image, loaded, edited);
+  QuestImage asEdited = WithListLengths(image, loaded, edited);
   if (auto error = EncodeQuestImage(asEdited, edited, editedTexts)) return error;
   // The file-name field is rewritten on every save; an edited time limit is
   // written whole, even where some of its bytes equal the old value's.
@@ -155,7 +155,7 @@ std::optional<Error> EncodeQuestEdits(QuestImage& image, const QuestModel& loade
 
 bool QuestEditsChangeBytes(const QuestImage& image, const QuestModel& loaded, const QuestTexts& loadedTexts,
                            const QuestModel& edited, const QuestTexts& editedTexts) {
-  QuestImage asEdited = WithNewRowsCleared(image, loaded, edited);
+  QuestImage asEdited = WithListLengths(image, loaded, edited);
   if (EncodeQuestImage(asEdited, edited, editedTexts)) return true;
   QuestImage asLoaded = image;
   EncodeQuestImage(asLoaded, loaded, loadedTexts);

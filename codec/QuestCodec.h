@@ -36,9 +36,9 @@ std::optional<Error> EncodeQuestImage(QuestImage& image, const QuestModel& model
 // number) where the full encode keeps it. So an unedited save changes at most
 // those nine bytes, whatever the block's layout; a time limit that is not
 // edited keeps its ticks as read, an edited one is written in whole minutes.
-// A row a list gains is written whole (codec/NewRows.h), and every list ends
-// with its end mark after its last row. When a changed text does not fit its
-// room, `image` is left as it is and the error is returned.
+// A list the edits lengthen or shorten gets its new rows written whole and
+// its end mark after its last row (codec/NewRows.h). When a changed text does
+// not fit its room, `image` is left as it is and the error is returned.
 std::optional<Error> EncodeQuestEdits(QuestImage& image, const QuestModel& loaded, const QuestTexts& loadedTexts,
                                       const QuestModel& edited, const QuestTexts& editedTexts);
 

@@ -47,12 +47,6 @@ void EncodeRewardLists(QuestImage& image, const QuestModel& model) {
     if (model.rewardListOffset[g] == 0) continue;
     for (int j = 0; j < model.rewardCount[g]; ++j)
       WriteFields<kRewardFields>(image, RewardEntryAt(model, g, j), model.rewardRows[g][j]);
-    // The end mark after the last row, where the read found it: a list that
-    // grew or shrank ends there.
-    const std::size_t end = RewardEntryAt(model, g, model.rewardCount[g]);
-    if (model.rewardCount[g] < kRewardRows && Fits(end, kRewardEntrySize)) {
-      WriteField(image, end + kRewardProbabilityField.at, kRewardProbabilityField.width, kEndMark);
-    }
   }
 }
 

@@ -59,16 +59,8 @@ void CountIdList(const QuestImage& image, MonsterBlock& block) {
   if (count > 0) block.idCount = count;  // an empty list leaves the count as it was
 }
 
-// The rows, then the end mark after the last one where the read found it (a
-// record that fits the block): a list that grew or shrank ends there. Only
-// the mark's two bytes are written; the rest of that place keeps its bytes.
-// A list at offset 0 (over the header) gets none.
 void WriteSpawnRows(QuestImage& image, const MonsterBlock& block, Section section) {
   for (int i = 0; i < block.spawnCount; ++i) WriteSpawnRecord(image, RecordAt(block, i), block.rows[i], section);
-  const std::size_t end = RecordAt(block, block.spawnCount);
-  if (block.spawnListOffset != 0 && block.spawnCount < kSpawnRows && Fits(end, kSpawnRecordSize)) {
-    WriteU16(image, end + kSpawnEndMarkAt, kEndMark);
-  }
 }
 
 // The identifier list of an area names each run of equal neighbouring
@@ -125,12 +117,6 @@ void DecodeSmallMonsterSections(const QuestImage& image, QuestModel& model) {
 
 void EncodeSmallMonsterSections(QuestImage& image, const QuestModel& model) {
   for (int k = 0; k < model.areaCount; ++k) WriteFields<kAreaFields>(image, AreaEntryAt(model, k), model.areaBlocks[k]);
-  // Area 0 ends the table after the last area, where the read found it: a
-  // table that shrank ends there.
-  const std::size_t end = AreaEntryAt(model, model.areaCount);
-  if (model.areaCount < kAreaBlocks && Fits(end, kAreaEntrySize)) {
-    WriteField(image, end + kAreaIdField.at, kAreaIdField.width, 0);
-  }
   for (int k = 0; k < model.areaCount; ++k) {
     const MonsterBlock& block = model.areaBlocks[k];
     WriteSpawnRows(image, block, Section::Small);

@@ -25,14 +25,8 @@ void DecodeSupplyList(const QuestImage& image, QuestModel& model) {
 }
 
 void EncodeSupplyList(QuestImage& image, const QuestModel& model) {
+  // Only the rows that were read are written: no terminator, nothing after them.
   for (int i = 0; i < model.supplyCount; ++i) WriteFields<kSupplyFields>(image, EntryAt(model, i), model.supplyRows[i]);
-  // The terminator after the last row, where the read found it: a list that
-  // grew or shrank ends there. Its count half and everything after it keep
-  // their bytes.
-  const std::size_t end = EntryAt(model, model.supplyCount);
-  if (model.supplyCount < kSupplyRows && Fits(end, kSupplyEntrySize)) {
-    WriteField(image, end + kSupplyItemField.at, kSupplyItemField.width, 0);
-  }
 }
 
 }  // namespace orba

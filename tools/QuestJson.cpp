@@ -378,7 +378,7 @@ class EditApplier {
     for (std::size_t i = std::min(held, value.size()); i < std::max(held, value.size()); ++i) rows[i] = Row{};
     if (value.size() != held) {
       count = static_cast<std::int32_t>(value.size());
-      checked_ = WithNewRowsCleared(image_, loaded_, model_);
+      checked_ = WithListLengths(image_, loaded_, model_);
     }
     for (std::size_t i = 0; i < value.size(); ++i) {
       if (!Object(value[i], Indexed(path, static_cast<int>(i)), rows[i], fields)) return false;

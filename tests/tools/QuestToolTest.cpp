@@ -211,7 +211,7 @@ class QuestTool : public ::testing::Test {
       Decoded expected = Decode(image);
       QuestTexts texts = expected.model.loadedTexts;
       c.edit(expected.model, texts);
-      expected.image = WithNewRowsCleared(expected.image, Decode(image).model, expected.model);
+      expected.image = WithListLengths(expected.image, Decode(image).model, expected.model);
       ASSERT_EQ(EncodeQuestImage(expected.image, expected.model, texts), std::nullopt);
       EXPECT_EQ(ReadBytes(Path("out.que")), ImageBytes(expected.image));
       EXPECT_NE(ReadBytes(Path("out.que")), ImageBytes(image));
