@@ -496,14 +496,19 @@ bool RenameIn(const Fd& folder, const std::string& from, const std::string& to, 
   if (Injects(Call::RenameIn, err)) return false;
   std::wstring fromPath, toPath;
   if (!InFolder(folder, from, fromPath, err) || !InFolder(folder, to, toPath, err)) return false;
+  FILE_BASIC_INFO old{};
+  const bool knowsAttributes = GetFileInformationByHandleEx(H(replaced), FileBasicInfo, &old, sizeof old);
   replaced.Close();
   // ReplaceFileW gives the new file the old one's attributes, security
   // descriptor (ACLs) and alternate data streams. Where it cannot be used
   // (a file system without it, the new file held open in a way it cannot
   // share) the new file still has its own name, and a plain rename puts it
-  // in place.
-  if (!ReplaceFileW(toPath.c_str(), fromPath.c_str(), nullptr,
-                    REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr) &&
+  // in place; the new file then takes the old one's attributes (hidden,
+  // archive, not indexed) itself.
+  bool replacedByReplaceFile =
+      ReplaceFileW(toPath.c_str(), fromPath.c_str(), nullptr,
+                   REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr);
+  if (!replacedByReplaceFile &&
       !MoveFileExW(fromPath.c_str(), toPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     Failed(err);
     replaced = OpenLocked(toPath);
@@ -512,6 +517,12 @@ bool RenameIn(const Fd& folder, const std::string& from, const std::string& to, 
   if (!StillNamed(H(renamed), toPath)) {
     renamed.Close();
     renamed = OpenLocked(toPath);
+  }
+  if (!replacedByReplaceFile && knowsAttributes) {
+    FILE_BASIC_INFO attributes{};  // times 0: left as they are
+    attributes.FileAttributes = old.FileAttributes & ~FILE_ATTRIBUTE_DIRECTORY;
+    if (attributes.FileAttributes == 0) attributes.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    SetFileInformationByHandle(H(renamed), FileBasicInfo, &attributes, sizeof attributes);
   }
   return true;
 }

@@ -246,6 +246,38 @@ TEST_F(WindowsFileTest, AHardLinkedFileIsWrittenInPlace) {
   EXPECT_EQ(Read(path), Read(Path("second.bin")));
 }
 
+TEST_F(WindowsFileTest, ASaveKeepsTheFileAttributes) {
+  const std::string path = Path("save.bin");
+  Write(path, Pattern(kSaveDataSize, 1));
+  const DWORD kept = FILE_ATTRIBUTE_HIDDEN;
+  ASSERT_TRUE(SetFileAttributesW(FromUtf8(path).c_str(), kept));
+  if ((GetFileAttributesW(FromUtf8(path).c_str()) & kept) != kept) GTEST_SKIP() << "attributes do not stick here";
+  FileError error;
+  auto handle = OpenQuestFileForWriting(path, false, error);
+  ASSERT_TRUE(handle && WriteQuestImage(*handle, kSlotOffsets[1], Block(1), error)) << Text(error);
+  EXPECT_EQ(GetFileAttributesW(FromUtf8(path).c_str()) & kept, kept);
+  EXPECT_EQ(Read(path), WithSlot(Pattern(kSaveDataSize, 1), kSlotOffsets[1], Block(1)));
+}
+
+TEST_F(WindowsFileTest, ASaveRemovesTheTemporaryFilesOfKilledSavesThatNobodyHolds) {
+  const std::string path = Path("save.bin");
+  Write(path, Pattern(kSaveDataSize, 1));
+  for (const char* name : {".orba-tmp-Ab12Cd", ".orba-tmp-inuse1", ".orba-tmp-Ab12Cd7", "orba-tmp-Ab12Cd"}) {
+    Write(Path(name), Pattern(500, 2));
+  }
+  // A save still running holds the lock on its temporary file.
+  int err = 0;
+  platform::Fd running = platform::OpenPath(Path(".orba-tmp-inuse1"), platform::Access::Read, platform::Create::No, err);
+  ASSERT_EQ(platform::TryLock(running, platform::LockKind::Exclusive, err), platform::LockResult::Locked);
+
+  FileError error;
+  auto handle = OpenQuestFileForWriting(path, false, error);
+  ASSERT_TRUE(handle && WriteQuestImage(*handle, kSlotOffsets[1], Block(1), error)) << Text(error);
+  running.Close();
+  EXPECT_EQ(Entries(dir_),
+            (std::vector<std::string>{".orba-tmp-Ab12Cd7", ".orba-tmp-inuse1", "orba-tmp-Ab12Cd", "save.bin"}));
+}
+
 TEST_F(WindowsFileTest, BackupsGoToLocalAppData) {
   const std::string local = Path("Local");
   ASSERT_TRUE(SetEnvironmentVariableW(L"LOCALAPPDATA", FromUtf8(local).c_str()));
