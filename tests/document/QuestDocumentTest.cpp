@@ -2,7 +2,6 @@
 // the one save sequence, on files in a temporary folder.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -31,9 +30,7 @@ QuestImage BlockOf(const std::vector<std::uint8_t>& file, std::size_t offset) {
 class QuestDocumentTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "questdocument-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = NewScratchFolder("questdocument");
     quest_ = BuildQuest(SampleQuest(), 7).image;
     que_ = dir_ + "/quest.que";
     WriteAll(que_, BlockBytes(quest_));

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,17 @@ inline void WriteAll(const std::string& path, const std::vector<std::uint8_t>& b
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   out.close();
   ASSERT_TRUE(out.good()) << path;
+}
+
+// A new empty folder in the system's temporary folder, named `prefix` and a
+// random number; the caller removes it.
+inline std::string NewScratchFolder(const std::string& prefix) {
+  std::random_device random;
+  for (;;) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / (prefix + "-" + std::to_string(random()));
+    if (std::filesystem::create_directory(folder)) return folder.string();
+  }
 }
 
 // The names in a folder, sorted.

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <vector>
 
 #include "catalogue/CatalogueLoader.h"
+#include "util/ByteFiles.h"
 
 namespace orba {
 namespace {
@@ -18,8 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(WindowsCatalogue, ListsComeFromAppDataThenProgramData) {
-  std::random_device random;
-  const fs::path base = fs::temp_directory_path() / ("orba-lists-" + std::to_string(random()));
+  const fs::path base = test::NewScratchFolder("orba-lists");
   const fs::path user = base / L"ユーザー" / "AppData", everyone = base / "ProgramData";
   ASSERT_EQ(_wputenv_s(L"APPDATA", user.c_str()), 0);
   ASSERT_EQ(_wputenv_s(L"PROGRAMDATA", everyone.c_str()), 0);

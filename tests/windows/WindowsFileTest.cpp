@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -68,10 +67,7 @@ std::string Text(const FileError& error) { return error.path + ": " + error.deta
 class WindowsFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::random_device random;
-    const fs::path dir = fs::temp_directory_path() / ("orba-win-" + std::to_string(random()));
-    fs::create_directory(dir);
-    dir_ = Utf8(dir);
+    dir_ = test::NewScratchFolder("orba-win");
   }
   void TearDown() override {
     std::error_code ignored;
