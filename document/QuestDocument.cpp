@@ -190,8 +190,9 @@ SavePlan QuestDocument::PlanSave(const QuestLocation& target, QuestFile* held, F
 bool QuestDocument::Save(const SavePlan& plan, QuestFile& file, const SaveOptions& options, SaveResult& result,
                          FileError& error) {
   SaveOptions guarded = options;
-  // The guard: the file must still be what the plan saw.
-  if (!guarded.expected) guarded.expected = plan.targetStamp;
+  // The guard: the file must still be what the plan saw (a plan without a
+  // target: what the handle saw at its open).
+  if (!guarded.expected && !plan.target.path.empty()) guarded.expected = plan.targetStamp;
   if (!WriteQuestImage(file, plan.target.offset(), plan.encoded, guarded, result, error)) return false;
   TakeBaseline(plan.encoded, plan.target, StampOf(file));
   return true;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "codec/QuestChanges.h"
+#include "document/QuestDocument.h"
 #include "codec/QuestCodec.h"
 #include "codec/QuestProblems.h"
 #include "codec/SaveDescription.h"
@@ -82,14 +83,30 @@ QuestImage ReadImage(QuestFile& file, std::size_t offset) {
 // since the handle was opened, and preceded by a backup copy of an existing
 // file unless --no-backup. The backup and an in-place write are told on
 // stderr.
-void WriteImage(QuestFile& file, std::size_t offset, const QuestImage& image, const Options& options) {
+SaveOptions SaveOptionsOf(const Options& options) {
   SaveOptions save;
   save.backup = !options.noBackup;
-  SaveResult result;
-  FileError error;
-  if (!WriteQuestImage(file, offset, image, save, result, error)) FileFailure(error);
+  return save;
+}
+
+void TellSaveResult(const QuestFile& file, const SaveResult& result) {
   if (!result.backupPath.empty()) Note("backup of \"" + PathOf(file) + "\": " + result.backupPath);
   if (result.inPlace) Note("\"" + PathOf(file) + "\" was written in place: " + result.inPlaceReason);
+}
+
+void WriteImage(QuestFile& file, std::size_t offset, const QuestImage& image, const Options& options) {
+  SaveResult result;
+  FileError error;
+  if (!WriteQuestImage(file, offset, image, SaveOptionsOf(options), result, error)) FileFailure(error);
+  TellSaveResult(file, result);
+}
+
+// The document's save sequence through a handle the tool holds.
+void SaveDocument(QuestDocument& document, const SavePlan& plan, QuestFile& file, const Options& options) {
+  SaveResult result;
+  FileError error;
+  if (!document.Save(plan, file, SaveOptionsOf(options), result, error)) FileFailure(error);
+  TellSaveResult(file, result);
 }
 
 // Standard input up to `limit` bytes; what lies beyond is left unread.
@@ -171,17 +188,16 @@ void ApplyEdits(const Json& edits, const std::string& editsPath, const QuestImag
   }
 }
 
-// The editor's save into the block that was read: only the bytes the edits
-// change, and the file-name field the format rewrites; with everything that
-// does beyond the edits. A changed text that does not fit its room refuses
-// the whole save.
-SaveDescription Encode(const QuestImage& image, const QuestModel& loaded, const QuestModel& model,
-                       const QuestTexts& texts) {
-  SaveDescription description = DescribeSave(image, loaded, loaded.loadedTexts, model, texts);
-  if (const auto& error = description.textError) {
-    throw ToolError{kExitUsage, ErrorText(*error) + "; nothing was written"};
-  }
-  return description;
+// The editor's save sequence, planned for `target` (empty: the block alone,
+// for --output): only the bytes the edits change, and the file-name field
+// the format rewrites; with everything that does beyond the edits. A
+// changed text that does not fit its room refuses the whole save.
+SavePlan PlanSave(const QuestDocument& document, const QuestLocation& target, QuestFile* held,
+                  const Options& options) {
+  FileError error;
+  SavePlan plan = document.PlanSave(target, held, error, options.waitSeconds);
+  if (plan.textTooLong) throw ToolError{kExitUsage, ErrorText(*plan.textTooLong) + "; nothing was written"};
+  return plan;
 }
 
 // A QUE apply in place must not create the file it was to edit.
@@ -196,6 +212,13 @@ void WriteQueOutput(const std::string& output, const QuestImage& image, const Op
   if (output == kStandardStream) return WriteToStdout(image.data(), image.size());
   QuestFileHandle target = OpenForWriting(output, true, options);
   WriteImage(*target, 0, image, options);
+}
+
+// The planned block as a QUE file to `output`, through the document's save.
+void SaveQueOutput(QuestDocument& document, const SavePlan& plan, const Options& options) {
+  if (options.output == kStandardStream) return WriteToStdout(plan.encoded.data(), plan.encoded.size());
+  QuestFileHandle target = OpenForWriting(options.output, true, options);
+  SaveDocument(document, plan, *target, options);
 }
 
 std::string DumpOne(const std::string& path, const Options& options) {
@@ -228,23 +251,24 @@ void TellCollateral(const std::vector<CollateralChange>& collateral) {
 // What --dry-run prints: on stdout the changes the file will hold, one a
 // line (as diff prints them after the save), and on stderr what the save
 // does beyond the edits and where it would have gone.
-int DryRun(const SaveDescription& description, const std::string& target, int slot) {
-  TellCollateral(description.collateral);
-  PrintToStdout(FormatQuestChanges(description.changes));
-  const std::size_t count = description.changes.size();
+int DryRun(const SavePlan& plan, const std::string& target, int slot) {
+  TellCollateral(plan.collateral);
+  PrintToStdout(FormatQuestChanges(plan.changes));
+  const std::size_t count = plan.changes.size();
   std::string note = "--dry-run: " + (count == 0 ? std::string("no changes") : Counted(count, "change", "changes")) +
                      " to " + TargetName(target, slot);
-  if (const std::size_t refused = RefusedCollateral(description.collateral).size())
+  if (const std::size_t refused = RefusedCollateral(plan.collateral).size())
     note += "; apply refuses " + Counted(refused, "change", "changes") + " beyond the edits without --force";
   Note(note + "; nothing was written");
   return kExitDone;
 }
 
 // The problems the edits bring into the quest, on stderr beside the changes.
-void TellNewProblems(const QuestImage& image, const QuestModel& loaded, const QuestModel& edited,
-                     const QuestTexts& texts) {
-  const std::vector<QuestProblem> added = ProblemsAdded(ListQuestProblems(image, loaded, loaded.loadedTexts),
-                                                        ListQuestProblems(image, edited, texts));
+void TellNewProblems(const QuestDocument& document) {
+  const QuestImage& image = document.image();
+  const std::vector<QuestProblem> added =
+      ProblemsAdded(ListQuestProblems(image, document.loaded(), document.loaded().loadedTexts),
+                    ListQuestProblems(image, document.model(), document.texts()));
   for (const QuestProblem& problem : added) Note("new problem: " + ProblemLine(problem));
 }
 
@@ -341,27 +365,29 @@ int Apply(const Options& options) {
     bytesRead = ReadQuest(questPath, options.slot, options);
   }
 
-  QuestImage image{};
-  QuestModel model;
-  DecodeLoaded(bytesRead, image, model);
-  const QuestModel loaded = model;
-  QuestTexts texts;
-  ApplyEdits(edits, editsPath, image, model, texts);
-  const SaveDescription description = Encode(image, loaded, model, texts);
-  const QuestImage& encoded = description.saved;
+  // The editor's document and save sequence, without the editor.
+  QuestDocument document;
+  const QuestLocation source{questPath, options.slot};
+  document.Load(bytesRead, source, target ? StampOf(*target) : FileStamp{});
+  QuestEdits edited = document.edits();
+  ApplyEdits(edits, editsPath, document.image(), edited.model, edited.texts);
+  document.SetEdits(std::move(edited));
+  // In place the plan looks at the slot through the held handle; --output
+  // has checked its target already.
+  const SavePlan plan = PlanSave(document, inPlace && !options.dryRun ? source : QuestLocation{}, target.get(), options);
 
   if (options.dryRun) {
-    TellNewProblems(image, loaded, model, texts);
-    return DryRun(description, inPlace ? questPath : options.output, inPlace ? options.slot : 0);
+    TellNewProblems(document);
+    return DryRun(plan, inPlace ? questPath : options.output, inPlace ? options.slot : 0);
   }
-  CheckCollateral(description.collateral, options.force);
+  CheckCollateral(plan.collateral, options.force);
   if (!inPlace) {
-    WriteQueOutput(options.output, encoded, options);
-  } else if (encoded == bytesRead) {
+    SaveQueOutput(document, plan, options);
+  } else if (plan.targetBlock == plan.encoded) {
     // Nothing to save: the file, its time and the backups stay as they are.
     Note("no changes to " + TargetName(questPath, options.slot) + "; nothing was written");
   } else {
-    WriteImage(*target, offset, encoded, options);
+    SaveDocument(document, plan, *target, options);
   }
   return kExitDone;
 }
