@@ -21,6 +21,7 @@
 #include "quest/QuestFields.h"
 #include "document/QuestDocument.h"
 #include "codec/StoredValues.h"
+#include "editor/ChangeCaptions.h"
 #include "editor/ChangeSummaryDialog.h"
 #include "editor/DialogSeam.h"
 #include "editor/Messages.h"
@@ -44,18 +45,6 @@ const QString kBackupMadeText = QStringLiteral("上書きする前のファイ�
 const QString kBackupFailedText =
     QStringLiteral("元のファイルのバックアップを作成できないため、保存を中止しました。ファイルは変更されていません。\n%1");
 
-// A field by its path, with the caption of its edit where the basic-data
-// page has one: "契約金 (contractFee)".
-QString FieldName(const std::string& path) {
-  static const std::map<std::string, QString> kCaptions = {
-      {"questNumber", QStringLiteral("クエスト番号")}, {"contractFee", QStringLiteral("契約金")},
-      {"rewardMoney", QStringLiteral("報酬金")},       {"penaltyFee", QStringLiteral("罰則金")},
-      {"gPoint", QStringLiteral("GP")},                {"timeLimit", QStringLiteral("時間(分)")}};
-  const QString field = QString::fromStdString(path);
-  const auto caption = kCaptions.find(path);
-  return caption == kCaptions.end() ? field : caption->second + QStringLiteral(" (") + field + u')';
-}
-
 // A value as a warning shows it: a number, or a text in 「」.
 QString ShownValue(const orba::ChangeValue& value) {
   if (const auto* number = std::get_if<std::int64_t>(&value)) return QString::number(*number);
@@ -64,22 +53,13 @@ QString ShownValue(const orba::ChangeValue& value) {
   return QStringLiteral("（なし）");
 }
 
-// "GP (gPoint)", "依頼主 (texts.client)".
-QString LostFieldName(const std::string& path) {
-  for (int slot = 0; slot < orba::kTextCount; ++slot) {
-    if (path == std::string("texts.") + orba::fields::kTextKeys[slot])
-      return kTextLabels[slot] + QStringLiteral(" (") + QString::fromStdString(path) + u')';
-  }
-  return FieldName(path);
-}
-
 // A collateral change of the save, as the summary warns of it.
 QString CollateralWarning(const orba::CollateralChange& change) {
-  const QString path = QString::fromStdString(change.path);
+  const QString path = FieldCaption(change.path);
   switch (change.kind) {
     case orba::CollateralKind::ListEnded:
       return QStringLiteral("%1 は読み込まれなくなります（%2 の %3 でリストが終わります）")
-          .arg(path, QString::fromStdString(change.endedBy), ShownValue(change.expected));
+          .arg(path, FieldCaption(change.endedBy), ShownValue(change.expected));
     case orba::CollateralKind::NotRead:
       return QStringLiteral("%1 は次に読み込むと読まれなくなります（このクエストはセクションが重なっているため、保存でリストがその前で終わります）")
           .arg(path);
@@ -88,12 +68,12 @@ QString CollateralWarning(const orba::CollateralChange& change) {
           .arg(path);
     case orba::CollateralKind::ReadsOtherwise:
       return QStringLiteral("%1 は変更していませんが、このクエストはこの欄の位置でセクションが重なっているため、次に読み込むと %2 ではなく %3 になります")
-          .arg(LostFieldName(change.path), ShownValue(change.expected), ShownValue(change.reread));
+          .arg(FieldCaption(change.path), ShownValue(change.expected), ShownValue(change.reread));
     case orba::CollateralKind::Lost:
       break;
   }
   return QStringLiteral("%1: %2 と入力されていますが、このクエストはこの欄の位置でセクションが重なっているため保存されません（次に読み込むと %3 になります）")
-      .arg(LostFieldName(change.path), ShownValue(change.expected), ShownValue(change.reread));
+      .arg(FieldCaption(change.path), ShownValue(change.expected), ShownValue(change.reread));
 }
 
 QSettings Settings() { return QSettings(QStringLiteral("orba2_quest"), QStringLiteral("orba2_quest")); }
@@ -210,7 +190,7 @@ QStringList TForm1::SaveWarnings(const orba::SavePlan& plan) const {
   QStringList warnings;
   if (const auto mismatch = FileKindMismatch(plan.targetSize, plan.target.slot, QuestFileUse::Save))
     warnings << *mismatch;
-  for (const orba::Error& problem : plan.storedValueProblems) warnings << ErrorText(problem, FieldName(problem.path));
+  for (const orba::Error& problem : plan.storedValueProblems) warnings << ErrorText(problem, FieldCaption(problem.path));
   // A text left as loaded keeps its bytes; one typed holds "?" for each
   // character cp932 lacks.
   for (int text = 0; text < orba::kTextCount; ++text) {
@@ -233,7 +213,7 @@ QStringList TForm1::SaveChanges(const orba::SavePlan& plan) const {
   if (plan.replaced)
     lines << QStringLiteral("ここにあるクエスト「%1」を置き換えます")
                  .arg(FromCp932(plan.replaced->loadedTexts[orba::kQuestNameText]));
-  for (const orba::QuestChange& change : plan.changes) lines << QString::fromStdString(orba::FormatQuestChange(change));
+  for (const orba::QuestChange& change : plan.changes) lines << ChangeLine(change);
   if (plan.targetBlock)
     lines << QStringLiteral("（ブロック 26,640 バイトのうち %L1 バイトが変わります）").arg(plan.ChangedBytes());
   return lines;

@@ -137,8 +137,8 @@ class PlacementMapTest : public QObject, EditorWindowFixture {
     dialogs->changeSummary = [](ChangeSummaryDialog&) { return int(QDialog::Rejected); };
     save(file("moved.que"));
     QCOMPARE(dialogs->summaries.size(), size_t(1));
-    QVERIFY(dialogs->summaries[0].changes.contains(QString("areas[0].spawns[1].x: 0 → %1").arg(x)));
-    QVERIFY(dialogs->summaries[0].changes.contains(QString("areas[0].spawns[1].y: 600 → %1").arg(y)));
+    QVERIFY(dialogs->summaries[0].changes.contains(QString("小型モンスター エリア 1 の 2 行目 Ｘ座標: 0 → %1").arg(x)));
+    QVERIFY(dialogs->summaries[0].changes.contains(QString("小型モンスター エリア 1 の 2 行目 Ｙ座標: 600 → %1").arg(y)));
 
     // Undo from the map's own window: both values at once.
     map->activateWindow();

@@ -223,10 +223,10 @@ class SaveFileGuardsTest : public QObject {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("contract fee 70000") << "KeiyakuEdit" << "70000" << "契約金 (contractFee)" << "4464";
-    QTest::newRow("contract fee nine nines") << "KeiyakuEdit" << "999999999" << "契約金 (contractFee)" << "51711";
-    QTest::newRow("reward money 65536") << "HousyuEdit" << "65536" << "報酬金 (rewardMoney)" << "0";
-    QTest::newRow("time -1") << "TimeEdit" << "-1" << "時間(分) (timeLimit)" << "2386091";
+    QTest::newRow("contract fee 70000") << "KeiyakuEdit" << "70000" << "契約金" << "4464";
+    QTest::newRow("contract fee nine nines") << "KeiyakuEdit" << "999999999" << "契約金" << "51711";
+    QTest::newRow("reward money 65536") << "HousyuEdit" << "65536" << "報酬金" << "0";
+    QTest::newRow("time -1") << "TimeEdit" << "-1" << "時間(分)" << "2386091";
   }
 
   void valuesStoredDifferentlyAreWarned() {
@@ -256,7 +256,7 @@ class SaveFileGuardsTest : public QObject {
     Retype(fx->form->ui->KeiyakuEdit, "100");
     fx->save(bin);
     const QStringList& changes = fx->dialogs.summaries[0].changes;
-    QVERIFY2(changes.contains("contractFee: 300 → 100"), qPrintable(changes.join('\n')));
+    QVERIFY2(changes.contains("契約金: 300 → 100"), qPrintable(changes.join('\n')));
 
     // Into slot 2, which holds another quest: the summary says so.
     fx->selectSlot(2);

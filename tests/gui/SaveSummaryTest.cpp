@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "SaveTestSupport.h"
+#include "editor/ChangeCaptions.h"
 #include "editor/ChangeSummaryDialog.h"
 #include "editor/SaveGuards.h"
 #include "editor/TextConversion.h"
@@ -70,6 +71,62 @@ class SaveSummaryTest : public QObject {
     expected.contractFee = 100;
     QCOMPARE(ReadAll(path), Predicted(quest, expected, expected.loadedTexts));
     QVERIFY(!fx->form->HasUnsavedChanges());
+  }
+
+  // The summary names each field as the window does: the caption of its
+  // label or column, the row as the grid numbers it, the catalogue name of
+  // an identifier.
+  void summaryNamesFieldsByTheirCaptions() {
+    const orba::QuestImage quest = SampleImage(6);
+    const QString path = fx->openWritten(quest);
+    Ui::TForm1* ui = fx->form->ui;
+    Retype(ui->KeiyakuEdit, "100");
+    editortest::ClickCell(ui->ShikyuGrid, 1, 1);
+    editortest::Pick(ui->ShikyuCombo, 40);
+    editortest::ClickCell(ui->ShikyuGrid, 3, 2);
+    Retype(ui->ShikyuKosuEdit, "9");
+    editortest::ClickCell(ui->HousyuGrid, 2, 3);
+    Retype(ui->HousyuKakuritsuEdit, "7");
+    // Area 3 holds flat rows 4 and 5 (area 2 has no placement).
+    ui->TabSheet3->show();
+    editortest::ClickCell(ui->MonsterGrid, 5, 3);
+    Retype(ui->MonsterXEdit2, "-77");
+    ui->KeiyakuEdit->setFocus();
+    fx->dialogs.changeSummary = PressCancel;
+    fx->save(path);
+
+    QCOMPARE(fx->dialogs.summaries.size(), size_t(1));
+    const QString item1 = FromCp932(orba::ItemName(1));
+    const QString item40 = FromCp932(orba::ItemName(40));
+    const QStringList& changes = fx->dialogs.summaries[0].changes;
+    QCOMPARE(changes.mid(0, 5),
+             (QStringList{"契約金: 300 → 100", QString("支給品 1 行目 アイテム: 1 (%1) → 40 (%2)").arg(item1, item40),
+                          "支給品 3 行目 個数: 1 → 9", "報酬 基本報酬 2 行目 確率(%): 30 → 7",
+                          "小型モンスター エリア 3 の 2 行目 Ｘ座標: 7 → -77"}));
+    // The built block's file-name field is not yet what the quest number gives.
+    QVERIFY(changes.value(5).startsWith("クエストのファイル名: "));
+    QCOMPARE(ReadAll(path), Bytes(quest));
+  }
+
+  // Rows and areas the save cuts off or reads anew are named the same way.
+  void fieldCaptions_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("header") << "eventType" << "イベント種別";
+    QTest::newRow("text") << "texts.client" << "依頼主";
+    QTest::newRow("supply row") << "supply[2]" << "支給品 3 行目";
+    QTest::newRow("reward row") << "rewards[5][3]" << "報酬 追加報酬５ 4 行目";
+    QTest::newRow("large monster") << "largeMonsters[0].z" << "大型モンスター 1 行目 Ｚ座標";
+    QTest::newRow("area") << "areas[4]" << "小型モンスター エリア 5";
+    QTest::newRow("area's map") << "areas[0].areaId" << "小型モンスター エリア 1 の 出現マップ";
+    QTest::newRow("placement") << "areas[1].spawns[6]" << "小型モンスター エリア 2 の 7 行目";
+    QTest::newRow("unknown") << "colour" << "colour";
+  }
+
+  void fieldCaptions() {
+    QFETCH(QString, path);
+    QFETCH(QString, caption);
+    QCOMPARE(FieldCaption(path.toStdString()), caption);
   }
 
   void quickSaveGoesThroughTheSummary() {
@@ -238,11 +295,11 @@ class SaveSummaryTest : public QObject {
     QCOMPARE(fx->dialogs.summaries.size(), size_t(1));
     const QStringList& warnings = fx->dialogs.summaries[0].warnings;
     QCOMPARE(warnings.size(), 1);
-    QCOMPARE(warnings[0], QString("GP (gPoint): 500 と入力されていますが、このクエストはこの欄の位置でセクションが重なって"
+    QCOMPARE(warnings[0], QString("GP: 500 と入力されていますが、このクエストはこの欄の位置でセクションが重なって"
                                   "いるため保存されません（次に読み込むと %1 になります）")
                               .arg(gPoint));
     // The changes are what the file will hold otherwise: the lost edit is not among them.
-    QVERIFY(!fx->dialogs.summaries[0].changes.join('\n').contains("gPoint"));
+    QVERIFY(!fx->dialogs.summaries[0].changes.join('\n').contains("GP"));
     QCOMPARE(ReadAll(path), Bytes(quest));
 
     // The user may save anyway: what the block keeps is written, the
@@ -252,7 +309,7 @@ class SaveSummaryTest : public QObject {
     fx->save(path);
     QCOMPARE(fx->dialogs.summaries.size(), size_t(2));
     QCOMPARE(fx->dialogs.summaries[1].warnings.size(), 1);
-    QVERIFY(fx->dialogs.summaries[1].warnings[0].startsWith("GP (gPoint): 500 "));
+    QVERIFY(fx->dialogs.summaries[1].warnings[0].startsWith("GP: 500 "));
     orba::QuestImage expected = quest;
     expected[80] = 100;
     expected[81] = 0;
