@@ -113,6 +113,10 @@ bool RemoveIn(const Fd& folder, const std::string& name, int& err);
 // for `renamed` (Wine does), it is opened and locked again by its new name.
 bool RenameIn(const Fd& folder, const std::string& from, const std::string& to, Fd& renamed, Fd& replaced,
               int& err);
+// Whether a rename can replace a file that another handle holds open. Not
+// on Windows: there an open that waits for a lock lets go of the file
+// between its tries, so that the save it waits for can rename over it.
+extern const bool kRenameReplacesOpenFiles;
 // Renames without replacing: fails with EEXIST when `to` exists.
 bool RenameNewIn(const Fd& folder, const std::string& from, const std::string& to, int& err);
 bool NamesIn(const Fd& folder, std::vector<std::string>& names, int& err);

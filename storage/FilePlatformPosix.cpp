@@ -351,6 +351,7 @@ std::string EnvironmentValue(const char* name) {
 
 std::uint32_t EffectiveUser() { return ::geteuid(); }
 
+const bool kRenameReplacesOpenFiles = true;
 const char kPathSeparator = '/';
 const char* const kPathSeparators = "/";
 const char* const kNoLocalDataFolder = "neither XDG_DATA_HOME nor HOME is set";

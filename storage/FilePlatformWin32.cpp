@@ -39,6 +39,7 @@
 
 namespace orba::platform {
 
+const bool kRenameReplacesOpenFiles = false;
 const char kPathSeparator = '\\';
 const char* const kPathSeparators = "\\/";
 const char* const kNoLocalDataFolder = "LOCALAPPDATA is not set";
@@ -482,6 +483,33 @@ Fd OpenLocked(const std::wstring& path) {
   return fd;
 }
 
+// Windows 10's rename with POSIX semantics: it replaces a file that other
+// programs hold open (with FILE_SHARE_DELETE), as rename(2) does. Older
+// systems and Wine answer that they do not know it.
+bool RenameReplacingOpenFile(const std::wstring& from, const std::wstring& to) {
+  struct RenameInfo {  // FILE_RENAME_INFO with its Flags member
+    DWORD flags;
+    HANDLE rootDirectory;
+    DWORD fileNameLength;
+    WCHAR fileName[1];
+  };
+  std::vector<std::uint8_t> buffer(sizeof(RenameInfo) + to.size() * sizeof(wchar_t));
+  auto* info = reinterpret_cast<RenameInfo*>(buffer.data());
+  constexpr DWORD kReplaceIfExists = 0x1, kPosixSemantics = 0x2;  // FILE_RENAME_FLAG_...
+  info->flags = kReplaceIfExists | kPosixSemantics;
+  info->rootDirectory = nullptr;
+  info->fileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
+  std::memcpy(info->fileName, to.data(), to.size() * sizeof(wchar_t));
+  HANDLE handle = CreateFileW(from.c_str(), DELETE | SYNCHRONIZE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);  // newer than these headers
+  const bool renamed = SetFileInformationByHandle(handle, kFileRenameInfoEx, info, static_cast<DWORD>(buffer.size()));
+  const DWORD code = GetLastError();
+  CloseHandle(handle);
+  SetLastError(code);
+  return renamed;
+}
+
 // Whether the system's name of the open file is still `path`.
 bool StillNamed(HANDLE handle, const std::wstring& path) {
   std::wstring now;
@@ -501,14 +529,16 @@ bool RenameIn(const Fd& folder, const std::string& from, const std::string& to, 
   replaced.Close();
   // ReplaceFileW gives the new file the old one's attributes, security
   // descriptor (ACLs) and alternate data streams. Where it cannot be used
-  // (a file system without it, the new file held open in a way it cannot
-  // share) the new file still has its own name, and a plain rename puts it
-  // in place; the new file then takes the old one's attributes (hidden,
+  // (a file system without it, a file held open in a way it cannot share)
+  // the new file still has its own name, and a plain rename puts it in
+  // place: one with POSIX semantics where the system has it, so that another
+  // program holding the old file open does not stop the save, else
+  // MoveFileExW. The new file then takes the old one's attributes (hidden,
   // archive, not indexed) itself.
   bool replacedByReplaceFile =
       ReplaceFileW(toPath.c_str(), fromPath.c_str(), nullptr,
                    REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr);
-  if (!replacedByReplaceFile &&
+  if (!replacedByReplaceFile && !RenameReplacingOpenFile(fromPath, toPath) &&
       !MoveFileExW(fromPath.c_str(), toPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     Failed(err);
     replaced = OpenLocked(toPath);

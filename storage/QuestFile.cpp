@@ -98,7 +98,15 @@ Opened OpenAndLock(const std::string& path, p::Access access, p::LockKind lockKi
       return Opened::Failed;
     }
     bool busy = false;
-    if (!LockWaiting(fd, lockKind, deadline, busy, err)) {
+    // Where a save cannot rename over a file held open, the wait lets go of
+    // the file between its tries: one try each time round.
+    const bool holdWhileWaiting = p::kRenameReplacesOpenFiles;
+    if (!LockWaiting(fd, lockKind, holdWhileWaiting ? deadline : p::MonotonicSeconds(), busy, err)) {
+      if (busy && !holdWhileWaiting && p::MonotonicSeconds() < deadline) {
+        fd.Close();
+        p::PauseBeforeRetry(deadline - p::MonotonicSeconds());
+        continue;
+      }
       if (busy) {
         FailOpen(error, path, {}, ErrorCode::FileInUse);
       } else {

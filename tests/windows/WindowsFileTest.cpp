@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "storage/FilePlatform.h"
@@ -163,6 +164,41 @@ TEST_F(WindowsFileTest, ReadersShareAndAWriterHasTheFileAlone) {
   EXPECT_EQ(error.code, ErrorCode::FileInUse) << Text(error);
   writer.reset();
   EXPECT_TRUE(OpenQuestFileForWriting(path, false, error, 0)) << Text(error);
+}
+
+// Writers in threads, each with a handle of its own: they meet at the lock
+// as programs do, and each waits its turn while its handle holds the file
+// another one renames over.
+TEST_F(WindowsFileTest, WritersThatWaitAllSave) {
+  const std::string path = Path("save.bin");
+  const Bytes before = Pattern(kSaveDataSize, 1);
+  Write(path, before);
+  constexpr int kWriters = 6;
+  std::vector<std::thread> writers;
+  std::vector<std::string> failures(kWriters);
+  for (int i = 0; i < kWriters; ++i) {
+    writers.emplace_back([&, i] {
+      FileError error;
+      auto handle = OpenQuestFileForWriting(path, false, error, 60);
+      if (!handle || !WriteQuestImage(*handle, kSlotOffsets[i % 3 + 1], Block(static_cast<std::uint32_t>(i)), error)) {
+        failures[i] = Text(error);
+      }
+    });
+  }
+  for (std::thread& writer : writers) writer.join();
+  for (int i = 0; i < kWriters; ++i) EXPECT_EQ(failures[i], "") << "writer " << i;
+  const Bytes after = Read(path);
+  ASSERT_EQ(after.size(), before.size());
+  for (int slot = 1; slot <= 3; ++slot) {
+    const Bytes first = WithSlot(before, kSlotOffsets[slot], Block(slot - 1));
+    const Bytes second = WithSlot(before, kSlotOffsets[slot], Block(slot + 2));
+    const auto begin = static_cast<std::ptrdiff_t>(kSlotOffsets[slot]);
+    const auto end = begin + static_cast<std::ptrdiff_t>(kQuestImageSize);
+    const bool one = std::equal(after.begin() + begin, after.begin() + end, first.begin() + begin);
+    const bool other = std::equal(after.begin() + begin, after.begin() + end, second.begin() + begin);
+    EXPECT_TRUE(one || other) << "slot " << slot << " holds neither writer's block";
+  }
+  EXPECT_EQ(Entries(dir_), std::vector<std::string>{"save.bin"});
 }
 
 TEST_F(WindowsFileTest, TheStampIsTheFileIdAndTheLastWriteTime) {
