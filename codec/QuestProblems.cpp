@@ -171,12 +171,17 @@ std::vector<QuestProblem> ListQuestProblems(const QuestImage& image, const Quest
   return list.Take();
 }
 
-std::vector<QuestProblem> ProblemsAdded(const std::vector<QuestProblem>& before,
-                                        const std::vector<QuestProblem>& after) {
-  std::vector<QuestProblem> added;
-  for (const QuestProblem& problem : after)
-    if (std::find(before.begin(), before.end(), problem) == before.end()) added.push_back(problem);
-  return added;
+ProblemChanges CompareProblems(const QuestImage& image, const QuestModel& loaded, const QuestModel& edited,
+                               const QuestTexts& editedTexts) {
+  const std::vector<QuestProblem> before = ListQuestProblems(image, loaded, loaded.loadedTexts);
+  const std::vector<QuestProblem> after = ListQuestProblems(image, edited, editedTexts);
+  const auto missingFrom = [](const std::vector<QuestProblem>& list, const std::vector<QuestProblem>& other) {
+    std::vector<QuestProblem> missing;
+    for (const QuestProblem& problem : list)
+      if (std::find(other.begin(), other.end(), problem) == other.end()) missing.push_back(problem);
+    return missing;
+  };
+  return {missingFrom(after, before), missingFrom(before, after)};
 }
 
 }  // namespace orba

@@ -56,10 +56,15 @@ inline constexpr int kSpecialConditions = 18;   // codes 0..17
 std::vector<QuestProblem> ListQuestProblems(const QuestImage& image, const QuestModel& model,
                                             const QuestTexts& texts);
 
-// The problems of `after` that `before` does not have (a problem counts as
-// the same when its path, code and values are); with the lists swapped, the
-// problems that went away.
-std::vector<QuestProblem> ProblemsAdded(const std::vector<QuestProblem>& before,
-                                        const std::vector<QuestProblem>& after);
+// What edits bring in and clear: the problems of `edited` (with its display
+// texts) that `loaded` does not have, and the other way round, both on the
+// block as read. A problem counts as the same when its path, code and
+// values are.
+struct ProblemChanges {
+  std::vector<QuestProblem> added;
+  std::vector<QuestProblem> cleared;
+};
+ProblemChanges CompareProblems(const QuestImage& image, const QuestModel& loaded, const QuestModel& edited,
+                               const QuestTexts& editedTexts);
 
 }  // namespace orba

@@ -220,13 +220,10 @@ void TForm1::TellEmptySlot() {
 // The change summary's lines for the problems a save brings in or clears,
 // against the quest as last opened or saved.
 QStringList TForm1::ProblemChangeLines() const {
-  const std::vector<orba::QuestProblem> before =
-      orba::ListQuestProblems(document.image(), document.loaded(), document.loaded().loadedTexts);
-  const std::vector<orba::QuestProblem> after = CurrentProblems();
+  const orba::ProblemChanges changes =
+      orba::CompareProblems(document.image(), document.loaded(), document.model(), document.texts());
   QStringList lines;
-  for (const orba::QuestProblem& problem : orba::ProblemsAdded(before, after))
-    lines << tr("新しい問題点 %1").arg(ProblemLine(problem));
-  for (const orba::QuestProblem& problem : orba::ProblemsAdded(after, before))
-    lines << tr("解消する問題点 %1").arg(ProblemLine(problem));
+  for (const orba::QuestProblem& problem : changes.added) lines << tr("新しい問題点 %1").arg(ProblemLine(problem));
+  for (const orba::QuestProblem& problem : changes.cleared) lines << tr("解消する問題点 %1").arg(ProblemLine(problem));
   return lines;
 }

@@ -265,11 +265,9 @@ int DryRun(const SavePlan& plan, const std::string& target, int slot) {
 
 // The problems the edits bring into the quest, on stderr beside the changes.
 void TellNewProblems(const QuestDocument& document) {
-  const QuestImage& image = document.image();
-  const std::vector<QuestProblem> added =
-      ProblemsAdded(ListQuestProblems(image, document.loaded(), document.loaded().loadedTexts),
-                    ListQuestProblems(image, document.model(), document.texts()));
-  for (const QuestProblem& problem : added) Note("new problem: " + ProblemLine(problem));
+  for (const QuestProblem& problem :
+       CompareProblems(document.image(), document.loaded(), document.model(), document.texts()).added)
+    Note("new problem: " + ProblemLine(problem));
 }
 
 // A save that would change more than the edits (a row no longer read, a

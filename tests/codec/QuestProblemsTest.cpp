@@ -140,12 +140,16 @@ TEST(QuestProblems, AnEmptySlotSaysOnlyThat) {
             (std::vector<QuestProblem>{{"", kWarning, Code::NoQuest, 0}}));
 }
 
-TEST(QuestProblems, AddedAreThoseTheOtherListLacks) {
-  const QuestProblem level = {"starLevel", kWarning, Code::StarLevelNotOffered, 99};
-  const QuestProblem otherLevel = {"starLevel", kWarning, Code::StarLevelNotOffered, 0};
-  const QuestProblem place = {"place", kWarning, Code::PlaceNotOffered, 0};
-  EXPECT_EQ(ProblemsAdded({place, level}, {place, otherLevel}), std::vector<QuestProblem>{otherLevel});
-  EXPECT_EQ(ProblemsAdded({place, level}, {place}), std::vector<QuestProblem>{});
+TEST(QuestProblems, EditsBringInAndClearProblems) {
+  Edited quest = Sample();
+  quest.model.starLevel = 99;
+  const Edited loaded = quest;
+  quest.model.starLevel = 0;
+  quest.model.supplyRows[0].count = 0;
+  const ProblemChanges changes = CompareProblems(loaded.image, loaded.model, quest.model, quest.texts);
+  EXPECT_EQ(changes.added, (std::vector<QuestProblem>{{"starLevel", kWarning, Code::StarLevelNotOffered, 0},
+                                                      {"supply[0].count", kWarning, Code::ZeroCount, 0}}));
+  EXPECT_EQ(changes.cleared, (std::vector<QuestProblem>{{"starLevel", kWarning, Code::StarLevelNotOffered, 99}}));
 }
 
 }  // namespace
