@@ -167,7 +167,10 @@ SavePlan QuestDocument::PlanSave(const QuestLocation& target, QuestFile* held, F
   if (plan.targetSize >= static_cast<std::int64_t>(target.offset() + kQuestImageSize))
     plan.targetBlock = TargetBlock(target, held, error, waitSeconds);
   const auto known = stamps_.find(target.path);
-  plan.changedOnDisk = known != stamps_.end() && known->second != plan.targetStamp;
+  // Another stamp, or other bytes in the slot this document read (a program
+  // can put the modification time back, not the bytes).
+  plan.changedOnDisk = (known != stamps_.end() && known->second != plan.targetStamp) ||
+                       (target == location_ && plan.targetBlock && *plan.targetBlock != image_);
 
   // What the save changes in the other quest the target holds.
   if (plan.targetBlock && *plan.targetBlock != image_) {
@@ -190,9 +193,13 @@ SavePlan QuestDocument::PlanSave(const QuestLocation& target, QuestFile* held, F
 bool QuestDocument::Save(const SavePlan& plan, QuestFile& file, const SaveOptions& options, SaveResult& result,
                          FileError& error) {
   SaveOptions guarded = options;
-  // The guard: the file must still be what the plan saw (a plan without a
-  // target: what the handle saw at its open).
-  if (!guarded.expected && !plan.target.path.empty()) guarded.expected = plan.targetStamp;
+  // The guard: unless the caller says what it expects, the file must still
+  // be what the plan saw, its stamp and the block at the slot (a plan without
+  // a target: what the handle saw at its open).
+  if (!guarded.expected && !plan.target.path.empty()) {
+    guarded.expected = plan.targetStamp;
+    if (!guarded.expectedBlock) guarded.expectedBlock = plan.targetBlock;
+  }
   if (!WriteQuestImage(file, plan.target.offset(), plan.encoded, guarded, result, error)) return false;
   TakeBaseline(plan.encoded, plan.target, StampOf(file));
   return true;

@@ -137,10 +137,30 @@ bool TForm1::SaveQuestTo(const QString& path) {
 
 // Backs up (once a session per file) and writes the planned block. A change
 // made on disk while the summary was open is asked about again.
+namespace {
+
+// The file as it is now becomes what the save expects (the user chose to
+// write over another program's change): its stamp and the block at the slot.
+void TakeAsExpected(const orba::QuestLocation& target, orba::SaveOptions& options) {
+  orba::FileError ignored;
+  options.expected = orba::StampOfPath(target.path);
+  options.expectedBlock.reset();
+  const orba::QuestFileHandle file = orba::OpenQuestFileForReading(target.path, ignored, kLockWaitSeconds);
+  if (!file) return;
+  options.expected = orba::StampOf(*file);
+  orba::QuestImage block{};
+  if (options.expected->size >= static_cast<std::int64_t>(target.offset() + orba::kQuestImageSize) &&
+      orba::ReadQuestImage(*file, target.offset(), block, ignored))
+    options.expectedBlock = block;
+}
+
+}  // namespace
+
 bool TForm1::WriteQuest(const QString& path, const orba::SavePlan& plan) {
   const QString file = QFileInfo(path).canonicalFilePath();
   orba::SaveOptions options;
   options.expected = plan.targetStamp;
+  options.expectedBlock = plan.targetBlock;  // the block the summary described
   options.backup = !sessionBackups.contains(file);
   for (;;) {
     orba::FileError error;
@@ -163,7 +183,7 @@ bool TForm1::WriteQuest(const QString& path, const orba::SavePlan& plan) {
         if (!Dialogs::instance().confirm(this, kQuestCaption, kChangedOnDiskQuestion + QStringLiteral("\n") + path,
                                          QStringLiteral("上書き")))
           return false;
-        options.expected = orba::StampOfPath(plan.target.path);
+        TakeAsExpected(plan.target, options);
         continue;
       case orba::ErrorCode::FileBackup:
         Dialogs::instance().warning(this, kErrorCaption, kBackupFailedText.arg(ErrorText(error)));

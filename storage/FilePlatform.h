@@ -56,6 +56,10 @@ struct Status {
   std::uint32_t group = 0;
   std::uint32_t mode = 0;  // permission bits with set-id and sticky bits
   std::int64_t mtimeSeconds = 0, mtimeNanoseconds = 0;
+  // The last change of the file's data or metadata: unlike the modification
+  // time, no unprivileged program can set it back. 0 where the platform
+  // keeps none.
+  std::int64_t ctimeSeconds = 0, ctimeNanoseconds = 0;
   std::int64_t atimeSeconds = 0, atimeNanoseconds = 0;
 };
 

@@ -41,6 +41,8 @@ Status ToStatus(const struct stat& st) {
   s.mode = st.st_mode & 07777;
   s.mtimeSeconds = st.st_mtim.tv_sec;
   s.mtimeNanoseconds = st.st_mtim.tv_nsec;
+  s.ctimeSeconds = st.st_ctim.tv_sec;
+  s.ctimeNanoseconds = st.st_ctim.tv_nsec;
   s.atimeSeconds = st.st_atim.tv_sec;
   s.atimeNanoseconds = st.st_atim.tv_nsec;
   return s;

@@ -184,8 +184,9 @@ bool StillAsExpected(const QuestFile& file, const Place& place, std::int64_t off
 // The new contents of a save-data file: the current file, read through the
 // locked descriptor, with the slot replaced; zeros fill any gap between the
 // end of the file and the slot.
+// `copied` gets the bytes read, as they were before the slot was laid over them.
 bool CopyWithSlotReplaced(const p::Fd& from, const p::Fd& to, std::int64_t offset, const QuestImage& image,
-                          const SaveFailure& fail) {
+                          std::vector<std::uint8_t>& copied, const SaveFailure& fail) {
   constexpr std::size_t kChunk = 1 << 16;
   std::vector<std::uint8_t> buffer(kChunk);
   const std::int64_t slotEnd = offset + static_cast<std::int64_t>(kQuestImageSize);
@@ -197,6 +198,7 @@ bool CopyWithSlotReplaced(const p::Fd& from, const p::Fd& to, std::int64_t offse
       return fail.Write("reading the current file failed: " + p::ErrorText(err));
     }
     if (n == 0) break;
+    copied.insert(copied.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
     const std::int64_t chunkEnd = position + static_cast<std::int64_t>(n);
     // Lay the part of the slot that falls in this chunk over it.
     const std::int64_t overlapBegin = std::max(position, offset), overlapEnd = std::min(chunkEnd, slotEnd);
@@ -216,6 +218,25 @@ bool CopyWithSlotReplaced(const p::Fd& from, const p::Fd& to, std::int64_t offse
     }
   }
   return true;
+}
+
+// True when `file` still holds the bytes a save by rename copied from it
+// (`copied`), apart from the slot at `offset` that the save replaces:
+// bytes another program wrote during the copy are not lost.
+bool CopyStillMatches(const p::Fd& file, const std::vector<std::uint8_t>& copied, std::int64_t offset,
+                      const SaveFailure& fail) {
+  const std::int64_t slotEnd = offset + static_cast<std::int64_t>(kQuestImageSize);
+  std::vector<std::uint8_t> now(copied.size() + 1);
+  std::size_t n = 0;
+  int err = 0;
+  if (!p::ReadAt(file, now.data(), now.size(), 0, n, err))
+    return fail.Write("reading the current file failed: " + p::ErrorText(err));
+  bool same = n == copied.size();
+  for (std::size_t i = 0; same && i < n; ++i) {
+    const auto at = static_cast<std::int64_t>(i);
+    same = (at >= offset && at < slotEnd) || now[i] == copied[i];
+  }
+  return same || fail.Changed("was changed by another program while it was being saved");
 }
 
 enum class Kept { Yes, No, Failed };
@@ -313,12 +334,13 @@ Renamed SaveByRename(QuestFile& file, const Place& place, std::int64_t offset, c
     return outcome;
   };
 
+  std::vector<std::uint8_t> copied;  // a slot save: the rest of the file, as copied
   if (file.queSelected()) {
     if (!p::WriteAt(temp, image.data(), image.size(), 0, err)) {
       fail.Write(err);
       return discard(Renamed::Failed);
     }
-  } else if (!CopyWithSlotReplaced(file.fd(), temp, offset, image, fail)) {
+  } else if (!CopyWithSlotReplaced(file.fd(), temp, offset, image, copied, fail)) {
     return discard(Renamed::Failed);
   }
   switch (KeepMetadata(file.fd(), oldStatus, temp, inPlaceReason, fail)) {
@@ -333,6 +355,7 @@ Renamed SaveByRename(QuestFile& file, const Place& place, std::int64_t offset, c
     fail.Write(err);
     return discard(Renamed::Failed);
   }
+  if (!file.queSelected() && !CopyStillMatches(file.fd(), copied, offset, fail)) return discard(Renamed::Failed);
   if (!StillAsExpected(file, place, offset, expected, fail)) return discard(Renamed::Failed);
   p::Fd old = file.takeFd();
   if (!p::RenameIn(place.folder, tempName, place.name, temp, old, err)) {
@@ -522,6 +545,8 @@ FileStamp StampFrom(const p::Status& status) {
   stamp.size = status.size;
   stamp.mtimeSeconds = status.mtimeSeconds;
   stamp.mtimeNanoseconds = status.mtimeNanoseconds;
+  stamp.ctimeSeconds = status.ctimeSeconds;
+  stamp.ctimeNanoseconds = status.ctimeNanoseconds;
   return stamp;
 }
 
@@ -612,6 +637,7 @@ bool WriteQuestImage(QuestFile& file, std::size_t offset, const QuestImage& imag
 
   FileStamp expected = options.expected.value_or(file.stamp());
   const bool created = !file.fd().valid();
+  if (!created && options.expectedBlock) file.setKnownBlock(static_cast<std::int64_t>(offset), *options.expectedBlock);
   if (created) {
     if (expected.exists) return fail.Changed("was removed by another program since it was read");
     if (!CreateTarget(file, fail)) {

@@ -24,10 +24,16 @@
 // and SaveResult says it happened.
 //
 // Changed on disk. A handle remembers the file's stamp (identity, size,
-// modification time) at open and after each of its saves. Right before the
-// rename or the in-place write the file is compared with the stamp the save
-// expects; a file that another program (one that takes no lock) changed,
-// replaced or removed is not written over: ErrorCode::FileChangedOnDisk.
+// modification time and status-change time) at open and after each of its
+// saves, and the block it last read or wrote. Right before the rename or the
+// in-place write the file is compared with the stamp the save expects and
+// the slot with the block the caller saw; a file that another program (one
+// that takes no lock) changed, replaced or removed is not written over:
+// ErrorCode::FileChangedOnDisk. A program can put the modification time
+// back, not the status-change time. A save by rename of a slot copies the
+// rest of the file into the new one; the copy is compared with the file
+// again before the rename, so bytes another program wrote meanwhile are not
+// lost either.
 
 #include <cstddef>
 #include <cstdint>
@@ -50,7 +56,8 @@ inline constexpr double kDefaultLockWaitSeconds = 5.0;
 using FileError = Error;
 
 // What a file was when it was looked at. Two stamps are equal when they
-// describe the same file with the same size and modification time.
+// describe the same file with the same size, modification time and
+// status-change time (which any write moves on, and nobody can set back).
 struct FileStamp {
   bool exists = false;
   std::uint64_t device = 0;
@@ -58,6 +65,8 @@ struct FileStamp {
   std::int64_t size = 0;
   std::int64_t mtimeSeconds = 0;
   std::int64_t mtimeNanoseconds = 0;
+  std::int64_t ctimeSeconds = 0;
+  std::int64_t ctimeNanoseconds = 0;
 
   friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
@@ -112,6 +121,11 @@ struct SaveOptions {
   // creates.
   bool backup = false;
   std::string backupFolder;  // empty: DefaultBackupFolder()
+  // The block the caller saw at the slot (the editor reads it with a handle
+  // of its own before it shows the summary). Unset: the block this handle
+  // last read or wrote there, if any. The save refuses with
+  // FileChangedOnDisk when the slot holds other bytes.
+  std::optional<QuestImage> expectedBlock;
 };
 
 struct SaveResult {

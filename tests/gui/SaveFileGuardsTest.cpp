@@ -9,9 +9,11 @@
 #include <QLineEdit>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "SaveTestSupport.h"
+#include "storage/FilePlatform.h"
 #include "storage/QuestBackup.h"
 
 using namespace savetest;
@@ -29,6 +31,33 @@ void ChangeBehindTheEditor(const QString& path, qsizetype at) {
   QCOMPARE(file.write(bytes), bytes.size());
   QVERIFY(file.setFileTime(file.fileTime(QFileDevice::FileModificationTime).addSecs(100),
                            QFileDevice::FileModificationTime));
+}
+
+// Another program's write of the same size that then puts the file's times
+// back as they were: only the status-change time and the bytes tell.
+void ChangeKeepingTimes(const QString& path, qsizetype at) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat before;
+  QCOMPARE(::stat(name.constData(), &before), 0);
+  const int fd = ::open(name.constData(), O_RDWR);
+  QVERIFY(fd >= 0);
+  char byte = 0;
+  QCOMPARE(::pread(fd, &byte, 1, at), ssize_t(1));
+  byte = static_cast<char>(byte ^ 0x5A);
+  QCOMPARE(::pwrite(fd, &byte, 1, at), ssize_t(1));
+  ::close(fd);
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  QCOMPARE(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
+}
+
+struct stat StatOf(const QString& path) {
+  struct stat st {};
+  ::stat(QFile::encodeName(path).constData(), &st);
+  return st;
+}
+
+bool SameTimes(const struct stat& a, const struct stat& b) {
+  return a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ino == b.st_ino;
 }
 
 QStringList BackupsOf(const Fixture& fx, const QString& path) {
@@ -186,6 +215,36 @@ class SaveFileGuardsTest : public QObject {
     orba::QuestModel expected = Decoded(quest);
     expected.gPoint = 8;
     QCOMPARE(ReadAll(path), Predicted(quest, expected, expected.loadedTexts));
+  }
+
+  // A change whose modification time was put back is seen, before the save
+  // (the status-change time and the block's bytes) and while it runs (just
+  // before the new file replaces the old one): asked about, and キャンセル
+  // keeps the other program's bytes and times.
+  void aChangeWithItsTimePutBackIsAskedAbout() {
+    const orba::QuestImage quest = SampleImage(7);
+    const QString path = fx->openWritten(quest);
+    ChangeKeepingTimes(path, 20000);
+    const QByteArray theirs = ReadAll(path);
+    const struct stat theirTimes = StatOf(path);
+    Retype(fx->form->ui->GPointEdit, "9");
+    fx->save(path);
+    QCOMPARE(fx->dialogs.messages.size(), size_t(1));
+    QVERIFY(fx->dialogs.messages[0].text.startsWith(kChangedQuestion));
+    QVERIFY(fx->dialogs.summaries.empty());
+    QCOMPARE(ReadAll(path), theirs);
+    QVERIFY(SameTimes(StatOf(path), theirTimes));
+
+    // 上書き takes the file as it is now; a change made during that save is
+    // asked about again.
+    fx->dialogs.confirmations = {true, false};
+    orba::platform::RunBeforeCallForTest(orba::platform::Call::Sync, [path] { ChangeKeepingTimes(path, 21000); });
+    fx->save(path);
+    orba::platform::RunBeforeCallForTest(orba::platform::Call::Sync, nullptr);
+    QCOMPARE(fx->dialogs.messages.size(), size_t(3));
+    QVERIFY(fx->dialogs.messages[2].text.startsWith(kChangedQuestion));
+    QCOMPARE(ReadAll(path).at(21000), char(Bytes(quest).at(21000) ^ 0x5A));  // theirs, kept
+    QCOMPARE(ReadAll(path).at(20000), theirs.at(20000));
   }
 
   // --- locks ------------------------------------------------------------

@@ -593,6 +593,20 @@ void WriteWithoutLock(const std::string& path, std::size_t offset, const Bytes& 
   close(fd);
 }
 
+// The same, then the file's times put back as they were (as `touch -r`
+// would): only the status-change time tells.
+void WriteWithoutLockKeepingTimes(const std::string& path, std::size_t offset, const Bytes& bytes) {
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  WriteWithoutLock(path, offset, bytes);
+  const timespec times[2] = {st.st_atim, st.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  struct stat after;
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  ASSERT_EQ(after.st_size, st.st_size);
+  ASSERT_EQ(after.st_mtim.tv_nsec, st.st_mtim.tv_nsec);
+}
+
 // Another program's atomic save: a new file renamed over `path`.
 void ReplaceByRename(const std::string& path, const Bytes& bytes) {
   WriteAll(path + ".other-program", bytes);
@@ -605,7 +619,7 @@ TEST_F(QuestFileTest, AFileChangedByAnotherProgramIsNotWrittenOver) {
     bool que;
     bool duringSave;     // the change comes while the save runs, after the new file is written
     std::size_t offset;  // where the change lands (the read slot, or elsewhere)
-    int how;             // 0 in place without lock, 1 replaced by rename, 2 removed
+    int how;  // 0 in place without lock, 1 replaced by rename, 2 removed, 3 in place with the times put back
   };
   const std::vector<Case> cases = {
       {"slot read and changed in place, before the save", false, false, kSlotOffsets[2] + 100, 0},
@@ -615,6 +629,10 @@ TEST_F(QuestFileTest, AFileChangedByAnotherProgramIsNotWrittenOver) {
       {"replaced by another program's rename, before the save", false, false, 0, 1},
       {"replaced by another program's rename, during the save", false, true, 0, 1},
       {"removed, during the save", false, true, 0, 2},
+      {"other slot changed with the times put back, before the save", false, false, kSlotOffsets[3] + 100, 3},
+      {"other slot changed with the times put back, during the save", false, true, kSlotOffsets[3] + 100, 3},
+      {"slot read changed with the times put back, during the save", false, true, kSlotOffsets[2] + 100, 3},
+      {"QUE file changed with the times put back, before the save", true, false, 500, 3},
       {"QUE file changed in place, during the save", true, true, 500, 0},
       {"QUE file replaced, during the save", true, true, 0, 1},
   };
@@ -636,6 +654,9 @@ TEST_F(QuestFileTest, AFileChangedByAnotherProgramIsNotWrittenOver) {
       if (c.how == 0) {
         LetTheClockTick(path);
         WriteWithoutLock(path, c.offset, change);
+        std::copy(change.begin(), change.end(), expected.begin() + static_cast<std::ptrdiff_t>(c.offset));
+      } else if (c.how == 3) {
+        WriteWithoutLockKeepingTimes(path, c.offset, change);
         std::copy(change.begin(), change.end(), expected.begin() + static_cast<std::ptrdiff_t>(c.offset));
       } else if (c.how == 1) {
         expected = Pattern(before.size(), 77);
