@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/FieldCaptions.h"
 #include "editor/TextConversion.h"
 #include "quest/QuestFields.h"
 
@@ -13,46 +14,9 @@ namespace {
 
 constexpr const char* kContext = "FieldCaptions";
 
-struct Caption {
-  const char* key;
-  const char* text;
-};
-
-// The header fields by the labels of their edits on the basic-data page
-// (editor/Unit1.ui).
-constexpr Caption kHeaderCaptions[] = {
-    {"questNumber", QT_TRANSLATE_NOOP("FieldCaptions", "クエスト番号")},
-    {"timeLimit", QT_TRANSLATE_NOOP("FieldCaptions", "時間(分)")},
-    {"contractFee", QT_TRANSLATE_NOOP("FieldCaptions", "契約金")},
-    {"rewardMoney", QT_TRANSLATE_NOOP("FieldCaptions", "報酬金")},
-    {"penaltyFee", QT_TRANSLATE_NOOP("FieldCaptions", "罰則金")},
-    {"gPoint", QT_TRANSLATE_NOOP("FieldCaptions", "GP")},
-    {"starLevel", QT_TRANSLATE_NOOP("FieldCaptions", "クエストLv")},
-    {"place", QT_TRANSLATE_NOOP("FieldCaptions", "指定地（表示用）")},
-    {"specialCondition", QT_TRANSLATE_NOOP("FieldCaptions", "特殊条件")},
-    {"eventType", QT_TRANSLATE_NOOP("FieldCaptions", "イベント種別")},
-    // Not a field of the page: the bytes the format rewrites from the quest number.
-    {"fileName", QT_TRANSLATE_NOOP("FieldCaptions", "クエストのファイル名")},
-};
-
-// The column headers of the supply and reward grids.
-constexpr Caption kItemColumns[] = {
-    {"itemId", QT_TRANSLATE_NOOP("FieldCaptions", "アイテム")},
-    {"count", QT_TRANSLATE_NOOP("FieldCaptions", "個数")},
-    {"probability", QT_TRANSLATE_NOOP("FieldCaptions", "確率(%)")},
-};
-
-// The column headers of both monster grids.
-constexpr Caption kMonsterColumns[] = {
-    {"monsterId", QT_TRANSLATE_NOOP("FieldCaptions", "出現モンスター")},
-    {"count", QT_TRANSLATE_NOOP("FieldCaptions", "匹数")},
-    {"areaId", QT_TRANSLATE_NOOP("FieldCaptions", "出現マップ")},
-    {"x", QT_TRANSLATE_NOOP("FieldCaptions", "Ｘ座標")},
-    {"y", QT_TRANSLATE_NOOP("FieldCaptions", "Ｙ座標")},
-    {"z", QT_TRANSLATE_NOOP("FieldCaptions", "Ｚ座標")},
-    {"angle", QT_TRANSLATE_NOOP("FieldCaptions", "角度")},
-    {"special", QT_TRANSLATE_NOOP("FieldCaptions", "備考")},
-};
+// The bytes the format rewrites from the quest number: no control edits them.
+constexpr const char* kFileNameKey = "fileName";
+constexpr const char* kFileNameCaption = QT_TRANSLATE_NOOP("FieldCaptions", "クエストのファイル名");
 
 // The entries of the reward group selector 「種別」.
 constexpr const char* kRewardGroupNames[orba::kRewardGroups] = {
@@ -64,10 +28,11 @@ constexpr const char* kRewardGroupNames[orba::kRewardGroups] = {
 
 QString Tr(const char* text) { return QCoreApplication::translate(kContext, text); }
 
-QString Lookup(std::span<const Caption> captions, std::string_view key) {
-  for (const Caption& caption : captions)
-    if (key == caption.key) return Tr(caption.text);
-  return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+// The caption of the control of the field `shape` (FieldCaptions.h), or
+// `key` as it is where no control edits it.
+QString Lookup(const std::string& shape, std::string_view key) {
+  const QString caption = ControlCaption(shape);
+  return caption.isEmpty() ? QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())) : caption;
 }
 
 // "rewards[0][2].itemId" -> name "rewards", indices {0, 2}, rest "itemId".
@@ -97,8 +62,9 @@ QString Row(const QString& list, int index) {
   return Tr(QT_TRANSLATE_NOOP("FieldCaptions", "%1 %2 行目")).arg(list).arg(index + 1);
 }
 
-QString WithColumn(const QString& row, std::span<const Caption> columns, std::string_view key) {
-  return key.empty() ? row : row + u' ' + Lookup(columns, key);
+// The row with the caption of its field `key`; `list` is the shape of the row ("supply[]").
+QString WithColumn(const QString& row, std::string_view list, std::string_view key) {
+  return key.empty() ? row : row + u' ' + Lookup(std::string(list) + "." + std::string(key), key);
 }
 
 QString AreaCaption(int k, std::string_view rest) {
@@ -108,26 +74,27 @@ QString AreaCaption(int k, std::string_view rest) {
   const QString of = Tr(QT_TRANSLATE_NOOP("FieldCaptions", "%1 の %2"));
   if (member.name == orba::fields::kSpawnsKey && member.indices.size() == 1) {
     const QString row = Tr(QT_TRANSLATE_NOOP("FieldCaptions", "%1 行目")).arg(member.indices[0] + 1);
-    return of.arg(area, WithColumn(row, kMonsterColumns, member.rest));
+    return of.arg(area, WithColumn(row, "areas[].spawns[]", member.rest));
   }
-  return of.arg(area, Lookup(kMonsterColumns, rest));
+  return of.arg(area, Lookup("areas[]." + std::string(rest), rest));
 }
 
 }  // namespace
 
 QString FieldCaption(const std::string& path) {
-  if (const int slot = orba::fields::TextSlotOfPath(path); slot >= 0) return kTextLabels[slot];
+  if (const int slot = orba::fields::TextSlotOfPath(path); slot >= 0) return TextCaption(slot);
   const PathParts parts = Split(path);
   const std::vector<int>& at = parts.indices;
-  if (at.empty() && parts.rest.empty()) return Lookup(kHeaderCaptions, parts.name);
+  if (at.empty() && parts.rest.empty())
+    return parts.name == kFileNameKey ? Tr(kFileNameCaption) : Lookup(std::string(parts.name), parts.name);
   if (parts.name == "supply" && at.size() == 1)
-    return WithColumn(Row(Tr(QT_TRANSLATE_NOOP("FieldCaptions", "支給品")), at[0]), kItemColumns, parts.rest);
+    return WithColumn(Row(Tr(QT_TRANSLATE_NOOP("FieldCaptions", "支給品")), at[0]), "supply[]", parts.rest);
   if (parts.name == "rewards" && at.size() == 2 && at[0] >= 0 && at[0] < orba::kRewardGroups) {
     const QString list = Tr(QT_TRANSLATE_NOOP("FieldCaptions", "報酬 %1")).arg(Tr(kRewardGroupNames[at[0]]));
-    return WithColumn(Row(list, at[1]), kItemColumns, parts.rest);
+    return WithColumn(Row(list, at[1]), "rewards[][]", parts.rest);
   }
   if (parts.name == "largeMonsters" && at.size() == 1)
-    return WithColumn(Row(Tr(QT_TRANSLATE_NOOP("FieldCaptions", "大型モンスター")), at[0]), kMonsterColumns,
+    return WithColumn(Row(Tr(QT_TRANSLATE_NOOP("FieldCaptions", "大型モンスター")), at[0]), "largeMonsters[]",
                       parts.rest);
   if (parts.name == "areas" && at.size() == 1) return AreaCaption(at[0], parts.rest);
   return QString::fromStdString(path);

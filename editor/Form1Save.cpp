@@ -22,6 +22,7 @@
 #include "document/QuestDocument.h"
 #include "codec/StoredValues.h"
 #include "editor/ChangeCaptions.h"
+#include "editor/FieldCaptions.h"
 #include "editor/ChangeSummaryDialog.h"
 #include "editor/DialogSeam.h"
 #include "editor/Messages.h"
@@ -216,7 +217,7 @@ QStringList TForm1::SaveWarnings(const orba::SavePlan& plan) const {
   for (int text = 0; text < orba::kTextCount; ++text) {
     if (typedTexts[text].isEmpty() || document.texts()[text] == document.loaded().loadedTexts[text]) continue;
     QString typed = typedTexts[text];
-    warnings << MissingCp932Characters(kTextLabels[text], typed.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    warnings << MissingCp932Characters(TextCaption(text), typed.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   }
   return warnings;
 }
@@ -248,7 +249,7 @@ bool TForm1::ReportTextOverControlLimit() {
     const std::int64_t left = orba::TextBytesLeft(text, orba::kConvertedTextLimit + 1);
     if (left >= 0) continue;
     Dialogs::instance().warning(this, kErrorCaption,
-                                QStringLiteral("「%1」が長すぎて保存できません（%2 バイト超過）").arg(kTextLabels[slot]).arg(-left));
+                                QStringLiteral("「%1」が長すぎて保存できません（%2 バイト超過）").arg(TextCaption(slot)).arg(-left));
     return true;
   }
   return false;

@@ -17,11 +17,6 @@ std::string ToCp932(const QString& text);
 // A path as the core's file calls take it (the local 8-bit encoding).
 std::string LocalPath(const QString& path);
 
-// The labels of the six texts, by text slot.
-inline const std::array<QString, orba::kTextCount> kTextLabels = {
-    QStringLiteral("クエスト名"), QStringLiteral("成功条件"),       QStringLiteral("失敗条件"),
-    QStringLiteral("依頼内容"),   QStringLiteral("主なモンスター"), QStringLiteral("依頼主")};
-
 // The names of a catalogue, converted once per process: the selectors list
 // them and the grids show them, all sharing the same strings.
 inline QStringList ConvertedNames(std::span<const char* const> names) {

@@ -34,6 +34,7 @@
 #include "editor/Messages.h"
 #include "editor/GridTable.h"
 #include "editor/GridText.h"
+#include "editor/FieldCaptions.h"
 #include "editor/NameLists.h"
 #include "editor/NumberText.h"
 #include "editor/SaveGuards.h"
@@ -57,21 +58,31 @@ const QString kReadFailureText = QStringLiteral("ファイルが読み込めま�
 const QString kUnsavedQuestion = QStringLiteral("変更が保存されていません。保存しますか？");
 
 struct GridShape {
-  QStringList headers;
+  std::vector<const char*> columns;  // the field shown in each column (FieldCaptions.h); "" for the row numbers
   std::vector<int> columnWidths;
   bool numbered = false;  // column 0 holds the row numbers
 };
 
-const GridShape kSupplyGrid = {{"", "アイテム", "個数"}, {28, 121, 28}, true};
-const GridShape kRewardGrid = {{"", "アイテム", "個数", "確率(%)"}, {28, 120, 41, 42}, true};
-const QStringList kMonsterHeaders = {"出現モンスター", "匹数", "出現マップ", "Ｘ座標", "Ｙ座標", "Ｚ座標", "角度", "備考"};
-const GridShape kBossMonsterGrid = {kMonsterHeaders, {102, 31, 118, 69, 69, 41, 40, 31}, false};
-const GridShape kMonsterGrid = {kMonsterHeaders, {101, 33, 118, 69, 69, 40, 37, 34}, false};
+const GridShape kSupplyGrid = {{"", "supply[].itemId", "supply[].count"}, {28, 121, 28}, true};
+const GridShape kRewardGrid = {
+    {"", "rewards[][].itemId", "rewards[][].count", "rewards[][].probability"}, {28, 120, 41, 42}, true};
+const GridShape kBossMonsterGrid = {
+    {"largeMonsters[].monsterId", "largeMonsters[].count", "largeMonsters[].areaId", "largeMonsters[].x",
+     "largeMonsters[].y", "largeMonsters[].z", "largeMonsters[].angle", "largeMonsters[].special"},
+    {102, 31, 118, 69, 69, 41, 40, 31},
+    false};
+const GridShape kMonsterGrid = {
+    {"areas[].spawns[].monsterId", "areas[].spawns[].count", "areas[].areaId", "areas[].spawns[].x",
+     "areas[].spawns[].y", "areas[].spawns[].z", "areas[].spawns[].angle", "areas[].spawns[].special"},
+    {101, 33, 118, 69, 69, 40, 37, 34},
+    false};
 
 constexpr int kGridRowHeight = GridTable::kRowHeight;
 
 void ShapeGrid(QTableWidget* grid, const GridShape& shape) {
-  grid->setHorizontalHeaderLabels(shape.headers);
+  QStringList headers;
+  for (const char* field : shape.columns) headers << ControlCaption(field);
+  grid->setHorizontalHeaderLabels(headers);
   QHeaderView* header = grid->horizontalHeader();  // of a fixed height already
   header->setMinimumSectionSize(1);
   header->setSectionResizeMode(QHeaderView::Fixed);
@@ -463,7 +474,7 @@ bool TForm1::ReportTextTooLong() {
   const auto error = document.CheckTexts();
   if (!error) return ReportTextOverControlLimit();
   Dialogs::instance().warning(this, kErrorCaption,
-                              ErrorText(*error, kTextLabels[orba::fields::TextSlotOfPath(error->path)]));
+                              ErrorText(*error, TextCaption(orba::fields::TextSlotOfPath(error->path))));
   return true;
 }
 
