@@ -48,6 +48,8 @@ namespace {
 
 constexpr int kWin32Error = 1 << 20;
 constexpr std::uint64_t kLockOffset = std::uint64_t{1} << 62;
+constexpr int kRenameAttempts = 100;
+constexpr DWORD kRenamePauseMilliseconds = 5;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // 100-nanosecond ticks from 1601-01-01 (FILETIME) to 1970-01-01.
 constexpr std::int64_t kUnixEpochTicks = 116444736000000000;
@@ -535,11 +537,19 @@ bool RenameIn(const Fd& folder, const std::string& from, const std::string& to, 
   // program holding the old file open does not stop the save, else
   // MoveFileExW. The new file then takes the old one's attributes (hidden,
   // archive, not indexed) itself.
-  bool replacedByReplaceFile =
-      ReplaceFileW(toPath.c_str(), fromPath.c_str(), nullptr,
-                   REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr);
-  if (!replacedByReplaceFile && !RenameReplacingOpenFile(fromPath, toPath) &&
-      !MoveFileExW(fromPath.c_str(), toPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  // An open waiting for the lock has the file for a moment at each of its
+  // tries: a rename refused for that is tried again.
+  bool replacedByReplaceFile = false, done = false;
+  for (int attempt = 0; attempt < kRenameAttempts && !done; ++attempt) {
+    if (attempt > 0) Sleep(kRenamePauseMilliseconds);
+    replacedByReplaceFile =
+        ReplaceFileW(toPath.c_str(), fromPath.c_str(), nullptr,
+                     REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr);
+    done = replacedByReplaceFile || RenameReplacingOpenFile(fromPath, toPath) ||
+           MoveFileExW(fromPath.c_str(), toPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!done && GetLastError() != ERROR_ACCESS_DENIED && GetLastError() != ERROR_SHARING_VIOLATION) break;
+  }
+  if (!done) {
     Failed(err);
     replaced = OpenLocked(toPath);
     return false;
