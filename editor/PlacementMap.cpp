@@ -30,7 +30,7 @@ namespace {
 
 constexpr double kMarkRadius = 7;       // pixels, whatever the zoom
 constexpr double kDirectionLength = 20;
-constexpr double kSpreadRadius = 16;    // marks on one spot sit this far around it
+constexpr double kSpreadRadius = 16;    // marks on one spot sit at least this far around it
 constexpr double kLabelGap = 11;
 constexpr double kWheelStep = 1.2;      // zoom per wheel notch
 constexpr double kMaxPixelsPerUnit = 64;
@@ -337,9 +337,11 @@ void PlacementMapWindow::SpreadStacks() {
   for (PlacementMark* mark : marks_) spots[{mark->pos().x(), mark->pos().y()}].push_back(mark);
   for (auto& [spot, stacked] : spots) {
     const auto n = static_cast<double>(stacked.size());
+    // The circle grows with the marks, so that neighbours stay apart.
+    const double radius = std::max(kSpreadRadius, n * kSpreadRadius / 4);
     for (std::size_t i = 0; i < stacked.size(); ++i) {
       const double turn = 2 * std::numbers::pi * static_cast<double>(i) / n - std::numbers::pi / 2;
-      stacked[i]->SetSpread(n > 1 ? QPointF(std::cos(turn), std::sin(turn)) * kSpreadRadius : QPointF());
+      stacked[i]->SetSpread(n > 1 ? QPointF(std::cos(turn), std::sin(turn)) * radius : QPointF());
     }
     if (stacked.size() < 2) continue;
     auto* label = scene_->addSimpleText(tr("×%1").arg(stacked.size()));
