@@ -153,15 +153,6 @@ std::optional<Error> EncodeQuestEdits(QuestImage& image, const QuestModel& loade
   return std::nullopt;
 }
 
-bool QuestEditsChangeBytes(const QuestImage& image, const QuestModel& loaded, const QuestTexts& loadedTexts,
-                           const QuestModel& edited, const QuestTexts& editedTexts) {
-  QuestImage asEdited = WithListLengths(image, loaded, edited);
-  if (EncodeQuestImage(asEdited, edited, editedTexts)) return true;
-  QuestImage asLoaded = image;
-  EncodeQuestImage(asLoaded, loaded, loadedTexts);
-  return asEdited != asLoaded;
-}
-
 void WriteQuestFileName(QuestImage& image, std::int32_t questNumber) {
   std::string digits = std::to_string(questNumber);
   if (digits.size() > 5) return;  // a longer number has no five-character name

@@ -42,11 +42,6 @@ std::optional<Error> EncodeQuestImage(QuestImage& image, const QuestModel& model
 std::optional<Error> EncodeQuestEdits(QuestImage& image, const QuestModel& loaded, const QuestTexts& loadedTexts,
                                       const QuestModel& edited, const QuestTexts& editedTexts);
 
-// True when a save of `edited` would write other bytes than a save of
-// `loaded` (the unsaved-changes check); a changed text that does not fit its
-// room is a change too.
-bool QuestEditsChangeBytes(const QuestImage& image, const QuestModel& loaded, const QuestTexts& loadedTexts,
-                           const QuestModel& edited, const QuestTexts& editedTexts);
 
 // "m" + five characters of the quest number + ".mi" at 0x6800; written only
 // when the decimal text of the number has at most five characters.

@@ -16,7 +16,7 @@ struct Rule {
   Width width;
   std::uint32_t keptUpper = 0;  // KeptUpper16: the upper 16 bits the record keeps
   // The value that turns the record into its list's end mark, where one does.
-  std::optional<std::int64_t> endMark;
+  std::optional<std::int64_t> endMark = std::nullopt;
 };
 
 std::int64_t StoredAs(Rule rule, std::int64_t value) {

@@ -116,8 +116,6 @@ ORBA_NO_COVERAGE void CheckUneditedSave(const QuestImage& original, const QuestM
   Require(!EncodeQuestEdits(saved, model, model.loadedTexts, model, model.loadedTexts), "unedited save refused");
   for (std::size_t i = 0; i < kQuestImageSize; ++i)
     Require(saved[i] == original[i] || InFileNameField(i), "unedited save changed a byte");
-  Require(!QuestEditsChangeBytes(original, model, model.loadedTexts, model, model.loadedTexts),
-          "an unedited quest counts as changed");
 }
 
 // Reads a little-endian value from the edit source, 0 past its end.
@@ -165,17 +163,13 @@ ORBA_NO_COVERAGE void CheckEditedSave(const QuestImage& original, const QuestMod
   EncodeQuestImage(asLoaded, model, model.loadedTexts);
   QuestImage asEdited = original;
   EncodeQuestImage(asEdited, edited, texts);
-  bool changed = false;
   const bool timeEdited = edited.timeLimit != model.timeLimit;
   for (std::size_t i = 0; i < kQuestImageSize; ++i) {
     const bool edit = asEdited[i] != asLoaded[i];
-    changed = changed || edit;
     Require(saved[i] == original[i] || edit || InFileNameField(i) || (timeEdited && InTimeLimit(i)),
             "edited save changed a byte it does not own");
     Require(!edit || saved[i] == asEdited[i], "edited save lost an edit");
   }
-  Require(changed == QuestEditsChangeBytes(original, model, model.loadedTexts, edited, texts),
-          "the change check disagrees with the save");
 }
 
 // The description names `path`: as a field, as the row or area that holds

@@ -2,10 +2,8 @@
 
 namespace orba {
 
-void ResetQuestModel(QuestModel& model) { model = QuestModel{}; }
-
 void PrepareForLoad(QuestModel& model, QuestImage& image) {
-  ResetQuestModel(model);
+  model = QuestModel{};
   image.fill(0);
 }
 

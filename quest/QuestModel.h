@@ -115,9 +115,8 @@ struct QuestModel {
   bool operator==(const QuestModel&) const = default;
 };
 
-// Sets every field, rows and blocks included, to zero.
-void ResetQuestModel(QuestModel& model);
-// ResetQuestModel, then all 26,640 bytes of the image set to zero.
+// Sets every field of the model, rows and blocks included, and all 26,640
+// bytes of the image to zero.
 void PrepareForLoad(QuestModel& model, QuestImage& image);
 
 // The offset of each text, by slot.

@@ -137,28 +137,5 @@ TEST(QuestEdits, ATextThatDoesNotFitWritesNothing) {
   EXPECT_EQ(image, built.image);
 }
 
-TEST(QuestEdits, ChangeCheckSeesOnlyRealChanges) {
-  QuestBlueprint spec = SampleQuest();
-  spec.timeTicks = 90001;  // rewritten by every save, yet not a change
-  BuiltQuest built = BuildQuest(spec, 4);
-  QuestImage corrupt = built.image;
-  corrupt[kMapTableEnd] ^= 0xFF;
-  for (const QuestImage& image : {built.image, corrupt}) {
-    const QuestModel loaded = Decode(image);
-    const QuestTexts& texts = loaded.loadedTexts;
-    EXPECT_FALSE(QuestEditsChangeBytes(image, loaded, texts, loaded, texts));
-    QuestModel edited = loaded;
-    edited.contractFee = 7;
-    EXPECT_TRUE(QuestEditsChangeBytes(image, loaded, texts, edited, texts));
-    edited.contractFee = loaded.contractFee;
-    EXPECT_FALSE(QuestEditsChangeBytes(image, loaded, texts, edited, texts));
-    edited.contractFee = loaded.contractFee + 65536;  // stored as the same two bytes
-    EXPECT_FALSE(QuestEditsChangeBytes(image, loaded, texts, edited, texts));
-    QuestTexts tooLong = texts;
-    tooLong[kClientText] = std::string(40, 'x');
-    EXPECT_TRUE(QuestEditsChangeBytes(image, loaded, texts, loaded, tooLong));
-  }
-}
-
 }  // namespace
 }  // namespace orba::test

@@ -120,6 +120,29 @@ TEST_F(QuestDocumentTest, SetFieldTakesWhatTheBlockStoresAsGiven) {
   EXPECT_FALSE(document.HasUnsavedChanges());
 }
 
+TEST_F(QuestDocumentTest, UnsavedChangesAreEveryEditEvenOneTheBlockStoresAsTheSameBytes) {
+  QuestImage corrupt = quest_;
+  corrupt[kQuestImageSize - 1] ^= 0xFF;
+  for (const QuestImage& image : {quest_, corrupt}) {
+    QuestDocument document;
+    document.Load(image, {});
+    EXPECT_FALSE(document.HasUnsavedChanges());
+    document.SetField("contractFee", 7);
+    EXPECT_TRUE(document.HasUnsavedChanges());
+    document.SetField("contractFee", 300);
+    EXPECT_FALSE(document.HasUnsavedChanges());
+    // Stored as the same two bytes: still an edit, which the plan warns about.
+    document.SetField("contractFee", 300 + 65536, StoredValueRule::Keep);
+    EXPECT_TRUE(document.HasUnsavedChanges());
+    FileError error;
+    EXPECT_EQ(document.PlanSave({}, nullptr, error).storedValueProblems.size(), 1u);
+    document.SetField("contractFee", 300);
+    // A text that does not fit is an edit too.
+    document.SetText(kClientText, std::string(40, 'x'));
+    EXPECT_TRUE(document.HasUnsavedChanges());
+  }
+}
+
 TEST_F(QuestDocumentTest, ListenersHearEveryChangeOnce) {
   QuestDocument document;
   std::vector<QuestDocument::Event> heard;

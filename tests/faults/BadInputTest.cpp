@@ -94,7 +94,7 @@ int ReadAndDecode(const Input& input, std::size_t offset) {
   DecodeQuestImage(image, model);
   EncodeQuestImage(image, model, model.loadedTexts);
   QuestModel again;
-  ResetQuestModel(again);
+  again = QuestModel{};
   DecodeQuestImage(image, again);
   return 0;
 }

@@ -30,7 +30,7 @@ int ContractFeeInSlot(const Bytes& file, int slot) {
   QuestImage image{};
   std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(kSlotOffsets[slot]), kQuestImageSize, image.begin());
   QuestModel model;
-  ResetQuestModel(model);
+  model = QuestModel{};
   DecodeQuestImage(image, model);
   return model.contractFee;
 }

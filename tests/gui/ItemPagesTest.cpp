@@ -200,7 +200,7 @@ void ItemPagesTest::open(const orba::test::QuestBlueprint& spec) {
   dialogs->fileNames << path;
   QTest::mouseClick(ui->OpenQuestButton, Qt::LeftButton);
   QCOMPARE(form->openedPath(), path);
-  orba::ResetQuestModel(expected);
+  expected = orba::QuestModel{};
   orba::DecodeQuestImage(loaded, expected);
 }
 

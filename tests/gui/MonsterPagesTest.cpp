@@ -81,7 +81,7 @@ orba::QuestImage BuiltImage(const QuestBlueprint& spec) {
 
 orba::QuestModel Decoded(const orba::QuestImage& image) {
   orba::QuestModel model;
-  orba::ResetQuestModel(model);
+  model = orba::QuestModel{};
   orba::DecodeQuestImage(image, model);
   return model;
 }

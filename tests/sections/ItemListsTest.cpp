@@ -76,7 +76,7 @@ TEST(SupplyList, EntriesPastTheBlockEndTheList) {
 TEST(SupplyList, ResetBeforeEachLoadClearsLaterRows) {
   QuestModel model = Decode(BuildQuest(WithSupply(SupplyRows(20))).image);
   QuestImage second = BuildQuest(WithSupply(SupplyRows(12))).image;
-  ResetQuestModel(model);
+  model = QuestModel{};
   DecodeQuestImage(second, model);
   EXPECT_EQ(model.supplyCount, 12);
   for (int i = 12; i < kSupplyRows; ++i) EXPECT_EQ(model.supplyRows[i], SupplyRow{});

@@ -52,7 +52,7 @@ TEST(QuestJson, UnchangedTextKeepsTheLoadedBytes) {
   // NEC row 13 "≒" (87 90) comes back from UTF-8 as the JIS "≒" (81 E0):
   // an unchanged text must be handed over exactly as loaded.
   QuestModel model;
-  ResetQuestModel(model);
+  model = QuestModel{};
   model.loadedTexts[kQuestNameText] = "\x87\x90";
   QuestTexts texts{};
   ASSERT_EQ(ApplyQuestEdits(QuestToJson(model), QuestImage{}, model, texts), std::nullopt);
@@ -61,7 +61,7 @@ TEST(QuestJson, UnchangedTextKeepsTheLoadedBytes) {
 
 TEST(QuestJson, IdentifierWithoutCatalogueEntryHasANullName) {
   QuestModel model;
-  ResetQuestModel(model);
+  model = QuestModel{};
   model.supplyCount = 1;
   model.supplyRows[0] = {5000, 1};
   const Json quest = QuestToJson(model, true);
@@ -77,7 +77,7 @@ TEST(QuestJson, IdentifierWithoutCatalogueEntryHasANullName) {
 // is not UTF-8.
 TEST(QuestJson, DumpLineIsTheCompactDumpOfTheDocument) {
   QuestModel odd;
-  ResetQuestModel(odd);
+  odd = QuestModel{};
   odd.questNumber = -9999;
   odd.loadedTexts[kQuestNameText] = "\"quoted\" back\\slash\ttab\r\nline\x01\x1f\x7f/";
   odd.loadedTexts[kClientText] = "\x97\xb3\x92\xb7";  // 竜長
