@@ -39,6 +39,10 @@ void TForm1::SelectSlot(int slot) {
 }
 
 void TForm1::RememberQuestFile(const QString& path) {
+  // The file and slot this window used last, once more: the recent files
+  // have it on top already, and reading the settings again would cost more
+  // than the rest of an open.
+  if (path == lastQuestFile && SelectedSlot() == lastQuestSlot) return;
   lastQuestFile = path;
   lastQuestSlot = SelectedSlot();
   AddRecentQuestFile(path, lastQuestSlot);

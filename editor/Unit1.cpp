@@ -144,22 +144,28 @@ void SetLineText(QLineEdit* edit, const QString& text) {
 }
 
 // What setPlainText does, with the long texts of a quest shaped once instead
-// of four times: the old text is replaced in one edit block, no undo history
+// of four times, and not at all when the memo shows the text already: the old text is replaced in one edit block, no undo history
 // is kept, and the cursor goes to the start of an unmodified document. The
 // paragraphs keep their shaped glyphs, so placing the cursor and painting do
 // not shape them again.
 void SetMemoText(QPlainTextEdit* memo, const QString& text) {
   QTextDocument* document = memo->document();
-  document->setUndoRedoEnabled(false);
-  QTextCursor replace(document);
-  replace.beginEditBlock();
-  replace.select(QTextCursor::Document);
-  replace.setCharFormat(QTextCharFormat());
-  replace.insertText(text);
-  replace.endEditBlock();
-  for (QTextBlock block = document->begin(); block != document->end(); block = block.next())
-    block.layout()->setCacheEnabled(true);
-  document->setUndoRedoEnabled(true);
+  if (memo->toPlainText() == text) {
+    // It shows the text already (the same quest opened again): its shaped
+    // paragraphs stay, only its own typing and its cursor start afresh.
+    document->clearUndoRedoStacks();
+  } else {
+    document->setUndoRedoEnabled(false);
+    QTextCursor replace(document);
+    replace.beginEditBlock();
+    replace.select(QTextCursor::Document);
+    replace.setCharFormat(QTextCharFormat());
+    replace.insertText(text);
+    replace.endEditBlock();
+    for (QTextBlock block = document->begin(); block != document->end(); block = block.next())
+      block.layout()->setCacheEnabled(true);
+    document->setUndoRedoEnabled(true);
+  }
   document->setModified(false);
   memo->setTextCursor(QTextCursor(document));
 }
