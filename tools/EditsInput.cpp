@@ -1,5 +1,6 @@
 #include "tools/EditsInput.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,7 +16,7 @@ namespace {
 constexpr const char* kStandardInput = "-";
 
 [[noreturn]] void Refuse(const std::string& name, const std::string& reason) {
-  throw ToolError{kExitUsage, "\"" + name + "\": " + reason + "; nothing was written"};
+  throw ToolError{kExitUsage, EditsLabel(name) + ": " + reason + "; nothing was written"};
 }
 
 [[noreturn]] void FileFailure(const std::string& what, const std::string& name, int err) {
@@ -167,6 +168,19 @@ std::string Where(const std::string& path) { return path.empty() ? "" : path + "
 
 std::string EditsName(const std::string& path) { return path == kStandardInput ? "standard input" : path; }
 
+std::string EditsLabel(const std::string& name, std::size_t line) {
+  return "\"" + name + "\"" + (line == 0 ? "" : " line " + std::to_string(line));
+}
+
+Json ParseEdits(const std::string& text, const std::string& name, std::size_t line) {
+  try {
+    return ParseEdits(text, name);
+  } catch (ToolError& error) {
+    if (line != 0) error.message.replace(0, EditsLabel(name).size(), EditsLabel(name, line));
+    throw;
+  }
+}
+
 Json ParseEdits(const std::string& text, const std::string& name) {
   ParseTracker tracker;
   Json edits;
@@ -186,6 +200,35 @@ Json ParseEdits(const std::string& text, const std::string& name) {
   return edits;
 }
 
-Json ReadEditsFile(const std::string& path) { return ParseEdits(ReadEditsText(path), EditsName(path)); }
+Json ReadEditsFile(const std::string& path) {
+  const std::vector<EditsValue> values = ReadEditsValues(path);
+  if (values.size() > 1) {
+    Refuse(EditsName(path), "holds " + std::to_string(values.size()) +
+                                " JSON values, one a line (JSON Lines); leave out FILE to apply each line to the "
+                                "file it names");
+  }
+  if (values.empty()) Refuse(EditsName(path), "not valid JSON: the input is empty");
+  return values.front().json;
+}
+
+// JSON Lines when the first line that is not blank holds a whole value and
+// more lines follow; else the text is one document (which may span lines).
+std::vector<EditsValue> ReadEditsValues(const std::string& path) {
+  const std::string text = ReadEditsText(path);
+  const std::string name = EditsName(path);
+  std::vector<std::pair<std::size_t, std::string>> lines;  // number, text
+  std::size_t number = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    ++number;
+    const std::string line = text.substr(at, end - at);
+    if (line.find_first_not_of(" \t\r") != std::string::npos) lines.emplace_back(number, line);
+    at = end + 1;
+  }
+  if (lines.size() < 2 || !Json::accept(lines.front().second)) return {{ParseEdits(text, name), EditsLabel(name)}};
+  std::vector<EditsValue> values;
+  for (const auto& [line, lineText] : lines) values.push_back({ParseEdits(lineText, name, line), EditsLabel(name, line)});
+  return values;
+}
 
 }  // namespace orba::tool

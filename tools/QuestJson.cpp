@@ -496,13 +496,17 @@ Json QuestToJson(const QuestModel& model, bool withNames) {
   return quest;
 }
 
-std::string QuestDumpLine(const std::string& file, const QuestModel& model, bool withNames) {
+std::string QuestDumpLine(const std::string& file, int slot, const QuestModel& model, bool withNames) {
   std::string line;
   line.reserve(kDumpLineReserve);
   CompactWriter out(line);
   out.Open('{');
   out.Key(kFileKey);
   out.Value(file);
+  if (slot != 0) {
+    out.Key(kSlotKey);
+    out.Number(slot);
+  }
   WriteQuestMembers(out, model, withNames);
   out.Close('}');
   line += '\n';

@@ -35,10 +35,11 @@ const char* TextKey(int slot);
 // catalogue has no entry).
 Json QuestToJson(const QuestModel& model, bool withNames = false);
 
-// One line of a batch dump (JSON Lines): {"file": FILE, then the members of
+// One line of a batch dump (JSON Lines): {"file": FILE, "slot": SLOT (for a
+// slot of a save-data file; none for 0), then the members of
 // QuestToJson(model, withNames)} and a newline, the very text of nlohmann's
 // compact dump of that document, written without building it.
-std::string QuestDumpLine(const std::string& file, const QuestModel& model, bool withNames = false);
+std::string QuestDumpLine(const std::string& file, int slot, const QuestModel& model, bool withNames = false);
 
 struct EditError {
   std::string path;     // the field, like "rewards[2][0].count"; empty for the whole document

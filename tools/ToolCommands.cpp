@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -174,17 +176,14 @@ void WriteToStdout(const void* data, std::size_t size) {
 bool IsPatch(const Json& edits) { return edits.is_array(); }
 
 // EDITS is an object of fields, or a JSON Patch (an array of operations).
-void ApplyEdits(const Json& edits, const std::string& editsPath, const QuestImage& image, QuestModel& model,
+void ApplyEdits(const Json& edits, const std::string& editsLabel, const QuestImage& image, QuestModel& model,
                 QuestTexts& texts) {
   texts = model.loadedTexts;
   const auto error = IsPatch(edits) ? ApplyQuestPatch(edits, image, model, texts)
                                     : ApplyQuestEdits(edits, image, model, texts);
   if (error) {
     const std::string where = error->path.empty() ? "the document" : error->path;
-    std::string message = "\"";
-    message += EditsName(editsPath);
-    message += "\": " + where + ": " + error->message + "; nothing was written";
-    throw ToolError{kExitUsage, std::move(message)};
+    throw ToolError{kExitUsage, editsLabel + ": " + where + ": " + error->message + "; nothing was written"};
   }
 }
 
@@ -225,9 +224,10 @@ std::string DumpOne(const std::string& path, const Options& options) {
   QuestImage image{};
   QuestModel model;
   DecodeLoaded(ReadQuest(path, options.slot, options), image, model);
-  if (!options.pretty) return QuestDumpLine(path, model, options.names);
+  if (!options.pretty) return QuestDumpLine(path, options.slot, model, options.names);
   Json quest = Json::object();
   quest["file"] = path;
+  if (options.slot != 0) quest["slot"] = options.slot;
   quest.update(QuestToJson(model, options.names));
   return quest.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
@@ -339,53 +339,149 @@ int Dump(const Options& options) {
   return exitCode;
 }
 
-int Apply(const Options& options) {
-  const std::string& questPath = options.files[0];
-  const std::string& editsPath = options.files[1];
-  const Json edits = ReadEditsFile(editsPath);
-  const std::size_t offset = SlotOffset(options.slot);
+namespace {
+
+// One quest of an apply, read, edited and planned, and nothing written yet.
+// In place, the handle holds the file's exclusive lock from the read to the
+// write.
+struct PreparedApply {
+  std::string path;
+  int slot = 0;
+  QuestFileHandle target;
+  QuestDocument document;
+  SavePlan plan;
+};
+
+// Reads the quest at `questPath` (and `slot`), applies `edits` and plans the
+// save as the editor does; refuses (ToolError) whatever apply refuses, the
+// changes beyond the edits too unless --force or a dry run.
+std::unique_ptr<PreparedApply> PrepareApply(const std::string& questPath, int slot, const Json& edits,
+                                            const std::string& editsLabel, const Options& options) {
+  auto prepared = std::make_unique<PreparedApply>();
+  prepared->path = questPath;
+  prepared->slot = slot;
+  const std::size_t offset = SlotOffset(slot);
   const bool inPlace = options.output.empty();
 
   // In place, one locked handle serves the read and the write; a dry run
   // only reads.
-  QuestFileHandle target;
+  QuestFileHandle& target = prepared->target;
   QuestImage bytesRead{};
   if (inPlace && !options.dryRun) {
     RequireExistingFile(questPath);
-    target = OpenForWriting(questPath, options.slot == 0, options);
-    CheckQuestSource(questPath, SizeOf(*target), options.slot, options.force);
+    target = OpenForWriting(questPath, slot == 0, options);
+    CheckQuestSource(questPath, SizeOf(*target), slot, options.force);
     bytesRead = ReadImage(*target, offset);
   } else {
     if (!inPlace) {
-      const std::string hint = options.slot == 0 ? "give --output another file name" : SlotHint(options.slot);
+      const std::string hint = slot == 0 ? "give --output another file name" : SlotHint(slot);
       CheckQueTarget(options.output, SourceStamp(questPath), hint, options.force);
     }
-    bytesRead = ReadQuest(questPath, options.slot, options);
+    bytesRead = ReadQuest(questPath, slot, options);
   }
 
   // The editor's document and save sequence, without the editor.
-  QuestDocument document;
-  const QuestLocation source{questPath, options.slot};
+  QuestDocument& document = prepared->document;
+  const QuestLocation source{questPath, slot};
   document.Load(bytesRead, source, target ? StampOf(*target) : FileStamp{});
   QuestEdits edited = document.edits();
-  ApplyEdits(edits, editsPath, document.image(), edited.model, edited.texts);
+  ApplyEdits(edits, editsLabel, document.image(), edited.model, edited.texts);
   document.SetEdits(std::move(edited));
   // In place the plan looks at the slot through the held handle; --output
   // has checked its target already.
-  const SavePlan plan = PlanSave(document, inPlace && !options.dryRun ? source : QuestLocation{}, target.get(), options);
+  prepared->plan = PlanSave(document, inPlace && !options.dryRun ? source : QuestLocation{}, target.get(), options);
+  if (!options.dryRun) CheckCollateral(prepared->plan.collateral, options.force);
+  return prepared;
+}
 
-  if (options.dryRun) {
-    TellNewProblems(document);
-    return DryRun(plan, inPlace ? questPath : options.output, inPlace ? options.slot : 0);
+// The save of a prepared apply; false when the file holds its block already
+// (then the file, its time and the backups stay as they are).
+bool SaveApplied(PreparedApply& prepared, const Options& options) {
+  if (!options.output.empty()) {
+    SaveQueOutput(prepared.document, prepared.plan, options);
+    return true;
   }
-  CheckCollateral(plan.collateral, options.force);
-  if (!inPlace) {
-    SaveQueOutput(document, plan, options);
-  } else if (plan.targetBlock == plan.encoded) {
-    // Nothing to save: the file, its time and the backups stay as they are.
+  if (prepared.plan.targetBlock == prepared.plan.encoded) return false;
+  SaveDocument(prepared.document, prepared.plan, *prepared.target, options);
+  return true;
+}
+
+// A line of a batch names its quest: "file", and "slot" for a save-data file.
+std::pair<std::string, int> BatchTarget(const EditsValue& line) {
+  const Json& json = line.json;
+  const auto refuse = [&](const std::string& reason) {
+    throw ToolError{kExitUsage, line.label + ": " + reason + "; nothing was written"};
+  };
+  if (!json.is_object()) refuse("a line of a batch must be an object, as dump prints it");
+  if (!json.contains("file") || !json["file"].is_string()) {
+    refuse("needs a \"file\" (the quest to edit), as dump prints it");
+  }
+  const std::string file = json["file"].get<std::string>();
+  if (file == kStandardStream || file.empty()) refuse("\"file\" must name a file");
+  if (!json.contains("slot")) return {file, 0};
+  const Json& slot = json["slot"];
+  if (!slot.is_number_integer() || slot.get<std::int64_t>() < 1 || slot.get<std::int64_t>() > 3) {
+    refuse("\"slot\" must be 1, 2 or 3");
+  }
+  return {file, slot.get<int>()};
+}
+
+// apply without FILE: each line of EDITS edits the quest it names. Every
+// line is read, edited and planned (each file locked) before the first file
+// is written; then each is saved with its own backup, and told on a line.
+int ApplyBatch(const Options& options) {
+  const std::vector<EditsValue> lines = ReadEditsValues(options.files[0]);
+  std::vector<std::unique_ptr<PreparedApply>> batch;
+  std::map<std::string, std::string> named;  // file -> the line naming it
+  for (const EditsValue& line : lines) {
+    const auto [file, slot] = BatchTarget(line);
+    if (const auto [earlier, fresh] = named.emplace(file, line.label); !fresh) {
+      throw ToolError{kExitUsage, line.label + ": \"" + file + "\" is named by " + earlier->second +
+                                      " already; a batch edits each file once; nothing was written"};
+    }
+    try {
+      batch.push_back(PrepareApply(file, slot, line.json, line.label, options));
+    } catch (ToolError& error) {
+      if (error.message.rfind(line.label, 0) != 0) {
+        error.message = line.label + " (" + TargetName(file, slot) + "): " + error.message;
+      }
+      if (error.message.find("nothing was written") == std::string::npos) error.message += "; nothing was written";
+      throw;
+    }
+  }
+  for (const auto& prepared : batch) {
+    const std::string target = TargetName(prepared->path, prepared->slot);
+    if (options.dryRun) {
+      TellCollateral(prepared->plan.collateral);
+      for (const QuestChange& change : prepared->plan.changes) PrintToStdout(target + ": " + FormatQuestChange(change) + "\n");
+      continue;
+    }
+    const std::size_t count = prepared->plan.changes.size();
+    const bool written = SaveApplied(*prepared, options);
+    PrintToStdout(target + ": " + (written ? Counted(count, "change", "changes") + " written"
+                                           : std::string("no changes; nothing was written")) +
+                  "\n");
+  }
+  if (options.dryRun) Note("--dry-run: " + Counted(batch.size(), "quest", "quests") + "; nothing was written");
+  return kExitDone;
+}
+
+}  // namespace
+
+int Apply(const Options& options) {
+  if (options.files.size() == 1) return ApplyBatch(options);
+  const std::string& questPath = options.files[0];
+  const std::string& editsPath = options.files[1];
+  const Json edits = ReadEditsFile(editsPath);
+  const std::unique_ptr<PreparedApply> prepared =
+      PrepareApply(questPath, options.slot, edits, EditsLabel(EditsName(editsPath)), options);
+  if (options.dryRun) {
+    TellNewProblems(prepared->document);
+    const bool inPlace = options.output.empty();
+    return DryRun(prepared->plan, inPlace ? questPath : options.output, inPlace ? options.slot : 0);
+  }
+  if (!SaveApplied(*prepared, options)) {
     Note("no changes to " + TargetName(questPath, options.slot) + "; nothing was written");
-  } else {
-    SaveDocument(document, plan, *target, options);
   }
   return kExitDone;
 }

@@ -31,6 +31,7 @@ constexpr const char* kSynopsis =
     "Usage:\n"
     "  orba2_questtool dump FILE... [--slot N] [--pretty] [--names]\n"
     "  orba2_questtool apply FILE EDITS [--slot N] [--output OUT] [--dry-run]\n"
+    "  orba2_questtool apply EDITS.jsonl [--dry-run]\n"
     "  orba2_questtool extract SAVE --slot N --output OUT\n"
     "  orba2_questtool insert QUE SAVE --slot N\n"
     "  orba2_questtool diff A B [--slot N] [--slot-b M] [--json]\n"
@@ -229,11 +230,16 @@ void BuildCommandLine(CommandLine& line) {
   AddForce(line.dump, o);
   AddWait(line.dump, o);
 
-  line.apply = AddCommand(line, "apply", "Set every field present in EDITS and save the quest");
+  line.apply = AddCommand(line, "apply",
+                          "Set every field present in EDITS and save the quest; without FILE, apply each line "
+                          "of EDITS (JSON Lines, as dump prints them) to the file and slot it names");
   AddFiles(line.apply, o, {"FILE", "EDITS"},
-           {"The quest to edit: a QUE file, or with --slot a save-data file",
+           {"The quest to edit: a QUE file, or with --slot a save-data file (\"file\" and \"slot\" in EDITS are "
+            "then ignored)",
             "A JSON object with any of the fields dump prints (lists may be longer or shorter), or a JSON Patch "
             "(an array of test, replace, add and remove operations) ('-': standard input)"});
+  // Without FILE, EDITS is a batch: JSON Lines, each line naming its file.
+  line.apply->get_option("EDITS")->required(false);
   AddSlot(line.apply, o, "Edit the quest of slot N (1, 2 or 3) of a save-data file");
   AddOutput(line.apply, o, "Save the edited quest as a QUE file OUT instead of in place ('-': standard output)");
   line.apply->add_flag("--dry-run", o.dryRun,
@@ -313,7 +319,12 @@ void CheckStandardStreams(const CommandLine& line) {
   std::size_t inputs = 0;
   for (const std::string& file : o.files) inputs += file == "-" ? 1 : 0;
   if (inputs > 1) UsageError("standard input ('-') can be given only once");
-  if (line.apply->parsed() && o.files[0] == "-" && o.output.empty()) {
+  const bool batch = line.apply->parsed() && o.files.size() == 1;
+  if (batch && (o.slot != 0 || !o.output.empty())) {
+    UsageError("apply without FILE edits the file (and slot) each line of EDITS names: leave out --slot and "
+               "--output");
+  }
+  if (line.apply->parsed() && !batch && o.files[0] == "-" && o.output.empty()) {
     UsageError("apply saves in place: a quest read from standard input needs --output");
   }
   if (line.insert->parsed() && o.files[1] == "-") UsageError("insert writes into SAVE, which must be a file");

@@ -120,8 +120,10 @@ TEST(SamplesTest, ToolDumpsBothFilesAlike) {
   nlohmann::json que = nlohmann::json::parse(DumpWithTool(Quoted(kSamples / test::kStarterQueName)));
   nlohmann::json save = nlohmann::json::parse(DumpWithTool("--slot 1 " + Quoted(kSamples / test::kStarterSaveDataName)));
   EXPECT_EQ(que["texts"]["questName"], "はじめての見回り");
+  EXPECT_EQ(save["slot"], 1);
   que.erase("file");
   save.erase("file");
+  save.erase("slot");
   EXPECT_EQ(que, save);
 }
 

@@ -93,12 +93,15 @@ TEST(QuestJson, DumpLineIsTheCompactDumpOfTheDocument) {
   };
   for (const auto& [file, model] : cases) {
     for (bool withNames : {false, true}) {
-      SCOPED_TRACE(file + (withNames ? " with names" : ""));
-      Json document = Json::object();
-      document["file"] = file;
-      document.update(QuestToJson(model, withNames));
-      EXPECT_EQ(QuestDumpLine(file, model, withNames),
-                document.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n");
+      for (int slot : {0, 2}) {
+        SCOPED_TRACE(file + (withNames ? " with names" : "") + " slot " + std::to_string(slot));
+        Json document = Json::object();
+        document["file"] = file;
+        if (slot != 0) document["slot"] = slot;
+        document.update(QuestToJson(model, withNames));
+        EXPECT_EQ(QuestDumpLine(file, slot, model, withNames),
+                  document.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n");
+      }
     }
   }
 }

@@ -121,10 +121,11 @@ void KeepDump(const std::string& output) {
   std::ofstream(fs::path(ORBA_QUESTTOOL_DUMPS) / name, std::ios::binary) << output;
 }
 
-// A dump line without its "file" key.
+// A dump line without its "file" and "slot" keys (where it came from).
 Json WithoutFile(const std::string& line) {
   Json quest = Json::parse(line);
   quest.erase("file");
+  quest.erase("slot");
   return quest;
 }
 
@@ -1362,6 +1363,96 @@ TEST_F(QuestTool, DiffPatchTurnsOneQuestIntoTheOther) {
     const Result equal = Run({"diff", Path("patched.que").string(), to});
     EXPECT_EQ(equal.exitCode, 0) << equal.out << diff.out;
     if (from == a) EXPECT_EQ(ReadBytes(Path("patched.que")), ReadBytes(to));
+  }
+}
+
+// apply without FILE: each line of a dump stream, edited, goes to the file
+// and slot it names; each file gets its own backup and its own line.
+TEST_F(QuestTool, BatchOfThreeFilesAndASlotApplies) {
+  const QuestImage image = SampleImage();
+  const std::string a = Que("a.que", image);
+  const std::string b = Que("b.que", image);
+  const std::string save = Save("s.bin", image, 2);
+  const Bytes saveBefore = ReadBytes(save);
+  std::string stream = Run({"dump", a, b}).out + Run({"dump", "--slot", "2", save}).out;
+  std::istringstream in(stream);
+  std::vector<Json> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(Json::parse(line));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2]["slot"], 2);
+  EXPECT_FALSE(lines[0].contains("slot"));
+  const std::vector<int> fees = {111, 222, 333};
+  std::string batch;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    lines[i]["contractFee"] = fees[i];
+    batch += lines[i].dump() + "\n";
+  }
+  const std::string edits = Edits(batch);
+
+  // Every line is checked before any file is written.
+  Json bad = lines[2];
+  bad["gPoint"] = 70000;
+  const std::string refusedEdits = Path("refused.jsonl").string();
+  std::ofstream(refusedEdits, std::ios::binary) << lines[0].dump() << "\n" << lines[1].dump() << "\n" << bad.dump() << "\n";
+  const FileState aBefore = StateOf(a);
+  const Result refused = Run({"apply", refusedEdits});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_NE(refused.err.find("\"" + refusedEdits + "\" line 3: gPoint: 70000 does not fit"), std::string::npos)
+      << refused.err;
+  EXPECT_EQ(StateOf(a), aBefore);
+  EXPECT_EQ(ReadBytes(save), saveBefore);
+  EXPECT_FALSE(fs::exists(BackupFolder()));
+
+  const Result applied = Run({"apply", edits});
+  ASSERT_EQ(applied.exitCode, 0) << applied.err;
+  EXPECT_EQ(applied.out, "\"" + a + "\": 1 change written\n\"" + b + "\": 1 change written\n\"" + save +
+                             "\" slot 2: 1 change written\n");
+  for (const std::string& file : {a, b, save}) EXPECT_NE(BackupNamed(applied.err, file), "") << applied.err;
+  const QuestModel loaded = Decode(image).model;
+  for (std::size_t i = 0; i < 2; ++i) {
+    QuestModel edited = loaded;
+    edited.contractFee = fees[i];
+    QuestImage encoded = image;
+    ASSERT_EQ(EncodeQuestEdits(encoded, loaded, loaded.loadedTexts, edited, loaded.loadedTexts), std::nullopt);
+    EXPECT_EQ(ReadBytes(i == 0 ? a : b), ImageBytes(encoded));
+  }
+  Bytes saveAfter = ReadBytes(save);
+  EXPECT_EQ(Json::parse(Run({"dump", "--slot", "2", save}).out)["contractFee"], 333);
+  // Only slot 2's block changed.
+  const auto slot2 = static_cast<std::ptrdiff_t>(kSlotOffsets[2]);
+  EXPECT_TRUE(std::equal(saveAfter.begin(), saveAfter.begin() + slot2, saveBefore.begin()));
+  EXPECT_TRUE(std::equal(saveAfter.begin() + slot2 + static_cast<std::ptrdiff_t>(kQuestImageSize), saveAfter.end(),
+                         saveBefore.begin() + slot2 + static_cast<std::ptrdiff_t>(kQuestImageSize)));
+
+  // With FILE given, the line's "file" and "slot" are ignored.
+  const std::string c = Que("c.que", image);
+  const std::string one = Path("one.json").string();
+  std::ofstream(one, std::ios::binary) << lines[2].dump();
+  ASSERT_EQ(Run({"apply", c, one}).exitCode, 0);
+  EXPECT_EQ(Json::parse(Run({"dump", c}).out)["contractFee"], 333);
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string batch;
+    std::string named;
+  };
+  const std::vector<Case> cases = {
+      {{}, lines[0].dump() + "\n" + lines[0].dump() + "\n", "line 2: \"" + a + "\" is named by"},
+      {{}, R"({"contractFee": 1})" "\n" R"({"contractFee": 2})" "\n", "line 1: needs a \"file\""},
+      {{}, lines[2].dump() + "\n" + R"({"file": "x.bin", "slot": 4})" "\n", "line 2: \"slot\" must be 1, 2 or 3"},
+      {{"--slot", "2"}, batch, "apply without FILE edits the file (and slot) each line of EDITS names"},
+      {{a}, batch, "holds 3 JSON values, one a line (JSON Lines); leave out FILE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.batch);
+    std::vector<std::string> args = {"apply"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back(Edits(c.batch));
+    const FileState before = StateOf(a);
+    const Result r = Run(args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+    EXPECT_EQ(StateOf(a), before);
   }
 }
 
