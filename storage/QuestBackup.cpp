@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <tuple>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -67,21 +68,72 @@ bool IsBackupOf(const std::string& entry, const std::string& prefix) {
          entry.compare(entry.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-std::vector<std::string> BackupNames(const p::Fd& folder, const std::string& prefix) {
-  std::vector<std::string> names, all;
-  int err = 0;
-  if (!p::NamesIn(folder, all, err)) return names;
-  for (const std::string& name : all) {
-    if (IsBackupOf(name, prefix)) names.push_back(name);
+struct Backup {
+  std::string name;
+  std::int64_t seconds = 0, nanoseconds = 0;  // when it was written
+  bool operator<(const Backup& other) const {
+    return std::tie(seconds, nanoseconds, name) < std::tie(other.seconds, other.nanoseconds, other.name);
   }
-  std::sort(names.begin(), names.end());
-  return names;
+};
+
+// The backups of one file this program made: regular files of this user
+// named as it names them, oldest first by when they were written (a name
+// can say anything: one dated in the future is not new for it).
+std::vector<Backup> BackupsIn(const p::Fd& folder, const std::string& prefix) {
+  std::vector<Backup> backups;
+  std::vector<std::string> names;
+  int err = 0;
+  if (!p::NamesIn(folder, names, err)) return backups;
+  for (std::string& name : names) {
+    p::Status status;
+    if (!IsBackupOf(name, prefix) || !p::StatusIn(folder, name, status, err)) continue;
+    if (status.kind != p::Kind::Regular || status.owner != p::EffectiveUser()) continue;
+    backups.push_back({std::move(name), status.mtimeSeconds, status.mtimeNanoseconds});
+  }
+  std::sort(backups.begin(), backups.end());
+  return backups;
 }
 
-void Prune(const p::Fd& folder, const std::string& prefix) {
-  std::vector<std::string> names = BackupNames(folder, prefix);
+// Removes the oldest backups beyond kBackupsKept; the one just written
+// (`made`) always stays.
+void Prune(const p::Fd& folder, const std::string& prefix, const std::string& made) {
+  std::vector<Backup> backups = BackupsIn(folder, prefix);
+  std::erase_if(backups, [&](const Backup& backup) { return backup.name == made; });
   int err = 0;
-  for (std::size_t i = 0; i + kBackupsKept < names.size(); ++i) p::RemoveIn(folder, names[i], err);
+  for (std::size_t i = 0; i + kBackupsKept < backups.size() + 1; ++i) p::RemoveIn(folder, backups[i].name, err);
+}
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+std::string FolderOfPath(const std::string& path) {
+  const std::size_t end = path.find_last_of(p::kPathSeparators);
+  if (end == std::string::npos) return ".";
+  return end == 0 ? path.substr(0, 1) : path.substr(0, end);
+}
+
+// A folder the backups go into (or the program's own folder above it) must
+// be a real folder, not a link, and this user's; one open to others (made
+// with wider modes by an earlier version, or by hand) is narrowed to 0700.
+// Empty when it is fit; otherwise why not. `opened` is the folder, checked.
+std::string CheckBackupFolder(const std::string& path, p::Fd& opened) {
+  int err = 0;
+  const std::string parentPath = FolderOfPath(path);
+  const p::Fd parent = p::OpenFolder(parentPath, err);
+  p::Status status;
+  if (!parent.valid() || !p::StatusIn(parent, path.substr(parentPath.size() + 1), status, err))
+    return Quoted(path) + ": " + p::ErrorText(err);
+  if (status.kind == p::Kind::Link) return Quoted(path) + " is a symbolic link";
+  if (status.kind != p::Kind::Directory) return Quoted(path) + " is not a folder";
+  if (status.owner != p::EffectiveUser())
+    return Quoted(path) + " belongs to another user (" + std::to_string(status.owner) + ")";
+  opened = p::OpenFolder(path, err);
+  p::Status now;
+  if (!opened.valid() || !p::StatusOf(opened, now, err)) return Quoted(path) + ": " + p::ErrorText(err);
+  if (!p::SameFile(now, status)) return Quoted(path) + " was replaced while it was checked";
+  constexpr std::uint32_t kOthers = 077;
+  if ((now.mode & kOthers) != 0 && !p::SetMode(opened, 0700, err))
+    return Quoted(path) + " is open to other users and cannot be narrowed to 0700: " + p::ErrorText(err);
+  return {};
 }
 
 bool CopyAll(const p::Fd& from, const p::Fd& to, int& err) {
@@ -123,8 +175,12 @@ bool BackupQuestFile(const QuestFile& file, const std::string& folder, std::stri
   std::string sourceFolder, sourceName;
   if (!p::FolderOf(file.fd(), source, sourceFolder, sourceName, err)) return fail(p::ErrorText(err));
   if (!p::MakeFolders(where, 0700, err)) return fail(p::ErrorText(err));
-  backups = p::OpenFolder(where, err);
-  if (!backups.valid()) return fail(p::ErrorText(err));
+  // The default folder lies in the program's own folder, which is checked too.
+  if (folder.empty()) {
+    p::Fd ours;
+    if (std::string unfit = CheckBackupFolder(FolderOfPath(where), ours); !unfit.empty()) return fail(unfit);
+  }
+  if (std::string unfit = CheckBackupFolder(where, backups); !unfit.empty()) return fail(unfit);
 
   RemoveStaleTempFiles(backups);
   std::string tempName;
@@ -139,8 +195,9 @@ bool BackupQuestFile(const QuestFile& file, const std::string& folder, std::stri
 
   const std::string prefix = BackupPrefix(sourceFolder, sourceName);
   auto when = std::chrono::system_clock::now();
+  std::string name;
   for (int attempt = 0;; ++attempt) {
-    const std::string name = prefix + TimeText(when) + kSuffix;
+    name = prefix + TimeText(when) + kSuffix;
     if (p::RenameNewIn(backups, tempName, name, err)) {
       backupPath = where + p::kPathSeparator + name;
       break;
@@ -149,7 +206,7 @@ bool BackupQuestFile(const QuestFile& file, const std::string& folder, std::stri
     when += std::chrono::nanoseconds(1);  // a backup of the same moment exists
   }
   p::Sync(backups, err);
-  Prune(backups, prefix);
+  Prune(backups, prefix, name);
   return true;
 }
 
@@ -163,8 +220,8 @@ std::vector<std::string> BackupsOf(const std::string& path, const std::string& f
   if (!file.valid() || !p::FolderOf(file, source, sourceFolder, sourceName, err)) return paths;
   backups = p::OpenFolder(where, err);
   if (!backups.valid()) return paths;
-  for (const std::string& name : BackupNames(backups, BackupPrefix(sourceFolder, sourceName))) {
-    paths.push_back(where + p::kPathSeparator + name);
+  for (const Backup& backup : BackupsIn(backups, BackupPrefix(sourceFolder, sourceName))) {
+    paths.push_back(where + p::kPathSeparator + backup.name);
   }
   return paths;
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -253,6 +254,123 @@ TEST_F(QuestBackupTest, ALongFileNameGetsABackupToo) {
   ASSERT_TRUE(BackupQuestFile(*handle, backups_, backup, error)) << error.path << ": " << error.detail;
   EXPECT_LE(fs::path(backup).filename().string().size(), 255u);
   EXPECT_EQ(ReadAll(backup), Pattern(kQuestImageSize, 1));
+}
+
+// Sets the modification time of `path` to `seconds` after the epoch.
+void SetModified(const std::string& path, std::int64_t seconds) {
+  const timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+// Names dated far in the future (a clock set ahead, or anyone who can write
+// there) do not make a new backup the oldest: pruning goes by when a file
+// was written, counts only this user's regular files, and never takes the
+// backup just made.
+TEST_F(QuestBackupTest, BackupsNobodyCanMakeVanish) {
+  WriteAll(Path("save.bin"), Pattern(kSaveDataSize, 1));
+  FileError error;
+  auto handle = OpenQuestFileForWriting(Path("save.bin"), false, error);
+  ASSERT_TRUE(handle) << error.path << ": " << error.detail;
+  std::string first;
+  ASSERT_TRUE(BackupQuestFile(*handle, backups_, first, error)) << error.path << ": " << error.detail;
+  // "save.bin.<tag>": the name without its time and suffix.
+  const std::string firstName = fs::path(first).filename().string();
+  const std::string prefix = firstName.substr(0, firstName.size() - std::string(".20261224T070506.123456789Z.bak").size());
+  std::vector<std::string> planted;
+  for (int i = 0; i < kBackupsKept; ++i) {
+    planted.push_back(backups_ + "/" + prefix + ".2099" + std::to_string(10 + i) + "01T000000.000000000Z.bak");
+    WriteAll(planted.back(), Pattern(10, 9));
+    SetModified(planted.back(), 1000000000 + i);  // written long ago, whatever the name says
+  }
+  std::string made;
+  ASSERT_TRUE(BackupQuestFile(*handle, backups_, made, error)) << error.path << ": " << error.detail;
+  EXPECT_TRUE(fs::exists(made));
+  EXPECT_TRUE(fs::exists(first));  // newer than every planted one
+  EXPECT_FALSE(fs::exists(planted[0]));
+  EXPECT_FALSE(fs::exists(planted[1]));
+  std::vector<std::string> order = BackupsOf(Path("save.bin"), backups_);
+  ASSERT_EQ(order.size(), static_cast<std::size_t>(kBackupsKept));
+  EXPECT_EQ(order.back(), made);
+  EXPECT_EQ(order[order.size() - 2], first);
+
+  // Entries this program did not make are neither counted nor removed: a
+  // folder with a backup's name, and (as root) another user's file.
+  const std::string folderNamed = backups_ + "/" + prefix + ".20000101T000000.000000000Z.bak";
+  fs::create_directory(folderNamed);
+  const bool root = geteuid() == 0;
+  const std::string theirs = backups_ + "/" + prefix + ".20000101T000000.000000001Z.bak";
+  if (root) {
+    WriteAll(theirs, Pattern(10, 3));
+    ASSERT_EQ(chown(theirs.c_str(), 4242, 4242), 0);
+  }
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(BackupQuestFile(*handle, backups_, made, error));
+  EXPECT_TRUE(fs::is_directory(folderNamed));
+  if (root) EXPECT_TRUE(fs::exists(theirs));
+  order = BackupsOf(Path("save.bin"), backups_);
+  EXPECT_EQ(order.size(), static_cast<std::size_t>(kBackupsKept));
+  EXPECT_EQ(order.back(), made);
+}
+
+// The backups folder, and the program's own folder above the default one,
+// must be real folders of this user; a folder of ours open to others is
+// narrowed to 0700. Otherwise the save stops, naming the folder, and the
+// file keeps its bytes and its time.
+TEST_F(QuestBackupTest, ABackupsFolderOfAnotherKindStopsTheSave) {
+  const Bytes before = Pattern(kSaveDataSize, 3);
+  WriteAll(Path("save.bin"), before);
+  const auto modified = fs::last_write_time(Path("save.bin"));
+  fs::create_directory(dir_ + "/theirs");
+  const bool root = geteuid() == 0;
+  struct Case {
+    const char* what;
+    std::string folder;
+    std::string reason;
+  };
+  fs::create_directory_symlink(dir_ + "/theirs", dir_ + "/link");
+  std::vector<Case> cases = {{"a link to a folder", dir_ + "/link", "\"" + dir_ + "/link\" is a symbolic link"}};
+  if (root) {
+    fs::create_directory(dir_ + "/owned");
+    ASSERT_EQ(chown((dir_ + "/owned").c_str(), 4242, 4242), 0);
+    cases.push_back({"a folder of another user", dir_ + "/owned", "belongs to another user (4242)"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileError error;
+    auto handle = OpenQuestFileForWriting(Path("save.bin"), false, error);
+    ASSERT_TRUE(handle) << error.path << ": " << error.detail;
+    SaveOptions options;
+    options.backup = true;
+    options.backupFolder = c.folder;
+    SaveResult result;
+    EXPECT_FALSE(WriteQuestImage(*handle, kSlotOffsets[2], Block(2), options, result, error));
+    EXPECT_EQ(error.code, ErrorCode::FileBackup);
+    EXPECT_EQ(error.folder, c.folder);
+    EXPECT_NE(error.detail.find(c.reason), std::string::npos) << error.detail;
+    EXPECT_EQ(ReadAll(Path("save.bin")), before);
+    EXPECT_EQ(fs::last_write_time(Path("save.bin")), modified);
+    EXPECT_EQ(DirectoryEntries(dir_ + "/theirs"), std::vector<std::string>{});
+  }
+
+  // Our own folders, made with wider modes: narrowed, and used.
+  ScopedEnv xdg("XDG_DATA_HOME", (dir_ + "/xdg").c_str());
+  fs::create_directories(dir_ + "/xdg/orba2_quest/backups");
+  fs::permissions(dir_ + "/xdg/orba2_quest", fs::perms::all);
+  fs::permissions(dir_ + "/xdg/orba2_quest/backups", fs::perms::owner_all | fs::perms::group_read |
+                                                         fs::perms::group_exec | fs::perms::others_read |
+                                                         fs::perms::others_exec);
+  FileError error;
+  auto handle = OpenQuestFileForWriting(Path("save.bin"), false, error);
+  ASSERT_TRUE(handle) << error.path << ": " << error.detail;
+  std::string backup;
+  ASSERT_TRUE(BackupQuestFile(*handle, "", backup, error)) << error.path << ": " << error.detail;
+  EXPECT_EQ(fs::status(dir_ + "/xdg/orba2_quest").permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(fs::status(dir_ + "/xdg/orba2_quest/backups").permissions() & fs::perms::all, fs::perms::owner_all);
+
+  // The program's own folder as a link is refused too.
+  fs::remove_all(dir_ + "/xdg/orba2_quest");
+  fs::create_directory_symlink(dir_ + "/theirs", dir_ + "/xdg/orba2_quest");
+  EXPECT_FALSE(BackupQuestFile(*handle, "", backup, error));
+  EXPECT_NE(error.detail.find("orba2_quest\" is a symbolic link"), std::string::npos) << error.detail;
 }
 
 }  // namespace
