@@ -169,7 +169,7 @@ bool TForm1::WriteQuest(const QString& path, const orba::SavePlan& plan) {
     if (document.Save(plan, options, result, error, kLockWaitSeconds)) {
       FinishSave(path);
       if (!result.backupPath.empty()) {
-        const QString backup = QFile::decodeName(QByteArray::fromStdString(result.backupPath));
+        const QString backup = FromLocalPath(result.backupPath);
         sessionBackups[QFileInfo(path).canonicalFilePath()] = backup;
         Dialogs::instance().information(this, kQuestCaption, kBackupMadeText.arg(backup));
       }
@@ -203,7 +203,7 @@ QString TForm1::BackupNote(const QString& path, bool exists) const {
   if (made != sessionBackups.end())
     return QStringLiteral("バックアップ: このファイルは今回の起動中に保存済みです（最初のバックアップ: %1）").arg(made->second);
   return QStringLiteral("バックアップ: 書き込む前に元のファイル全体を %1 にコピーします")
-      .arg(QFile::decodeName(QByteArray::fromStdString(orba::DefaultBackupFolder())));
+      .arg(FromLocalPath(orba::DefaultBackupFolder()));
 }
 
 // What the user should know before the file is written.

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "editor/TextConversion.h"
 #include "storage/FileKind.h"
 
 namespace {
@@ -12,7 +13,7 @@ struct Messages {
 
 QString Grouped(std::uint64_t number) { return QString::fromStdString(orba::GroupedNumber(number)); }
 QString Text(const std::string& text) { return QString::fromStdString(text); }
-QString LocalText(const std::string& text) { return QString::fromLocal8Bit(text.c_str()); }
+QString LocalText(const std::string& text) { return FromLocalPath(text); }
 
 }  // namespace
 

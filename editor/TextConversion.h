@@ -14,8 +14,12 @@
 QString FromCp932(std::string_view cp932);
 std::string ToCp932(const QString& text);
 
-// A path as the core's file calls take it (the local 8-bit encoding).
+// A path as the core's file calls take it: the local 8-bit encoding here,
+// UTF-8 with Windows's separators on Windows (where the file layer speaks
+// UTF-16 to the system). FromLocalPath is the reverse, for a path or a
+// system message the core gives back.
 std::string LocalPath(const QString& path);
+QString FromLocalPath(const std::string& path);
 
 // The names of a catalogue, converted once per process: the selectors list
 // them and the grids show them, all sharing the same strings.

@@ -16,8 +16,10 @@
 #include "editor/CommandLine.h"
 #include "editor/DialogSeam.h"
 #include "editor/NameLists.h"
+#include "editor/TextConversion.h"
 #include "editor/Translation.h"
 #include "editor/Unit1.h"
+#include "storage/FilePlatform.h"
 
 namespace {
 
@@ -127,7 +129,7 @@ void ShowFailure(const QString& what) {
 
 QStringList Arguments(int argc, char* argv[]) {
   QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  for (const std::string& argument : orba::platform::ProgramArguments(argc, argv)) arguments << FromLocalPath(argument);
   return arguments;
 }
 
