@@ -14,6 +14,7 @@
 
 #include "codec/QuestProblems.h"
 #include "editor/DialogSeam.h"
+#include "editor/FieldCaptions.h"
 #include "editor/GridText.h"
 #include "editor/NumberText.h"
 #include "editor/PlacementMap.h"
@@ -163,21 +164,10 @@ void TForm1::GoToField(const QString& path) {
   raise();
   activateWindow();
   static const QRegularExpression row(QStringLiteral(R"(^(\w+)\[(\d+)\](?:\[(\d+)\])?(?:\.spawns\[(\d+)\])?(?:\.(\w+))?$)"));
-  const std::map<QString, QWidget*> controls = {
-      {QStringLiteral("starLevel"), ui->StarCombo},
-      {QStringLiteral("place"), ui->PlaceCombo},
-      {QStringLiteral("specialCondition"), ui->TokusyuCombo},
-      {QStringLiteral("eventType"), ui->EventTypeCombo},
-      {QStringLiteral("texts.questName"), ui->QuestNameEdit},
-      {QStringLiteral("texts.successCondition"), ui->SeikouJokenMemo},
-      {QStringLiteral("texts.failureCondition"), ui->ShippaiJokenMemo},
-      {QStringLiteral("texts.request"), ui->IraiNaiyouMemo},
-      {QStringLiteral("texts.mainMonsters"), ui->MainMonsterEdit},
-      {QStringLiteral("texts.client"), ui->IrainushiMemo},
-  };
-  if (const auto control = controls.find(path); control != controls.end()) {
+  const bool header = path.indexOf(u'[') < 0;
+  if (const FieldControl* control = FieldControlOf(path.toStdString()); control && header) {
     ui->PageControl1->setCurrentWidget(ui->TabSheet1);
-    control->second->setFocus();
+    if (auto* widget = findChild<QWidget*>(QString::fromLatin1(control->control))) widget->setFocus();
     return;
   }
   const QRegularExpressionMatch m = row.match(path);

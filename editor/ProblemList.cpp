@@ -5,9 +5,9 @@
 #include <QRegularExpression>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <map>
 
 #include "catalogue/Catalogue.h"
+#include "editor/FieldCaptions.h"
 #include "editor/TextConversion.h"
 
 namespace {
@@ -20,23 +20,6 @@ QString NotOffered(const char* caption, std::int64_t value, const QString& offer
 
 QString NotInList(const char* what, std::int64_t value, std::int64_t first, std::int64_t size) {
   return ProblemListWindow::tr("%1 %2 は名前の一覧（%3〜%4）にありません").arg(ProblemListWindow::tr(what)).arg(value).arg(first).arg(first + size - 1);
-}
-
-// The caption of a field the basic-data page shows in one control.
-const std::map<QString, const char*>& Captions() {
-  static const std::map<QString, const char*> captions = {
-      {QStringLiteral("starLevel"), QT_TRANSLATE_NOOP("ProblemListWindow", "クエストLv")},
-      {QStringLiteral("place"), QT_TRANSLATE_NOOP("ProblemListWindow", "指定地（表示用）")},
-      {QStringLiteral("specialCondition"), QT_TRANSLATE_NOOP("ProblemListWindow", "特殊条件")},
-      {QStringLiteral("eventType"), QT_TRANSLATE_NOOP("ProblemListWindow", "イベント種別")},
-      {QStringLiteral("texts.questName"), QT_TRANSLATE_NOOP("ProblemListWindow", "クエスト名")},
-      {QStringLiteral("texts.successCondition"), QT_TRANSLATE_NOOP("ProblemListWindow", "成功条件")},
-      {QStringLiteral("texts.failureCondition"), QT_TRANSLATE_NOOP("ProblemListWindow", "失敗条件")},
-      {QStringLiteral("texts.request"), QT_TRANSLATE_NOOP("ProblemListWindow", "依頼内容")},
-      {QStringLiteral("texts.mainMonsters"), QT_TRANSLATE_NOOP("ProblemListWindow", "主なモンスター")},
-      {QStringLiteral("texts.client"), QT_TRANSLATE_NOOP("ProblemListWindow", "依頼主")},
-  };
-  return captions;
 }
 
 // The row of a list: "支給品 2 行目", "報酬 グループ 1 3 行目", "エリア 2 の 1 番目".
@@ -93,12 +76,12 @@ QString ProblemText(const orba::QuestProblem& p) {
   return {};
 }
 
+// The row, then the caption of the field's control.
 QString ProblemPlace(const std::string& path) {
   const QString field = QString::fromStdString(path);
   if (field.isEmpty()) return ProblemListWindow::tr("クエスト全体");
-  const auto caption = Captions().find(field);
-  const QString name = caption != Captions().end() ? ProblemListWindow::tr(caption->second) : RowPlace(field);
-  return name.isEmpty() ? field : QStringLiteral("%1 (%2)").arg(name, field);
+  const QStringList parts = QStringList{RowPlace(field), ControlCaption(path)}.filter(QRegularExpression(QStringLiteral(".")));
+  return parts.isEmpty() ? field : QStringLiteral("%1 (%2)").arg(parts.join(u' '), field);
 }
 
 QString SeverityText(orba::ProblemSeverity severity) {

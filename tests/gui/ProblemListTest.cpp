@@ -38,6 +38,13 @@ class ProblemListTest : public QObject, EditorWindowFixture {
     open(file("quest.que"));
   }
 
+  void doubleClick(int entry) {
+    form->problemList()->activateWindow();
+    const QPoint at = list()->visualItemRect(list()->topLevelItem(entry)).center();
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
+  }
+
   void showList() {
     QTest::keyClick(form.get(), Qt::Key_P, Qt::ControlModifier);
     QVERIFY(form->problemList());
@@ -64,12 +71,12 @@ class ProblemListTest : public QObject, EditorWindowFixture {
            })
         << "警告 | 報酬 グループ 1 (rewards[0]) | 確率の合計が 30 で、100 になりません";
     QTest::newRow("item 5000") << std::function<void(QuestBlueprint&)>([](QuestBlueprint& q) { q.supply[1].first = 5000; })
-                               << "警告 | 支給品 2 行目 (supply[1].itemId) | アイテム 5000 は名前の一覧（0〜959）にありません";
+                               << "警告 | 支給品 2 行目 アイテム (supply[1].itemId) | アイテム 5000 は名前の一覧（0〜959）にありません";
     QTest::newRow("monster 200")
         << std::function<void(QuestBlueprint&)>([](QuestBlueprint& q) { q.areas[1].spawns[0].monsterId = 200; })
-        << "警告 | エリア 2 の 1 番目 (areas[1].spawns[0].monsterId) | モンスター 200 は名前の一覧（1〜78）にありません";
+        << "警告 | エリア 2 の 1 番目 出現モンスター (areas[1].spawns[0].monsterId) | モンスター 200 は名前の一覧（1〜78）にありません";
     QTest::newRow("area 250") << std::function<void(QuestBlueprint&)>([](QuestBlueprint& q) { q.areas[1].areaId = 250; })
-                              << "警告 | エリア 2 (areas[1].areaId) | エリア 250 は名前の一覧（0〜179）にありません";
+                              << "警告 | エリア 2 出現マップ (areas[1].areaId) | エリア 250 は名前の一覧（0〜179）にありません";
     QTest::newRow("star level 99") << std::function<void(QuestBlueprint&)>([](QuestBlueprint& q) { q.starLevel = 99; })
                                    << "警告 | クエストLv (starLevel) | クエストLv 99 は選択肢（1〜8）にありません";
   }
@@ -92,20 +99,20 @@ class ProblemListTest : public QObject, EditorWindowFixture {
     openQuest(quest);
     showList();
     QCOMPARE(list()->topLevelItemCount(), 1);
+    doubleClick(0);
+    QCOMPARE(form->ui->PageControl1->currentWidget(), form->ui->TabSheet1);
+    QCOMPARE(form->focusWidget(), form->ui->StarCombo);
 
     form->ui->PageControl1->setCurrentWidget(form->ui->TabSheet2);
     ClickCell(form->ui->ShikyuGrid, 2, 2);
     TypeOver(form->ui->ShikyuKosuEdit, "0");
     QCOMPARE(entries().size(), 2);
-    QCOMPARE(entries()[1], QString("警告 | 支給品 2 行目 (supply[1].count) | 数が 0 です"));
+    QCOMPARE(entries()[1], QString("警告 | 支給品 2 行目 個数 (supply[1].count) | 数が 0 です"));
     form->ui->PageControl1->setCurrentWidget(form->ui->TabSheet1);
     Pick(form->ui->StarCombo, 2);
     QCOMPARE(entries().size(), 1);
 
-    QTreeWidgetItem* item = list()->topLevelItem(0);
-    const QPoint at = list()->visualItemRect(item).center();
-    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
+    doubleClick(0);
     QCOMPARE(form->ui->PageControl1->currentWidget(), form->ui->TabSheet2);
     QCOMPARE(form->ui->ShikyuGrid->currentRow(), 1);
     QCOMPARE(form->ui->ShikyuGrid->currentColumn(), 2);
@@ -113,7 +120,7 @@ class ProblemListTest : public QObject, EditorWindowFixture {
     save(file("saved.que"));
     QCOMPARE(dialogs->summaries.size(), size_t(1));
     const QStringList changes = dialogs->summaries[0].changes;
-    QVERIFY(changes.contains("新しい問題点 [警告] 支給品 2 行目 (supply[1].count): 数が 0 です"));
+    QVERIFY(changes.contains("新しい問題点 [警告] 支給品 2 行目 個数 (supply[1].count): 数が 0 です"));
     QVERIFY(changes.contains("解消する問題点 [警告] クエストLv (starLevel): クエストLv 99 は選択肢（1〜8）にありません"));
   }
 };

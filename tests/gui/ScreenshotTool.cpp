@@ -8,19 +8,26 @@
 #include <QFile>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <QPushButton>
 #include <cstdio>
 
 #include "FakeDialogs.h"
 #include "editor/AppFont.h"
-#include "editor/GridText.h"
 #include "editor/PlacementMap.h"
 #include "editor/ProblemList.h"
 #include "editor/Unit1.h"
 #include "ui_Unit1.h"
 
 namespace {
+
+void TypeOver(QLineEdit* edit, const QString& text) {
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, text);
+}
 
 bool SaveWindow(QWidget* window, const QDir& out, const char* name) {
   QApplication::processEvents();
@@ -42,9 +49,9 @@ bool SaveMap(TForm1& form, const QDir& out) {
 bool SaveProblems(TForm1& form, const QDir& out) {
   form.ui->PageControl1->setCurrentWidget(form.ui->TabSheet2);
   form.ui->ShikyuGrid->setCurrentCell(1, 2);
-  SetEditText(form.ui->ShikyuKosuEdit, QStringLiteral("0"));
+  TypeOver(form.ui->ShikyuKosuEdit, QStringLiteral("0"));
   form.ui->HousyuGrid->setCurrentCell(0, 3);
-  SetEditText(form.ui->HousyuKakuritsuEdit, QStringLiteral("10"));
+  TypeOver(form.ui->HousyuKakuritsuEdit, QStringLiteral("10"));
   form.ShowProblemList();
   return SaveWindow(form.problemList(), out, "problems.png");
 }
