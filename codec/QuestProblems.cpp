@@ -16,8 +16,6 @@ using fields::RowsHeld;
 
 constexpr int kWholePercent = 100;  // reward probabilities are percentages
 
-// The header words that lead to the sections and the text table.
-constexpr std::array<std::size_t, 5> kHeaderLinksAt = {8, 12, 20, 24, 96};
 
 bool AllZero(const QuestImage& image) {
   return std::all_of(image.begin(), image.end(), [](std::uint8_t byte) { return byte == 0; });
@@ -30,8 +28,9 @@ bool LeadsIntoBlock(const QuestImage& image, std::size_t at) {
 }
 
 bool HoldsNoQuest(const QuestImage& image) {
-  return std::none_of(kHeaderLinksAt.begin(), kHeaderLinksAt.end(),
-                      [&](std::size_t at) { return LeadsIntoBlock(image, at); });
+  // The header words that lead to the sections and the text table.
+  return std::none_of(fields::kHeaderLinks.begin(), fields::kHeaderLinks.end(),
+                      [&](const auto& link) { return LeadsIntoBlock(image, link.at); });
 }
 
 class ProblemList {

@@ -12,23 +12,17 @@ namespace {
 
 using namespace fields;
 
-constexpr std::size_t kFileNameAt = 0x6800;
-constexpr std::size_t kFileNameSize = 9;  // "m", five characters, ".mi"
 constexpr const char* kFileNameKey = "fileName";
-constexpr std::int32_t kRewardEndMark = 0xFFFF;
-constexpr std::int32_t kSpawnEndMarkLowByte = 0xFF;  // with 0xFF in byte 1: the record reads as the end mark
+constexpr std::int32_t kRewardEndMark = kEndMark;
+constexpr std::int32_t kSpawnEndMarkLowByte = kEndMark & 0xFF;  // with 0xFF in byte 1: the record reads as the end mark
 constexpr std::string_view kTextPrefix = "texts.";
-
-std::string Indexed(std::string name, int index) {
-  return name.append("[").append(std::to_string(index)).append("]");
-}
 
 // The file-name field's bytes as text: ASCII as it is, any other byte as
 // the character of the same number, so the text is valid UTF-8 whatever the
 // block holds (control characters are escaped where it is printed).
 std::string FileNameText(const QuestImage& image) {
   std::string text;
-  for (std::size_t i = kFileNameAt; i < kFileNameAt + kFileNameSize; ++i) {
+  for (std::size_t i = kQuestFileNameAt; i < kQuestFileNameAt + kQuestFileNameSize; ++i) {
     const std::uint8_t byte = image[i];
     if (byte < 0x80) {
       text += static_cast<char>(byte);
@@ -59,8 +53,8 @@ int FirstEnd(int held, IsEnd isEnd) {
 // mark 0xFFFF.
 int FirstSpawnEnd(const QuestImage& saved, const MonsterBlock& block) {
   return FirstEnd(RowsHeld(block.spawnCount, kSpawnRows), [&](int i) {
-    const std::size_t at = static_cast<std::size_t>(block.spawnListOffset) + kSpawnRecordSize * i;
-    return block.rows[i].monsterId == kSpawnEndMarkLowByte && Fits(at, 2) && ReadU8(saved, at + 1) == 0xFF;
+    const std::size_t at = static_cast<std::size_t>(block.spawnListOffset) + kSpawnRecordSize * i + kSpawnEndMarkAt;
+    return block.rows[i].monsterId == kSpawnEndMarkLowByte && Fits(at, 2) && ReadU8(saved, at + 1) == kEndMark >> 8;
   });
 }
 

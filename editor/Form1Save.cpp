@@ -216,8 +216,7 @@ QStringList TForm1::SaveWarnings(const orba::SavePlan& plan) const {
   // character cp932 lacks.
   for (int text = 0; text < orba::kTextCount; ++text) {
     if (typedTexts[text].isEmpty() || document.texts()[text] == document.loaded().loadedTexts[text]) continue;
-    QString typed = typedTexts[text];
-    warnings << MissingCp932Characters(TextCaption(text), typed.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    warnings << MissingCp932Characters(TextCaption(text), CollapseLineBreaks(typedTexts[text]));
   }
   return warnings;
 }

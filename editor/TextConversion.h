@@ -14,6 +14,11 @@
 QString FromCp932(std::string_view cp932);
 std::string ToCp932(const QString& text);
 
+// The core's line-break converter (quest/QuestText.h) on Qt strings: every
+// CR LF as LF, and every LF as CR LF.
+QString CollapseLineBreaks(const QString& text);
+QString ExpandLineBreaks(const QString& text);
+
 // A path as the core's file calls take it: the local 8-bit encoding here,
 // UTF-8 with Windows's separators on Windows (where the file layer speaks
 // UTF-16 to the system). FromLocalPath is the reverse, for a path or a

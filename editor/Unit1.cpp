@@ -125,17 +125,9 @@ void ShareSelectorList(QObject* owner, QComboBox* first, QComboBox* second, cons
 // mark kCrMark and stored as a CR again.
 constexpr char16_t kCrMark = u'\u240D';  // "␍"
 
-QString ToMemoText(const QString& displayText) {
-  QString text = displayText;
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return text.replace(u'\r', QChar(kCrMark));
-}
+QString ToMemoText(const QString& displayText) { return CollapseLineBreaks(displayText).replace(u'\r', QChar(kCrMark)); }
 
-QString FromMemoText(const QString& memoText) {
-  QString text = memoText;
-  text.replace(u'\n', QStringLiteral("\r\n"));
-  return text.replace(QChar(kCrMark), u'\r');
-}
+QString FromMemoText(const QString& memoText) { return ExpandLineBreaks(QString(memoText).replace(QChar(kCrMark), u'\r')); }
 
 // A long text shows from its start, as it does in the layout's edits.
 void SetLineText(QLineEdit* edit, const QString& text) {
