@@ -335,7 +335,7 @@ Renamed SaveByRename(QuestFile& file, const Place& place, std::int64_t offset, c
   };
 
   std::vector<std::uint8_t> copied;  // a slot save: the rest of the file, as copied
-  if (file.queSelected()) {
+  if (file.wholeFile()) {
     if (!p::WriteAt(temp, image.data(), image.size(), 0, err)) {
       fail.Write(err);
       return discard(Renamed::Failed);
@@ -355,7 +355,7 @@ Renamed SaveByRename(QuestFile& file, const Place& place, std::int64_t offset, c
     fail.Write(err);
     return discard(Renamed::Failed);
   }
-  if (!file.queSelected() && !CopyStillMatches(file.fd(), copied, offset, fail)) return discard(Renamed::Failed);
+  if (!file.wholeFile() && !CopyStillMatches(file.fd(), copied, offset, fail)) return discard(Renamed::Failed);
   if (!StillAsExpected(file, place, offset, expected, fail)) return discard(Renamed::Failed);
   p::Fd old = file.takeFd();
   if (!p::RenameIn(place.folder, tempName, place.name, temp, old, err)) {
@@ -389,7 +389,7 @@ bool SaveInPlace(QuestFile& file, const Place& place, std::int64_t offset, const
   };
   int err = 0;
   if (!p::WriteAt(file.fd(), image.data(), image.size(), offset, err)) return failAfterWriting(err);
-  if (file.queSelected() && oldStatus.size > static_cast<std::int64_t>(kQuestImageSize) &&
+  if (file.wholeFile() && oldStatus.size > static_cast<std::int64_t>(kQuestImageSize) &&
       !p::Truncate(file.fd(), static_cast<std::int64_t>(kQuestImageSize), err)) {
     return failAfterWriting(err);
   }
@@ -570,25 +570,25 @@ QuestFileHandle OpenQuestFileForReading(const std::string& path, FileError& erro
   return nullptr;
 }
 
-QuestFileHandle OpenQuestFileForWriting(const std::string& path, bool queSelected, FileError& error,
+QuestFileHandle OpenQuestFileForWriting(const std::string& path, bool wholeFile, FileError& error,
                                         double waitSeconds) {
   error = {};
   p::Fd fd;
   p::Status status;
   switch (OpenAndLock(path, p::Access::ReadWrite, p::LockKind::Exclusive, waitSeconds, fd, status, error)) {
     case Opened::Locked: {
-      QuestFileHandle handle(new QuestFile(path, std::move(fd), true, queSelected, waitSeconds));
+      QuestFileHandle handle(new QuestFile(path, std::move(fd), true, wholeFile, waitSeconds));
       handle->setStamp(StampFrom(status));
       return handle;
     }
     case Opened::Missing: {
-      if (!queSelected) return FailOpen(error, path, p::ErrorText(p::kNoSuchFile));
+      if (!wholeFile) return FailOpen(error, path, p::ErrorText(p::kNoSuchFile));
       p::Status folder;
       int err = 0;
       if (!p::StatusOfPath(DirectoryOf(path), folder, err) || folder.kind != p::Kind::Directory) {
         return FailOpen(error, path, "its directory does not exist");
       }
-      return QuestFileHandle(new QuestFile(path, p::Fd(), true, queSelected, waitSeconds));
+      return QuestFileHandle(new QuestFile(path, p::Fd(), true, wholeFile, waitSeconds));
     }
     case Opened::Failed:
       break;
@@ -632,7 +632,7 @@ bool WriteQuestImage(QuestFile& file, std::size_t offset, const QuestImage& imag
   result = {};
   const SaveFailure fail{file.path(), error};
   if (!file.writable()) return fail.Write(p::kBadDescriptor);
-  if (file.queSelected()) offset = 0;
+  if (file.wholeFile()) offset = 0;
   if (!OffsetFits(offset)) return fail.Write(p::kInvalid);
 
   FileStamp expected = options.expected.value_or(file.stamp());

@@ -84,13 +84,13 @@ using QuestFileHandle = std::unique_ptr<QuestFile, QuestFileCloser>;
 QuestFileHandle OpenQuestFileForReading(const std::string& path, FileError& error,
                                         double waitSeconds = kDefaultLockWaitSeconds);
 
-// Opens for a save, with an exclusive lock. queSelected: the whole file will
+// Opens for a save, with an exclusive lock. wholeFile: the whole file will
 // be replaced by one block; a missing file is created by the first save
 // (through the path as given, so a dangling link gets its target made by the
 // kernel). Otherwise the file must exist and only one slot is replaced. The
 // handle can also read the current contents (a read-modify-write under one
 // lock).
-QuestFileHandle OpenQuestFileForWriting(const std::string& path, bool queSelected, FileError& error,
+QuestFileHandle OpenQuestFileForWriting(const std::string& path, bool wholeFile, FileError& error,
                                         double waitSeconds = kDefaultLockWaitSeconds);
 
 // The stamp of the handle's file: taken at open, renewed by each save through

@@ -17,17 +17,17 @@ namespace orba {
 // file for the whole life of the handle.
 class QuestFile {
  public:
-  QuestFile(std::string path, platform::Fd fd, bool writable, bool queSelected, double waitSeconds)
+  QuestFile(std::string path, platform::Fd fd, bool writable, bool wholeFile, double waitSeconds)
       : path_(std::move(path)),
         fd_(std::move(fd)),
         writable_(writable),
-        queSelected_(queSelected),
+        wholeFile_(wholeFile),
         waitSeconds_(waitSeconds) {}
 
   const std::string& path() const { return path_; }
   const platform::Fd& fd() const { return fd_; }
   bool writable() const { return writable_; }
-  bool queSelected() const { return queSelected_; }
+  bool wholeFile() const { return wholeFile_; }
   double waitSeconds() const { return waitSeconds_; }
   const FileStamp& stamp() const { return stamp_; }
 
@@ -50,7 +50,7 @@ class QuestFile {
   std::string path_;
   platform::Fd fd_;
   bool writable_;
-  bool queSelected_;
+  bool wholeFile_;
   double waitSeconds_;
   FileStamp stamp_;
   std::int64_t knownOffset_ = -1;

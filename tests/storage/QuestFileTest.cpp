@@ -312,7 +312,7 @@ TEST_F(QuestFileTest, SaveThroughSymbolicLinkWritesTheTarget) {
   mkdir(Path("real").c_str(), 0755);
   struct Case {
     const char* what;
-    bool queSelected;
+    bool wholeFile;
     bool targetExists;
   };
   const std::vector<Case> cases = {
@@ -329,16 +329,16 @@ TEST_F(QuestFileTest, SaveThroughSymbolicLinkWritesTheTarget) {
     ASSERT_EQ(symlink(Path("link1").c_str(), Path("link2").c_str()), 0);
 
     FileError error;
-    auto handle = OpenQuestFileForWriting(Path("link2"), c.queSelected, error);
+    auto handle = OpenQuestFileForWriting(Path("link2"), c.wholeFile, error);
     ASSERT_TRUE(handle) << error.path << ": " << error.detail;
-    std::size_t offset = c.queSelected ? 0 : kSlotOffsets[2];
+    std::size_t offset = c.wholeFile ? 0 : kSlotOffsets[2];
     ASSERT_TRUE(WriteQuestImage(*handle, offset, Block(2), error)) << error.path << ": " << error.detail;
 
     EXPECT_TRUE(fs::is_symlink(Path("link1")));
     EXPECT_TRUE(fs::is_symlink(Path("link2")));
     EXPECT_EQ(fs::read_symlink(Path("link1")), "real/save.bin");
     const QuestImage block = Block(2);
-    Bytes expected = c.queSelected ? Bytes(block.begin(), block.end()) : WithSlot(before, offset, block);
+    Bytes expected = c.wholeFile ? Bytes(block.begin(), block.end()) : WithSlot(before, offset, block);
     EXPECT_EQ(ReadAll(Path("real/save.bin")), expected);
     EXPECT_EQ(DirectoryEntries(Path("real")), std::vector<std::string>{"save.bin"});
   }
