@@ -272,8 +272,7 @@ void TForm1::FinishSave(const QString& path) {
   savePath = path;
   UpdateTitleBar(savePath);
   for (int slot = 0; slot < orba::kTextCount; ++slot) {
-    const QString saved = FromCp932(document.texts()[slot]);
-    if (ToCp932(ControlText(slot)) != document.texts()[slot]) SetControlText(slot, saved);
+    if (ControlText(slot) != ShownText(slot)) ShowText(slot);
     typedTexts[slot].clear();
   }
   RememberQuestFile(savePath);

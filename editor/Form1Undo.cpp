@@ -195,8 +195,7 @@ void TForm1::RestoreEdits(const orba::QuestEdits& edits) {
   const QLineEdit* typing = std::exchange(typingEdit, nullptr);
   document.SetEdits(edits);
   for (int slot = 0; slot < orba::kTextCount; ++slot) {
-    const QString text = FromCp932(document.texts()[slot]);
-    if (ControlText(slot) != text) SetControlText(slot, text);
+    if (ControlText(slot) != ShownText(slot)) ShowText(slot);
   }
   RefreshBasicValues();
   ShowEventType();

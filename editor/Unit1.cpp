@@ -1,6 +1,9 @@
 #include "editor/Unit1.h"
 
 #include <QAbstractItemView>
+#include <QColor>
+#include <QPalette>
+#include <QTextCharFormat>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -520,6 +523,8 @@ QString TForm1::ControlText(int slot) const {
 }
 
 void TForm1::SetControlText(int slot, const QString& text) {
+  if (auto* line = qobject_cast<QLineEdit*>(TextControl(slot)); line && line->testAttribute(Qt::WA_SetPalette))
+    line->setPalette(QPalette());  // no longer marked
   fillingText = true;
   switch (slot) {
     case orba::kQuestNameText: SetLineText(ui->QuestNameEdit, text); break;
@@ -533,11 +538,85 @@ void TForm1::SetControlText(int slot, const QString& text) {
   typedTexts[slot].clear();
 }
 
+// A text left as read shows as the block stores it, also with characters
+// cp932 lacks, which a save keeps as long as the text is not edited; an
+// edited text as the document holds it.
+QString TForm1::ShownText(int slot) const {
+  const std::string& text = document.texts()[slot];
+  if (text == document.loaded().loadedTexts[slot]) {
+    if (const auto stored = orba::ImageTextAt(document.image(), orba::TextOffsets(document.model())[slot])) {
+      QString shown = QString::fromUtf8(stored->data(), static_cast<qsizetype>(stored->size()));
+      shown.replace(u'\n', QStringLiteral("\r\n"));
+      // Not when the display form was cut, or the stored bytes are not UTF-8.
+      if (ToCp932(shown) == text && !shown.contains(QChar::ReplacementCharacter)) return shown;
+    }
+  }
+  return FromCp932(text);
+}
+
+void TForm1::ShowText(int slot) {
+  const QString shown = ShownText(slot);
+  SetControlText(slot, shown);
+  QWidget* control = TextControl(slot);
+  const bool unstorable = shown != FromCp932(document.texts()[slot]);
+  control->setToolTip(unstorable ? tr("このテキストにはゲームの文字コード (cp932) にない文字があります（赤い波線）。"
+                                      "編集しなければファイルのとおりに残ります。編集すると「?」として保存されます。")
+                                 : QString());
+  if (unstorable) MarkCharactersCp932Lacks(control);
+}
+
+// Each character cp932 lacks gets a red wavy underline (in a line edit,
+// which cannot underline a part, the whole text is red).
+void TForm1::MarkCharactersCp932Lacks(QWidget* control) {
+  const auto lacks = [](const QString& character) {
+    return character != QStringLiteral("\n") && character != QChar(kCrMark) &&
+           FromCp932(ToCp932(character)) != character;
+  };
+  if (auto* line = qobject_cast<QLineEdit*>(control)) {
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Text, QColor(0xC0, 0x00, 0x00));
+    line->setPalette(palette);
+    return;
+  }
+  auto* memo = qobject_cast<QPlainTextEdit*>(control);
+  QTextDocument* text = memo->document();
+  const QString plain = memo->toPlainText();
+  QTextCharFormat mark;
+  mark.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+  mark.setUnderlineColor(QColor(0xC0, 0x00, 0x00));
+  fillingText = true;
+  text->setUndoRedoEnabled(false);
+  for (qsizetype i = 0; i < plain.size(); ++i) {
+    const qsizetype length = plain[i].isHighSurrogate() && i + 1 < plain.size() ? 2 : 1;
+    if (lacks(plain.mid(i, length))) {
+      QTextCursor cursor(text);
+      cursor.setPosition(static_cast<int>(i));
+      cursor.setPosition(static_cast<int>(i + length), QTextCursor::KeepAnchor);
+      cursor.mergeCharFormat(mark);
+    }
+    i += length - 1;
+  }
+  text->setUndoRedoEnabled(true);
+  text->setModified(false);
+  fillingText = false;
+}
+
+QWidget* TForm1::TextControl(int slot) const {
+  switch (slot) {
+    case orba::kQuestNameText: return ui->QuestNameEdit;
+    case orba::kSuccessConditionText: return ui->SeikouJokenMemo;
+    case orba::kFailureConditionText: return ui->ShippaiJokenMemo;
+    case orba::kRequestText: return ui->IraiNaiyouMemo;
+    case orba::kMainMonstersText: return ui->MainMonsterEdit;
+    default: return ui->IrainushiMemo;
+  }
+}
+
 void TForm1::RefreshBasicData() {
   // The texts in the order the page has always filled them.
   for (int slot : {orba::kQuestNameText, orba::kSuccessConditionText, orba::kFailureConditionText,
                    orba::kClientText, orba::kRequestText, orba::kMainMonstersText}) {
-    SetControlText(slot, FromCp932(document.texts()[slot]));
+    ShowText(slot);
   }
   RefreshBasicValues();
 }

@@ -265,8 +265,13 @@ class TForm1 : public QWidget {
   void ShowCellsInEdits(const QTableWidget* grid, int row, const std::array<QLineEdit*, 6>& edits);
 
   // Text controls by text slot.
+  QWidget* TextControl(int slot) const;
   QString ControlText(int slot) const;
   void SetControlText(int slot, const QString& text);
+  // What the control of a text shows for the document's text, and showing it.
+  QString ShownText(int slot) const;
+  void ShowText(int slot);
+  void MarkCharactersCp932Lacks(QWidget* control);
 
   // Saving (Form1Save.cpp).
   QStringList SaveWarnings(const orba::SavePlan& plan) const;
