@@ -541,24 +541,25 @@ void TForm1::SetControlText(int slot, const QString& text) {
 // A text left as read shows as the block stores it, also with characters
 // cp932 lacks, which a save keeps as long as the text is not edited; an
 // edited text as the document holds it.
-QString TForm1::ShownText(int slot) const {
+QString TForm1::ShownText(int slot, bool* unstorable) const {
   const std::string& text = document.texts()[slot];
-  if (text == document.loaded().loadedTexts[slot]) {
-    if (const auto stored = orba::ImageTextAt(document.image(), orba::TextOffsets(document.model())[slot])) {
-      QString shown = QString::fromUtf8(stored->data(), static_cast<qsizetype>(stored->size()));
-      shown.replace(u'\n', QStringLiteral("\r\n"));
-      // Not when the display form was cut, or the stored bytes are not UTF-8.
-      if (ToCp932(shown) == text && !shown.contains(QChar::ReplacementCharacter)) return shown;
-    }
-  }
-  return FromCp932(text);
+  const QString held = FromCp932(text);
+  if (unstorable) *unstorable = false;
+  if (text != document.loaded().loadedTexts[slot]) return held;
+  const auto stored = orba::ImageTextAt(document.image(), orba::TextOffsets(document.model())[slot]);
+  if (!stored) return held;
+  QString shown = QString::fromUtf8(stored->data(), static_cast<qsizetype>(stored->size()));
+  shown.replace(u'\n', QStringLiteral("\r\n"));
+  // Not when the display form was cut, or the stored bytes are not UTF-8.
+  if (shown == held || ToCp932(shown) != text || shown.contains(QChar::ReplacementCharacter)) return held;
+  if (unstorable) *unstorable = true;
+  return shown;
 }
 
 void TForm1::ShowText(int slot) {
-  const QString shown = ShownText(slot);
-  SetControlText(slot, shown);
+  bool unstorable = false;
+  SetControlText(slot, ShownText(slot, &unstorable));
   QWidget* control = TextControl(slot);
-  const bool unstorable = shown != FromCp932(document.texts()[slot]);
   control->setToolTip(unstorable ? tr("このテキストにはゲームの文字コード (cp932) にない文字があります（赤い波線）。"
                                       "編集しなければファイルのとおりに残ります。編集すると「?」として保存されます。")
                                  : QString());

@@ -269,7 +269,8 @@ class TForm1 : public QWidget {
   QString ControlText(int slot) const;
   void SetControlText(int slot, const QString& text);
   // What the control of a text shows for the document's text, and showing it.
-  QString ShownText(int slot) const;
+  // `unstorable`: it shows characters cp932 lacks, as the block stores them.
+  QString ShownText(int slot, bool* unstorable = nullptr) const;
   void ShowText(int slot);
   void MarkCharactersCp932Lacks(QWidget* control);
 
