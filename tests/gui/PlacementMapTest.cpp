@@ -17,6 +17,7 @@
 #include "EditorTestHelpers.h"
 #include "editor/PlacementMap.h"
 #include "editor/TextConversion.h"
+#include "util/QuestBuilder.h"
 #include "util/StarterQuest.h"
 
 using namespace editortest;
@@ -173,7 +174,7 @@ class PlacementMapTest : public QObject, EditorWindowFixture {
     QCOMPARE(map->StackLabels(), QStringList{"×2"});
   }
 
-  void theWheelZoomsAndFitAllShowsEveryMark() {
+  void theWheelZoomsTheBackgroundPansAndFitAllShowsEveryMark() {
     showArea(1);
     PlacementMapView* view = map->view();
     const double scale = view->transform().m11();
@@ -184,9 +185,39 @@ class PlacementMapTest : public QObject, EditorWindowFixture {
     QVERIFY(view->transform().m11() > scale * 4);
     QVERIFY(!view->viewport()->rect().contains(pointOf(kSecondInArea3)) ||
             !view->viewport()->rect().contains(pointOf(kFirstInArea3)));
+    // Dragging the background pans, and moves no placement.
+    const QPoint corner(8, 8);
+    const QPointF seen = view->mapToScene(corner);
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, corner);
+    QTest::mouseMove(view->viewport(), corner + QPoint(60, 40));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, corner + QPoint(60, 40));
+    QVERIFY(view->mapToScene(corner) != seen);
+    QCOMPARE(form->model().areaBlocks[0].rows[0].x, 400);
+    QCOMPARE(form->model().areaBlocks[0].rows[1].y, 600);
     map->findChild<QPushButton*>("MapFitButton")->click();
     QVERIFY(view->viewport()->rect().contains(pointOf(kFirstInArea3)));
     QVERIFY(view->viewport()->rect().contains(pointOf(kSecondInArea3)));
+  }
+
+  // Six areas of twenty: the last area's placements (flat rows 100 to 119)
+  // are not in the grid, so their marks do not move.
+  void placementsBeyondTheGridStay() {
+    orba::test::QuestBlueprint crowded = orba::test::StarterQuest();
+    crowded.areas.clear();
+    for (int k = 0; k < 6; ++k) {
+      orba::test::AreaBlueprint area{static_cast<std::uint8_t>(10 + k), {}, {}};
+      for (int j = 0; j < 20; ++j) area.spawns.push_back({5, 0, 1, 0, static_cast<std::uint32_t>(j * 50), 0, 0, 0});
+      crowded.areas.push_back(area);
+    }
+    WriteAll(file("crowded.que"), Bytes(orba::test::BuildQuest(crowded).image));
+    open(file("crowded.que"));
+    showArea(6);
+    QVERIFY(!(map->MarkOf({5, 3})->flags() & QGraphicsItem::ItemIsMovable));
+    drag({5, 3}, QPoint(30, 30));
+    QCOMPARE(form->model().areaBlocks[5].rows[3].x, 150);
+    QCOMPARE(map->MarkOf({5, 3})->pos(), QPointF(150, 0));
+    showArea(5);
+    QVERIFY(map->MarkOf({4, 19})->flags() & QGraphicsItem::ItemIsMovable);  // flat row 99, the grid's last
   }
 
   // 65,536 units a turn by default; 360 as the setting, kept for next time.
