@@ -405,7 +405,7 @@ bool SaveInPlace(QuestFile& file, const Place& place, std::int64_t offset, const
 // the path as given: the kernel creates it (a dangling link's target
 // included, with the kernel's checks on the link). A file that appeared
 // since the open is another program's and is not taken over.
-bool CreateTarget(QuestFile& file, const SaveFailure& fail) {
+bool CreateTarget(QuestFile& file, const std::optional<std::uint32_t>& mode, const SaveFailure& fail) {
   int err = 0;
   p::Fd fd = p::OpenPath(file.path(), p::Access::ReadWrite, p::Create::Exclusive, err);
   if (!fd.valid() && err == p::kFileExists) {
@@ -430,6 +430,9 @@ bool CreateTarget(QuestFile& file, const SaveFailure& fail) {
       return Fail(fail.error, ErrorCode::FileInUse, file.path(), {});
     return fail.Write(err);
   }
+  // The kernel made it 0666 less the umask; the bits asked for, within those.
+  if (mode && !p::SetMode(file.fd(), *mode & status.mode, err) && !p::IsNotPermittedOrSupported(err))
+    return fail.Write(err);
   if (!p::StatusOf(file.fd(), status, err)) return fail.Write(err);
   file.setStamp(StampFrom(status));
   return true;
@@ -640,7 +643,7 @@ bool WriteQuestImage(QuestFile& file, std::size_t offset, const QuestImage& imag
   if (!created && options.expectedBlock) file.setKnownBlock(static_cast<std::int64_t>(offset), *options.expectedBlock);
   if (created) {
     if (expected.exists) return fail.Changed("was removed by another program since it was read");
-    if (!CreateTarget(file, fail)) {
+    if (!CreateTarget(file, options.newFileMode, fail)) {
       if (file.fd().valid()) RemoveCreatedTarget(file);
       return false;
     }

@@ -126,6 +126,10 @@ struct SaveOptions {
   // last read or wrote there, if any. The save refuses with
   // FileChangedOnDisk when the slot holds other bytes.
   std::optional<QuestImage> expectedBlock;
+  // The permission bits of a file the save creates, as far as the umask lets
+  // (as cp gives a copy those of its source); unset: 0666 less the umask.
+  // Only the read and write bits are taken.
+  std::optional<std::uint32_t> newFileMode;
 };
 
 struct SaveResult {

@@ -34,10 +34,15 @@ bool SameFile(const FileStamp& a, const std::optional<FileStamp>& b) {
 }  // namespace
 
 void CheckQuestSource(const std::string& path, std::int64_t size, int slot, bool force,
-                      const std::string& slotOption) {
+                      const std::string& slotOption, bool longer) {
   if (force) return;
   if (slot == 0) {
-    if (LooksLikeQue(size)) return;
+    if (LooksLikeQue(size) && !longer) return;
+    if (longer) {
+      Refuse(path, "is more than " + kQueSize + ", not a QUE file (" + kQueSize + ")",
+             "give " + slotOption + " 1, 2 or 3 for a quest of a save-data file, or --force to read its first " +
+                 kQueSize + " as a QUE file");
+    }
     if (LooksLikeSaveData(size)) {
       Refuse(path, "is " + Bytes(size) + " and looks like a save-data file, not a QUE file (" + kQueSize + ")",
              "give " + slotOption + " 1, 2 or 3 for one of its quests, or --force to read its first " + kQueSize +
@@ -59,15 +64,26 @@ void CheckQuestSource(const std::string& path, std::int64_t size, int slot, bool
 
 void CheckQueTarget(const std::string& target, const std::optional<FileStamp>& source, const std::string& hint,
                     bool force) {
-  if (force) return;
   const FileStamp info = StampOfPath(target);
-  if (!info.exists || !LooksLikeSaveData(info.size)) return;
+  if (!info.exists || LooksLikeQue(info.size)) return;
+  const bool saveData = LooksLikeSaveData(info.size);
+  if (force) {
+    if (saveData) WarnBecomesQue(target, info.size);
+    return;
+  }
   const bool isSource = SameFile(info, source);
+  const std::string what = saveData ? "is a save-data file (" + Bytes(info.size) + ")"
+                                    : "is " + Bytes(info.size) + ", neither a QUE file (" + kQueSize +
+                                          ") nor a save-data file (" + kSaveDataSize + "),";
   Refuse(target,
-         "is a save-data file (" + Bytes(info.size) + ")" +
-             (isSource ? ", the one the quest was read from," : "") +
+         what + (isSource ? " the one the quest was read from," : "") +
              " and would be replaced as a whole by one QUE file of " + kQueSize,
          hint + ", or --force to replace it anyway", true);
+}
+
+void WarnBecomesQue(const std::string& target, std::int64_t size) {
+  Note("warning: \"" + target + "\" is a save-data file (" + Bytes(size) + "); saved as a QUE file it becomes one "
+       "quest of " + kQueSize + ", and its three slots and the rest of its save data are gone from it");
 }
 
 void CheckSlotTarget(const std::string& target, const std::optional<FileStamp>& source, int slot, bool force) {

@@ -14,15 +14,21 @@ namespace orba::tool {
 
 // A quest read from `path` (`size` bytes) as a QUE file (slot 0) or from
 // slot `slot` of a save-data file; `slotOption` is the option that gives the
-// slot (diff reads its second file with --slot-b).
+// slot (diff reads its second file with --slot-b). `longer`: `size` bytes
+// were read of a stream that holds more.
 void CheckQuestSource(const std::string& path, std::int64_t size, int slot, bool force,
-                      const std::string& slotOption = "--slot");
+                      const std::string& slotOption = "--slot", bool longer = false);
 
-// `target`, about to be replaced by one QUE block, must not be a save-data
-// file (least of all `source`, the file the quest came from). `hint` says
-// what to do instead.
+// `target`, about to be replaced by one QUE block, must be a QUE file or no
+// file yet: not a save-data file (least of all `source`, the file the quest
+// came from), nor a file of neither kind. `hint` says what to do instead.
+// With `force` a save-data file is replaced with a warning.
 void CheckQueTarget(const std::string& target, const std::optional<FileStamp>& source, const std::string& hint,
                     bool force);
+
+// Tells on stderr that the save-data file `target` (`size` bytes) becomes a
+// QUE file.
+void WarnBecomesQue(const std::string& target, std::int64_t size);
 
 // `target`, whose slot is about to be written, must be long enough to be a
 // save-data file when it exists.

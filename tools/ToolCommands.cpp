@@ -16,6 +16,7 @@
 #include "codec/QuestProblems.h"
 #include "codec/SaveDescription.h"
 #include "storage/FilePlatform.h"
+#include "storage/FileKind.h"
 #include "storage/QuestFile.h"
 #include "quest/QuestModel.h"
 #include "tools/EditsInput.h"
@@ -85,9 +86,14 @@ QuestImage ReadImage(QuestFile& file, std::size_t offset) {
 // since the handle was opened, and preceded by a backup copy of an existing
 // file unless --no-backup. The backup and an in-place write are told on
 // stderr.
-SaveOptions SaveOptionsOf(const Options& options) {
+// `source`: the file a new output file takes its permission bits from.
+SaveOptions SaveOptionsOf(const Options& options, const std::string& source = {}) {
   SaveOptions save;
   save.backup = !options.noBackup;
+  platform::Status status;
+  int err = 0;
+  if (!source.empty() && source != kStandardStream && platform::StatusOfPath(source, status, err))
+    save.newFileMode = status.mode;
   return save;
 }
 
@@ -96,18 +102,20 @@ void TellSaveResult(const QuestFile& file, const SaveResult& result) {
   if (result.inPlace) Note("\"" + PathOf(file) + "\" was written in place: " + result.inPlaceReason);
 }
 
-void WriteImage(QuestFile& file, std::size_t offset, const QuestImage& image, const Options& options) {
+void WriteImage(QuestFile& file, std::size_t offset, const QuestImage& image, const Options& options,
+                const std::string& source = {}) {
   SaveResult result;
   FileError error;
-  if (!WriteQuestImage(file, offset, image, SaveOptionsOf(options), result, error)) FileFailure(error);
+  if (!WriteQuestImage(file, offset, image, SaveOptionsOf(options, source), result, error)) FileFailure(error);
   TellSaveResult(file, result);
 }
 
 // The document's save sequence through a handle the tool holds.
-void SaveDocument(QuestDocument& document, const SavePlan& plan, QuestFile& file, const Options& options) {
+void SaveDocument(QuestDocument& document, const SavePlan& plan, QuestFile& file, const Options& options,
+                  const std::string& source = {}) {
   SaveResult result;
   FileError error;
-  if (!document.Save(plan, file, SaveOptionsOf(options), result, error)) FileFailure(error);
+  if (!document.Save(plan, file, SaveOptionsOf(options, source), result, error)) FileFailure(error);
   TellSaveResult(file, result);
 }
 
@@ -147,7 +155,10 @@ QuestImage ReadQuest(const std::string& path, int slot, const Options& options,
                      const std::string& slotOption = "--slot") {
   if (path == kStandardStream) {
     const std::string bytes = ReadStandardInput(StandardInputNeeded(slot));
-    CheckQuestSource("standard input", static_cast<std::int64_t>(bytes.size()), slot, options.force, slotOption);
+    // One byte more than a QUE file: the stream holds at least that much.
+    const bool longer = slot == 0 && bytes.size() > kQuestImageSize;
+    CheckQuestSource("standard input", static_cast<std::int64_t>(bytes.size()), slot, options.force, slotOption,
+                     longer);
     return ImageAt(bytes, SlotOffset(slot));
   }
   QuestFileHandle file = OpenForReading(path, options);
@@ -207,17 +218,18 @@ void RequireExistingFile(const std::string& path) {
 }
 
 // A block written as a QUE file to `output`: a file, or standard output.
-void WriteQueOutput(const std::string& output, const QuestImage& image, const Options& options) {
+void WriteQueOutput(const std::string& output, const QuestImage& image, const Options& options,
+                    const std::string& source) {
   if (output == kStandardStream) return WriteToStdout(image.data(), image.size());
   QuestFileHandle target = OpenForWriting(output, true, options);
-  WriteImage(*target, 0, image, options);
+  WriteImage(*target, 0, image, options, source);
 }
 
 // The planned block as a QUE file to `output`, through the document's save.
 void SaveQueOutput(QuestDocument& document, const SavePlan& plan, const Options& options) {
   if (options.output == kStandardStream) return WriteToStdout(plan.encoded.data(), plan.encoded.size());
   QuestFileHandle target = OpenForWriting(options.output, true, options);
-  SaveDocument(document, plan, *target, options);
+  SaveDocument(document, plan, *target, options, document.location().path);
 }
 
 std::string DumpOne(const std::string& path, const Options& options) {
@@ -371,6 +383,8 @@ std::unique_ptr<PreparedApply> PrepareApply(const std::string& questPath, int sl
     RequireExistingFile(questPath);
     target = OpenForWriting(questPath, slot == 0, options);
     CheckQuestSource(questPath, SizeOf(*target), slot, options.force);
+    if (slot == 0 && FileKindOfSize(static_cast<std::uint64_t>(SizeOf(*target))) == FileKind::SaveData)
+      WarnBecomesQue(questPath, SizeOf(*target));  // read with --force as a QUE file
     bytesRead = ReadImage(*target, offset);
   } else {
     if (!inPlace) {
@@ -490,7 +504,7 @@ int Apply(const Options& options) {
 int Extract(const Options& options) {
   const std::string& save = options.files[0];
   CheckQueTarget(options.output, SourceStamp(save), "give --output the name of a QUE file", options.force);
-  WriteQueOutput(options.output, ReadQuest(save, options.slot, options), options);
+  WriteQueOutput(options.output, ReadQuest(save, options.slot, options), options, save);
   return kExitDone;
 }
 

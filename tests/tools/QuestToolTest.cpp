@@ -1456,6 +1456,68 @@ TEST_F(QuestTool, BatchOfThreeFilesAndASlotApplies) {
   }
 }
 
+// What the tool writes besides quests: no file of neither kind is replaced
+// without --force, a save-data file replaced by a QUE file is warned about,
+// a new output file takes its source's permission bits, a stream longer
+// than a QUE file says so, and texts reach the terminal with their control
+// characters escaped.
+TEST_F(QuestTool, OutputsSayWhatTheyDo) {
+  const std::string que = Que("q.que", SampleImage());
+  const std::string edits = Edits(R"({"texts": {"client": "\u001b[31m!"}})");
+  for (const std::size_t size : {std::size_t{100000}, std::size_t{342063}, std::size_t{0}}) {
+    SCOPED_TRACE(size);
+    const std::string out = Path("other.bin").string();
+    WriteBytes(out, Bytes(size, 7).data(), size);
+    const FileState before = StateOf(out);
+    const Result refused = Run({"apply", que, edits, "--output", out});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("neither a QUE file"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("nothing was written"), std::string::npos) << refused.err;
+    EXPECT_EQ(StateOf(out), before);
+    EXPECT_EQ(Run({"extract", Save("s.bin", SampleImage(), 1), "--slot", "1", "--output", out}).exitCode, 2);
+    EXPECT_EQ(StateOf(out), before);
+    EXPECT_EQ(Run({"apply", que, edits, "--output", out, "--force"}).exitCode, 0);
+    EXPECT_EQ(fs::file_size(out), kQuestImageSize);
+  }
+
+  // --force onto a save-data file: it becomes a QUE file, and stderr says so.
+  const std::string save = Save("save.bin", SampleImage(), 2);
+  const Result inPlace = Run({"apply", save, Edits(R"({"place": 2})"), "--force"});
+  EXPECT_EQ(inPlace.exitCode, 0) << inPlace.err;
+  EXPECT_NE(inPlace.err.find("warning: \"" + save + "\" is a save-data file (" ), std::string::npos) << inPlace.err;
+  EXPECT_NE(inPlace.err.find("becomes one quest of 26,640 bytes"), std::string::npos) << inPlace.err;
+  const std::string save2 = Save("save2.bin", SampleImage(), 2);
+  const Result over = Run({"apply", que, Edits(R"({"place": 1})"), "--output", save2, "--force"});
+  EXPECT_NE(over.err.find("warning: \"" + save2 + "\" is a save-data file"), std::string::npos) << over.err;
+
+  // A new output file of a 0600 quest is 0600 (within the umask), as cp makes it.
+  fs::permissions(que, fs::perms::owner_read | fs::perms::owner_write);
+  const std::string fresh = Path("fresh.que").string();
+  ASSERT_EQ(Run({"apply", que, Edits(R"({"texts": {"client": "\u001b[31m!"}})"), "--output", fresh}).exitCode, 0);
+  EXPECT_EQ(fs::status(fresh).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  const std::string extracted = Path("extracted.que").string();
+  const std::string source = Save("s2.bin", SampleImage(), 1);
+  fs::permissions(source, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(Run({"extract", source, "--slot", "1", "--output", extracted}).exitCode, 0);
+  EXPECT_EQ(fs::status(extracted).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+  // A stream longer than a QUE file is no 26,641-byte file.
+  const std::string longer = Path("longer.bin").string();
+  WriteBytes(longer, Bytes(100000, 1).data(), 100000);
+  const Result stream = Run({"dump", "-"}, "", "", longer);
+  EXPECT_EQ(stream.exitCode, 2);
+  EXPECT_NE(stream.err.find("standard input\" is more than 26,640 bytes"), std::string::npos) << stream.err;
+
+  // Control characters of texts are escaped in what reaches a terminal.
+  const Result dry = Run({"apply", que, Edits(R"({"texts": {"client": "\u001b[31m!"}})"), "--dry-run"});
+  EXPECT_EQ(dry.exitCode, 0) << dry.err;
+  EXPECT_EQ(dry.out.find('\x1b'), std::string::npos);
+  EXPECT_NE(dry.out.find("\"\\x1b[31m!\""), std::string::npos) << dry.out;
+  const Result diff = Run({"diff", que, fresh});
+  EXPECT_EQ(diff.out.find('\x1b'), std::string::npos);
+  EXPECT_NE(diff.out.find("\\x1b[31m!"), std::string::npos) << diff.out;
+}
+
 TEST_F(QuestTool, SchemaCommandPrintsTheSchemaFile) {
   const Result r = Run({"schema"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
