@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kSubfolder = "orba2_quest/catalogue";
+const fs::path kSubfolder = fs::path("orba2_quest") / "catalogue";
 // Far more than any list takes; keeps a wrong file from being read whole.
 constexpr std::uintmax_t kLargestListFile = 1 << 20;
 
@@ -183,8 +183,19 @@ CatalogueStatus LoadCatalogues(const CatalogueSearch& search) {
 
 const CatalogueStatus& CatalogueStatusInUse() { return StatusInUse(); }
 
+#ifdef _WIN32
+std::string PathText(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+fs::path PathFromText(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+#else
+std::string PathText(const fs::path& path) { return path.string(); }
+fs::path PathFromText(const std::string& utf8) { return fs::path(utf8); }
+#endif
+
 std::string RefusalText(const CatalogueRefusal& refusal) {
-  std::string text = refusal.file.string();
+  std::string text = PathText(refusal.file);
   if (refusal.line > 0) text.append(":").append(std::to_string(refusal.line));
   return text.append(": ").append(refusal.reason);
 }
@@ -194,7 +205,7 @@ std::string DescribeCatalogues(const CatalogueStatus& status) {
   std::string text;
   for (CatalogueKind kind : kCatalogueKinds) {
     const fs::path& file = status.FileOf(kind);
-    text += std::string(kLabels[static_cast<std::size_t>(kind)]) + ": " + (file.empty() ? "built in" : file.string()) +
+    text += std::string(kLabels[static_cast<std::size_t>(kind)]) + ": " + (file.empty() ? "built in" : PathText(file)) +
             "\n";
   }
   for (const CatalogueRefusal& refusal : status.refusals) text += "refused: " + RefusalText(refusal) + "\n";

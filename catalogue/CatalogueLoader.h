@@ -47,6 +47,11 @@ struct CatalogueStatus {
   const std::filesystem::path& FileOf(CatalogueKind kind) const { return files[static_cast<std::size_t>(kind)]; }
 };
 
+// A path as UTF-8 text, and back, on every platform (a std::string path
+// means the ANSI code page to Windows's std::filesystem).
+std::string PathText(const std::filesystem::path& path);
+std::filesystem::path PathFromText(const std::string& utf8);
+
 // The folders searched, in order.
 std::vector<std::filesystem::path> CatalogueFolders(const CatalogueSearch& search);
 

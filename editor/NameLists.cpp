@@ -38,7 +38,7 @@ QString NameListsInUse() {
   for (orba::CatalogueKind kind : orba::kCatalogueKinds) {
     const auto& file = status.FileOf(kind);
     lines << Label(kind) + QStringLiteral(": ") +
-                 (file.empty() ? QStringLiteral("組み込み") : QString::fromStdString(file.string()));
+                 (file.empty() ? QStringLiteral("組み込み") : QString::fromStdString(orba::PathText(file)));
   }
   const QStringList refused = RefusalLines(status);
   if (!refused.isEmpty()) lines << QStringLiteral("使えなかったファイル:") << refused;

@@ -339,7 +339,7 @@ void CheckStandardStreams(const CommandLine& line) {
 // folders. A refused file is told and the built-in list is used.
 CatalogueStatus LoadNameLists(const Options& options) {
   CatalogueSearch search;
-  search.folder = options.catalogue;
+  search.folder = PathFromText(options.catalogue);
   return LoadCatalogues(search);
 }
 
