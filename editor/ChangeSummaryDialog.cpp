@@ -29,14 +29,14 @@ QStringList Lines(const QListWidget* list) {
 }  // namespace
 
 QString SaveTargetText(const SaveSummary& summary) {
-  QString text = QStringLiteral("保存先: ") + summary.path;
+  QString text = ChangeSummaryDialog::tr("保存先: ") + summary.path;
   if (summary.slot > 0)
-    text += QStringLiteral("\nセーブデータのスロット %1（0x%2 から 26,640 バイト）")
+    text += ChangeSummaryDialog::tr("\nセーブデータのスロット %1（0x%2 から 26,640 バイト）")
                 .arg(summary.slot)
                 .arg(QString::number(orba::kSlotOffsets[summary.slot], 16).toUpper());
   else
-    text += QStringLiteral("\nQUEファイル（ファイル全体を書き換えます）");
-  if (summary.newFile) text += QStringLiteral("\n新しいファイルを作成します");
+    text += ChangeSummaryDialog::tr("\nQUEファイル（ファイル全体を書き換えます）");
+  if (summary.newFile) text += ChangeSummaryDialog::tr("\n新しいファイルを作成します");
   return text;
 }
 

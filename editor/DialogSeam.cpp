@@ -1,5 +1,6 @@
 #include "editor/DialogSeam.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -58,7 +59,7 @@ class WidgetDialogs : public Dialogs {
     QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::NoButton, parent);
     QPushButton* go = box.addButton(proceed, QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-    cancel->setText(QStringLiteral("キャンセル"));
+    cancel->setText(QCoreApplication::translate("Dialogs", "キャンセル"));
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
     box.exec();

@@ -36,22 +36,22 @@
 
 namespace {
 
-const QString kWriteFailureText = QStringLiteral("ファイルに書き込めません");
-const QString kNoChangeText = QStringLiteral("変更はありません。ファイルには何も書き込みませんでした。");
+const char* const kWriteFailureText = QT_TRANSLATE_NOOP("TForm1", "ファイルに書き込めません");
+const char* const kNoChangeText = QT_TRANSLATE_NOOP("TForm1", "変更はありません。ファイルには何も書き込みませんでした。");
 const QString kHideSummaryKey = QStringLiteral("saveSummary/hide");
-const QString kChangedOnDiskQuestion = QStringLiteral("ファイルが他のプログラムで変更されています。上書きしますか？");
-const QString kChangedOnDiskWarning =
-    QStringLiteral("このファイルは開いた後（または前回の保存の後）に他のプログラムで変更されています。保存するとその変更は上書きされます");
-const QString kBackupMadeText = QStringLiteral("上書きする前のファイルをバックアップしました:\n%1");
-const QString kBackupFailedText =
-    QStringLiteral("元のファイルのバックアップを作成できないため、保存を中止しました。ファイルは変更されていません。\n%1");
+const char* const kChangedOnDiskQuestion = QT_TRANSLATE_NOOP("TForm1", "ファイルが他のプログラムで変更されています。上書きしますか？");
+const char* const kChangedOnDiskWarning = QT_TRANSLATE_NOOP(
+    "TForm1", "このファイルは開いた後（または前回の保存の後）に他のプログラムで変更されています。保存するとその変更は上書きされます");
+const char* const kBackupMadeText = QT_TRANSLATE_NOOP("TForm1", "上書きする前のファイルをバックアップしました:\n%1");
+const char* const kBackupFailedText = QT_TRANSLATE_NOOP(
+    "TForm1", "元のファイルのバックアップを作成できないため、保存を中止しました。ファイルは変更されていません。\n%1");
 
 // A value as a warning shows it: a number, or a text in 「」.
 QString ShownValue(const orba::ChangeValue& value) {
   if (const auto* number = std::get_if<std::int64_t>(&value)) return QString::number(*number);
   if (const auto* text = std::get_if<std::string>(&value))
-    return QStringLiteral("「%1」").arg(QString::fromStdString(*text));
-  return QStringLiteral("（なし）");
+    return TForm1::tr("「%1」").arg(QString::fromStdString(*text));
+  return TForm1::tr("（なし）");
 }
 
 // A collateral change of the save, as the summary warns of it.
@@ -59,21 +59,21 @@ QString CollateralWarning(const orba::CollateralChange& change) {
   const QString path = FieldCaption(change.path);
   switch (change.kind) {
     case orba::CollateralKind::ListEnded:
-      return QStringLiteral("%1 は読み込まれなくなります（%2 の %3 でリストが終わります）")
+      return TForm1::tr("%1 は読み込まれなくなります（%2 の %3 でリストが終わります）")
           .arg(path, FieldCaption(change.endedBy), ShownValue(change.expected));
     case orba::CollateralKind::NotRead:
-      return QStringLiteral("%1 は次に読み込むと読まれなくなります（このクエストはセクションが重なっているため、保存でリストがその前で終わります）")
+      return TForm1::tr("%1 は次に読み込むと読まれなくなります（このクエストはセクションが重なっているため、保存でリストがその前で終わります）")
           .arg(path);
     case orba::CollateralKind::NewlyRead:
-      return QStringLiteral("%1 が次に読み込むと新しく読まれます（このクエストはセクションが重なっているため、保存でリストの終わりがその後ろに移ります）")
+      return TForm1::tr("%1 が次に読み込むと新しく読まれます（このクエストはセクションが重なっているため、保存でリストの終わりがその後ろに移ります）")
           .arg(path);
     case orba::CollateralKind::ReadsOtherwise:
-      return QStringLiteral("%1 は変更していませんが、このクエストはこの欄の位置でセクションが重なっているため、次に読み込むと %2 ではなく %3 になります")
+      return TForm1::tr("%1 は変更していませんが、このクエストはこの欄の位置でセクションが重なっているため、次に読み込むと %2 ではなく %3 になります")
           .arg(FieldCaption(change.path), ShownValue(change.expected), ShownValue(change.reread));
     case orba::CollateralKind::Lost:
       break;
   }
-  return QStringLiteral("%1: %2 と入力されていますが、このクエストはこの欄の位置でセクションが重なっているため保存されません（次に読み込むと %3 になります）")
+  return TForm1::tr("%1: %2 と入力されていますが、このクエストはこの欄の位置でセクションが重なっているため保存されません（次に読み込むと %3 になります）")
       .arg(FieldCaption(change.path), ShownValue(change.expected), ShownValue(change.reread));
 }
 
@@ -84,8 +84,8 @@ void ShowRoom(QLabel* label, std::ptrdiff_t left, std::size_t room) {
   QPalette palette;
   if (left < 0) palette.setColor(QPalette::WindowText, QColor(0xC0, 0x00, 0x00));
   label->setPalette(palette);
-  label->setToolTip(room > 0 ? QStringLiteral("このテキストに入るのは %1 バイト（UTF-8）まで").arg(room - 1)
-                             : QStringLiteral("このクエストにはこのテキストの場所がありません"));
+  label->setToolTip(room > 0 ? TForm1::tr("このテキストに入るのは %1 バイト（UTF-8）まで").arg(room - 1)
+                             : TForm1::tr("このクエストにはこのテキストの場所がありません"));
 }
 
 }  // namespace
@@ -106,12 +106,12 @@ bool TForm1::SaveQuestTo(const QString& path) {
   // A file another program changed since this window read or wrote it is
   // written over only when the user says so.
   if (plan.changedOnDisk &&
-      !Dialogs::instance().confirm(this, kQuestCaption, kChangedOnDiskQuestion + QStringLiteral("\n") + path,
-                                   QStringLiteral("上書き")))
+      !Dialogs::instance().confirm(this, kQuestCaption, tr(kChangedOnDiskQuestion) + QStringLiteral("\n") + path,
+                                   tr("上書き")))
     return false;
 
   if (plan.nothingToWrite) {
-    Dialogs::instance().information(this, kQuestCaption, kNoChangeText + QStringLiteral("\n") + path);
+    Dialogs::instance().information(this, kQuestCaption, tr(kNoChangeText) + QStringLiteral("\n") + path);
     document.TakeAsSaved(plan);
     FinishSave(path);
     return true;
@@ -127,7 +127,7 @@ bool TForm1::SaveQuestTo(const QString& path) {
   for (const orba::CollateralChange& change : plan.collateral) collateral << CollateralWarning(change);
   summary.warnings = collateral + summary.warnings;
   if (plan.changedOnDisk) {
-    summary.warnings.prepend(kChangedOnDiskWarning);
+    summary.warnings.prepend(tr(kChangedOnDiskWarning));
     summary.answeredWarnings = 1;
   }
   summary.changes = SaveChanges(plan) + ProblemChangeLines();
@@ -171,7 +171,7 @@ bool TForm1::WriteQuest(const QString& path, const orba::SavePlan& plan) {
       if (!result.backupPath.empty()) {
         const QString backup = FromLocalPath(result.backupPath);
         sessionBackups[QFileInfo(path).canonicalFilePath()] = backup;
-        Dialogs::instance().information(this, kQuestCaption, kBackupMadeText.arg(backup));
+        Dialogs::instance().information(this, kQuestCaption, tr(kBackupMadeText).arg(backup));
       }
       return true;
     }
@@ -181,16 +181,16 @@ bool TForm1::WriteQuest(const QString& path, const orba::SavePlan& plan) {
         ReportOpenFailure(this, path, error);
         return false;
       case orba::ErrorCode::FileChangedOnDisk:
-        if (!Dialogs::instance().confirm(this, kQuestCaption, kChangedOnDiskQuestion + QStringLiteral("\n") + path,
-                                         QStringLiteral("上書き")))
+        if (!Dialogs::instance().confirm(this, kQuestCaption, tr(kChangedOnDiskQuestion) + QStringLiteral("\n") + path,
+                                         TForm1::tr("上書き")))
           return false;
         TakeAsExpected(plan.target, options);
         continue;
       case orba::ErrorCode::FileBackup:
-        Dialogs::instance().warning(this, kErrorCaption, kBackupFailedText.arg(ErrorText(error)));
+        Dialogs::instance().warning(this, kErrorCaption, tr(kBackupFailedText).arg(ErrorText(error)));
         return false;
       default:
-        Dialogs::instance().warning(this, kErrorCaption, kWriteFailureText);
+        Dialogs::instance().warning(this, kErrorCaption, tr(kWriteFailureText));
         return false;
     }
   }
@@ -201,8 +201,8 @@ QString TForm1::BackupNote(const QString& path, bool exists) const {
   if (!exists) return {};
   const auto made = sessionBackups.find(QFileInfo(path).canonicalFilePath());
   if (made != sessionBackups.end())
-    return QStringLiteral("バックアップ: このファイルは今回の起動中に保存済みです（最初のバックアップ: %1）").arg(made->second);
-  return QStringLiteral("バックアップ: 書き込む前に元のファイル全体を %1 にコピーします")
+    return tr("バックアップ: このファイルは今回の起動中に保存済みです（最初のバックアップ: %1）").arg(made->second);
+  return tr("バックアップ: 書き込む前に元のファイル全体を %1 にコピーします")
       .arg(FromLocalPath(orba::DefaultBackupFolder()));
 }
 
@@ -231,11 +231,11 @@ QStringList TForm1::SaveWarnings(const orba::SavePlan& plan) const {
 QStringList TForm1::SaveChanges(const orba::SavePlan& plan) const {
   QStringList lines;
   if (plan.replaced)
-    lines << QStringLiteral("ここにあるクエスト「%1」を置き換えます")
+    lines << TForm1::tr("ここにあるクエスト「%1」を置き換えます")
                  .arg(FromCp932(plan.replaced->loadedTexts[orba::kQuestNameText]));
   for (const orba::QuestChange& change : plan.changes) lines << ChangeLine(change);
   if (plan.targetBlock)
-    lines << QStringLiteral("（ブロック 26,640 バイトのうち %L1 バイトが変わります）").arg(plan.ChangedBytes());
+    lines << TForm1::tr("（ブロック 26,640 バイトのうち %L1 バイトが変わります）").arg(plan.ChangedBytes());
   return lines;
 }
 
@@ -248,7 +248,7 @@ bool TForm1::ReportTextOverControlLimit() {
     const std::int64_t left = orba::TextBytesLeft(text, orba::kConvertedTextLimit + 1);
     if (left >= 0) continue;
     Dialogs::instance().warning(this, kErrorCaption,
-                                QStringLiteral("「%1」が長すぎて保存できません（%2 バイト超過）").arg(TextCaption(slot)).arg(-left));
+                                TForm1::tr("「%1」が長すぎて保存できません（%2 バイト超過）").arg(TextCaption(slot)).arg(-left));
     return true;
   }
   return false;

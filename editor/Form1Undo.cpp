@@ -33,7 +33,8 @@ namespace {
 
 constexpr int kUndoSteps = 300;  // the oldest steps are dropped beyond this
 
-const QString kFailureText = QStringLiteral("操作を完了できませんでした：%1\nクエストは操作の前の状態に戻しました。");
+const char* const kFailureText =
+    QT_TRANSLATE_NOOP("TForm1", "操作を完了できませんでした：%1\nクエストは操作の前の状態に戻しました。");
 
 bool IsKey(const QKeyEvent* key, QKeyCombination combination) { return key->keyCombination() == combination; }
 
@@ -162,7 +163,7 @@ void TForm1::RunUserAction(Handler handler, const QObject* control) {
     setWindowTitle(titleBefore);
     --actionDepth;
     UpdateModifiedMark();
-    Dialogs::instance().critical(this, kErrorCaption, kFailureText.arg(reason));
+    Dialogs::instance().critical(this, kErrorCaption, tr(kFailureText).arg(reason));
     return;
   }
   // An open starts the history afresh, a save moves the baseline, not the

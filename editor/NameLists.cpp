@@ -1,5 +1,6 @@
 #include "editor/NameLists.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include "catalogue/CatalogueLoader.h"
@@ -7,11 +8,15 @@
 
 namespace {
 
+struct NameLists {
+  Q_DECLARE_TR_FUNCTIONS(NameLists)
+};
+
 QString Label(orba::CatalogueKind kind) {
   switch (kind) {
-    case orba::CatalogueKind::Items: return QStringLiteral("アイテム");
-    case orba::CatalogueKind::Areas: return QStringLiteral("エリア");
-    case orba::CatalogueKind::Monsters: return QStringLiteral("モンスター");
+    case orba::CatalogueKind::Items: return NameLists::tr("アイテム");
+    case orba::CatalogueKind::Areas: return NameLists::tr("エリア");
+    case orba::CatalogueKind::Monsters: return NameLists::tr("モンスター");
   }
   return {};
 }
@@ -28,19 +33,19 @@ void LoadNameLists(QWidget* parent, orba::NameLanguage language) {
   const orba::CatalogueStatus status = orba::LoadCatalogues({.language = language});
   if (status.refusals.empty()) return;
   Dialogs::instance().warning(parent, kQuestCaption,
-                              QStringLiteral("次の名前リストは使えないため、組み込みのリストを使います。\n\n") +
+                              NameLists::tr("次の名前リストは使えないため、組み込みのリストを使います。\n\n") +
                                   RefusalLines(status).join('\n'));
 }
 
 QString NameListsInUse() {
   const orba::CatalogueStatus& status = orba::CatalogueStatusInUse();
-  QStringList lines{QStringLiteral("名前リスト:")};
+  QStringList lines{NameLists::tr("名前リスト:")};
   for (orba::CatalogueKind kind : orba::kCatalogueKinds) {
     const auto& file = status.FileOf(kind);
     lines << Label(kind) + QStringLiteral(": ") +
-                 (file.empty() ? QStringLiteral("組み込み") : QString::fromStdString(orba::PathText(file)));
+                 (file.empty() ? NameLists::tr("組み込み") : QString::fromStdString(orba::PathText(file)));
   }
   const QStringList refused = RefusalLines(status);
-  if (!refused.isEmpty()) lines << QStringLiteral("使えなかったファイル:") << refused;
+  if (!refused.isEmpty()) lines << NameLists::tr("使えなかったファイル:") << refused;
   return lines.join('\n');
 }

@@ -1,5 +1,6 @@
 #include "editor/SaveGuards.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include "editor/DialogSeam.h"
@@ -11,29 +12,33 @@
 
 namespace {
 
-QString Bytes(qint64 size) { return QStringLiteral("%L1 バイト").arg(size); }
+struct SaveGuards {
+  Q_DECLARE_TR_FUNCTIONS(SaveGuards)
+};
+
+QString Bytes(qint64 size) { return SaveGuards::tr("%L1 バイト").arg(size); }
 
 // What reading or writing the file as chosen would do.
 QString Consequence(qint64 size, int slot, QuestFileUse use, orba::FileKind kind) {
   if (slot == 0) {
     if (use == QuestFileUse::Open)
       return kind == orba::FileKind::SaveData
-                 ? QStringLiteral("スロットのクエストを読むには、スロットを選んでから読み込んでください。")
-                 : QStringLiteral("先頭から %1 をクエストとして読み込みます。").arg(Bytes(orba::kQuestImageSize));
-    QString text = QStringLiteral("QUEファイルとして保存すると、ファイル全体がクエスト 1 つ（%1）に置き換わります。")
+                 ? SaveGuards::tr("スロットのクエストを読むには、スロットを選んでから読み込んでください。")
+                 : SaveGuards::tr("先頭から %1 をクエストとして読み込みます。").arg(Bytes(orba::kQuestImageSize));
+    QString text = SaveGuards::tr("QUEファイルとして保存すると、ファイル全体がクエスト 1 つ（%1）に置き換わります。")
                        .arg(Bytes(orba::kQuestImageSize));
-    if (kind == orba::FileKind::SaveData) text += QStringLiteral("ほかのスロットとセーブデータは失われます。");
+    if (kind == orba::FileKind::SaveData) text += SaveGuards::tr("ほかのスロットとセーブデータは失われます。");
     return text;
   }
   const qint64 slotEnd = static_cast<qint64>(orba::kSlotOffsets[slot] + orba::kQuestImageSize);
   QString text;
   if (use == QuestFileUse::Open)
-    text = size < slotEnd ? QStringLiteral("スロット %1 はファイルの外にあり、空のクエストとして読み込まれます。").arg(slot)
-                          : QStringLiteral("スロット %1 の位置にあるバイトをクエストとして読み込みます。").arg(slot);
+    text = size < slotEnd ? SaveGuards::tr("スロット %1 はファイルの外にあり、空のクエストとして読み込まれます。").arg(slot)
+                          : SaveGuards::tr("スロット %1 の位置にあるバイトをクエストとして読み込みます。").arg(slot);
   else
-    text = size < slotEnd ? QStringLiteral("スロット %1 に保存すると、ファイルは %2 に伸びます。").arg(slot).arg(Bytes(slotEnd))
-                          : QStringLiteral("スロット %1 に保存すると、ファイルのその位置が書き換わります。").arg(slot);
-  if (kind == orba::FileKind::Que) text += QStringLiteral("QUEファイルなら「QUEファイル」を選んでください。");
+    text = size < slotEnd ? SaveGuards::tr("スロット %1 に保存すると、ファイルは %2 に伸びます。").arg(slot).arg(Bytes(slotEnd))
+                          : SaveGuards::tr("スロット %1 に保存すると、ファイルのその位置が書き換わります。").arg(slot);
+  if (kind == orba::FileKind::Que) text += SaveGuards::tr("QUEファイルなら「QUEファイル」を選んでください。");
   return text;
 }
 
@@ -44,7 +49,7 @@ std::optional<QString> FileKindMismatch(qint64 size, int slot, QuestFileUse use)
   const orba::FileKind kind = orba::FileKindOfSize(static_cast<std::uint64_t>(size));
   const orba::FileKind expected = slot == 0 ? orba::FileKind::Que : orba::FileKind::SaveData;
   if (kind == expected) return std::nullopt;
-  return QStringLiteral("このファイルは") + FileSizeText(static_cast<std::uint64_t>(size)) +
+  return SaveGuards::tr("このファイルは") + FileSizeText(static_cast<std::uint64_t>(size)) +
          Consequence(size, slot, use, kind);
 }
 
@@ -56,20 +61,20 @@ qint64 QuestFileSize(const QString& path) {
 bool ConfirmFileKind(QWidget* parent, const QString& path, int slot, QuestFileUse use) {
   const std::optional<QString> mismatch = FileKindMismatch(QuestFileSize(path), slot, use);
   if (!mismatch) return true;
-  const QString text = *mismatch + QStringLiteral("\n\n") + path + QStringLiteral("\n\n続行しますか？");
-  return Dialogs::instance().confirm(parent, kQuestCaption, text, QStringLiteral("続行"));
+  const QString text = *mismatch + QStringLiteral("\n\n") + path + SaveGuards::tr("\n\n続行しますか？");
+  return Dialogs::instance().confirm(parent, kQuestCaption, text, SaveGuards::tr("続行"));
 }
 
 void ReportOpenFailure(QWidget* parent, const QString& path, const orba::FileError& error) {
   if (error.code == orba::ErrorCode::FileInUse) {
     Dialogs::instance().warning(parent, kErrorCaption,
-                                QStringLiteral("ファイルは他のプログラムが使用中です。しばらくしてからもう一度お試しください。\n%1")
+                                SaveGuards::tr("ファイルは他のプログラムが使用中です。しばらくしてからもう一度お試しください。\n%1")
                                     .arg(path));
     return;
   }
   // The layout's message, and under it the file and the system's reason.
   Dialogs::instance().warning(parent, kErrorCaption,
-                              QStringLiteral("ファイルがオープン出来ません\n") +
+                              SaveGuards::tr("ファイルがオープン出来ません\n") +
                                   (error.code == orba::ErrorCode::None ? path : ErrorText(error)));
 }
 
@@ -83,7 +88,7 @@ QStringList MissingCp932Characters(const QString& label, const QString& text) {
     ++position;
     if (character != QStringLiteral("\r") && character != QStringLiteral("\n") &&
         FromCp932(ToCp932(character)) != character)
-      lines << QStringLiteral("「%1」の %2 文字目「%3」(U+%4) はゲームの文字コード (cp932) にないため「?」として保存されます")
+      lines << SaveGuards::tr("「%1」の %2 文字目「%3」(U+%4) はゲームの文字コード (cp932) にないため「?」として保存されます")
                    .arg(label)
                    .arg(position)
                    .arg(character)
@@ -94,6 +99,6 @@ QStringList MissingCp932Characters(const QString& label, const QString& text) {
 }
 
 QString TextRoomText(std::ptrdiff_t bytesLeft) {
-  if (bytesLeft >= 0) return QStringLiteral("残り %1 バイト").arg(bytesLeft);
-  return QStringLiteral("%1 バイト超過").arg(-bytesLeft);
+  if (bytesLeft >= 0) return SaveGuards::tr("残り %1 バイト").arg(bytesLeft);
+  return SaveGuards::tr("%1 バイト超過").arg(-bytesLeft);
 }

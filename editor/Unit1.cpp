@@ -56,9 +56,8 @@ namespace {
 constexpr int kNumberEditChars = 9;       // characters a number edit's text is read from
 constexpr std::size_t kTitleNameBytes = 127;  // cp932 bytes of the name shown in the title bar
 
-const QString kOpenFailureText = QStringLiteral("ファイルがオープン出来ません");
-const QString kReadFailureText = QStringLiteral("ファイルが読み込めません");
-const QString kUnsavedQuestion = QStringLiteral("変更が保存されていません。保存しますか？");
+const char* const kReadFailureText = QT_TRANSLATE_NOOP("TForm1", "ファイルが読み込めません");
+const char* const kUnsavedQuestion = QT_TRANSLATE_NOOP("TForm1", "変更が保存されていません。保存しますか？");
 
 struct GridShape {
   std::vector<const char*> columns;  // the field shown in each column (FieldCaptions.h); "" for the row numbers
@@ -421,7 +420,7 @@ void TForm1::OpenQuestButtonClick() {
   orba::FileError error;
   if (!document.Open({LocalPath(openPath), SelectedSlot()}, error, kLockWaitSeconds)) {
     if (error.code == orba::ErrorCode::FileRead) {
-      Dialogs::instance().warning(this, kErrorCaption, kReadFailureText);
+      Dialogs::instance().warning(this, kErrorCaption, tr(kReadFailureText));
     } else {
       ReportOpenFailure(this, openPath, error);
     }
@@ -446,8 +445,8 @@ bool TForm1::SaveQuest() {
 }
 
 void TForm1::AboutButtonClick() {
-  Dialogs::instance().about(this, QStringLiteral("ORBA2_QUESTについて"),
-                            QStringLiteral("ORBA2_QUEST\nクエストデータの編集ツール\nバージョン %1\n\n%2\n\n%3")
+  Dialogs::instance().about(this, tr("ORBA2_QUESTについて"),
+                            tr("ORBA2_QUEST\nクエストデータの編集ツール\nバージョン %1\n\n%2\n\n%3")
                                 .arg(QStringLiteral(ORBA_VERSION), LicenceText(), NameListsInUse()));
 }
 
@@ -462,7 +461,7 @@ void TForm1::CommitPendingNumberEdit() {
 // yet); the caller goes on only when it saved.
 bool TForm1::ConfirmDiscardChanges() {
   if (!HasUnsavedChanges()) return true;
-  switch (Dialogs::instance().askUnsavedChanges(this, kQuestCaption, kUnsavedQuestion)) {
+  switch (Dialogs::instance().askUnsavedChanges(this, kQuestCaption, tr(kUnsavedQuestion))) {
     case UnsavedChoice::Save: return SaveToLastQuestFile();
     case UnsavedChoice::Discard: return true;
     case UnsavedChoice::Cancel: break;

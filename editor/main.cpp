@@ -51,7 +51,7 @@ class Application : public QApplication {
         this,
         [this, what] {
           Dialogs::instance().critical(activeWindow(), kErrorCaption,
-                                       QStringLiteral("予期しないエラーが発生しました：%1").arg(what));
+                                       QCoreApplication::translate("Application", "予期しないエラーが発生しました：%1").arg(what));
           reportPending = false;
         },
         Qt::QueuedConnection);

@@ -5,98 +5,451 @@
     <name>ChangeSummaryDialog</name>
     <message>
         <source>保存の確認</source>
-        <translation type="unfinished"></translation>
+        <translation>Confirm save</translation>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished"></translation>
+        <translation>Warnings</translation>
     </message>
     <message>
         <source>変更内容</source>
-        <translation type="unfinished"></translation>
+        <translation>Changes</translation>
     </message>
     <message>
         <source>次回から表示しない</source>
-        <translation type="unfinished"></translation>
+        <translation>Don&apos;t show again</translation>
     </message>
     <message>
         <source>保存</source>
-        <translation type="unfinished"></translation>
+        <translation>Save</translation>
     </message>
     <message>
         <source>キャンセル</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>保存先: </source>
+        <translation>Save to: </translation>
+    </message>
+    <message>
+        <source>
+セーブデータのスロット %1（0x%2 から 26,640 バイト）</source>
+        <translation>
+Save-data slot %1 (26,640 bytes from 0x%2)</translation>
+    </message>
+    <message>
+        <source>
+QUEファイル（ファイル全体を書き換えます）</source>
+        <translation>
+QUE file (the whole file is rewritten)</translation>
+    </message>
+    <message>
+        <source>
+新しいファイルを作成します</source>
+        <translation>
+A new file is created</translation>
+    </message>
+</context>
+<context>
+    <name>Dialogs</name>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>FieldCaptions</name>
+    <message>
+        <source>クエストのファイル名</source>
+        <translation>Quest file name</translation>
+    </message>
+    <message>
+        <source>基本報酬</source>
+        <translation>Base reward</translation>
+    </message>
+    <message>
+        <source>追加報酬１</source>
+        <translation>Extra reward 1</translation>
+    </message>
+    <message>
+        <source>追加報酬２</source>
+        <translation>Extra reward 2</translation>
+    </message>
+    <message>
+        <source>追加報酬３</source>
+        <translation>Extra reward 3</translation>
+    </message>
+    <message>
+        <source>追加報酬４</source>
+        <translation>Extra reward 4</translation>
+    </message>
+    <message>
+        <source>追加報酬５</source>
+        <translation>Extra reward 5</translation>
+    </message>
+    <message>
+        <source>追加報酬６</source>
+        <translation>Extra reward 6</translation>
+    </message>
+    <message>
+        <source>%1 %2 行目</source>
+        <translation>%1, row %2</translation>
+    </message>
+    <message>
+        <source>小型モンスター エリア %1</source>
+        <translation>Small monsters, area %1</translation>
+    </message>
+    <message>
+        <source>%1 の %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>%1 行目</source>
+        <translation>row %1</translation>
+    </message>
+    <message>
+        <source>支給品</source>
+        <translation>Supplies</translation>
+    </message>
+    <message>
+        <source>報酬 %1</source>
+        <translation>Rewards, %1</translation>
+    </message>
+    <message>
+        <source>大型モンスター</source>
+        <translation>Large monsters</translation>
+    </message>
+    <message>
+        <source>（なし）</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>%1: %2 → %3</source>
+        <translation>%1: %2 → %3</translation>
     </message>
 </context>
 <context>
     <name>Messages</name>
     <message>
         <source>%1: %2 と入力されていますが、この欄に入るのは %3〜%4 のため %5 として保存されます</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2 was typed, but this field holds %3 to %4, so %5 is saved</translation>
     </message>
     <message>
         <source>「%1」が長すぎて保存できません（%2 バイト、入るのは %3 バイトまで）</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; is too long to save (%2 bytes; it holds at most %3)</translation>
     </message>
     <message>
         <source>%1 文字目「%2」はゲームの文字コード (cp932) にありません</source>
-        <translation type="unfinished"></translation>
+        <translation>character %1 &quot;%2&quot; is not in the game&apos;s character set (cp932)</translation>
     </message>
     <message>
         <source>%1 文字目は UTF-8 ではありません</source>
-        <translation type="unfinished"></translation>
+        <translation>character %1 is not UTF-8</translation>
     </message>
     <message>
         <source>%1 文字目は NUL で、テキストはそこで終わります</source>
-        <translation type="unfinished"></translation>
+        <translation>character %1 is a NUL, which ends the text there</translation>
     </message>
     <message>
         <source>テキストは %1 バイトで、保存されるのは %2 バイトまでです</source>
-        <translation type="unfinished"></translation>
+        <translation>the text is %1 bytes; at most %2 are saved</translation>
     </message>
     <message>
         <source>「%1」を開けません（%2）</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot open &quot;%1&quot; (%2)</translation>
     </message>
     <message>
         <source>「%1」は他のプログラムが使用中です</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; is in use by another program</translation>
     </message>
     <message>
         <source>「%1」を読み込めません（%2）</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot read &quot;%1&quot; (%2)</translation>
     </message>
     <message>
         <source>「%1」に書き込めません（%2）</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot write &quot;%1&quot; (%2)</translation>
     </message>
     <message>
         <source>「%1」は他のプログラムで変更されています（%2）</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; was changed by another program (%2)</translation>
     </message>
     <message>
         <source>「%1」を「%2」にバックアップできません（%3）</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot back up &quot;%1&quot; into &quot;%2&quot; (%3)</translation>
     </message>
     <message>
         <source>%1 バイト</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 bytes</translation>
     </message>
     <message>
         <source>QUEファイルの大きさです（%1）。</source>
-        <translation type="unfinished"></translation>
+        <translation>the size of a QUE file (%1). </translation>
     </message>
     <message>
         <source>セーブデータの大きさです（%1、クエスト枠 3 つ）。</source>
-        <translation type="unfinished"></translation>
+        <translation>the size of a save-data file (%1, three quest slots). </translation>
     </message>
     <message>
         <source>空です（0 バイト）。</source>
-        <translation type="unfinished"></translation>
+        <translation>empty (0 bytes). </translation>
     </message>
     <message>
         <source>%1で、QUEファイル（ちょうど %2 バイト）でもセーブデータ（%3 バイト以上）でもありません。</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, neither a QUE file (exactly %2 bytes) nor save data (at least %3 bytes). </translation>
+    </message>
+    <message>
+        <source>%1: %2 と入力されていますが、この値ではこの行がリストの終わりの印になり、この行から後ろは読み込まれなくなります（この欄に入るのは %3〜%4）</source>
+        <translation>%1: %2 was typed, but this value marks the end of the list, so this row and the rows after it are no longer read (this field holds %3 to %4)</translation>
+    </message>
+</context>
+<context>
+    <name>NameLists</name>
+    <message>
+        <source>アイテム</source>
+        <translation>Items</translation>
+    </message>
+    <message>
+        <source>エリア</source>
+        <translation>Areas</translation>
+    </message>
+    <message>
+        <source>モンスター</source>
+        <translation>Monsters</translation>
+    </message>
+    <message>
+        <source>次の名前リストは使えないため、組み込みのリストを使います。
+
+</source>
+        <translation>These name lists cannot be used; the built-in lists are used instead.
+
+</translation>
+    </message>
+    <message>
+        <source>名前リスト:</source>
+        <translation>Name lists:</translation>
+    </message>
+    <message>
+        <source>組み込み</source>
+        <translation>built in</translation>
+    </message>
+    <message>
+        <source>使えなかったファイル:</source>
+        <translation>Refused files:</translation>
+    </message>
+</context>
+<context>
+    <name>PlacementMapWindow</name>
+    <message>
+        <source>配置図</source>
+        <translation>Placement map</translation>
+    </message>
+    <message>
+        <source>65536 / 周</source>
+        <translation>65536 / turn</translation>
+    </message>
+    <message>
+        <source>360 / 周</source>
+        <translation>360 / turn</translation>
+    </message>
+    <message>
+        <source>全体表示</source>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>画像として保存</source>
+        <translation>Save image</translation>
+    </message>
+    <message>
+        <source>エリア</source>
+        <translation>Area</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>大型モンスター</source>
+        <translation>Large monsters</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1 ×%2</source>
+        <translation>%1 ×%2</translation>
+    </message>
+    <message>
+        <source>%1 ×%2
+X %3&#x3000;Y %4&#x3000;Z %5
+角度 %6
+備考 %7</source>
+        <translation>%1 ×%2
+X %3  Y %4  Z %5
+Angle %6
+Note %7</translation>
+    </message>
+    <message>
+        <source>
+エリア %1</source>
+        <translation>
+Area %1</translation>
+    </message>
+    <message>
+        <source>×%1</source>
+        <translation>×%1</translation>
+    </message>
+    <message>
+        <source>PNG 画像 (*.png)|*.png|SVG 画像 (*.svg)|*.svg</source>
+        <translation>PNG image (*.png)|*.png|SVG image (*.svg)|*.svg</translation>
+    </message>
+    <message>
+        <source>ERROR</source>
+        <translation>ERROR</translation>
+    </message>
+    <message>
+        <source>画像を保存できませんでした：%1</source>
+        <translation>The image could not be saved: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ProblemListWindow</name>
+    <message>
+        <source>%1 %2 は選択肢（%3）にありません</source>
+        <translation>%1 %2 is not one of the choices (%3)</translation>
+    </message>
+    <message>
+        <source>%1 %2 は名前の一覧（%3〜%4）にありません</source>
+        <translation>%1 %2 is not in the name list (%3 to %4)</translation>
+    </message>
+    <message>
+        <source>クエストLv</source>
+        <translation>Quest Lv</translation>
+    </message>
+    <message>
+        <source>特殊条件</source>
+        <translation>Terms</translation>
+    </message>
+    <message>
+        <source>イベント種別</source>
+        <translation>Event type</translation>
+    </message>
+    <message>
+        <source>支給品 %1 行目</source>
+        <translation>Supplies, row %1</translation>
+    </message>
+    <message>
+        <source>報酬 グループ %1</source>
+        <translation>Rewards, group %1</translation>
+    </message>
+    <message>
+        <source>%1 %2 行目</source>
+        <translation>%1, row %2</translation>
+    </message>
+    <message>
+        <source>大型モンスター %1 行目</source>
+        <translation>Large monsters, row %1</translation>
+    </message>
+    <message>
+        <source>エリア %1</source>
+        <translation>Area %1</translation>
+    </message>
+    <message>
+        <source>%1 の %2 番目</source>
+        <translation>%1, entry %2</translation>
+    </message>
+    <message>
+        <source>空のスロットです：ブロックのバイトがすべて 0 です</source>
+        <translation>An empty slot: every byte of the block is 0</translation>
+    </message>
+    <message>
+        <source>クエストがありません：ヘッダのリンクがどれもブロックの中を指していません</source>
+        <translation>No quest: no link of the header points into the block</translation>
+    </message>
+    <message>
+        <source>1〜%1</source>
+        <translation>1 to %1</translation>
+    </message>
+    <message>
+        <source>指定地</source>
+        <translation>Place</translation>
+    </message>
+    <message>
+        <source>0〜%1</source>
+        <translation>0 to %1</translation>
+    </message>
+    <message>
+        <source>終端を含めて %1 バイトですが、入る場所は %2 バイトです（このままでは保存できません）</source>
+        <translation>%1 bytes with the terminator, but its room holds %2 (it cannot be saved like this)</translation>
+    </message>
+    <message>
+        <source>アイテム</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>エリア</source>
+        <translation>Area</translation>
+    </message>
+    <message>
+        <source>モンスター</source>
+        <translation>Monsters</translation>
+    </message>
+    <message>
+        <source>数が 0 です</source>
+        <translation>The count is 0</translation>
+    </message>
+    <message>
+        <source>%1 は支給品 %2 行目にもあります</source>
+        <translation>%1 is in supplies row %2 too</translation>
+    </message>
+    <message>
+        <source>確率 %1 が 100 を超えています</source>
+        <translation>Probability %1 is over 100</translation>
+    </message>
+    <message>
+        <source>確率の合計が %1 で、100 になりません</source>
+        <translation>The probabilities add up to %1, not 100</translation>
+    </message>
+    <message>
+        <source>%1 は小型モンスターのいるエリアの一覧にありません</source>
+        <translation>%1 is not in the list of areas with small monsters</translation>
+    </message>
+    <message>
+        <source>クエスト全体</source>
+        <translation>Whole quest</translation>
+    </message>
+    <message>
+        <source>参考</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warnings</translation>
+    </message>
+    <message>
+        <source>問題点</source>
+        <translation>Problems</translation>
+    </message>
+    <message>
+        <source>種類</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>場所</source>
+        <translation>Where</translation>
+    </message>
+    <message>
+        <source>内容</source>
+        <translation>What</translation>
+    </message>
+    <message>
+        <source>問題点はありません。</source>
+        <translation>No problems.</translation>
+    </message>
+    <message>
+        <source>%1 件</source>
+        <translation>%1 found</translation>
     </message>
 </context>
 <context>
@@ -108,413 +461,634 @@ Do you want to replace it?</source>
     </message>
 </context>
 <context>
+    <name>SaveGuards</name>
+    <message>
+        <source>%L1 バイト</source>
+        <translation>%L1 bytes</translation>
+    </message>
+    <message>
+        <source>スロットのクエストを読むには、スロットを選んでから読み込んでください。</source>
+        <translation>To read a quest from a slot, select the slot, then press Open.</translation>
+    </message>
+    <message>
+        <source>先頭から %1 をクエストとして読み込みます。</source>
+        <translation>Its first %1 are read as a quest.</translation>
+    </message>
+    <message>
+        <source>QUEファイルとして保存すると、ファイル全体がクエスト 1 つ（%1）に置き換わります。</source>
+        <translation>Saving it as a QUE file replaces the whole file with one quest (%1).</translation>
+    </message>
+    <message>
+        <source>ほかのスロットとセーブデータは失われます。</source>
+        <translation> The other slots and the save data are lost.</translation>
+    </message>
+    <message>
+        <source>スロット %1 はファイルの外にあり、空のクエストとして読み込まれます。</source>
+        <translation>Slot %1 lies beyond the end of the file and is read as an empty quest.</translation>
+    </message>
+    <message>
+        <source>スロット %1 の位置にあるバイトをクエストとして読み込みます。</source>
+        <translation>The bytes where slot %1 would be are read as a quest.</translation>
+    </message>
+    <message>
+        <source>スロット %1 に保存すると、ファイルは %2 に伸びます。</source>
+        <translation>Saving into slot %1 makes the file %2 long.</translation>
+    </message>
+    <message>
+        <source>スロット %1 に保存すると、ファイルのその位置が書き換わります。</source>
+        <translation>Saving into slot %1 overwrites the file there.</translation>
+    </message>
+    <message>
+        <source>QUEファイルなら「QUEファイル」を選んでください。</source>
+        <translation> For a QUE file, select &quot;QUE file&quot;.</translation>
+    </message>
+    <message>
+        <source>このファイルは</source>
+        <translation>This file is </translation>
+    </message>
+    <message>
+        <source>
+
+続行しますか？</source>
+        <translation>
+
+Continue?</translation>
+    </message>
+    <message>
+        <source>続行</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>ファイルは他のプログラムが使用中です。しばらくしてからもう一度お試しください。
+%1</source>
+        <translation>The file is in use by another program. Please try again later.
+%1</translation>
+    </message>
+    <message>
+        <source>ファイルがオープン出来ません
+</source>
+        <translation>Cannot open the file
+</translation>
+    </message>
+    <message>
+        <source>「%1」の %2 文字目「%3」(U+%4) はゲームの文字コード (cp932) にないため「?」として保存されます</source>
+        <translation>%1: character %2 &quot;%3&quot; (U+%4) is not in the game&apos;s character set (cp932) and is saved as &quot;?&quot;</translation>
+    </message>
+    <message>
+        <source>残り %1 バイト</source>
+        <translation>%1 bytes left</translation>
+    </message>
+    <message>
+        <source>%1 バイト超過</source>
+        <translation>%1 bytes over</translation>
+    </message>
+</context>
+<context>
     <name>TForm1</name>
     <message>
         <source>ORBA_QUEST</source>
-        <translation type="unfinished"></translation>
+        <translation>ORBA_QUEST</translation>
     </message>
     <message>
         <source>クエストファイル選択</source>
-        <translation type="unfinished"></translation>
+        <translation>Quest file</translation>
     </message>
     <message>
         <source>QUEファイル</source>
-        <translation type="unfinished"></translation>
+        <translation>QUE file</translation>
     </message>
     <message>
         <source>XKQR03318.bin-1</source>
-        <translation type="unfinished"></translation>
+        <translation>XKQR03318.bin-1</translation>
     </message>
     <message>
         <source>XKQR03318.bin-2</source>
-        <translation type="unfinished"></translation>
+        <translation>XKQR03318.bin-2</translation>
     </message>
     <message>
         <source>XKQR03318.bin-3</source>
-        <translation type="unfinished"></translation>
+        <translation>XKQR03318.bin-3</translation>
     </message>
     <message>
         <source>読込</source>
-        <translation type="unfinished"></translation>
+        <translation>Open</translation>
     </message>
     <message>
         <source>保存</source>
-        <translation type="unfinished"></translation>
+        <translation>Save</translation>
     </message>
     <message>
         <source>基本データ</source>
-        <translation type="unfinished"></translation>
+        <translation>Basic data</translation>
     </message>
     <message>
         <source>討伐クエスト</source>
-        <translation type="unfinished"></translation>
+        <translation>Slaying</translation>
     </message>
     <message>
         <source>採集クエスト</source>
-        <translation type="unfinished"></translation>
+        <translation>Gathering</translation>
     </message>
     <message>
         <source>狩猟クエスト</source>
-        <translation type="unfinished"></translation>
+        <translation>Hunting</translation>
     </message>
     <message>
         <source>特殊クエスト</source>
-        <translation type="unfinished"></translation>
+        <translation>Special</translation>
     </message>
     <message>
         <source>なし</source>
-        <translation type="unfinished"></translation>
+        <translation>None</translation>
     </message>
     <message>
         <source>参加資格はHR2以上</source>
-        <translation type="unfinished"></translation>
+        <translation>HR 2 or higher</translation>
     </message>
     <message>
         <source>参加資格はHR3以上</source>
-        <translation type="unfinished"></translation>
+        <translation>HR 3 or higher</translation>
     </message>
     <message>
         <source>参加資格はHR4以上</source>
-        <translation type="unfinished"></translation>
+        <translation>HR 4 or higher</translation>
     </message>
     <message>
         <source>参加資格はHR5以上</source>
-        <translation type="unfinished"></translation>
+        <translation>HR 5 or higher</translation>
     </message>
     <message>
         <source>参加資格はHR6以上</source>
-        <translation type="unfinished"></translation>
+        <translation>HR 6 or higher</translation>
     </message>
     <message>
         <source>大剣・限定クエスト</source>
-        <translation type="unfinished"></translation>
+        <translation>Great sword only</translation>
     </message>
     <message>
         <source>ランス・限定クエスト</source>
-        <translation type="unfinished"></translation>
+        <translation>Lance only</translation>
     </message>
     <message>
         <source>ハンマー・限定クエスト</source>
-        <translation type="unfinished"></translation>
+        <translation>Hammer only</translation>
     </message>
     <message>
         <source>片手剣・限定クエスト</source>
-        <translation type="unfinished"></translation>
+        <translation>Sword and shield only</translation>
     </message>
     <message>
         <source>ボウガン・限定クエスト</source>
-        <translation type="unfinished"></translation>
+        <translation>Bowgun only</translation>
     </message>
     <message>
         <source>双剣・限定クエスト</source>
-        <translation type="unfinished"></translation>
+        <translation>Dual swords only</translation>
     </message>
     <message>
         <source>太刀・限定クエスト</source>
-        <translation type="unfinished"></translation>
+        <translation>Long sword only</translation>
     </message>
     <message>
         <source>ガンランス・限定クエスト</source>
-        <translation type="unfinished"></translation>
+        <translation>Gunlance only</translation>
     </message>
     <message>
         <source>狩猟笛・限定クエスト</source>
-        <translation type="unfinished"></translation>
+        <translation>Hunting horn only</translation>
     </message>
     <message>
         <source>弓・限定クエスト</source>
-        <translation type="unfinished"></translation>
+        <translation>Bow only</translation>
     </message>
     <message>
         <source>受注＆参加資格は、防具未装備</source>
-        <translation type="unfinished"></translation>
+        <translation>No armour to take or join</translation>
     </message>
     <message>
         <source>２人以下・限定クエスト&#x3000;アイテム持込なし</source>
-        <translation type="unfinished"></translation>
+        <translation>Two hunters at most, no items</translation>
     </message>
     <message>
         <source>1</source>
-        <translation type="unfinished"></translation>
+        <translation>1</translation>
     </message>
     <message>
         <source>2</source>
-        <translation type="unfinished"></translation>
+        <translation>2</translation>
     </message>
     <message>
         <source>3</source>
-        <translation type="unfinished"></translation>
+        <translation>3</translation>
     </message>
     <message>
         <source>4</source>
-        <translation type="unfinished"></translation>
+        <translation>4</translation>
     </message>
     <message>
         <source>5</source>
-        <translation type="unfinished"></translation>
+        <translation>5</translation>
     </message>
     <message>
         <source>6</source>
-        <translation type="unfinished"></translation>
+        <translation>6</translation>
     </message>
     <message>
         <source>7</source>
-        <translation type="unfinished"></translation>
+        <translation>7</translation>
     </message>
     <message>
         <source>8</source>
-        <translation type="unfinished"></translation>
+        <translation>8</translation>
     </message>
     <message>
         <source>砦</source>
-        <translation type="unfinished"></translation>
+        <translation>Fortress</translation>
     </message>
     <message>
         <source>森丘</source>
-        <translation type="unfinished"></translation>
+        <translation>Forest+Hills</translation>
     </message>
     <message>
         <source>砂漠＜昼＞</source>
-        <translation type="unfinished"></translation>
+        <translation>Desert day</translation>
     </message>
     <message>
         <source>沼地＜昼＞</source>
-        <translation type="unfinished"></translation>
+        <translation>Swamp day</translation>
     </message>
     <message>
         <source>火山＜昼＞</source>
-        <translation type="unfinished"></translation>
+        <translation>Volcano day</translation>
     </message>
     <message>
         <source>密林＜昼＞</source>
-        <translation type="unfinished"></translation>
+        <translation>Jungle day</translation>
     </message>
     <message>
         <source>シュレイド城</source>
-        <translation type="unfinished"></translation>
+        <translation>Schrade</translation>
     </message>
     <message>
         <source>決戦場</source>
-        <translation type="unfinished"></translation>
+        <translation>Battlefield</translation>
     </message>
     <message>
         <source>大闘技場</source>
-        <translation type="unfinished"></translation>
+        <translation>Great Arena</translation>
     </message>
     <message>
         <source>闘技場</source>
-        <translation type="unfinished"></translation>
+        <translation>Arena</translation>
     </message>
     <message>
         <source>雪山＜昼＞</source>
-        <translation type="unfinished"></translation>
+        <translation>Snowy day</translation>
     </message>
     <message>
         <source>街</source>
-        <translation type="unfinished"></translation>
+        <translation>Town</translation>
     </message>
     <message>
         <source>塔</source>
-        <translation type="unfinished"></translation>
+        <translation>Tower</translation>
     </message>
     <message>
         <source>森丘＜夜＞</source>
-        <translation type="unfinished"></translation>
+        <translation>Forest night</translation>
     </message>
     <message>
         <source>砂漠＜夜＞</source>
-        <translation type="unfinished"></translation>
+        <translation>Desert night</translation>
     </message>
     <message>
         <source>沼地＜夜＞</source>
-        <translation type="unfinished"></translation>
+        <translation>Swamp night</translation>
     </message>
     <message>
         <source>火山＜夜＞</source>
-        <translation type="unfinished"></translation>
+        <translation>Volc. night</translation>
     </message>
     <message>
         <source>密林＜夜＞</source>
-        <translation type="unfinished"></translation>
+        <translation>Jungle night</translation>
     </message>
     <message>
         <source>雪山＜夜＞</source>
-        <translation type="unfinished"></translation>
+        <translation>Snowy night</translation>
     </message>
     <message>
         <source>街＜夜＞</source>
-        <translation type="unfinished"></translation>
+        <translation>Town night</translation>
     </message>
     <message>
         <source>砦＜夜＞</source>
-        <translation type="unfinished"></translation>
+        <translation>Fort night</translation>
     </message>
     <message>
         <source>大闘技場＜夜＞</source>
-        <translation type="unfinished"></translation>
+        <translation>Gr.Arena night</translation>
     </message>
     <message>
         <source>闘技場＜夜＞</source>
-        <translation type="unfinished"></translation>
+        <translation>Arena night</translation>
     </message>
     <message>
         <source>ORBA2_QUESTについて</source>
-        <translation type="unfinished"></translation>
+        <translation>About ORBA2_QUEST</translation>
     </message>
     <message>
         <source>クエスト名</source>
-        <translation type="unfinished"></translation>
+        <translation>Quest name</translation>
     </message>
     <message>
         <source>イベント種別</source>
-        <translation type="unfinished"></translation>
+        <translation>Event type</translation>
     </message>
     <message>
         <source>特殊条件</source>
-        <translation type="unfinished"></translation>
+        <translation>Terms</translation>
     </message>
     <message>
         <source>クエスト番号</source>
-        <translation type="unfinished"></translation>
+        <translation>Quest no.</translation>
     </message>
     <message>
         <source>クエストLv</source>
-        <translation type="unfinished"></translation>
+        <translation>Quest Lv</translation>
     </message>
     <message>
         <source>契約金</source>
-        <translation type="unfinished"></translation>
+        <translation>Fee</translation>
     </message>
     <message>
         <source>報酬金</source>
-        <translation type="unfinished"></translation>
+        <translation>Reward</translation>
     </message>
     <message>
         <source>罰則金</source>
-        <translation type="unfinished"></translation>
+        <translation>Fine</translation>
     </message>
     <message>
         <source>GP</source>
-        <translation type="unfinished"></translation>
+        <translation>GP</translation>
     </message>
     <message>
         <source>時間(分)</source>
-        <translation type="unfinished"></translation>
+        <translation>Minutes</translation>
     </message>
     <message>
         <source>指定地（表示用）</source>
-        <translation type="unfinished"></translation>
+        <translation>Place (shown)</translation>
     </message>
     <message>
         <source>主なモンスター</source>
-        <translation type="unfinished"></translation>
+        <translation>Main monsters</translation>
     </message>
     <message>
         <source>依頼主</source>
-        <translation type="unfinished"></translation>
+        <translation>Client</translation>
     </message>
     <message>
         <source>成功条件</source>
-        <translation type="unfinished"></translation>
+        <translation>Success</translation>
     </message>
     <message>
         <source>依頼内容</source>
-        <translation type="unfinished"></translation>
+        <translation>Request</translation>
     </message>
     <message>
         <source>失敗条件</source>
-        <translation type="unfinished"></translation>
+        <translation>Failure</translation>
     </message>
     <message>
         <source>支給品・報酬品</source>
-        <translation type="unfinished"></translation>
+        <translation>Supplies &amp;&amp; rewards</translation>
     </message>
     <message>
         <source>支給品</source>
-        <translation type="unfinished"></translation>
+        <translation>Supplies</translation>
     </message>
     <message>
         <source>アイテム検索</source>
-        <translation type="unfinished"></translation>
+        <translation>Find item</translation>
     </message>
     <message>
         <source>報酬品</source>
-        <translation type="unfinished"></translation>
+        <translation>Rewards</translation>
     </message>
     <message>
         <source>種別</source>
-        <translation type="unfinished"></translation>
+        <translation>List</translation>
     </message>
     <message>
         <source>基本報酬</source>
-        <translation type="unfinished"></translation>
+        <translation>Base reward</translation>
     </message>
     <message>
         <source>追加報酬１</source>
-        <translation type="unfinished"></translation>
+        <translation>Extra reward 1</translation>
     </message>
     <message>
         <source>追加報酬２</source>
-        <translation type="unfinished"></translation>
+        <translation>Extra reward 2</translation>
     </message>
     <message>
         <source>追加報酬３</source>
-        <translation type="unfinished"></translation>
+        <translation>Extra reward 3</translation>
     </message>
     <message>
         <source>追加報酬４</source>
-        <translation type="unfinished"></translation>
+        <translation>Extra reward 4</translation>
     </message>
     <message>
         <source>追加報酬５</source>
-        <translation type="unfinished"></translation>
+        <translation>Extra reward 5</translation>
     </message>
     <message>
         <source>追加報酬６</source>
-        <translation type="unfinished"></translation>
+        <translation>Extra reward 6</translation>
     </message>
     <message>
         <source>モンスター</source>
-        <translation type="unfinished"></translation>
+        <translation>Monsters</translation>
     </message>
     <message>
         <source>飛竜系</source>
-        <translation type="unfinished"></translation>
+        <translation>Large monsters</translation>
     </message>
     <message>
         <source>右クリック: 最近使ったファイル</source>
-        <translation type="unfinished"></translation>
+        <translation>Right-click: recent files</translation>
     </message>
     <message>
         <source>スロット %1</source>
-        <translation type="unfinished"></translation>
+        <translation>slot %1</translation>
     </message>
     <message>
         <source>%1  %2（%3）</source>
-        <translation type="unfinished"></translation>
+        <translation>%1  %2 (%3)</translation>
     </message>
     <message>
         <source>最近使ったファイルはありません</source>
-        <translation type="unfinished"></translation>
+        <translation>No recent files</translation>
+    </message>
+    <message>
+        <source>ファイルが読み込めません</source>
+        <translation>Cannot read the file</translation>
+    </message>
+    <message>
+        <source>変更が保存されていません。保存しますか？</source>
+        <translation>The changes are not saved. Save them?</translation>
+    </message>
+    <message>
+        <source>ORBA2_QUEST
+クエストデータの編集ツール
+バージョン %1
+
+%2
+
+%3</source>
+        <translation>ORBA2_QUEST
+An editor for quest data
+Version %1
+
+%2
+
+%3</translation>
+    </message>
+    <message>
+        <source>操作を完了できませんでした：%1
+クエストは操作の前の状態に戻しました。</source>
+        <translation>The command could not be completed: %1
+The quest is back as it was before the command.</translation>
+    </message>
+    <message>
+        <source>ファイルに書き込めません</source>
+        <translation>Cannot write the file</translation>
+    </message>
+    <message>
+        <source>変更はありません。ファイルには何も書き込みませんでした。</source>
+        <translation>Nothing has changed. Nothing was written to the file.</translation>
+    </message>
+    <message>
+        <source>ファイルが他のプログラムで変更されています。上書きしますか？</source>
+        <translation>The file was changed by another program. Overwrite it?</translation>
+    </message>
+    <message>
+        <source>このファイルは開いた後（または前回の保存の後）に他のプログラムで変更されています。保存するとその変更は上書きされます</source>
+        <translation>Another program changed this file after it was opened (or last saved). Saving overwrites that change</translation>
+    </message>
+    <message>
+        <source>上書きする前のファイルをバックアップしました:
+%1</source>
+        <translation>The file as it was before the save is backed up in:
+%1</translation>
+    </message>
+    <message>
+        <source>元のファイルのバックアップを作成できないため、保存を中止しました。ファイルは変更されていません。
+%1</source>
+        <translation>The save was stopped because the original file could not be backed up. The file is unchanged.
+%1</translation>
+    </message>
+    <message>
+        <source>「%1」</source>
+        <translation>&quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>（なし）</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>%1: %2 と入力されていますが、このクエストはこの欄の位置でセクションが重なっているため保存されません（次に読み込むと %3 になります）</source>
+        <translation>%1: %2 was typed, but it is not saved because the sections of this quest overlap there (the next read gives %3)</translation>
+    </message>
+    <message>
+        <source>このテキストに入るのは %1 バイト（UTF-8）まで</source>
+        <translation>This text holds at most %1 bytes (UTF-8)</translation>
+    </message>
+    <message>
+        <source>このクエストにはこのテキストの場所がありません</source>
+        <translation>This quest has no room for this text</translation>
+    </message>
+    <message>
+        <source>上書き</source>
+        <translation>Overwrite</translation>
+    </message>
+    <message>
+        <source>バックアップ: このファイルは今回の起動中に保存済みです（最初のバックアップ: %1）</source>
+        <translation>Backup: this file was saved before in this session (first backup: %1)</translation>
+    </message>
+    <message>
+        <source>バックアップ: 書き込む前に元のファイル全体を %1 にコピーします</source>
+        <translation>Backup: the whole file is copied to %1 before it is written</translation>
+    </message>
+    <message>
+        <source>ここにあるクエスト「%1」を置き換えます</source>
+        <translation>Replaces the quest &quot;%1&quot; here</translation>
+    </message>
+    <message>
+        <source>（ブロック 26,640 バイトのうち %L1 バイトが変わります）</source>
+        <translation>(%L1 of the block&apos;s 26,640 bytes change)</translation>
+    </message>
+    <message>
+        <source>「%1」が長すぎて保存できません（%2 バイト超過）</source>
+        <translation>&quot;%1&quot; is too long to save (%2 bytes over)</translation>
+    </message>
+    <message>
+        <source>%1 は読み込まれなくなります（%2 の %3 でリストが終わります）</source>
+        <translation>%1 is no longer read (the list ends at %3 of %2)</translation>
+    </message>
+    <message>
+        <source>%1 は次に読み込むと読まれなくなります（このクエストはセクションが重なっているため、保存でリストがその前で終わります）</source>
+        <translation>%1 is not read the next time (the sections of this quest overlap, so the save ends the list before it)</translation>
+    </message>
+    <message>
+        <source>%1 が次に読み込むと新しく読まれます（このクエストはセクションが重なっているため、保存でリストの終わりがその後ろに移ります）</source>
+        <translation>%1 is read the next time, newly (the sections of this quest overlap, so the save moves the end of the list behind it)</translation>
+    </message>
+    <message>
+        <source>%1 は変更していませんが、このクエストはこの欄の位置でセクションが重なっているため、次に読み込むと %2 ではなく %3 になります</source>
+        <translation>%1 was not changed, but the sections of this quest overlap there, so the next read gives %3 instead of %2</translation>
+    </message>
+    <message>
+        <source>このファイルにはクエストがありません。</source>
+        <translation>This file holds no quest.</translation>
+    </message>
+    <message>
+        <source>スロット %1 にはクエストがありません。</source>
+        <translation>Slot %1 holds no quest.</translation>
+    </message>
+    <message>
+        <source>空のスロット</source>
+        <translation>Empty slot</translation>
+    </message>
+    <message>
+        <source>新しい問題点 %1</source>
+        <translation>New problem %1</translation>
+    </message>
+    <message>
+        <source>解消する問題点 %1</source>
+        <translation>Problem solved %1</translation>
     </message>
 </context>
 <context>
     <name>TForm2</name>
     <message>
         <source>アイテム検索</source>
-        <translation type="unfinished"></translation>
+        <translation>Find item</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>連続検索</source>
-        <translation type="unfinished"></translation>
+        <translation>Find next</translation>
     </message>
     <message>
         <source>CANCEL</source>
-        <translation type="unfinished"></translation>
+        <translation>CANCEL</translation>
     </message>
 </context>
 </TS>

@@ -1,7 +1,8 @@
 // Renders the main window's three pages, with a quest opened, to PNG files:
-// orba_screenshot OUTPUT_DIR QUEST.que. Run offscreen by scripts/screenshot
-// on the shipped sample. Then 「配置図」 of the quest's first area and
-// 「問題点」 after a few edits that look wrong.
+// orba_screenshot OUTPUT_DIR QUEST.que [ja|en]. Run offscreen by
+// scripts/screenshot on the shipped sample. Then 「配置図」 of the quest's
+// first area and 「問題点」 after a few edits that look wrong. In English the
+// files are named *-en.png.
 
 #include <QApplication>
 #include <QDir>
@@ -13,11 +14,14 @@
 #include <QTest>
 #include <QPushButton>
 #include <cstdio>
+#include <optional>
 
 #include "FakeDialogs.h"
 #include "editor/AppFont.h"
 #include "editor/PlacementMap.h"
 #include "editor/ProblemList.h"
+#include "editor/NameLists.h"
+#include "editor/Translation.h"
 #include "editor/Unit1.h"
 #include "ui_Unit1.h"
 
@@ -29,42 +33,45 @@ void TypeOver(QLineEdit* edit, const QString& text) {
   QTest::keyClicks(edit, text);
 }
 
-bool SaveWindow(QWidget* window, const QDir& out, const char* name) {
+bool SaveWindow(QWidget* window, const QDir& out, const QString& name) {
   QApplication::processEvents();
-  return window->grab().save(out.filePath(QString::fromLatin1(name)));
+  return window->grab().save(out.filePath(name));
 }
 
 // The first area's placements with the first one selected.
-bool SaveMap(TForm1& form, const QDir& out) {
+bool SaveMap(TForm1& form, const QDir& out, const QString& suffix) {
   form.ShowPlacementMap();
   PlacementMapWindow* map = form.placementMap();
   map->ShowArea(0);
   map->FitAll();
   map->HighlightPlacement({0, 0});
-  return SaveWindow(map, out, "map.png");
+  return SaveWindow(map, out, QStringLiteral("map") + suffix);
 }
 
 // A supply count of 0 and a reward probability that leaves its group at 60,
 // typed as a user would.
-bool SaveProblems(TForm1& form, const QDir& out) {
+bool SaveProblems(TForm1& form, const QDir& out, const QString& suffix) {
   form.ui->PageControl1->setCurrentWidget(form.ui->TabSheet2);
   form.ui->ShikyuGrid->setCurrentCell(1, 2);
   TypeOver(form.ui->ShikyuKosuEdit, QStringLiteral("0"));
   form.ui->HousyuGrid->setCurrentCell(0, 3);
   TypeOver(form.ui->HousyuKakuritsuEdit, QStringLiteral("10"));
   form.ShowProblemList();
-  return SaveWindow(form.problemList(), out, "problems.png");
+  return SaveWindow(form.problemList(), out, QStringLiteral("problems") + suffix);
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: orba_screenshot OUTPUT_DIR QUEST.que\n");
+  const std::optional<UiLanguage> language = UiLanguageNamed(argc == 4 ? QString::fromLatin1(argv[3]) : "ja");
+  if ((argc != 3 && argc != 4) || !language) {
+    std::fprintf(stderr, "usage: orba_screenshot OUTPUT_DIR QUEST.que [ja|en]\n");
     return 2;
   }
+  InstallTranslations(app, *language);
   InstallJapaneseFontFallback();
+  LoadNameLists(nullptr, NameLanguageOf(*language));
   const QDir out(QString::fromLocal8Bit(argv[1]));
 
   // The quest (the shipped sample) is opened from a folder of its own.
@@ -78,11 +85,11 @@ int main(int argc, char* argv[]) {
   form.show();
   form.ui->OpenQuestButton->click();
 
-  const char* names[] = {"basic-data.png", "items.png", "monsters.png"};
+  const char* names[] = {"basic-data", "items", "monsters"};
+  const QString suffix = *language == UiLanguage::English ? QStringLiteral("-en.png") : QStringLiteral(".png");
   for (int page = 0; page < 3; ++page) {
     form.ui->PageControl1->setCurrentIndex(page);
-    QApplication::processEvents();
-    if (!form.grab().save(out.filePath(QString::fromLatin1(names[page])))) return 1;
+    if (!SaveWindow(&form, out, QString::fromLatin1(names[page]) + suffix)) return 1;
   }
-  return SaveMap(form, out) && SaveProblems(form, out) ? 0 : 1;
+  return SaveMap(form, out, suffix) && SaveProblems(form, out, suffix) ? 0 : 1;
 }
