@@ -1,5 +1,7 @@
 #include "codec/NewRows.h"
 
+#include <algorithm>
+
 #include "quest/QuestFields.h"
 
 namespace orba {
@@ -65,6 +67,117 @@ QuestImage WithListLengths(const QuestImage& image, const QuestModel& loaded, co
     WriteField(prepared, areaEnd + kAreaIdField.at, kAreaIdField.width, 0);
   }
   return prepared;
+}
+
+namespace {
+
+// Bytes [at, at + size) of the block that one part of the quest holds.
+struct Span {
+  std::size_t at;
+  std::size_t size;
+  std::string name;
+};
+
+bool Overlap(const Span& a, std::size_t at, std::size_t size) { return at < a.at + a.size && a.at < at + size; }
+
+std::size_t At(std::int32_t offset) { return static_cast<std::size_t>(offset); }
+
+// Rows and the end mark after them (none for a list at its capacity).
+std::size_t ListBytes(std::size_t entrySize, int rows, int capacity, std::size_t endMarkSize) {
+  return entrySize * static_cast<std::size_t>(rows) + (rows < capacity ? endMarkSize : 0);
+}
+
+void AddSection(std::vector<Span>& spans, const MonsterBlock& block, const std::string& name) {
+  spans.push_back({At(block.idListOffset), kIdEntrySize * static_cast<std::size_t>(block.idCount) + 2,
+                   "the identifier list of " + name});
+  spans.push_back({At(block.spawnListOffset), ListBytes(kSpawnRecordSize, block.spawnCount, kSpawnRows, 2),
+                   "the placements of " + name});
+}
+
+// Every part of the quest as read, named.
+std::vector<Span> StructuresOf(const QuestModel& m) {
+  std::vector<Span> spans = {
+      {0, kHeaderEnd, "the header"},
+      {At(m.textTablePointer), 2, "the link to the text table"},
+      {At(m.textTableOffset), kTextTableSize, "the text table"},
+      {At(m.mapTablePointer), 2, "the link to the map table"},
+      {At(m.mapTableOffset), ListBytes(kAreaEntrySize, m.areaCount, kAreaBlocks, 1), "the map table"},
+      {At(m.supplyOffset), ListBytes(kSupplyEntrySize, m.supplyCount, kSupplyRows, 2), "the supply list"},
+      {kQuestFileNameAt, kQuestFileNameSize, "the quest file-name field"},
+  };
+  int groups = 0;
+  while (groups < kRewardGroups && m.rewardListOffset[groups] != 0) ++groups;
+  spans.push_back({At(m.rewardTableOffset), kRewardTableEntrySize * static_cast<std::size_t>(groups + 1),
+                   "the reward-group table"});
+  for (int g = 0; g < kRewardGroups; ++g) {
+    if (m.rewardListOffset[g] == 0) continue;
+    spans.push_back({At(m.rewardListOffset[g]), ListBytes(kRewardEntrySize, m.rewardCount[g], kRewardRows, 2),
+                     "the list of rewards[" + std::to_string(g) + "]"});
+  }
+  if (m.largeMonsters.spawnListOffset != 0) {
+    spans.push_back({At(m.largeMonsterHeaderOffset), kLargeHeaderSize, "the large-monster header"});
+    AddSection(spans, m.largeMonsters, "largeMonsters");
+  }
+  for (int k = 0; k < RowsHeld(m.areaCount, kAreaBlocks); ++k) {
+    AddSection(spans, m.areaBlocks[k], "areas[" + std::to_string(k) + "]");
+  }
+  return spans;
+}
+
+class OverlapFinder {
+ public:
+  explicit OverlapFinder(const QuestModel& loaded) : spans_(StructuresOf(loaded)) {}
+
+  // The new rows [from, to) of the list `own` names, and its end mark.
+  void NewRows(const std::string& list, const std::string& own, std::int32_t offset, std::size_t entrySize, int from,
+               int to, int capacity) {
+    for (int i = from; i < to; ++i) {
+      Check(list + "[" + std::to_string(i) + "]", own, At(offset) + entrySize * static_cast<std::size_t>(i), entrySize);
+    }
+    if (to > from && to < capacity) {
+      Check(list + "[" + std::to_string(to) + "] (end mark)", own, At(offset) + entrySize * static_cast<std::size_t>(to),
+            2);
+    }
+  }
+
+  std::vector<RowOverlap> Take() { return std::move(overlaps_); }
+
+ private:
+  void Check(const std::string& row, const std::string& own, std::size_t at, std::size_t size) {
+    for (const Span& span : spans_) {
+      if (span.name != own && span.size > 0 && Overlap(span, at, size)) overlaps_.push_back({row, span.name});
+    }
+  }
+
+  std::vector<Span> spans_;
+  std::vector<RowOverlap> overlaps_;
+};
+
+void NewSpawnRows(OverlapFinder& finder, const std::string& list, const std::string& own, const MonsterBlock& loaded,
+                  const MonsterBlock& edited) {
+  finder.NewRows(list, own, edited.spawnListOffset, kSpawnRecordSize, RowsHeld(loaded.spawnCount, kSpawnRows),
+                 RowsHeld(edited.spawnCount, kSpawnRows), kSpawnRows);
+}
+
+}  // namespace
+
+std::vector<RowOverlap> NewRowsOverStructures(const QuestModel& loaded, const QuestModel& edited) {
+  OverlapFinder finder(loaded);
+  finder.NewRows("supply", "the supply list", edited.supplyOffset, kSupplyEntrySize,
+                 RowsHeld(loaded.supplyCount, kSupplyRows), RowsHeld(edited.supplyCount, kSupplyRows), kSupplyRows);
+  for (int g = 0; g < kRewardGroups; ++g) {
+    const std::string group = "rewards[" + std::to_string(g) + "]";
+    finder.NewRows(group, "the list of " + group, edited.rewardListOffset[g], kRewardEntrySize,
+                   RowsHeld(loaded.rewardCount[g], kRewardRows), RowsHeld(edited.rewardCount[g], kRewardRows),
+                   kRewardRows);
+  }
+  NewSpawnRows(finder, "largeMonsters", "the placements of largeMonsters", loaded.largeMonsters,
+               edited.largeMonsters);
+  for (int k = 0; k < RowsHeld(std::min(loaded.areaCount, edited.areaCount), kAreaBlocks); ++k) {
+    const std::string area = "areas[" + std::to_string(k) + "]";
+    NewSpawnRows(finder, area + ".spawns", "the placements of " + area, loaded.areaBlocks[k], edited.areaBlocks[k]);
+  }
+  return finder.Take();
 }
 
 }  // namespace orba

@@ -7,6 +7,9 @@
 // is written after its new last row, as the read will look for it. A list
 // whose length did not change keeps every byte as read.
 
+#include <string>
+#include <vector>
+
 #include "quest/QuestImage.h"
 #include "quest/QuestModel.h"
 
@@ -20,5 +23,18 @@ namespace orba {
 // list at offset 0 gets none. The block the save encodes into, and the one
 // the edited values are checked against.
 QuestImage WithListLengths(const QuestImage& image, const QuestModel& loaded, const QuestModel& edited);
+
+// A new row, or the end mark after it, on bytes that another part of the
+// quest as read holds: a header, a table, a list, an identifier list, the
+// file-name field. Reading the saved block again shows only what the decoder
+// reads; this shows every byte of those parts, the ones the format does not
+// interpret too.
+struct RowOverlap {
+  std::string row;        // "supply[5]", "areas[1].spawns[3]"; "supply[6] (end mark)"
+  std::string structure;  // "the reward-group table", "the identifier list of areas[2]"
+};
+
+// The overlaps of the rows `edited` adds to `loaded`'s lists.
+std::vector<RowOverlap> NewRowsOverStructures(const QuestModel& loaded, const QuestModel& edited);
 
 }  // namespace orba

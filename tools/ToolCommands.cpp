@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "codec/NewRows.h"
 #include "codec/QuestChanges.h"
 #include "document/QuestDocument.h"
 #include "codec/QuestCodec.h"
@@ -353,6 +354,21 @@ int Dump(const Options& options) {
 
 namespace {
 
+// New rows on bytes another part of the quest holds (bytes the save's read
+// back may not show) are refused like a change beyond the edits: told as
+// warnings by a dry run and with --force, which writes them.
+void CheckNewRows(const std::vector<RowOverlap>& overlaps, const Options& options) {
+  if (overlaps.empty()) return;
+  const bool refuse = !options.dryRun && !options.force;
+  for (const RowOverlap& overlap : overlaps) {
+    Note(std::string(refuse ? "" : "warning: ") + overlap.row + " would be written over " + overlap.structure);
+  }
+  if (refuse) {
+    throw ToolError{kExitUsage, "nothing was written: new rows would overwrite other parts of the quest (named "
+                                "above); --force writes them anyway"};
+  }
+}
+
 // One quest of an apply, read, edited and planned, and nothing written yet.
 // In place, the handle holds the file's exclusive lock from the read to the
 // write.
@@ -404,6 +420,7 @@ std::unique_ptr<PreparedApply> PrepareApply(const std::string& questPath, int sl
   // In place the plan looks at the slot through the held handle; --output
   // has checked its target already.
   prepared->plan = PlanSave(document, inPlace && !options.dryRun ? source : QuestLocation{}, target.get(), options);
+  CheckNewRows(NewRowsOverStructures(document.loaded(), document.model()), options);
   if (!options.dryRun) CheckCollateral(prepared->plan.collateral, options.force);
   return prepared;
 }

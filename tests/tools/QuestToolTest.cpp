@@ -1314,30 +1314,50 @@ TEST_F(QuestTool, RowsBeyondTheGridsOrWithoutAPlaceAreRefused) {
   }
 }
 
-// In the sample as laid out, the large-monster list is followed by the map
-// table: a new placement would overwrite it. The save refuses that, names
-// what would change, and does it with --force.
+// In the sample as laid out, every list is followed by the next section. A
+// new supply row's end mark lands on the reward-group table's bytes, which
+// read back the same (only the parts' bytes show it); a new large monster
+// lands on the map table and changes what is read. The save refuses both,
+// naming what they overwrite, a dry run warns, and --force writes them.
 TEST_F(QuestTool, NewRowsOverAnotherStructureAreRefusedUnlessForced) {
-  const std::string que = Que("q.que", SampleImage());
-  const std::string edits =
-      Edits(R"([{"op": "add", "path": "/largeMonsters/-", "value": {"monsterId": 4, "count": 1}}])");
-  const FileState before = StateOf(que);
-  const std::string named = "areas[0].spawns[3] will be read as a new entry";
-  const Result refused = Run({"apply", que, edits});
-  EXPECT_EQ(refused.exitCode, 2);
-  EXPECT_NE(refused.err.find(named), std::string::npos) << refused.err;
-  EXPECT_NE(refused.err.find("beyond the edits (named above); --force saves anyway"), std::string::npos)
-      << refused.err;
-  EXPECT_EQ(StateOf(que), before);
+  struct Case {
+    std::string patch;
+    std::string overwrites;
+    std::string readsOtherwise;  // "" where the read back shows nothing
+    std::string list;
+    std::size_t rows;
+  };
+  const std::vector<Case> cases = {
+      {R"([{"op": "add", "path": "/supply/-", "value": {"itemId": 4, "count": 1}}])",
+       "supply[6] (end mark) would be written over the reward-group table", "", "supply", 6},
+      {R"([{"op": "add", "path": "/largeMonsters/-", "value": {"monsterId": 4, "count": 1}}])",
+       "largeMonsters[3] would be written over the map table", "areas[0].spawns[3] will be read as a new entry",
+       "largeMonsters", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.patch);
+    const std::string que = Que("q.que", SampleImage());
+    const std::string edits = Edits(c.patch);
+    const FileState before = StateOf(que);
+    const Result refused = Run({"apply", que, edits});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("orba2_questtool: " + c.overwrites + "\n"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("new rows would overwrite other parts of the quest (named above); --force writes "
+                               "them anyway"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(StateOf(que), before);
 
-  const Result dry = Run({"apply", que, edits, "--dry-run"});
-  EXPECT_EQ(dry.exitCode, 0) << dry.err;
-  EXPECT_NE(dry.err.find("warning: " + named), std::string::npos) << dry.err;
+    const Result dry = Run({"apply", que, edits, "--dry-run"});
+    EXPECT_EQ(dry.exitCode, 0) << dry.err;
+    EXPECT_NE(dry.err.find("warning: " + c.overwrites), std::string::npos) << dry.err;
+    if (!c.readsOtherwise.empty()) EXPECT_NE(dry.err.find("warning: " + c.readsOtherwise), std::string::npos);
 
-  const Result forced = Run({"apply", que, edits, "--force", "--no-backup"});
-  EXPECT_EQ(forced.exitCode, 0) << forced.err;
-  EXPECT_NE(forced.err.find("warning: " + named), std::string::npos) << forced.err;
-  EXPECT_EQ(Json::parse(Run({"dump", que}).out)["largeMonsters"].size(), 4u);
+    const Result forced = Run({"apply", que, edits, "--force", "--no-backup"});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_NE(forced.err.find("warning: " + c.overwrites), std::string::npos) << forced.err;
+    EXPECT_EQ(Json::parse(Run({"dump", que}).out)[c.list].size(), c.rows);
+  }
 }
 
 // diff --json A B | apply A - turns A into B, and back, whatever rows the two
