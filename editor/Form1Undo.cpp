@@ -242,7 +242,7 @@ void TForm1::StoreControlText(int slot) {
   document.SetText(slot, ToCp932(typedTexts[slot]));
   ShowTextRoom(slot);
   if (actionDepth > 0) return;  // the running action makes the step
-  PushUndoStep(before, TextRoomLabel(slot));
+  PushUndoStep(before, TextControl(slot));
   UpdateModifiedMark();
 }
 

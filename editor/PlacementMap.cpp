@@ -447,5 +447,5 @@ void PlacementMapWindow::SaveImageButtonClick() {
   const QString path = Dialogs::instance().getSaveFileName(
       this, tr("画像として保存"), QString(), tr("PNG 画像 (*.png)|*.png|SVG 画像 (*.svg)|*.svg"), true);
   if (path.isEmpty()) return;
-  if (!SaveImage(path)) Dialogs::instance().warning(this, tr("ERROR"), tr("画像を保存できませんでした：%1").arg(path));
+  if (!SaveImage(path)) Dialogs::instance().warning(this, kErrorCaption, tr("画像を保存できませんでした：%1").arg(path));
 }
