@@ -261,6 +261,28 @@ TEST_F(QuestDocumentTest, AFileChangedByAnotherProgramIsToldAndNotWrittenOver) {
   EXPECT_TRUE(document.HasUnsavedChanges());
 }
 
+// The tool's way: one exclusive handle from the read to the write.
+TEST_F(QuestDocumentTest, ASaveThroughAHeldHandleWritesUnderItsLock) {
+  FileError error;
+  QuestFileHandle held = OpenQuestFileForWriting(que_, true, error);
+  ASSERT_TRUE(held) << error.path << ": " << error.detail;
+  QuestImage read{};
+  ASSERT_TRUE(ReadQuestImage(*held, 0, read, error));
+  QuestDocument document;
+  document.Load(read, {que_, 0}, StampOf(*held));
+  document.SetField("penaltyFee", 9);
+
+  const SavePlan plan = document.PlanSave({que_, 0}, held.get(), error);
+  ASSERT_TRUE(plan.targetBlock);
+  EXPECT_EQ(BlockBytes(*plan.targetBlock), BlockBytes(quest_));
+  EXPECT_FALSE(plan.changedOnDisk);
+  SaveResult result;
+  ASSERT_TRUE(document.Save(plan, *held, SaveOptions{}, result, error)) << error.path << ": " << error.detail;
+  EXPECT_EQ(ReadAll(que_), BlockBytes(plan.encoded));
+  EXPECT_EQ(Decode(plan.encoded).penaltyFee, 9);
+  EXPECT_EQ(BlockBytes(document.image()), BlockBytes(plan.encoded));
+}
+
 TEST_F(QuestDocumentTest, ATextThatDoesNotFitStopsThePlan) {
   QuestDocument document;
   OpenQue(document);
