@@ -47,7 +47,7 @@ class Extents {
 // A list read entry by entry up to an end mark: the entries read, plus the
 // end mark when the list stops short of its limit.
 std::size_t EntriesRead(std::int32_t count, int limit) {
-  const auto rows = static_cast<std::size_t>(std::clamp(count, 0, limit));
+  const auto rows = static_cast<std::size_t>(RowsHeld(count, limit));
   return rows < static_cast<std::size_t>(limit) ? rows + 1 : rows;
 }
 
@@ -63,7 +63,7 @@ int RewardTableEntries(const QuestImage& image, const QuestModel& model) {
 
 void AddSpawnLists(Extents& extents, const MonsterBlock& block) {
   extents.Add(block.idListOffset, kIdEntrySize, EntriesRead(block.idCount, kSpawnRows));
-  const auto records = static_cast<std::size_t>(std::clamp(block.spawnCount, 0, kSpawnRows));
+  const auto records = static_cast<std::size_t>(RowsHeld(block.spawnCount, kSpawnRows));
   extents.Add(block.spawnListOffset, kSpawnRecordSize, records);
   if (records < kSpawnRows) extents.Add(block.spawnListOffset + kSpawnRecordSize * records + kSpawnEndMarkAt, 2);
 }
@@ -86,7 +86,7 @@ Extents KnownStructures(const QuestImage& image, const QuestModel& model) {
   extents.Add(model.largeMonsterHeaderOffset, large ? kLargeHeaderSize : kLargeHeaderPresentAt + 1);
   if (large) AddSpawnLists(extents, model.largeMonsters);
   extents.Add(model.mapTableOffset, kAreaEntrySize, EntriesRead(model.areaCount, kAreaBlocks));
-  for (int k = 0; k < std::clamp(model.areaCount, 0, kAreaBlocks); ++k) AddSpawnLists(extents, model.areaBlocks[k]);
+  for (int k = 0; k < RowsHeld(model.areaCount, kAreaBlocks); ++k) AddSpawnLists(extents, model.areaBlocks[k]);
   extents.Add(kQuestFileNameAt, kQuestImageSize - kQuestFileNameAt);
   return extents;
 }

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "codec/QuestCodec.h"
+#include "quest/QuestFields.h"
 
 namespace orba {
 namespace {
@@ -48,7 +49,7 @@ std::optional<QuestImage> TargetBlock(const QuestLocation& target, QuestFile* he
 
 std::string RowPath(std::string_view list, std::initializer_list<int> indices) {
   std::string path(list);
-  for (int index : indices) path.append("[").append(std::to_string(index)).append("]");
+  for (int index : indices) path = fields::Indexed(std::move(path), index);
   return path;
 }
 

@@ -288,6 +288,14 @@ inline void WriteField(QuestImage& image, std::size_t at, Width width, std::int6
   }
 }
 
+// Without it, the compilers build the lambdas below as calls of their own,
+// and the checks of every field stay in them.
+#if defined(__GNUC__) || defined(__clang__)
+#define ORBA_ALWAYS_INLINE __attribute__((always_inline))
+#else
+#define ORBA_ALWAYS_INLINE
+#endif
+
 // The fields of one record at `base` (0 for the header), read into `record`
 // or written from it. Nothing is read or written unless all of them lie in
 // the block. The table is a template argument, so each field's member and
@@ -296,7 +304,7 @@ inline void WriteField(QuestImage& image, std::size_t at, Width width, std::int6
 template <const auto& Table, class Record>
 void ReadFields(const QuestImage& image, std::size_t base, Record& record) {
   CheckAccess(base, FieldsEnd(Table));
-  [&]<std::size_t... I>(std::index_sequence<I...>) __attribute__((always_inline)) {
+  [&]<std::size_t... I>(std::index_sequence<I...>) ORBA_ALWAYS_INLINE {
     ((MemberOf<Table, I>(record) = static_cast<std::remove_reference_t<decltype(MemberOf<Table, I>(record))>>(
           ReadFieldAs<Table[I].width>(image, base + Table[I].at))),
      ...);
@@ -306,7 +314,7 @@ void ReadFields(const QuestImage& image, std::size_t base, Record& record) {
 template <const auto& Table, class Record>
 void WriteFields(QuestImage& image, std::size_t base, const Record& record) {
   CheckAccess(base, FieldsEnd(Table));
-  [&]<std::size_t... I>(std::index_sequence<I...>) __attribute__((always_inline)) {
+  [&]<std::size_t... I>(std::index_sequence<I...>) ORBA_ALWAYS_INLINE {
     (WriteFieldAs<Table[I].width>(image, base + Table[I].at, MemberOf<Table, I>(record)), ...);
   }(std::make_index_sequence<Table.size()>());
 }
