@@ -161,6 +161,8 @@ extern const char* const kNoLocalDataFolder;
 // UTF-8, and the arguments come as UTF-8 (on Windows from the UTF-16 command
 // line; here they are passed through).
 std::vector<std::string> ProgramArguments(int argc, char** argv);
+// Whether standard output is a terminal (a console on Windows).
+bool StandardOutputIsTerminal();
 
 // Calls that a test can make fail once, with an error number of its choice,
 // to reach every failure path of a save.

@@ -287,6 +287,11 @@ bool StatusOfHandle(HANDLE handle, Status& status, int& err) {
   status.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
   status.links = info.nNumberOfLinks;
   SplitTicks(Ticks(info.ftLastWriteTime), status.mtimeSeconds, status.mtimeNanoseconds);
+  // The change time (data or metadata) is only in the basic information.
+  FILE_BASIC_INFO basic;
+  if (GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
+    SplitTicks(basic.ChangeTime.QuadPart - kUnixEpochTicks, status.ctimeSeconds, status.ctimeNanoseconds);
+  }
   SplitTicks(Ticks(info.ftLastAccessTime), status.atimeSeconds, status.atimeNanoseconds);
   return true;
 }
@@ -688,6 +693,11 @@ std::string EnvironmentValue(const char* name) {
 std::uint32_t EffectiveUser() { return 0; }
 
 std::string LocalDataFolder() { return EnvironmentValue("LOCALAPPDATA"); }
+
+bool StandardOutputIsTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
   _setmode(_fileno(stdin), _O_BINARY);

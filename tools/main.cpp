@@ -6,7 +6,6 @@
 // commands.
 
 #include <CLI/CLI.hpp>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -329,7 +328,7 @@ void CheckStandardStreams(const CommandLine& line) {
   }
   if (line.insert->parsed() && o.files[1] == "-") UsageError("insert writes into SAVE, which must be a file");
   const bool writesBlock = (line.apply->parsed() && !o.dryRun) || line.extract->parsed();
-  if (writesBlock && o.output == "-" && ::isatty(STDOUT_FILENO) && !o.force) {
+  if (writesBlock && o.output == "-" && orba::platform::StandardOutputIsTerminal() && !o.force) {
     UsageError("--output -: standard output is a terminal, and a QUE file is binary; redirect it (> FILE, | "
                "command) or give --force");
   }

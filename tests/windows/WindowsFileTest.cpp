@@ -220,6 +220,14 @@ TEST_F(WindowsFileTest, TheStampIsTheFileIdAndTheLastWriteTime) {
   const std::int64_t ticks =
       static_cast<std::int64_t>((static_cast<std::uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime);
   EXPECT_EQ(first.mtimeSeconds * 10000000 + first.mtimeNanoseconds / 100, ticks - 116444736000000000);
+  // The change time, which no program sets back: changed attributes alone
+  // make the file another than the one that was read.
+  EXPECT_GT(first.ctimeSeconds, 0);
+  Sleep(20);
+  ASSERT_TRUE(SetFileAttributesW(FromUtf8(path).c_str(), FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN));
+  const FileStamp changed = StampOfPath(path);
+  EXPECT_EQ(changed.mtimeSeconds, first.mtimeSeconds);
+  EXPECT_NE(changed, first);
 
   // A save replaces the file: a new file ID.
   FileError error;
