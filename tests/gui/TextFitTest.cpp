@@ -1,4 +1,6 @@
-// Every text of the windows fits its control, in Japanese and in English:
+// Every text of the windows (the main window with its three pages, the item
+// search, 配置図, 問題点 and the save summary) fits its control, in Japanese
+// and in English:
 // each caption, list entry, header and message is measured with the
 // control's font against the room the style gives it (the contents rectangle
 // of a label, the text rectangle of a button, the edit field of a combo box,
@@ -32,6 +34,8 @@
 #include "editor/AppFont.h"
 #include "editor/ChangeSummaryDialog.h"
 #include "editor/ORBA_TOOL.h"
+#include "editor/PlacementMap.h"
+#include "editor/ProblemList.h"
 #include "editor/SaveGuards.h"
 #include "editor/Unit1.h"
 #include "ui_Unit1.h"
@@ -206,6 +210,11 @@ class TextFitTest : public QObject {
     TForm2 search(&form, 0, orba::kSearchableItems, items.data(), &chosen, true);
     search.show();
     CheckWindow(&search, japanese);
+
+    form.ShowPlacementMap();
+    CheckWindow(form.placementMap(), japanese);
+    form.ShowProblemList();
+    CheckWindow(form.problemList(), japanese);
 
     SaveSummary summary;
     summary.path = QStringLiteral("/home/user/quests/sample.que");
