@@ -105,11 +105,20 @@ std::string ConvertName(StrictCp932& converter, std::string_view name, std::size
     if (*c < 0x20 || *c == 0x7F) throw Failure{line, entry + " holds the control character " + CodePointName(*c)};
   }
   std::size_t failedAt = 0;
-  const auto cp932 = converter.Convert(name, failedAt);
+  std::string readsBackAs;
+  const auto cp932 = converter.Convert(name, failedAt, &readsBackAs);
   if (!cp932 && failedAt >= name.size()) throw Failure{line, entry + " does not convert to cp932"};
   if (!cp932) {
     std::size_t end = failedAt;
     const char32_t c = DecodeUtf8(name, end).value_or(0);
+    if (!readsBackAs.empty()) {
+      std::size_t backEnd = 0;
+      const char32_t back = DecodeUtf8(readsBackAs, backEnd).value_or(0);
+      throw Failure{line, entry + " has a character cp932 stores as another: \"" +
+                              std::string(name.substr(failedAt, end - failedAt)) + "\" (" + CodePointName(c) +
+                              ") would read back as \"" + readsBackAs + "\" (" + CodePointName(back) +
+                              "); write \"" + readsBackAs + "\" instead"};
+    }
     throw Failure{line, entry + " has a character cp932 lacks: \"" + std::string(name.substr(failedAt, end - failedAt)) +
                             "\" (" + CodePointName(c) + ")"};
   }

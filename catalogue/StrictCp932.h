@@ -21,8 +21,10 @@ class StrictCp932 {
   StrictCp932& operator=(const StrictCp932&) = delete;
 
   // The cp932 form of `utf8`, or nullopt with `failedAt` at the first
-  // character that has none.
-  std::optional<std::string> Convert(std::string_view utf8, std::size_t& failedAt);
+  // character that has none, or whose cp932 code reads back as another
+  // character (U+301C WAVE DASH is stored as the code of U+FF5E); then
+  // `readsBackAs` gets that other character (UTF-8), otherwise it is empty.
+  std::optional<std::string> Convert(std::string_view utf8, std::size_t& failedAt, std::string* readsBackAs = nullptr);
 
  private:
   struct State;

@@ -29,7 +29,10 @@ std::size_t SequenceLength(unsigned char lead) {
 
 }  // namespace
 
-std::optional<std::string> StrictCp932::Convert(std::string_view utf8, std::size_t& failedAt) {
+// Without best-fit mapping a character comes back as itself or is refused,
+// so `readsBackAs` stays empty.
+std::optional<std::string> StrictCp932::Convert(std::string_view utf8, std::size_t& failedAt, std::string* readsBackAs) {
+  if (readsBackAs) readsBackAs->clear();
   std::string out;
   for (std::size_t at = 0; at < utf8.size();) {
     const std::size_t length = std::min(SequenceLength(static_cast<unsigned char>(utf8[at])), utf8.size() - at);

@@ -311,11 +311,12 @@ class EditApplier {
   bool Object(const Json& value, const std::string& path, Record& record,
               const std::array<Field<Record>, N>& fields) {
     if (!value.is_object()) return Fail(path, "must be an object");
+    const Record before = record;
     for (const auto& [key, member] : value.items()) {
       if (IsNameKey(key, fields)) continue;  // checked once the identifiers are set
       if (!NumberMember(record, key, member, path, fields)) return false;
     }
-    return Names(value, path, record, fields);
+    return Names(value, path, before, record, fields);
   }
 
   template <class Record, std::size_t N>
@@ -326,14 +327,17 @@ class EditApplier {
 
   // A name a dump wrote beside an identifier may come back with the edits,
   // so a dump with names applies as it is. It is never stored: it must be
-  // the name of the identifier the record ends up with.
+  // the name of the identifier the record ends up with, or still the name of
+  // the identifier it had (an edited identifier whose name was left as
+  // dumped: the identifier wins).
   template <class Record, std::size_t N>
-  bool Names(const Json& value, const std::string& path, const Record& record,
+  bool Names(const Json& value, const std::string& path, const Record& before, const Record& record,
              const std::array<Field<Record>, N>& fields) {
     for (const auto& field : fields) {
       if (NameKey(field).empty() || !value.contains(NameKey(field))) continue;
       const Json expected = NameOf(field, field.Get(record));
-      if (value[NameKey(field)] != expected) {
+      const Json stale = NameOf(field, field.Get(before));  // left as dumped: the identifier wins
+      if (value[NameKey(field)] != expected && value[NameKey(field)] != stale) {
         return Fail(Child(path, NameKey(field)),
                     "is " + value[NameKey(field)].dump() + ", but " + std::string(field.key) + " " +
                         std::to_string(field.Get(record)) + " is " + expected.dump() +
@@ -460,6 +464,7 @@ class EditApplier {
   bool Area(const Json& value, const std::string& path, MonsterBlock& block) {
     if (!value.is_object()) return Fail(path, "must be an object");
     const char* fixed = block.spawnListOffset == 0 ? "the area's placements would lie over the header" : nullptr;
+    const MonsterBlock before = block;
     for (const auto& [key, member] : value.items()) {
       if (IsNameKey(key, kAreaFields)) continue;
       bool ok = key == kSpawnsKey ? Rows(member, Child(path, key), block.rows, block.spawnCount, kSmallMonsterFields,
@@ -467,7 +472,7 @@ class EditApplier {
                                   : NumberMember(block, key, member, path, kAreaFields);
       if (!ok) return false;
     }
-    return Names(value, path, block, kAreaFields);
+    return Names(value, path, before, block, kAreaFields);
   }
 
   const QuestImage& image_;

@@ -356,8 +356,9 @@ std::string VersionText(const CatalogueStatus& status) {
 
 // Commands that show names load the lists first.
 bool ShowsNames(const CommandLine& line) {
-  return (line.dump->parsed() && line.options.names) || (line.apply->parsed() && line.options.dryRun) ||
-         line.diff->parsed() || line.check->parsed();
+  // apply checks the names a dump wrote against the same lists dump used.
+  return (line.dump->parsed() && line.options.names) || line.apply->parsed() || line.diff->parsed() ||
+         line.check->parsed();
 }
 
 int Run(int argc, char** argv) {

@@ -70,6 +70,14 @@ TEST(NameListCheck, RefusesBadLists) {
        "entry 4 has a character cp932 lacks: \"€\" (U+20AC)"},
       {"character outside the BMP", items, Joined(With(kItems, 4, "\xF0\x9F\x98\x80")), 5,
        "entry 4 has a character cp932 lacks: \"\xF0\x9F\x98\x80\" (U+1F600)"},
+      // cp932 stores these as the codes of look-alikes: the name would not come back as written.
+      {"wave dash", items, Joined(With(kItems, 4, "a\xE3\x80\x9C" "b")), 5,
+       "entry 4 has a character cp932 stores as another: \"\xE3\x80\x9C\" (U+301C) would read back as "
+       "\"\xEF\xBD\x9E\" (U+FF5E); write \"\xEF\xBD\x9E\" instead"},
+      {"minus sign", items, Joined(With(kItems, 4, "\xE2\x88\x92" "1")), 5,
+       "\"\xE2\x88\x92\" (U+2212) would read back as \"\xEF\xBC\x8D\" (U+FF0D)"},
+      // U+2212 has the cp932 bytes of the full-width hyphen-minus, which the no-item entry must be.
+      {"minus sign for no item", items, Joined(With(kItems, 0, "\xE2\x88\x92")), 1, "write \"\xEF\xBC\x8D\" instead"},
       {"malformed UTF-8", items, Joined(With(kItems, 5, "ab\xFF")), 6, "entry 5 is not valid UTF-8 (byte 3 of the line); lists are saved as UTF-8"},
       {"saved as UTF-16", items, std::string("\xFF\xFE\x0D\xFF\n\x00", 6), 0, "is UTF-16 text; lists are saved as UTF-8"},
       {"overlong UTF-8", items, Joined(With(kItems, 5, "\xC0\xAF")), 6, "entry 5 is not valid UTF-8"},
@@ -135,8 +143,6 @@ TEST(NameListCheck, AcceptsListsAsEditorsWriteThem) {
        std::string(45, 'x') + kPotionCp932 + kPotionCp932 + kPotionCp932},
       {"an unnamed area given a name", CatalogueKind::Areas, Joined(With(kAreas, 0x20, "大きな鳥　20")), 0x20,
        "\x91\xE5\x82\xAB\x82\xC8\x92\xB9\x81\x40" "20"},
-      // U+2212 has the same cp932 bytes as the full-width hyphen-minus.
-      {"minus sign for no item", CatalogueKind::Items, Joined(With(kItems, 0, "−")), 0, "\x81\x7C"},
   };
   for (const auto& c : cases) {
     const CheckedNameList list = CheckNameList(c.kind, c.text);

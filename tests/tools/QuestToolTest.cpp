@@ -827,6 +827,19 @@ TEST_F(QuestTool, NamesStandBesideTheirIdentifiers) {
   EXPECT_EQ(refused.exitCode, 2);
   EXPECT_NE(refused.err.find("supply[0].itemName"), std::string::npos) << refused.err;
   EXPECT_EQ(StateOf(que), unchanged);
+
+  // An identifier edited in the dump with its name left as dumped: the name
+  // is stale and the identifier wins.
+  Json edited = quest;
+  edited["supply"][0]["itemId"] = 40;
+  edited["areas"][2]["areaId"] = 9;
+  const Result stale = Run({"apply", que, Edits(edited.dump()), "--dry-run"});
+  EXPECT_EQ(stale.exitCode, 0) << stale.err;
+  EXPECT_NE(stale.out.find("supply[0].itemId: 1 (" + NameUtf8(ItemName(1)) + ") → 40"), std::string::npos) << stale.out;
+  EXPECT_NE(stale.out.find("areas[2].areaId: 5"), std::string::npos) << stale.out;
+  edited["supply"][0]["itemName"] = NameUtf8(ItemName(41));  // neither the old nor the new one's
+  EXPECT_EQ(Run({"apply", que, Edits(edited.dump())}).exitCode, 2);
+  EXPECT_EQ(StateOf(que), unchanged);
 }
 
 TEST_F(QuestTool, PatchReplacesAndTestsByPath) {
@@ -997,6 +1010,13 @@ TEST_F(QuestTool, NameListsFromFilesAndWhichAreInUse) {
   EXPECT_NE(r.err.find("name list refused, the built-in one is used: " + (userLists / "monsters.txt").string()),
             std::string::npos)
       << r.err;
+
+  // apply checks names against the lists dump used: the dump applies back.
+  const FileState before = StateOf(que);
+  const Result back = Run({"apply", que, Edits(r.out), "--catalogue", Path("lists").string()});
+  EXPECT_EQ(back.exitCode, 0) << back.err;
+  EXPECT_EQ(ReadBytes(que), before.bytes);
+  EXPECT_EQ(Run({"apply", que, Edits(r.out), "--catalogue", Path("lists").string(), "--dry-run"}).exitCode, 0);
 
   r = Run({"--version", "--catalogue", Path("lists").string()});
   EXPECT_NE(r.out.find("\nitems: " + Path("lists/items.txt").string() + "\n"), std::string::npos) << r.out;
