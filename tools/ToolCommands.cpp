@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -457,6 +458,14 @@ std::pair<std::string, int> BatchTarget(const EditsValue& line) {
   return {file, slot.get<int>()};
 }
 
+// One key for every name of a file ("a.que", "./a.que"), so that a batch
+// does not lock a file it holds already.
+std::string SameFileKey(const std::string& file) {
+  std::error_code error;
+  const std::filesystem::path canonical = std::filesystem::weakly_canonical(file, error);
+  return error ? file : canonical.string();
+}
+
 // apply without FILE: each line of EDITS edits the quest it names. Every
 // line is read, edited and planned (each file locked) before the first file
 // is written; then each is saved with its own backup, and told on a line.
@@ -466,7 +475,7 @@ int ApplyBatch(const Options& options) {
   std::map<std::string, std::string> named;  // file -> the line naming it
   for (const EditsValue& line : lines) {
     const auto [file, slot] = BatchTarget(line);
-    if (const auto [earlier, fresh] = named.emplace(file, line.label); !fresh) {
+    if (const auto [earlier, fresh] = named.emplace(SameFileKey(file), line.label); !fresh) {
       throw ToolError{kExitUsage, line.label + ": \"" + file + "\" is named by " + earlier->second +
                                       " already; a batch edits each file once; nothing was written"};
     }
