@@ -1,11 +1,16 @@
 // The field table itself: within one record no two fields share a byte, and
 // every field lies inside its entry, so a slip in an offset or a width shows
-// here before any codec test has to find it.
+// here before any codec test has to find it; and no other source of the
+// program names an offset.
 
 #include "quest/QuestFields.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -69,6 +74,41 @@ TEST(FieldTable, EveryWidthWritesBackWhatItReads) {
   EXPECT_EQ(ReadField(ticks, 0, Width::Minutes), 3);
   WriteField(ticks, 0, Width::Minutes, 3);
   EXPECT_EQ(ReadU32(ticks, 0), 3 * kTicksPerMinute);
+}
+
+// The table is the only place that names an offset: no block access in the
+// program's sources has a number of 2 or more in its offset (1 is "the next
+// byte"), and no constant named like an offset is a bare number.
+TEST(FieldTable, NoOtherSourceNamesAnOffset) {
+  namespace fs = std::filesystem;
+  const fs::path root = ORBA_SOURCE_DIR;
+  const std::regex access(R"(\b(?:Read|Write)(?:U8|U16|U32|Low16|Link|Field)\()");
+  const std::regex number(R"((?:^|[^\w.])(?:0x[0-9A-Fa-f]+|[2-9]|[1-9][0-9]+)(?![\w.]))");
+  const std::regex offsetConstant(R"(constexpr[^=;]*\bk\w*At\s*=\s*(?:0x)?[0-9])");
+  for (const char* folder : {"quest", "sections", "storage", "codec", "document", "tools", "editor"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+      const fs::path& path = entry.path();
+      if (path.extension() != ".cpp" && path.extension() != ".h") continue;
+      if (path.filename() == "QuestFields.h" || path.filename() == "QuestImage.h") continue;
+      std::ifstream in(path);
+      const std::string text((std::istreambuf_iterator<char>(in)), {});
+      const std::string where = fs::relative(path, root).string();
+      EXPECT_FALSE(std::regex_search(text, offsetConstant)) << where;
+      for (auto it = std::sregex_iterator(text.begin(), text.end(), access); it != std::sregex_iterator(); ++it) {
+        // The second argument, up to the comma or parenthesis that ends it.
+        std::size_t at = text.find(',', static_cast<std::size_t>(it->position() + it->length()));
+        std::size_t end = at;
+        for (int depth = 0; end + 1 < text.size(); ++end) {
+          const char c = text[end + 1];
+          if (c == '(') ++depth;
+          if (c == ')' && depth-- == 0) break;
+          if (c == ',' && depth == 0) break;
+        }
+        const std::string offset = text.substr(at + 1, end - at);
+        EXPECT_FALSE(std::regex_search(offset, number)) << where << ": " << it->str() << offset;
+      }
+    }
+  }
 }
 
 }  // namespace
