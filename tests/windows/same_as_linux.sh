@@ -47,6 +47,7 @@ run() {
 
 for side in linux windows; do
   cp "$samples/sample.que" "$samples/XKQR03318.bin" "$work/edits.json" "$work/$side/"
+  cp "$samples/sample.que" "$work/$side/orig.que"
   echo "$big_fee" >"$work/$side/bad.json"
 done
 
@@ -62,6 +63,11 @@ run apply-refused 2 apply sample.que bad.json --no-backup
 run extract 0 extract XKQR03318.bin --slot 2 --output extracted.que --no-backup
 run insert 0 insert sample.que XKQR03318.bin --slot 3 --no-backup
 run diff 1 diff XKQR03318.bin XKQR03318.bin --slot 1 --slot-b 2 --json
+# The JSON Patch diff prints from the old quest to the edited one, applied
+# to the old quest.
+run diff-patch 1 diff orig.que out.que --json
+for side in linux windows; do cp "$work/diff-patch.linux.out" "$work/$side/patch.json"; done
+run apply-patch 0 apply orig.que patch.json --no-backup
 input=$samples/sample.que run dump-from-stdin 0 dump -
 input=$samples/sample.que run apply-stdin-to-stdout 0 apply - edits.json --output -
 run schema 0 schema
