@@ -48,7 +48,7 @@ QString ErrorText(const orba::Error& error, const QString& fieldName) {
           .arg(Text(error.detail));
     case ErrorCode::TextMalformed: return Messages::tr("%1 文字目は UTF-8 ではありません").arg(error.value);
     case ErrorCode::TextNul: return Messages::tr("%1 文字目は NUL で、テキストはそこで終わります").arg(error.value);
-    case ErrorCode::TextTooManyControlBytes:
+    case ErrorCode::TextTooManyDisplayBytes:
     case ErrorCode::TextTooManyConvertedBytes:
       return Messages::tr("テキストは %1 バイトで、保存されるのは %2 バイトまでです").arg(error.value).arg(error.max);
     case ErrorCode::FileOpen: return Messages::tr("「%1」を開けません（%2）").arg(path, detail);

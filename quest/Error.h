@@ -36,7 +36,7 @@ enum class ErrorCode {
   TextMalformed,         // not UTF-8
   TextNul,               // a zero byte, which would end the text there
   // value: the text's bytes; max: the limit they pass.
-  TextTooManyControlBytes,    // cp932 with CR LF line breaks, past what a control holds
+  TextTooManyDisplayBytes,    // cp932 with CR LF line breaks, past what a save takes of a display text
   TextTooManyConvertedBytes,  // UTF-8 in the block, past what a save stores
 
   // A file that could not be used. path: the file; detail: the reason, as

@@ -328,9 +328,9 @@ std::string DecodeQuestText(std::string_view imageText) {
 }
 
 std::string EncodeQuestTextBytes(std::string_view displayText) {
-  // A control text ends at its first zero byte, as it would in a C string.
+  // A display text ends at its first zero byte, as it would in a C string.
   displayText = displayText.substr(0, std::min(displayText.size(), displayText.find('\0')));
-  displayText = CutCp932(displayText, kControlTextLimit);
+  displayText = CutCp932(displayText, kDisplayTextLimit);
   std::string utf8 = displayText.find('\r') == std::string_view::npos ? Cp932ToUtf8(displayText)
                                                                       : Cp932ToUtf8(CollapseLineBreaks(displayText));
   utf8.resize(CutUtf8(utf8, kConvertedTextLimit).size());
@@ -400,8 +400,8 @@ std::size_t ConvertedBytes(std::string_view displayText) {
 std::optional<Error> CheckStorableText(std::string_view utf8) {
   if (auto problem = FirstUnstorableCharacter(utf8)) return problem;
   const std::string display = Utf8ToCp932(ExpandLineBreaks(utf8));
-  if (display.size() > kControlTextLimit)
-    return LimitError(ErrorCode::TextTooManyControlBytes, display.size(), kControlTextLimit);
+  if (display.size() > kDisplayTextLimit)
+    return LimitError(ErrorCode::TextTooManyDisplayBytes, display.size(), kDisplayTextLimit);
   const std::size_t converted = ConvertedBytes(display);
   if (converted > kConvertedTextLimit)
     return LimitError(ErrorCode::TextTooManyConvertedBytes, converted, kConvertedTextLimit);
@@ -417,7 +417,7 @@ std::uint32_t CodePointOf(std::string_view utf8Character) {
 std::int64_t TextBytesLeft(std::string_view displayText, std::size_t room) {
   displayText = displayText.substr(0, std::min(displayText.size(), displayText.find('\0')));
   const auto inRoom = static_cast<std::int64_t>(room) - 1 - static_cast<std::int64_t>(ConvertedBytes(displayText));
-  const auto inControl = static_cast<std::int64_t>(kControlTextLimit) - static_cast<std::int64_t>(displayText.size());
+  const auto inControl = static_cast<std::int64_t>(kDisplayTextLimit) - static_cast<std::int64_t>(displayText.size());
   return std::min(inRoom, inControl);
 }
 

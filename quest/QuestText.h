@@ -16,7 +16,7 @@
 
 namespace orba {
 
-inline constexpr std::size_t kControlTextLimit = 511;     // bytes of a control text taken on save
+inline constexpr std::size_t kDisplayTextLimit = 511;     // bytes of a display text taken on save
 inline constexpr std::size_t kConvertedTextLimit = 1023;  // bytes of a converted text, both ways
 
 std::string Utf8ToCp932(std::string_view utf8);
@@ -72,9 +72,9 @@ std::optional<Error> CheckStorableText(std::string_view utf8);
 // error holds it).
 std::uint32_t CodePointOf(std::string_view utf8Character);
 
-// The bytes left for `displayText` (cp932, CR LF, as a control holds it) in
+// The bytes left for `displayText` (cp932, CR LF, as the editor shows it) in
 // a room of `room` bytes (terminator included), uncut: negative when it is
-// over, by as many bytes. The 511-byte limit of a control text counts too.
+// over, by as many bytes. The 511-byte limit of a display text counts too.
 // (A text left as loaded keeps its bytes, whatever this gives for it.)
 std::int64_t TextBytesLeft(std::string_view displayText, std::size_t room);
 

@@ -52,7 +52,7 @@ std::string ErrorReason(const Error& error) {
       return character + " '" + error.detail + "' (" + CodePointName(error.detail) + ") has no cp932 form";
     case ErrorCode::TextMalformed: return character + " is a malformed UTF-8 byte " + ByteName(error.detail);
     case ErrorCode::TextNul: return character + " is a NUL, which would end the text there";
-    case ErrorCode::TextTooManyControlBytes:
+    case ErrorCode::TextTooManyDisplayBytes:
       return "the text is " + Number(error.value) + " bytes in cp932 with CR LF line breaks; at most " +
              Number(error.max) + " are stored";
     case ErrorCode::TextTooManyConvertedBytes:

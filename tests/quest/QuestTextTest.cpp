@@ -278,10 +278,10 @@ TEST(QuestTextCheck, NamesTheFirstThingASaveWouldChange) {
       {"nul", "ab"s + '\0' + "cd", ErrorCode::TextNul, 3},
       {"nul before a missing character", "a"s + '\0' + "\xC3\xA9", ErrorCode::TextNul, 2},
       {"511 control bytes fit", std::string(511, 'a'), std::nullopt},
-      {"512 control bytes", std::string(512, 'a'), ErrorCode::TextTooManyControlBytes, 512},
-      {"line breaks count as CR LF", std::string(300, '\n'), ErrorCode::TextTooManyControlBytes, 600},
+      {"512 control bytes", std::string(512, 'a'), ErrorCode::TextTooManyDisplayBytes, 512},
+      {"line breaks count as CR LF", std::string(300, '\n'), ErrorCode::TextTooManyDisplayBytes, 600},
       {"255 full-width characters fit", Repeat(kAUtf8, 255), std::nullopt},
-      {"256 full-width characters", Repeat(kAUtf8, 256), ErrorCode::TextTooManyControlBytes, 512},
+      {"256 full-width characters", Repeat(kAUtf8, 256), ErrorCode::TextTooManyDisplayBytes, 512},
       {"341 half-width katakana fit", Repeat(kKanaUtf8, 341), std::nullopt},
       {"342 half-width katakana", Repeat(kKanaUtf8, 342), ErrorCode::TextTooManyConvertedBytes, 1026},
   };
