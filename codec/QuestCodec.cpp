@@ -125,11 +125,18 @@ bool InRange(std::size_t i, std::size_t from, std::size_t size) { return i >= fr
 
 }  // namespace
 
+QuestImage LoadedEncode(const QuestImage& image, const QuestModel& loaded) {
+  QuestImage encoded = image;
+  EncodeQuestImage(encoded, loaded, loaded.loadedTexts);  // texts as loaded are left as read
+  return encoded;
+}
+
 std::optional<Error> EncodeQuestEdits(QuestImage& image, const QuestModel& loaded,
                                               const QuestTexts& loadedTexts, const QuestModel& edited,
-                                              const QuestTexts& editedTexts) {
-  QuestImage asLoaded = image;
-  if (auto error = EncodeQuestImage(asLoaded, loaded, loadedTexts)) return error;
+                                              const QuestTexts& editedTexts, const QuestImage* encodedAsLoaded) {
+  QuestImage asLoaded = encodedAsLoaded ? *encodedAsLoaded : image;
+  if (!encodedAsLoaded)
+    if (auto error = EncodeQuestImage(asLoaded, loaded, loadedTexts)) return error;
   QuestImage asEdited = WithListLengths(image, loaded, edited);
   if (auto error = EncodeQuestImage(asEdited, edited, editedTexts)) return error;
   // The file-name field is rewritten on every save; an edited time limit is

@@ -39,8 +39,15 @@ std::optional<Error> EncodeQuestImage(QuestImage& image, const QuestModel& model
 // A list the edits lengthen or shorten gets its new rows written whole and
 // its end mark after its last row (codec/NewRows.h). When a changed text does
 // not fit its room, `image` is left as it is and the error is returned.
+// `asLoaded`, when given, is the encode of `loaded` into `image` already
+// made (LoadedEncode): every save from one baseline compares against it, so
+// a caller that keeps it encodes only the edited quest.
 std::optional<Error> EncodeQuestEdits(QuestImage& image, const QuestModel& loaded, const QuestTexts& loadedTexts,
-                                      const QuestModel& edited, const QuestTexts& editedTexts);
+                                      const QuestModel& edited, const QuestTexts& editedTexts,
+                                      const QuestImage* asLoaded = nullptr);
+
+// The unedited quest `loaded` encoded into `image`, the block it was read from.
+QuestImage LoadedEncode(const QuestImage& image, const QuestModel& loaded);
 
 
 // "m" + five characters of the quest number + ".mi" at 0x6800; written only

@@ -184,10 +184,10 @@ std::vector<CollateralChange> RefusedCollateral(const std::vector<CollateralChan
 }
 
 SaveDescription DescribeSave(const QuestImage& image, const QuestModel& loaded, const QuestTexts& loadedTexts,
-                             const QuestModel& edited, const QuestTexts& editedTexts) {
+                             const QuestModel& edited, const QuestTexts& editedTexts, const QuestImage* asLoaded) {
   SaveDescription description;
   description.saved = image;
-  description.textError = EncodeQuestEdits(description.saved, loaded, loadedTexts, edited, editedTexts);
+  description.textError = EncodeQuestEdits(description.saved, loaded, loadedTexts, edited, editedTexts, asLoaded);
   if (description.textError) return description;
   description.edits = DescribeQuestChanges(loaded, loadedTexts, edited, editedTexts);
   description.changes = DescribeBlockChanges(image, description.saved);

@@ -62,9 +62,11 @@ struct SaveDescription {
 };
 
 // The save of `edited` with `editedTexts` into `image`, the block as read,
-// from which `loaded` with `loadedTexts` was decoded.
+// from which `loaded` with `loadedTexts` was decoded; `asLoaded` as
+// EncodeQuestEdits takes it.
 SaveDescription DescribeSave(const QuestImage& image, const QuestModel& loaded, const QuestTexts& loadedTexts,
-                             const QuestModel& edited, const QuestTexts& editedTexts);
+                             const QuestModel& edited, const QuestTexts& editedTexts,
+                             const QuestImage* asLoaded = nullptr);
 
 // The collateral changes that the user must allow before a save goes on
 // (all but those of IsFormatListEnd).

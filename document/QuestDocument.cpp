@@ -74,6 +74,7 @@ bool QuestDocument::Open(const QuestLocation& where, FileError& error, double wa
 void QuestDocument::Load(const QuestImage& bytes, const QuestLocation& where, const FileStamp& stamp) {
   image_ = bytes;
   loaded_ = Decoded(bytes);
+  loadedEncode_ = LoadedEncode(image_, loaded_);
   edits_ = {loaded_, loaded_.loadedTexts};
   location_ = where;
   if (stamp.exists) stamps_[where.path] = stamp;
@@ -155,7 +156,8 @@ SavePlan QuestDocument::PlanSave(const QuestLocation& target, QuestFile* held, F
   plan.textTooLong = CheckTexts();
   if (plan.textTooLong) return plan;
   // The one encode, and the read-back of what it wrote.
-  const SaveDescription description = DescribeSave(image_, loaded_, loaded_.loadedTexts, edits_.model, edits_.texts);
+  const SaveDescription description =
+      DescribeSave(image_, loaded_, loaded_.loadedTexts, edits_.model, edits_.texts, &loadedEncode_);
   plan.encoded = description.saved;
   plan.storedValueProblems = description.notAsGiven;
   plan.collateral = description.collateral;
@@ -226,6 +228,7 @@ void QuestDocument::TakeBaseline(const QuestImage& written, const QuestLocation&
   }
   edits_.texts = edits_.model.loadedTexts;
   loaded_ = edits_.model;
+  loadedEncode_ = LoadedEncode(image_, loaded_);
   location_ = where;
   stamps_[where.path] = stamp;
   open_ = true;

@@ -189,6 +189,9 @@ class QuestDocument {
   bool open_ = false;
   QuestImage image_{};
   QuestModel loaded_{};
+  // The unedited quest encoded into image_: what every save from this
+  // baseline compares against, so that a save encodes only the edits.
+  QuestImage loadedEncode_{};
   QuestEdits edits_{};
   QuestLocation location_;
   // Each file as this document last read or wrote it (by the path as given),

@@ -147,7 +147,11 @@ void SetMemoText(QPlainTextEdit* memo, const QString& text) {
   if (memo->toPlainText() == text) {
     // It shows the text already (the same quest opened again): its shaped
     // paragraphs stay, only its own typing and its cursor start afresh.
-    document->clearUndoRedoStacks();
+    if (document->isUndoAvailable() || document->isRedoAvailable()) document->clearUndoRedoStacks();
+    document->setModified(false);
+    const QTextCursor cursor = memo->textCursor();
+    if (cursor.position() != 0 || cursor.hasSelection()) memo->setTextCursor(QTextCursor(document));
+    return;
   } else {
     document->setUndoRedoEnabled(false);
     QTextCursor replace(document);
