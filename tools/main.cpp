@@ -71,12 +71,19 @@ constexpr const char* kFooter =
     "\n"
     "Run 'orba2_questtool COMMAND --help' for the options of a command.";
 
+// apply takes FILE and EDITS, or a batch of EDITS alone.
+constexpr const char* kApplyUsage =
+    "Usage: orba2_questtool apply [OPTIONS] FILE EDITS\n"
+    "       orba2_questtool apply [OPTIONS] EDITS\n";
+
 // Usage first, then what the program or command does, then its arguments:
 // the order man pages made from the help expect.
 class ToolFormatter : public CLI::Formatter {
  public:
   std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode mode) const override {
-    const std::string usage = app->get_parent() == nullptr ? kSynopsis : make_usage(app, name);
+    const std::string usage = app->get_parent() == nullptr ? kSynopsis
+                              : app->get_name() == "apply" ? kApplyUsage
+                                                           : make_usage(app, name);
     return usage + "\n" + make_description(app) + make_positionals(app) + make_groups(app, mode) +
            make_subcommands(app, mode) + "\n" + make_footer(app);
   }
@@ -234,9 +241,10 @@ void BuildCommandLine(CommandLine& line) {
                           "of EDITS (JSON Lines, as dump prints them) to the file and slot it names");
   AddFiles(line.apply, o, {"FILE", "EDITS"},
            {"The quest to edit: a QUE file, or with --slot a save-data file (\"file\" and \"slot\" in EDITS are "
-            "then ignored)",
+            "then ignored); without FILE, EDITS is a batch",
             "A JSON object with any of the fields dump prints (lists may be longer or shorter), or a JSON Patch "
-            "(an array of test, replace, add and remove operations) ('-': standard input)"});
+            "(an array of test, replace, add and remove operations) ('-': standard input); as a batch, JSON Lines, "
+            "each line with the \"file\" (and \"slot\") it edits"});
   // Without FILE, EDITS is a batch: JSON Lines, each line naming its file.
   line.apply->get_option("EDITS")->required(false);
   AddSlot(line.apply, o, "Edit the quest of slot N (1, 2 or 3) of a save-data file");
