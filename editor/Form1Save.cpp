@@ -221,16 +221,18 @@ QStringList TForm1::SaveWarnings(const orba::SavePlan& plan) const {
   return warnings;
 }
 
-// One line per changed field. When the file holds the quest this window
-// started from (or nothing yet), they are the user's edits; when it holds
-// another quest, what the save changes in it.
 // One line per changed field: what the file will hold otherwise than now.
 // When the file holds the quest this window started from (or nothing yet),
 // they are the user's edits and what the save does beyond them; when it
 // holds another quest, what the save changes in it.
 QStringList TForm1::SaveChanges(const orba::SavePlan& plan) const {
   QStringList lines;
-  if (plan.replaced)
+  const bool emptySlot =
+      plan.target.slot != 0 && plan.targetSize >= 0 &&
+      (!plan.targetBlock || std::all_of(plan.targetBlock->begin(), plan.targetBlock->end(), [](auto b) { return b == 0; }));
+  if (emptySlot)
+    lines << TForm1::tr("空のスロットに書き込みます");
+  else if (plan.replaced)
     lines << TForm1::tr("ここにあるクエスト「%1」を置き換えます")
                  .arg(FromCp932(plan.replaced->loadedTexts[orba::kQuestNameText]));
   for (const orba::QuestChange& change : plan.changes) lines << ChangeLine(change);
@@ -293,7 +295,11 @@ void TForm1::ShowTextRoom(int slot) {
     return;
   }
   const auto room = static_cast<std::size_t>(std::max(document.textRooms()[slot], 0));
-  ShowRoom(label, static_cast<std::ptrdiff_t>(orba::TextBytesLeft(document.texts()[slot], room)), room);
+  auto left = static_cast<std::ptrdiff_t>(orba::TextBytesLeft(document.texts()[slot], room));
+  // A text left as read is never over: it keeps its bytes (a quest without
+  // the text has no room for one, and nothing to write).
+  if (document.texts()[slot] == document.loaded().loadedTexts[slot]) left = std::max<std::ptrdiff_t>(left, 0);
+  ShowRoom(label, left, room);
 }
 
 QLabel* TForm1::TextRoomLabel(int slot) const {

@@ -1075,6 +1075,10 @@ The quest is back as it was before the command.</translation>
         <source>このテキストにはゲームの文字コード (cp932) にない文字があります（赤い波線）。編集しなければファイルのとおりに残ります。編集すると「?」として保存されます。</source>
         <translation>This text has characters that are not in the game&apos;s character set (cp932) (red wavy line). Unedited, it stays as the file has it; edited, they are saved as &quot;?&quot;.</translation>
     </message>
+    <message>
+        <source>空のスロットに書き込みます</source>
+        <translation>Writes into an empty slot</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>

@@ -168,6 +168,20 @@ class SaveSummaryTest : public QObject {
     QCOMPARE(ReadAll(bin), want);
   }
 
+  // A slot with no quest in it (all zero bytes) is written into, not a
+  // quest 「」 replaced.
+  void anEmptySlotIsNamedSo() {
+    const orba::QuestImage quest = SampleImage(6);
+    fx->openWritten(quest);
+    const QString bin = fx->file("empty.bin");
+    WriteAll(bin, QByteArray(static_cast<qsizetype>(orba::kSlotOffsets[3] + orba::kQuestImageSize), '\0'));
+    fx->selectSlot(3);
+    fx->save(bin);
+    QCOMPARE(fx->dialogs.summaries.size(), size_t(1));
+    QCOMPARE(fx->dialogs.summaries[0].changes.value(0), QString("空のスロットに書き込みます"));
+    QVERIFY(!fx->dialogs.summaries[0].changes.join('\n').contains("置き換えます"));
+  }
+
   void cancelLeavesTheFileAsItWas() {
     const orba::QuestImage quest = SampleImage(5);
     const QString path = fx->openWritten(quest);

@@ -116,6 +116,21 @@ class TextRoomTest : public QObject {
     QCOMPARE(ReadAll(fx->file("a.que")), Predicted(quest, model, texts));
   }
 
+  // An all-zero quest has no room for any text, and nothing to write: no
+  // text left as read is shown as over.
+  void anUnchangedTextIsNeverOver() {
+    WriteAll(fx->file("zero.que"), QByteArray(static_cast<qsizetype>(orba::kQuestImageSize), '\0'));
+    fx->open(fx->file("zero.que"));
+    for (const char* name : {"QuestNameRoomLabel", "SeikouJokenRoomLabel", "ShippaiJokenRoomLabel",
+                             "IraiNaiyouRoomLabel", "MainMonsterRoomLabel", "IrainushiRoomLabel"}) {
+      QCOMPARE(label(name)->text(), QString("残り 0 バイト"));
+      QCOMPARE(label(name)->palette().color(QPalette::WindowText), fx->form->palette().color(QPalette::WindowText));
+    }
+    // Typing makes it a changed text, which is over.
+    Retype(fx->form->ui->QuestNameEdit, "a");
+    QCOMPARE(label("QuestNameRoomLabel")->text(), QString("2 バイト超過"));
+  }
+
   void controlLimitCountsToo() {
     // A text over the 511 bytes a control text is taken with is over, even
     // in a room that would hold the bytes left after the cut.
