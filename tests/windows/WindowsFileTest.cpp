@@ -343,6 +343,30 @@ TEST_F(WindowsFileTest, BackupsGoToLocalAppData) {
   EXPECT_NE(error.detail.find("LOCALAPPDATA"), std::string::npos) << Text(error);
 }
 
+// A program that has the file open without FILE_SHARE_DELETE (as the C
+// library's fopen opens it) keeps any rename from replacing it: the save
+// fails, the old file and the handle's lock stay, and the next save works.
+TEST_F(WindowsFileTest, ARenameRefusedByTheSystemLeavesTheOldFileAndTheLock) {
+  const std::string path = Path("save.bin");
+  const Bytes before = Pattern(kSaveDataSize, 8);
+  Write(path, before);
+  FileError error;
+  auto handle = OpenQuestFileForWriting(path, false, error);
+  ASSERT_TRUE(handle) << Text(error);
+  std::FILE* other = _wfopen(FromUtf8(path).c_str(), L"rb");
+  ASSERT_NE(other, nullptr);
+  EXPECT_FALSE(WriteQuestImage(*handle, kSlotOffsets[1], Block(1), error));
+  EXPECT_EQ(error.code, ErrorCode::FileWrite) << Text(error);
+  std::fclose(other);
+  EXPECT_EQ(Read(path), before);
+  EXPECT_EQ(Entries(dir_), std::vector<std::string>{"save.bin"});
+  EXPECT_FALSE(OpenQuestFileForWriting(path, false, error, 0)) << "the handle holds the lock again";
+  EXPECT_EQ(error.code, ErrorCode::FileInUse) << Text(error);
+
+  ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[1], Block(1), error)) << Text(error);
+  EXPECT_EQ(Read(path), WithSlot(before, kSlotOffsets[1], Block(1)));
+}
+
 TEST_F(WindowsFileTest, EveryFailingCallOfASaveLeavesTheTargetAndNoTemporaryFile) {
   using platform::Call;
   struct Case {
