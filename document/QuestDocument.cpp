@@ -82,12 +82,6 @@ void QuestDocument::Load(const QuestImage& bytes, const QuestLocation& where, co
   Notify(Event::Opened);
 }
 
-std::optional<FileStamp> QuestDocument::KnownStamp(const std::string& path) const {
-  const auto known = stamps_.find(path);
-  if (known == stamps_.end()) return std::nullopt;
-  return known->second;
-}
-
 FieldOutcome QuestDocument::SetField(std::string_view path, std::int64_t value, StoredValueRule rule) {
   FieldOutcome outcome;
   const std::optional<FieldMember> member = FieldMemberAt(edits_.model, path);
@@ -139,10 +133,6 @@ std::vector<QuestChange> QuestDocument::DescribeChanges() const {
 }
 
 std::optional<Error> QuestDocument::CheckTexts() const { return CheckQuestTexts(edits_.model, edits_.texts); }
-
-std::vector<Error> QuestDocument::StoredValueProblems() const {
-  return CheckStoredValues(image_, edits_.model);
-}
 
 bool QuestDocument::HasUnsavedChanges() const {
   return open_ && (edits_.model != loaded_ || edits_.texts != loaded_.loadedTexts);

@@ -136,8 +136,6 @@ class QuestDocument {
   // The room of each text, terminator included (0: the quest has no such text).
   const std::array<std::int32_t, kTextCount>& textRooms() const { return loaded_.textRoom; }
   const QuestLocation& location() const { return location_; }
-  // The file as this document last read or wrote it; nothing for a file it never met.
-  std::optional<FileStamp> KnownStamp(const std::string& path) const;
 
   // Sets the field at `path` ("contractFee", "rewards[0][2].count",
   // "areas[1].spawns[0].x") to `value`.
@@ -154,8 +152,6 @@ class QuestDocument {
   std::vector<QuestChange> DescribeChanges() const;
   // The first changed text that does not fit its room.
   std::optional<Error> CheckTexts() const;
-  // Values the block would not store as given.
-  std::vector<Error> StoredValueProblems() const;
   // Anything edited since the last open or save (a value the block cannot
   // hold and a text that does not fit count too: the plan tells about them).
   bool HasUnsavedChanges() const;
