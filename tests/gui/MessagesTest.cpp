@@ -1,6 +1,7 @@
 // The editor's words for what the core reports.
 
 #include <QTest>
+#include <QTranslator>
 
 #include "editor/Messages.h"
 
@@ -32,6 +33,20 @@ class MessagesTest : public QObject {
     error.detail = "No space left on device";
     QCOMPARE(ErrorText(error),
              QString("「/data/save.bin」を「/backups」にバックアップできません（No space left on device）"));
+  }
+
+  // The same table in English, from the editor's English translation.
+  void englishWording() {
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/i18n/orba2_quest_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    orba::Error error{.code = orba::ErrorCode::FileOpen, .path = "/data/q.que"};
+    error.detail = "No such file or directory";
+    QCOMPARE(ErrorText(error), QString("Cannot open \"/data/q.que\" (No such file or directory)"));
+    QCOMPARE(FileSizeText(0), QString("empty (0 bytes). "));
+    QCOMPARE(FileSizeText(26640), QString("the size of a QUE file (26,640 bytes). "));
+    QCoreApplication::removeTranslator(&english);
+    QCOMPARE(FileSizeText(0), QString("空です（0 バイト）。"));
   }
 };
 
