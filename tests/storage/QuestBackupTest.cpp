@@ -198,10 +198,21 @@ TEST_F(QuestBackupTest, AFailedBackupStopsTheSave) {
     std::string folder;
     std::string reason;
   };
-  const std::vector<Case> cases = {
+  // A backups folder that is a link, or (as root) another user's folder,
+  // is not used.
+  fs::create_directory(dir_ + "/theirs");
+  fs::create_directory_symlink(dir_ + "/theirs", dir_ + "/link");
+  std::vector<Case> cases = {
       {"folder is a file", dir_ + "/not-a-folder", std::strerror(ENOTDIR)},
       {"folder below a file", dir_ + "/not-a-folder/backups", std::strerror(ENOTDIR)},
+      {"a link to a folder", dir_ + "/link", "\"" + dir_ + "/link\" is a symbolic link"},
   };
+  if (geteuid() == 0) {
+    fs::create_directory(dir_ + "/owned");
+    ASSERT_EQ(chown((dir_ + "/owned").c_str(), 4242, 4242), 0);
+    cases.push_back({"a folder of another user", dir_ + "/owned", "belongs to another user (4242)"});
+  }
+  const auto modified = fs::last_write_time(Path("save.bin"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FileError error;
@@ -217,7 +228,9 @@ TEST_F(QuestBackupTest, AFailedBackupStopsTheSave) {
     EXPECT_NE(error.folder.find(c.folder), std::string::npos) << error.path << ": " << error.detail;
     EXPECT_NE(error.detail.find(c.reason), std::string::npos) << error.path << ": " << error.detail;
     EXPECT_EQ(ReadAll(Path("save.bin")), before);
+    EXPECT_EQ(fs::last_write_time(Path("save.bin")), modified);
     EXPECT_EQ(DirectoryEntries(dir_ + "/data"), std::vector<std::string>{"save.bin"});
+    EXPECT_EQ(DirectoryEntries(dir_ + "/theirs"), std::vector<std::string>{});
   }
 
   // A copy that cannot be written in full (the disk or a size limit) leaves
@@ -311,46 +324,12 @@ TEST_F(QuestBackupTest, BackupsNobodyCanMakeVanish) {
   EXPECT_EQ(order.back(), made);
 }
 
-// The backups folder, and the program's own folder above the default one,
-// must be real folders of this user; a folder of ours open to others is
-// narrowed to 0700. Otherwise the save stops, naming the folder, and the
-// file keeps its bytes and its time.
-TEST_F(QuestBackupTest, ABackupsFolderOfAnotherKindStopsTheSave) {
-  const Bytes before = Pattern(kSaveDataSize, 3);
-  WriteAll(Path("save.bin"), before);
-  const auto modified = fs::last_write_time(Path("save.bin"));
+// The program's own folder above the default backups folder must be a real
+// folder too (the backups folder itself: AFailedBackupStopsTheSave); our
+// folders open to others are narrowed to 0700.
+TEST_F(QuestBackupTest, OurFoldersAreNarrowedAndMustBeRealFolders) {
+  WriteAll(Path("save.bin"), Pattern(kSaveDataSize, 3));
   fs::create_directory(dir_ + "/theirs");
-  const bool root = geteuid() == 0;
-  struct Case {
-    const char* what;
-    std::string folder;
-    std::string reason;
-  };
-  fs::create_directory_symlink(dir_ + "/theirs", dir_ + "/link");
-  std::vector<Case> cases = {{"a link to a folder", dir_ + "/link", "\"" + dir_ + "/link\" is a symbolic link"}};
-  if (root) {
-    fs::create_directory(dir_ + "/owned");
-    ASSERT_EQ(chown((dir_ + "/owned").c_str(), 4242, 4242), 0);
-    cases.push_back({"a folder of another user", dir_ + "/owned", "belongs to another user (4242)"});
-  }
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    FileError error;
-    auto handle = OpenQuestFileForWriting(Path("save.bin"), false, error);
-    ASSERT_TRUE(handle) << error.path << ": " << error.detail;
-    SaveOptions options;
-    options.backup = true;
-    options.backupFolder = c.folder;
-    SaveResult result;
-    EXPECT_FALSE(WriteQuestImage(*handle, kSlotOffsets[2], Block(2), options, result, error));
-    EXPECT_EQ(error.code, ErrorCode::FileBackup);
-    EXPECT_EQ(error.folder, c.folder);
-    EXPECT_NE(error.detail.find(c.reason), std::string::npos) << error.detail;
-    EXPECT_EQ(ReadAll(Path("save.bin")), before);
-    EXPECT_EQ(fs::last_write_time(Path("save.bin")), modified);
-    EXPECT_EQ(DirectoryEntries(dir_ + "/theirs"), std::vector<std::string>{});
-  }
-
   // Our own folders, made with wider modes: narrowed, and used.
   ScopedEnv xdg("XDG_DATA_HOME", (dir_ + "/xdg").c_str());
   fs::create_directories(dir_ + "/xdg/orba2_quest/backups");
