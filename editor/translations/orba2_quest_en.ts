@@ -127,6 +127,114 @@ A new file is created</translation>
         <source>%1: %2 → %3</source>
         <translation>%1: %2 → %3</translation>
     </message>
+    <message>
+        <source>クエスト番号</source>
+        <translation>Quest no.</translation>
+    </message>
+    <message>
+        <source>時間(分)</source>
+        <translation>Minutes</translation>
+    </message>
+    <message>
+        <source>契約金</source>
+        <translation>Fee</translation>
+    </message>
+    <message>
+        <source>報酬金</source>
+        <translation>Reward</translation>
+    </message>
+    <message>
+        <source>罰則金</source>
+        <translation>Fine</translation>
+    </message>
+    <message>
+        <source>GP</source>
+        <translation>GP</translation>
+    </message>
+    <message>
+        <source>クエストLv</source>
+        <translation>Quest Lv</translation>
+    </message>
+    <message>
+        <source>指定地（表示用）</source>
+        <translation>Place (shown)</translation>
+    </message>
+    <message>
+        <source>特殊条件</source>
+        <translation>Terms</translation>
+    </message>
+    <message>
+        <source>イベント種別</source>
+        <translation>Event type</translation>
+    </message>
+    <message>
+        <source>クエスト名</source>
+        <translation>Quest name</translation>
+    </message>
+    <message>
+        <source>成功条件</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>失敗条件</source>
+        <translation>Failure</translation>
+    </message>
+    <message>
+        <source>依頼内容</source>
+        <translation>Request</translation>
+    </message>
+    <message>
+        <source>主なモンスター</source>
+        <translation>Main monsters</translation>
+    </message>
+    <message>
+        <source>依頼主</source>
+        <translation>Client</translation>
+    </message>
+    <message>
+        <source>アイテム</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>個数</source>
+        <translation>Qty</translation>
+    </message>
+    <message>
+        <source>確率(%)</source>
+        <translation>Prob %</translation>
+    </message>
+    <message>
+        <source>出現モンスター</source>
+        <translation>Monster</translation>
+    </message>
+    <message>
+        <source>匹数</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>出現マップ</source>
+        <translation>Area</translation>
+    </message>
+    <message>
+        <source>備考</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>Ｘ座標</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Ｙ座標</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>Ｚ座標</source>
+        <translation>Z</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -303,10 +411,6 @@ Area %1</translation>
     <message>
         <source>PNG 画像 (*.png)|*.png|SVG 画像 (*.svg)|*.svg</source>
         <translation>PNG image (*.png)|*.png|SVG image (*.svg)|*.svg</translation>
-    </message>
-    <message>
-        <source>ERROR</source>
-        <translation>ERROR</translation>
     </message>
     <message>
         <source>画像を保存できませんでした：%1</source>
