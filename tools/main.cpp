@@ -40,7 +40,7 @@ constexpr const char* kSynopsis =
 
 // What a run without arguments prints on stderr.
 constexpr const char* kShortUsage =
-    "Usage: orba2_questtool dump|apply|extract|insert|diff|schema [OPTION]... [FILE]...\n"
+    "Usage: orba2_questtool dump|apply|extract|insert|diff|check|schema [OPTION]... [FILE]...\n"
     "Try 'orba2_questtool --help'.\n";
 
 constexpr const char* kDescription =
@@ -199,7 +199,16 @@ std::string FailureMessage(const CLI::App* app, const CLI::Error& error) {
   const std::size_t colon = what.find(": ");
   const std::string option = colon == std::string::npos ? "" : what.substr(0, colon);
   if (name == "ValidationError" && what.find("not in range") != std::string::npos) return RangeMessage(option, what);
+  if (name == "ArgumentMismatch" && what.find(": At Most ") != std::string::npos)
+    return option + " is given more than once";
   if (name == "ArgumentMismatch" && !option.empty()) return option + " needs a value";
+  // "Could not convert: --pretty = x": a value given to a switch.
+  const std::string convert = "Could not convert: ";
+  if (name == "ConversionError" && what.rfind(convert, 0) == 0) {
+    const std::string given = what.substr(convert.size());
+    const std::size_t equals = given.find(" = ");
+    return given.substr(0, equals) + " takes no value, not " + given.substr(equals + 3);
+  }
   if (name == "RequiredError") {
     // "--slot is required", "FILE is required"
     const std::string missing = what.substr(0, what.find(' '));

@@ -713,6 +713,9 @@ TEST_F(QuestTool, ShellConventions) {
   EXPECT_EQ(bare.exitCode, 2);
   EXPECT_EQ(bare.err.rfind("Usage: orba2_questtool ", 0), 0u) << bare.err;
   EXPECT_EQ(std::count(bare.err.begin(), bare.err.end(), '\n'), 2) << bare.err;
+  for (const char* command : {"dump", "apply", "extract", "insert", "diff", "check", "schema"}) {
+    EXPECT_NE(bare.err.find(command), std::string::npos) << command;
+  }
 
   struct Case {
     std::vector<std::string> args;
@@ -722,6 +725,8 @@ TEST_F(QuestTool, ShellConventions) {
       {{"dump", "a.que", "--slot", "4"}, "--slot takes 1..3, not 4"},
       {{"dump", "a.que", "--slot", "two"}, "--slot takes 1..3, not two"},
       {{"dump", "a.que", "--slot"}, "--slot needs a value"},
+      {{"dump", "a.que", "--slot", "1", "--slot", "2"}, "--slot is given more than once"},
+      {{"dump", "a.que", "--pretty=x"}, "--pretty takes no value, not x"},
       {{"dump", "a.que", "--wait", "-1"}, "--wait takes a number of 0 or more, not -1"},
       {{"extract", "a.bin", "--output", "b.que"}, "extract needs --slot"},
       {{"diff", "a.que"}, "diff needs B"},
