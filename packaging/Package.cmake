@@ -15,7 +15,9 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "ORBA2_QUEST opens one quest from a QUE file or from one of the three quest\n"
   "slots of the game's save-data file, shows it on three pages (basic data,\n"
   "supply and reward items, monster placements) and writes it back. Every byte\n"
-  "it does not understand is written back unchanged, and saves are atomic.\n"
+  "it does not understand is written back unchanged. A save replaces the file\n"
+  "atomically or, where that would lose a hard link or the owner, writes in\n"
+  "place after a backup of the whole file.\n"
   "\n"
   "The command-line tool orba2_questtool dumps, edits and copies quests as JSON.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

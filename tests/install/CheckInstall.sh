@@ -73,6 +73,8 @@ out=$(appstreamcli validate --no-net --pedantic --no-color "$metainfo" 2>&1) || 
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" || fail "launchable of $metainfo"
 grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "project_license of $metainfo"
 grep -q '<metadata_license>CC0-1.0</metadata_license>' "$metainfo" || fail "metadata_license of $metainfo"
+# Not every save is atomic: where a rename would lose a hard link or the owner, it writes in place.
+grep -q 'writes in place after a backup' "$metainfo" || fail "$metainfo does not tell the in-place save"
 for program in orba2_quest orba2_questtool; do
   grep -q "<binary>$program</binary>" "$metainfo" || fail "$metainfo does not provide $program"
 done
