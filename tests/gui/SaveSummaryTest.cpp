@@ -168,6 +168,28 @@ class SaveSummaryTest : public QObject {
     QCOMPARE(ReadAll(bin), want);
   }
 
+  // Item 0 is the format's own end of the supply list: picked, it is saved,
+  // and every row it cuts off is named on top of the summary.
+  void theRowsAnEndValueCutsOffAreWarnedAbove() {
+    const orba::QuestImage quest = SampleImage(7);
+    const QString path = fx->openWritten(quest);
+    fx->form->ui->PageControl1->setCurrentIndex(1);
+    editortest::ClickCell(fx->form->ui->ShikyuGrid, 2, 1);
+    editortest::Pick(fx->form->ui->ShikyuCombo, 0);
+    fx->dialogs.changeSummary = PressEnter;
+    fx->save(path);
+
+    QCOMPARE(fx->dialogs.summaries.size(), size_t(1));
+    const QStringList& warnings = fx->dialogs.summaries[0].warnings;
+    QVERIFY(warnings.size() >= 4);
+    for (int row = 1; row <= 4; ++row)
+      QCOMPARE(warnings[row - 1],
+               QString("支給品 %1 行目 は読み込まれなくなります（支給品 2 行目 アイテム の 0 でリストが終わります）").arg(row + 1));
+    orba::QuestModel expected = Decoded(quest);
+    expected.supplyRows[1].itemId = 0;
+    QCOMPARE(ReadAll(path), Predicted(quest, expected, expected.loadedTexts));
+  }
+
   // A slot with no quest in it (all zero bytes) is written into, not a
   // quest 「」 replaced.
   void anEmptySlotIsNamedSo() {
