@@ -1,0 +1,37 @@
+// In English, every field's caption is English: the grids' headers, and the
+// fields the change summary and the problem list name by them.
+
+#include <QTableWidget>
+#include <QTest>
+
+#include "editor/FieldCaptions.h"
+#include "editor/ProblemList.h"
+#include "editor/Translation.h"
+#include "editor/Unit1.h"
+#include "ui_Unit1.h"
+
+class EnglishCaptionsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // Qt has no English translation of its own to install; the editor's is what counts here.
+  void initTestCase() { InstallTranslations(*QCoreApplication::instance(), UiLanguage::English); }
+
+  void everyCaptionHasItsEnglish() {
+    for (const FieldControl& control : FieldControls()) {
+      const QString japanese = QString::fromUtf8(control.caption);
+      if (japanese == QLatin1String("GP")) continue;  // the same in both
+      QVERIFY2(ControlCaption(control.shape) != japanese, control.caption);
+    }
+  }
+
+  void theGridsAndTheProblemListSpeakEnglish() {
+    TForm1 form;
+    QCOMPARE(form.ui->MonsterGrid->horizontalHeaderItem(3)->text(), QString("X"));
+    QCOMPARE(form.ui->ShikyuGrid->horizontalHeaderItem(2)->text(), QString("Qty"));
+    QVERIFY(ProblemPlace("supply[1].count").contains("Qty"));
+  }
+};
+
+QTEST_MAIN(EnglishCaptionsTest)
+#include "EnglishCaptionsTest.moc"
