@@ -3,8 +3,8 @@
 // Paths are UTF-8 in the program and UTF-16 here, always made absolute and
 // given the \\?\ prefix, so no path is cut at MAX_PATH. Every file is opened
 // with all three share modes: readers share a file, a writer can open it
-// beside them and wait for its lock, and a save can rename a new file over
-// it while it is open.
+// beside them, and a file can be renamed or removed while it is open. Only
+// replacing a file by a rename needs every handle of it closed (RenameIn).
 //
 // Locks are LockFileEx locks on one byte far past the end of any quest file
 // (kLockOffset): shared for readers, exclusive for writers, per handle like
@@ -54,7 +54,7 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // 100-nanosecond ticks from 1601-01-01 (FILETIME) to 1970-01-01.
 constexpr std::int64_t kUnixEpochTicks = 116444736000000000;
 
-HANDLE H(const Fd& fd) { return reinterpret_cast<HANDLE>(fd.get()); }
+HANDLE HandleOf(const Fd& fd) { return reinterpret_cast<HANDLE>(fd.get()); }
 Fd FromHandle(HANDLE handle) {
   return Fd(handle == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<Fd::Native>(handle));
 }
@@ -221,7 +221,7 @@ bool InFolder(const Fd& folder, const std::string& name, std::wstring& out, int&
     err = EINVAL;
     return false;
   }
-  if (!FinalPath(H(folder), out, err)) return false;
+  if (!FinalPath(HandleOf(folder), out, err)) return false;
   if (out.back() != L'\\') out += L'\\';
   out += wideName;
   return true;
@@ -301,7 +301,7 @@ bool StatusOfHandle(HANDLE handle, Status& status, int& err) {
 bool StatusOfWide(const std::wstring& path, bool followLinks, Status& status, int& err) {
   const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
   Fd fd = Open(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING, flags, err);
-  return fd.valid() && StatusOfHandle(H(fd), status, err);
+  return fd.valid() && StatusOfHandle(HandleOf(fd), status, err);
 }
 
 bool IsFolder(HANDLE handle) {
@@ -365,14 +365,14 @@ Fd OpenFolder(const std::string& path, int& err) {
   std::wstring wide;
   if (!LongPath(path, wide, err)) return Fd();
   Fd fd = Open(wide, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, err);
-  if (fd.valid() && !IsFolder(H(fd))) {
+  if (fd.valid() && !IsFolder(HandleOf(fd))) {
     err = ENOTDIR;
     return Fd();
   }
   return fd;
 }
 
-bool StatusOf(const Fd& fd, Status& status, int& err) { return StatusOfHandle(H(fd), status, err); }
+bool StatusOf(const Fd& fd, Status& status, int& err) { return StatusOfHandle(HandleOf(fd), status, err); }
 
 bool StatusOfPath(const std::string& path, Status& status, int& err) {
   std::wstring wide;
@@ -388,7 +388,7 @@ LockResult TryLock(const Fd& fd, LockKind kind, int& err) {
   if (Injects(Call::Lock, err)) return LockResult::Failed;
   OVERLAPPED at = At(static_cast<std::int64_t>(kLockOffset));
   const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (kind == LockKind::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
-  if (LockFileEx(H(fd), flags, 0, 1, 0, &at)) return LockResult::Locked;
+  if (LockFileEx(HandleOf(fd), flags, 0, 1, 0, &at)) return LockResult::Locked;
   const DWORD code = GetLastError();
   if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING) return LockResult::Busy;
   err = ErrnoOf(code);
@@ -401,7 +401,7 @@ bool ReadAt(const Fd& fd, std::uint8_t* buffer, std::size_t length, std::int64_t
     OVERLAPPED at = At(offset + static_cast<std::int64_t>(got));
     DWORD n = 0;
     const auto chunk = static_cast<DWORD>(std::min(length - got, kLargestTransfer));
-    if (!ReadFile(H(fd), buffer + got, chunk, &n, &at)) {
+    if (!ReadFile(HandleOf(fd), buffer + got, chunk, &n, &at)) {
       const DWORD code = GetLastError();
       if (code == ERROR_HANDLE_EOF || code == ERROR_BROKEN_PIPE) break;
       err = ErrnoOf(code);
@@ -419,7 +419,7 @@ bool WriteAt(const Fd& fd, const std::uint8_t* data, std::size_t length, std::in
     OVERLAPPED at = At(offset);
     DWORD n = 0;
     const auto chunk = static_cast<DWORD>(std::min(length, kLargestTransfer));
-    if (!WriteFile(H(fd), data, chunk, &n, &at)) return Failed(err);
+    if (!WriteFile(HandleOf(fd), data, chunk, &n, &at)) return Failed(err);
     if (n == 0) {
       err = EIO;
       return false;
@@ -435,27 +435,27 @@ bool Truncate(const Fd& fd, std::int64_t size, int& err) {
   if (Injects(Call::Truncate, err)) return false;
   FILE_END_OF_FILE_INFO end{};
   end.EndOfFile.QuadPart = size;
-  return SetFileInformationByHandle(H(fd), FileEndOfFileInfo, &end, sizeof end) || Failed(err);
+  return SetFileInformationByHandle(HandleOf(fd), FileEndOfFileInfo, &end, sizeof end) || Failed(err);
 }
 
 bool Sync(const Fd& fd, int& err) {
   if (Injects(Call::Sync, err)) return false;
   // A folder's entries are in the file system's journal once a rename
   // returns; Windows has no flush of a folder.
-  if (IsFolder(H(fd))) return true;
-  return FlushFileBuffers(H(fd)) || Failed(err);
+  if (IsFolder(HandleOf(fd))) return true;
+  return FlushFileBuffers(HandleOf(fd)) || Failed(err);
 }
 
 bool FolderOf(const Fd& fd, Fd& folder, std::string& folderPath, std::string& name, int& err) {
   if (Injects(Call::FolderOf, err)) return false;
   FILE_STANDARD_INFO standard;
-  if (GetFileInformationByHandleEx(H(fd), FileStandardInfo, &standard, sizeof standard) &&
+  if (GetFileInformationByHandleEx(HandleOf(fd), FileStandardInfo, &standard, sizeof standard) &&
       (standard.DeletePending || standard.NumberOfLinks == 0)) {
     err = ENOENT;
     return false;
   }
   std::wstring path;
-  if (!FinalPath(H(fd), path, err)) return false;
+  if (!FinalPath(HandleOf(fd), path, err)) return false;
   const std::size_t slash = path.find_last_of(L'\\');
   if (slash == std::wstring::npos || slash + 1 == path.size()) {
     err = ENOENT;
@@ -532,7 +532,7 @@ bool RenameIn(const Fd& folder, const std::string& from, const std::string& to, 
   std::wstring fromPath, toPath;
   if (!InFolder(folder, from, fromPath, err) || !InFolder(folder, to, toPath, err)) return false;
   FILE_BASIC_INFO old{};
-  const bool knowsAttributes = GetFileInformationByHandleEx(H(replaced), FileBasicInfo, &old, sizeof old);
+  const bool knowsAttributes = GetFileInformationByHandleEx(HandleOf(replaced), FileBasicInfo, &old, sizeof old);
   replaced.Close();
   // ReplaceFileW gives the new file the old one's attributes, security
   // descriptor (ACLs) and alternate data streams. Where it cannot be used
@@ -559,7 +559,7 @@ bool RenameIn(const Fd& folder, const std::string& from, const std::string& to, 
     replaced = OpenLocked(toPath);
     return false;
   }
-  if (!StillNamed(H(renamed), toPath)) {
+  if (!StillNamed(HandleOf(renamed), toPath)) {
     renamed.Close();
     renamed = OpenLocked(toPath);
   }
@@ -567,7 +567,7 @@ bool RenameIn(const Fd& folder, const std::string& from, const std::string& to, 
     FILE_BASIC_INFO attributes{};  // times 0: left as they are
     attributes.FileAttributes = old.FileAttributes & ~FILE_ATTRIBUTE_DIRECTORY;
     if (attributes.FileAttributes == 0) attributes.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-    SetFileInformationByHandle(H(renamed), FileBasicInfo, &attributes, sizeof attributes);
+    SetFileInformationByHandle(HandleOf(renamed), FileBasicInfo, &attributes, sizeof attributes);
   }
   return true;
 }
@@ -581,7 +581,7 @@ bool RenameNewIn(const Fd& folder, const std::string& from, const std::string& t
 bool NamesIn(const Fd& folder, std::vector<std::string>& names, int& err) {
   names.clear();
   std::wstring pattern;
-  if (!FinalPath(H(folder), pattern, err)) return false;
+  if (!FinalPath(HandleOf(folder), pattern, err)) return false;
   if (pattern.back() != L'\\') pattern += L'\\';
   pattern += L'*';
   WIN32_FIND_DATAW entry;
@@ -647,7 +647,7 @@ bool SetAccessTimeKeepingNow(const Fd& fd, std::int64_t seconds, std::int64_t na
   const FILETIME accessed = FileTimeOf(seconds, nanoseconds);
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
-  return SetFileTime(H(fd), nullptr, &accessed, &now) || Failed(err);
+  return SetFileTime(HandleOf(fd), nullptr, &accessed, &now) || Failed(err);
 }
 
 // Alternate data streams are Windows's counterpart of extended attributes;
