@@ -109,18 +109,11 @@ bool FolderOf(const Fd& fd, Fd& folder, std::string& folderPath, std::string& na
 // Creates `name` in `folder` (mode 0600), failing when it exists.
 Fd CreateIn(const Fd& folder, const std::string& name, int& err);
 bool RemoveIn(const Fd& folder, const std::string& name, int& err);
-// Renames `from`, open and locked as `renamed`, over `to`, whose locked
-// descriptor this program holds in `replaced`. Here both stay as they are.
-// Windows cannot rename over a file that is open, so there `replaced` is
-// closed first and, when the rename fails, opened and locked (exclusive, no
-// wait) again, invalid if that fails too; where the system keeps the old name
-// for `renamed` (Wine does), it is opened and locked again by its new name.
-bool RenameIn(const Fd& folder, const std::string& from, const std::string& to, Fd& renamed, Fd& replaced,
-              int& err);
-// Whether a rename can replace a file that another handle holds open. Not
-// on Windows: there an open that waits for a lock lets go of the file
-// between its tries, so that the save it waits for can rename over it.
-extern const bool kRenameReplacesOpenFiles;
+// Renames `from`, open and locked as `renamed`, over `to`; the old file
+// `to` names stays open and locked by whoever holds it. Where the system
+// keeps the old name for `renamed` (Wine does), `renamed` is opened and
+// locked again by its new name.
+bool RenameIn(const Fd& folder, const std::string& from, const std::string& to, Fd& renamed, int& err);
 // Renames without replacing: fails with EEXIST when `to` exists.
 bool RenameNewIn(const Fd& folder, const std::string& from, const std::string& to, int& err);
 bool NamesIn(const Fd& folder, std::vector<std::string>& names, int& err);

@@ -212,8 +212,7 @@ bool RemoveIn(const Fd& folder, const std::string& name, int& err) {
   return Done(::unlinkat(folder.get(), name.c_str(), 0), err);
 }
 
-bool RenameIn(const Fd& folder, const std::string& from, const std::string& to, Fd& /*renamed*/, Fd& /*replaced*/,
-              int& err) {
+bool RenameIn(const Fd& folder, const std::string& from, const std::string& to, Fd& /*renamed*/, int& err) {
   if (Injects(Call::RenameIn, err)) return false;
   return Done(::renameat(folder.get(), from.c_str(), folder.get(), to.c_str()), err);
 }
@@ -353,7 +352,6 @@ std::string EnvironmentValue(const char* name) {
 
 std::uint32_t EffectiveUser() { return ::geteuid(); }
 
-const bool kRenameReplacesOpenFiles = true;
 const char kPathSeparator = '/';
 const char* const kPathSeparators = "/";
 const char* const kNoLocalDataFolder = "neither XDG_DATA_HOME nor HOME is set";

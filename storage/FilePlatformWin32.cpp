@@ -39,7 +39,6 @@
 
 namespace orba::platform {
 
-const bool kRenameReplacesOpenFiles = false;
 const char kPathSeparator = '\\';
 const char* const kPathSeparators = "\\/";
 const char* const kNoLocalDataFolder = "LOCALAPPDATA is not set";
@@ -48,8 +47,6 @@ namespace {
 
 constexpr int kWin32Error = 1 << 20;
 constexpr std::uint64_t kLockOffset = std::uint64_t{1} << 62;
-constexpr int kRenameAttempts = 100;
-constexpr DWORD kRenamePauseMilliseconds = 5;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // 100-nanosecond ticks from 1601-01-01 (FILETIME) to 1970-01-01.
 constexpr std::int64_t kUnixEpochTicks = 116444736000000000;
@@ -490,31 +487,10 @@ Fd OpenLocked(const std::wstring& path) {
   return fd;
 }
 
-// Windows 10's rename with POSIX semantics: it replaces a file that other
-// programs hold open (with FILE_SHARE_DELETE), as rename(2) does. Older
-// systems and Wine answer that they do not know it.
-bool RenameReplacingOpenFile(const std::wstring& from, const std::wstring& to) {
-  struct RenameInfo {  // FILE_RENAME_INFO with its Flags member
-    DWORD flags;
-    HANDLE rootDirectory;
-    DWORD fileNameLength;
-    WCHAR fileName[1];
-  };
-  std::vector<std::uint8_t> buffer(sizeof(RenameInfo) + to.size() * sizeof(wchar_t));
-  auto* info = reinterpret_cast<RenameInfo*>(buffer.data());
-  constexpr DWORD kReplaceIfExists = 0x1, kPosixSemantics = 0x2;  // FILE_RENAME_FLAG_...
-  info->flags = kReplaceIfExists | kPosixSemantics;
-  info->rootDirectory = nullptr;
-  info->fileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
-  std::memcpy(info->fileName, to.data(), to.size() * sizeof(wchar_t));
-  HANDLE handle = CreateFileW(from.c_str(), DELETE | SYNCHRONIZE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
-  constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);  // newer than these headers
-  const bool renamed = SetFileInformationByHandle(handle, kFileRenameInfoEx, info, static_cast<DWORD>(buffer.size()));
-  const DWORD code = GetLastError();
-  CloseHandle(handle);
-  SetLastError(code);
-  return renamed;
+bool BasicInfoOf(const std::wstring& path, FILE_BASIC_INFO& info) {
+  int ignored = 0;
+  const Fd fd = Open(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, ignored);
+  return fd.valid() && GetFileInformationByHandleEx(HandleOf(fd), FileBasicInfo, &info, sizeof info);
 }
 
 // Whether the system's name of the open file is still `path`.
@@ -526,44 +502,46 @@ bool StillNamed(HANDLE handle, const std::wstring& path) {
 
 }  // namespace
 
-bool RenameIn(const Fd& folder, const std::string& from, const std::string& to, Fd& renamed, Fd& replaced,
-              int& err) {
+bool RenameIn(const Fd& folder, const std::string& from, const std::string& to, Fd& renamed, int& err) {
   if (Injects(Call::RenameIn, err)) return false;
   std::wstring fromPath, toPath;
   if (!InFolder(folder, from, fromPath, err) || !InFolder(folder, to, toPath, err)) return false;
+  // Windows renames nothing over a file that is open, and the old file is:
+  // by the save, which keeps its lock on it to the end so that nobody takes
+  // it for the current file, and by any program waiting for that lock. So
+  // the old file steps aside under NAME.orba-old-XXXXXX, the new one takes the free
+  // name, and the old one is removed (for good when its last handle closes).
+  // ReplaceFileW with that backup name does all of it and gives the new file
+  // the old one's attributes, security descriptor (ACLs) and alternate data
+  // streams; where it cannot (a new file held open, as this one is, or a
+  // file system without it), MoveFileExW does the two renames and the new
+  // file takes the old one's attributes. A crash between the two leaves the
+  // old file as NAME.orba-old-XXXXXX.
+  // A name of its own for each save: the last one's may still be taken by
+  // a removed file that a waiting program has open.
+  const std::wstring asidePath = toPath + L".orba-old-" + fromPath.substr(fromPath.size() - std::min<std::size_t>(6, fromPath.size()));
   FILE_BASIC_INFO old{};
-  const bool knowsAttributes = GetFileInformationByHandleEx(HandleOf(replaced), FileBasicInfo, &old, sizeof old);
-  replaced.Close();
-  // ReplaceFileW gives the new file the old one's attributes, security
-  // descriptor (ACLs) and alternate data streams. Where it cannot be used
-  // (a file system without it, a file held open in a way it cannot share)
-  // the new file still has its own name, and a plain rename puts it in
-  // place: one with POSIX semantics where the system has it, so that another
-  // program holding the old file open does not stop the save, else
-  // MoveFileExW. The new file then takes the old one's attributes (hidden,
-  // archive, not indexed) itself.
-  // An open waiting for the lock has the file for a moment at each of its
-  // tries: a rename refused for that is tried again.
-  bool replacedByReplaceFile = false, done = false;
-  for (int attempt = 0; attempt < kRenameAttempts && !done; ++attempt) {
-    if (attempt > 0) Sleep(kRenamePauseMilliseconds);
-    replacedByReplaceFile =
-        ReplaceFileW(toPath.c_str(), fromPath.c_str(), nullptr,
-                     REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr);
-    done = replacedByReplaceFile || RenameReplacingOpenFile(fromPath, toPath) ||
-           MoveFileExW(fromPath.c_str(), toPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!done && GetLastError() != ERROR_ACCESS_DENIED && GetLastError() != ERROR_SHARING_VIOLATION) break;
+  const bool knowsAttributes = BasicInfoOf(toPath, old);
+  const bool merged = ReplaceFileW(toPath.c_str(), fromPath.c_str(), asidePath.c_str(),
+                                   REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr);
+  if (!merged) {
+    // 1177: the old file is aside already, the new one still has its name.
+    const bool aside = GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
+    if (!aside && !MoveFileExW(toPath.c_str(), asidePath.c_str(), MOVEFILE_WRITE_THROUGH)) {
+      return Failed(err);
+    }
+    if (!MoveFileExW(fromPath.c_str(), toPath.c_str(), MOVEFILE_WRITE_THROUGH)) {
+      Failed(err);
+      MoveFileExW(asidePath.c_str(), toPath.c_str(), MOVEFILE_WRITE_THROUGH);  // the old file back
+      return false;
+    }
   }
-  if (!done) {
-    Failed(err);
-    replaced = OpenLocked(toPath);
-    return false;
-  }
+  DeleteFileW(asidePath.c_str());
   if (!StillNamed(HandleOf(renamed), toPath)) {
     renamed.Close();
     renamed = OpenLocked(toPath);
   }
-  if (!replacedByReplaceFile && knowsAttributes) {
+  if (!merged && knowsAttributes) {
     FILE_BASIC_INFO attributes{};  // times 0: left as they are
     attributes.FileAttributes = old.FileAttributes & ~FILE_ATTRIBUTE_DIRECTORY;
     if (attributes.FileAttributes == 0) attributes.FileAttributes = FILE_ATTRIBUTE_NORMAL;

@@ -98,15 +98,7 @@ Opened OpenAndLock(const std::string& path, p::Access access, p::LockKind lockKi
       return Opened::Failed;
     }
     bool busy = false;
-    // Where a save cannot rename over a file held open, the wait lets go of
-    // the file between its tries: one try each time round.
-    const bool holdWhileWaiting = p::kRenameReplacesOpenFiles;
-    if (!LockWaiting(fd, lockKind, holdWhileWaiting ? deadline : p::MonotonicSeconds(), busy, err)) {
-      if (busy && !holdWhileWaiting && p::MonotonicSeconds() < deadline) {
-        fd.Close();
-        p::PauseBeforeRetry(deadline - p::MonotonicSeconds());
-        continue;
-      }
+    if (!LockWaiting(fd, lockKind, deadline, busy, err)) {
       if (busy) {
         FailOpen(error, path, {}, ErrorCode::FileInUse);
       } else {
@@ -357,9 +349,7 @@ Renamed SaveByRename(QuestFile& file, const Place& place, std::int64_t offset, c
   }
   if (!file.wholeFile() && !CopyStillMatches(file.fd(), copied, offset, fail)) return discard(Renamed::Failed);
   if (!StillAsExpected(file, place, offset, expected, fail)) return discard(Renamed::Failed);
-  p::Fd old = file.takeFd();
-  if (!p::RenameIn(place.folder, tempName, place.name, temp, old, err)) {
-    file.replaceFd(std::move(old));
+  if (!p::RenameIn(place.folder, tempName, place.name, temp, err)) {
     fail.Write(err);
     return discard(Renamed::Failed);
   }

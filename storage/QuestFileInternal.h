@@ -44,7 +44,6 @@ class QuestFile {
   }
   void forgetKnownBlock() { knownOffset_ = -1; }
   void replaceFd(platform::Fd fd) { fd_ = std::move(fd); }
-  platform::Fd takeFd() { return std::move(fd_); }
 
  private:
   std::string path_;
