@@ -261,6 +261,32 @@ TEST_F(QuestDocumentTest, AFileChangedByAnotherProgramIsToldAndNotWrittenOver) {
   EXPECT_TRUE(document.HasUnsavedChanges());
 }
 
+// The block is compared too: a file whose stamp is as the document knows it
+// but whose slot holds other bytes (a change the clock did not show) is a
+// change on disk; and the save stops when the slot no longer holds the block
+// the plan saw, even where the caller gives the stamp it expects.
+TEST_F(QuestDocumentTest, TheSlotsBytesAreComparedAsWellAsTheStamp) {
+  QuestDocument document;
+  QuestImage remembered = quest_;
+  remembered[100] ^= 0xFF;
+  document.Load(remembered, {que_, 0}, StampOfPath(que_));
+  FileError error;
+  const SavePlan plan = document.PlanSave({que_, 0}, nullptr, error);
+  EXPECT_TRUE(plan.changedOnDisk);
+
+  const SavePlan again = document.PlanSave({que_, 0}, nullptr, error);
+  QuestImage changed = quest_;
+  changed[200] ^= 0xFF;
+  WriteAll(que_, BlockBytes(changed));
+  SaveOptions options;
+  options.expected = StampOfPath(que_);  // the stamp as it is now
+  options.expectedBlock = again.targetBlock;
+  SaveResult result;
+  EXPECT_FALSE(document.Save(again, options, result, error));
+  EXPECT_EQ(error.code, ErrorCode::FileChangedOnDisk);
+  EXPECT_EQ(ReadAll(que_), BlockBytes(changed));
+}
+
 // The tool's way: one exclusive handle from the read to the write.
 TEST_F(QuestDocumentTest, ASaveThroughAHeldHandleWritesUnderItsLock) {
   FileError error;
