@@ -509,17 +509,17 @@ bool RenameIn(const Fd& folder, const std::string& from, const std::string& to, 
   // Windows renames nothing over a file that is open, and the old file is:
   // by the save, which keeps its lock on it to the end so that nobody takes
   // it for the current file, and by any program waiting for that lock. So
-  // the old file steps aside under NAME.orba-old-XXXXXX, the new one takes the free
-  // name, and the old one is removed (for good when its last handle closes).
-  // ReplaceFileW with that backup name does all of it and gives the new file
-  // the old one's attributes, security descriptor (ACLs) and alternate data
-  // streams; where it cannot (a new file held open, as this one is, or a
-  // file system without it), MoveFileExW does the two renames and the new
-  // file takes the old one's attributes. A crash between the two leaves the
-  // old file as NAME.orba-old-XXXXXX.
-  // A name of its own for each save: the last one's may still be taken by
-  // a removed file that a waiting program has open.
-  const std::wstring asidePath = toPath + L".orba-old-" + fromPath.substr(fromPath.size() - std::min<std::size_t>(6, fromPath.size()));
+  // the old file steps aside under NAME.orba-old-XXXXXX (a name of its own
+  // for each save: the last one's may still be held by a waiting program),
+  // the new one takes the free name, and the old one is removed (for good
+  // when its last handle closes). ReplaceFileW with that backup name does
+  // all of it and gives the new file the old one's attributes, security
+  // descriptor (ACLs) and alternate data streams; where it cannot (a new
+  // file held open, as this one is, or a file system without it),
+  // MoveFileExW makes the two renames and the new file takes the old one's
+  // attributes. A crash between the two leaves the old file aside.
+  const std::wstring tag = fromPath.substr(fromPath.size() - std::min<std::size_t>(6, fromPath.size()));
+  const std::wstring asidePath = toPath + L".orba-old-" + tag;
   FILE_BASIC_INFO old{};
   const bool knowsAttributes = BasicInfoOf(toPath, old);
   const bool merged = ReplaceFileW(toPath.c_str(), fromPath.c_str(), asidePath.c_str(),
