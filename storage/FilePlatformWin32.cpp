@@ -4,7 +4,7 @@
 // given the \\?\ prefix, so no path is cut at MAX_PATH. Every file is opened
 // with all three share modes: readers share a file, a writer can open it
 // beside them, and a file can be renamed or removed while it is open. Only
-// replacing a file by a rename needs every handle of it closed (RenameIn).
+// a rename over a file needs it unopened: RenameIn moves the old one aside.
 //
 // Locks are LockFileEx locks on one byte far past the end of any quest file
 // (kLockOffset): shared for readers, exclusive for writers, per handle like
