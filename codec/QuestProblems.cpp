@@ -88,6 +88,12 @@ void CheckSupply(ProblemList& list, const QuestModel& model) {
     const std::string path = Indexed("supply", i);
     list.Item(path, row.itemId);
     list.Count(path, row.count);
+    // The supply list ends at its first entry of item 0: a row set to it
+    // is written, but the next read stops there and drops it and the rows after it.
+    if (row.itemId == 0) {
+      list.Warn(path + ".itemId", ProblemCode::SupplyEndsAtNoItem, 0);
+      continue;
+    }
     const auto first = std::find_if(model.supplyRows.begin(), model.supplyRows.begin() + i,
                                     [&](const SupplyRow& other) { return other.itemId == row.itemId; });
     if (first != model.supplyRows.begin() + i)
@@ -108,6 +114,7 @@ void CheckRewards(ProblemList& list, const QuestModel& model) {
       sum += row.probability;
       if (row.probability > kWholePercent) list.Warn(path + ".probability", ProblemCode::ProbabilityOver100, row.probability);
       list.Item(path, row.itemId);
+      if (row.itemId == 0) list.Add(path + ".itemId", ProblemSeverity::Note, ProblemCode::RewardOfNoItem, 0);
       list.Count(path, row.count);
     }
     if (sum != kWholePercent) list.Warn(group, ProblemCode::ProbabilitySum, sum);

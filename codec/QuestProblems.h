@@ -31,6 +31,8 @@ enum class ProblemCode {
   UnknownMonster,             // value: the identifier; limit: the size of the monster list (from 1)
   ZeroCount,                  // a listed row whose count is 0
   SupplyItemTwice,            // value: the item; limit: the supply row that holds it first
+  SupplyEndsAtNoItem,         // a listed supply row of item 0 ("－"): the next read ends the list there
+  RewardOfNoItem,             // a listed reward row of item 0 ("－"): it gives no item
   ProbabilityOver100,         // value: the probability (a percentage)
   ProbabilitySum,             // value: the sum of the group's probabilities
   LargeMonsterAreaNotListed,  // value: the area, which no area entry of the quest holds

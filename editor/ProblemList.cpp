@@ -68,6 +68,9 @@ QString ProblemText(const orba::QuestProblem& p) {
           .arg(p.value >= 0 && p.value < ItemNames().size() ? ItemNames()[static_cast<int>(p.value)]
                                                              : QString::number(p.value))
           .arg(p.limit + 1);
+    case ProblemCode::SupplyEndsAtNoItem:
+      return ProblemListWindow::tr("アイテムが「－」です：次に読むと支給品の一覧はこの行の前で終わります");
+    case ProblemCode::RewardOfNoItem: return ProblemListWindow::tr("アイテムが「－」です：この報酬では何も手に入りません");
     case ProblemCode::ProbabilityOver100: return ProblemListWindow::tr("確率 %1 が 100 を超えています").arg(p.value);
     case ProblemCode::ProbabilitySum: return ProblemListWindow::tr("確率の合計が %1 で、100 になりません").arg(p.value);
     case ProblemCode::LargeMonsterAreaNotListed:

@@ -43,6 +43,9 @@ std::string ProblemMessage(const QuestProblem& p) {
     case ProblemCode::ZeroCount: return "the count is 0";
     case ProblemCode::SupplyItemTwice:
       return "item " + Named(p.value, ItemName(p.value)) + " is already supplied in supply[" + Number(p.limit) + "]";
+    case ProblemCode::SupplyEndsAtNoItem:
+      return "item 0 (no item) ends the supply list: read again, the list stops before this row";
+    case ProblemCode::RewardOfNoItem: return "item 0 (no item): this reward gives nothing";
     case ProblemCode::ProbabilityOver100: return "probability " + Number(p.value) + " is over 100 percent";
     case ProblemCode::ProbabilitySum:
       return "the probabilities of the group add up to " + Number(p.value) + ", not 100 percent";

@@ -72,6 +72,11 @@ TEST(QuestProblems, EachRuleNamesItsField) {
        {{"rewards[1][0].itemId", kWarning, Code::UnknownItem, 960, 960}}},
       {"the same item twice", [](Edited& q) { q.model.supplyRows[2].itemId = 1; },
        {{"supply[2].itemId", kNote, Code::SupplyItemTwice, 1, 0}}},
+      // A supply row of item 0 ends the list at the next read; a reward of it gives nothing.
+      {"supply item 0", [](Edited& q) { q.model.supplyRows[1].itemId = 0; },
+       {{"supply[1].itemId", kWarning, Code::SupplyEndsAtNoItem, 0}}},
+      {"reward item 0", [](Edited& q) { q.model.rewardRows[0][1].itemId = 0; },
+       {{"rewards[0][1].itemId", kNote, Code::RewardOfNoItem, 0}}},
       {"supply count 0", [](Edited& q) { q.model.supplyRows[0].count = 0; },
        {{"supply[0].count", kWarning, Code::ZeroCount, 0}}},
       {"reward count 0", [](Edited& q) { q.model.rewardRows[0][2].count = 0; },
