@@ -552,7 +552,7 @@ QString TForm1::ShownText(int slot, bool* unstorable) const {
   const auto stored = orba::ImageTextAt(document.image(), orba::TextOffsets(document.model())[slot]);
   if (!stored) return held;
   QString shown = QString::fromUtf8(stored->data(), static_cast<qsizetype>(stored->size()));
-  shown.replace(u'\n', QStringLiteral("\r\n"));
+  shown = ExpandLineBreaks(shown);
   // Not when the display form was cut, or the stored bytes are not UTF-8.
   if (shown == held || ToCp932(shown) != text || shown.contains(QChar::ReplacementCharacter)) return held;
   if (unstorable) *unstorable = true;
