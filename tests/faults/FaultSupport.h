@@ -174,12 +174,12 @@ inline const std::string& ToolHome() {
   return home;
 }
 
-inline void ExecTool(const std::vector<std::string>& args) {
+inline void ExecTool(const std::vector<std::string>& args, const std::string& program = ToolPath()) {
   const std::string& home = ToolHome();
   setenv("HOME", home.c_str(), 1);
   setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-  std::vector<std::string> all = {ToolPath()};
+  std::vector<std::string> all = {program};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& arg : all) argv.push_back(arg.data());
