@@ -37,7 +37,10 @@ QString ParseErrorText(const QCommandLineParser& parser, const QStringList& argu
     QString typed = QStringLiteral("--") + unknown.front();
     for (const QString& argument : arguments) {
       const QString name = argument.section(u'=', 0, 0);
-      if (name == QStringLiteral("-") + unknown.front() || name == QStringLiteral("--") + unknown.front()) {
+      // Qt reads "-xy" as the short options x and y and names x alone.
+      const bool compacted = unknown.front().size() == 1 && name.size() > 2 && name.startsWith(u'-') &&
+                             !name.startsWith(QStringLiteral("--")) && name.mid(1).contains(unknown.front());
+      if (name == QStringLiteral("-") + unknown.front() || name == QStringLiteral("--") + unknown.front() || compacted) {
         typed = name;
         break;
       }

@@ -108,6 +108,8 @@ class OpenFromOutsideTest : public QObject, EditorWindowFixture {
                                     << "orba2_quest: unknown option '--bogus'\n";
     QTest::newRow("unknown short option") << QStringList{"-x", "a.que"} << false << "" << 0 << 2
                                           << "orba2_quest: unknown option '-x'\n";
+    QTest::newRow("unknown short options together") << QStringList{"-Vx"} << false << "" << 0 << 2
+                                                    << "orba2_quest: unknown option '-Vx'\n";
   }
 
   void commandLine() {
