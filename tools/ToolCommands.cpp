@@ -370,6 +370,11 @@ void CheckNewRows(const std::vector<RowOverlap>& overlaps, const Options& option
   }
 }
 
+// A save-data file read with --force as a QUE file is saved as one.
+void WarnIfSaveDataBecomesQue(const std::string& path, std::int64_t size) {
+  if (FileKindOfSize(static_cast<std::uint64_t>(size)) == FileKind::SaveData) WarnBecomesQue(path, size);
+}
+
 // One quest of an apply, read, edited and planned, and nothing written yet.
 // In place, the handle holds the file's exclusive lock from the read to the
 // write.
@@ -400,8 +405,7 @@ std::unique_ptr<PreparedApply> PrepareApply(const std::string& questPath, int sl
     RequireExistingFile(questPath);
     target = OpenForWriting(questPath, slot == 0, options);
     CheckQuestSource(questPath, SizeOf(*target), slot, options.force);
-    if (slot == 0 && FileKindOfSize(static_cast<std::uint64_t>(SizeOf(*target))) == FileKind::SaveData)
-      WarnBecomesQue(questPath, SizeOf(*target));  // read with --force as a QUE file
+    if (slot == 0) WarnIfSaveDataBecomesQue(questPath, SizeOf(*target));
     bytesRead = ReadImage(*target, offset);
   } else {
     if (!inPlace) {
@@ -409,6 +413,9 @@ std::unique_ptr<PreparedApply> PrepareApply(const std::string& questPath, int sl
       CheckQueTarget(options.output, SourceStamp(questPath), hint, options.force);
     }
     bytesRead = ReadQuest(questPath, slot, options);
+    // The dry run of a save in place says what that save would say.
+    if (const auto stamp = SourceStamp(questPath); inPlace && slot == 0 && stamp && stamp->exists)
+      WarnIfSaveDataBecomesQue(questPath, stamp->size);
   }
 
   // The editor's document and save sequence, without the editor.

@@ -1527,8 +1527,14 @@ TEST_F(QuestTool, OutputsSayWhatTheyDo) {
     EXPECT_EQ(fs::file_size(out), kQuestImageSize);
   }
 
-  // --force onto a save-data file: it becomes a QUE file, and stderr says so.
+  // --force onto a save-data file: it becomes a QUE file, and stderr says so,
+  // in the dry run too.
   const std::string save = Save("save.bin", SampleImage(), 2);
+  const FileState saveBefore = StateOf(save);
+  const Result dryRun = Run({"apply", save, Edits(R"({"place": 2})"), "--force", "--dry-run"});
+  EXPECT_EQ(dryRun.exitCode, 0) << dryRun.err;
+  EXPECT_NE(dryRun.err.find("becomes one quest of 26,640 bytes"), std::string::npos) << dryRun.err;
+  EXPECT_EQ(StateOf(save), saveBefore);
   const Result inPlace = Run({"apply", save, Edits(R"({"place": 2})"), "--force"});
   EXPECT_EQ(inPlace.exitCode, 0) << inPlace.err;
   EXPECT_NE(inPlace.err.find("warning: \"" + save + "\" is a save-data file (" ), std::string::npos) << inPlace.err;
