@@ -555,6 +555,14 @@ Area %1</translation>
         <source>%1 件</source>
         <translation>%1 found</translation>
     </message>
+    <message>
+        <source>アイテムが「－」です：次に読むと支給品の一覧はこの行の前で終わります</source>
+        <translation>The item is &quot;－&quot;: on the next read the supply list ends before this row</translation>
+    </message>
+    <message>
+        <source>アイテムが「－」です：この報酬では何も手に入りません</source>
+        <translation>The item is &quot;－&quot;: this reward gives nothing</translation>
+    </message>
 </context>
 <context>
     <name>QFileDialog</name>
