@@ -31,4 +31,13 @@ class StrictCp932 {
   std::unique_ptr<State> state_;
 };
 
+// Length of the UTF-8 sequence a lead byte starts, for text already known to
+// be well-formed (a stray byte counts as the longest sequence).
+inline std::size_t Utf8LeadLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  return 4;
+}
+
 }  // namespace orba

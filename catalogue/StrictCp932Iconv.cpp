@@ -44,13 +44,6 @@ std::optional<std::string> Run(iconv_t handle, std::string_view text, std::size_
   return out;
 }
 
-std::size_t CharacterLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  return 4;
-}
-
 }  // namespace
 
 std::optional<std::string> StrictCp932::Convert(std::string_view utf8, std::size_t& failedAt, std::string* readsBackAs) {
@@ -62,8 +55,8 @@ std::optional<std::string> StrictCp932::Convert(std::string_view utf8, std::size
   std::size_t ignored = 0;
   const std::string back = Run(state_->back, *out, ignored).value_or(std::string());
   for (std::size_t at = 0, atBack = 0; at < utf8.size(); ) {
-    const std::size_t length = CharacterLength(static_cast<unsigned char>(utf8[at]));
-    const std::size_t lengthBack = atBack < back.size() ? CharacterLength(static_cast<unsigned char>(back[atBack])) : 0;
+    const std::size_t length = Utf8LeadLength(static_cast<unsigned char>(utf8[at]));
+    const std::size_t lengthBack = atBack < back.size() ? Utf8LeadLength(static_cast<unsigned char>(back[atBack])) : 0;
     if (utf8.substr(at, length) != std::string_view(back).substr(atBack, lengthBack)) {
       failedAt = at;
       if (readsBackAs) *readsBackAs = back.substr(atBack, lengthBack);

@@ -20,13 +20,6 @@ namespace {
 
 constexpr UINT kCp932 = 932;
 
-std::size_t SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  return 4;
-}
-
 }  // namespace
 
 // Without best-fit mapping a character comes back as itself or is refused,
@@ -35,7 +28,7 @@ std::optional<std::string> StrictCp932::Convert(std::string_view utf8, std::size
   if (readsBackAs) readsBackAs->clear();
   std::string out;
   for (std::size_t at = 0; at < utf8.size();) {
-    const std::size_t length = std::min(SequenceLength(static_cast<unsigned char>(utf8[at])), utf8.size() - at);
+    const std::size_t length = std::min(Utf8LeadLength(static_cast<unsigned char>(utf8[at])), utf8.size() - at);
     wchar_t wide[2];
     const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data() + at, static_cast<int>(length),
                                           wide, 2);

@@ -25,7 +25,6 @@
 namespace {
 
 constexpr int kBossGridRows = orba::kSpawnRows;
-constexpr int kMonsterGridRows = 100;  // flat rows from 100 on are not shown
 constexpr int kColumns = 8;
 
 // Characters of an edit's text that the number is read from.
@@ -206,7 +205,7 @@ std::array<QLineEdit*, 6> TForm1::MonsterEdits() const {
 const orba::MonsterBlock* TForm1::SelectedAreaBlock() const {
   const orba::QuestModel& quest = document.model();
   const int g = CurrentGridRow(ui->MonsterGrid);
-  if (g < 1 || g > std::min(quest.smallRowTotal, kMonsterGridRows)) return nullptr;
+  if (g < 1 || g > std::min(quest.smallRowTotal, TForm1::kMonsterGridRows)) return nullptr;
   return &quest.areaBlocks[orba::AreaOfFlatRow(quest, g - 1)];
 }
 
@@ -231,9 +230,9 @@ void TForm1::RefreshMonsterGrid() {
   for (int k = 0; k < quest.areaCount; ++k) {
     const orba::MonsterBlock& block = quest.areaBlocks[k];
     for (int j = 0; j < block.spawnCount; ++j, ++n)
-      if (n < kMonsterGridRows) SetRowTexts(ui->MonsterGrid, n + 1, PlacementTexts(block.rows[j], block.areaId));
+      if (n < TForm1::kMonsterGridRows) SetRowTexts(ui->MonsterGrid, n + 1, PlacementTexts(block.rows[j], block.areaId));
   }
-  for (int g = n + 1; g <= kMonsterGridRows; ++g) SetRowTexts(ui->MonsterGrid, g, RowTexts{});
+  for (int g = n + 1; g <= TForm1::kMonsterGridRows; ++g) SetRowTexts(ui->MonsterGrid, g, RowTexts{});
   ShowCellsInEdits(ui->MonsterGrid, CurrentGridRow(ui->MonsterGrid), MonsterEdits());
   const orba::MonsterBlock* block = SelectedAreaBlock();
   const orba::SpawnRow* row = SelectedAreaPlacement();

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int kMonsterGridRows = 100;  // flat rows from 100 on are not shown
 
 // The grid column of a field of a row; -1 for the row itself.
 int ColumnOf(const QString& field, std::initializer_list<std::pair<const char*, int>> columns) {
@@ -67,7 +66,7 @@ void TForm1::SetUpViews() {
   };
   const auto highlightSmall = [this](int row) {
     const orba::QuestModel& quest = document.model();
-    if (!mapWindow || row < 0 || row >= std::min(quest.smallRowTotal, kMonsterGridRows)) return;
+    if (!mapWindow || row < 0 || row >= std::min(quest.smallRowTotal, TForm1::kMonsterGridRows)) return;
     mapWindow->HighlightPlacement({orba::AreaOfFlatRow(quest, row), orba::RowOfFlatRow(quest, row)});
   };
   connect(ui->BossMonsterGrid, &QTableWidget::currentCellChanged, this, highlightLarge);
@@ -81,7 +80,7 @@ void TForm1::SetUpViews() {
 void TForm1::CreateViews() {
   if (mapWindow) return;
   mapWindow = new PlacementMapWindow(this);
-  mapWindow->SetEditableSmallRows(kMonsterGridRows);
+  mapWindow->SetEditableSmallRows(TForm1::kMonsterGridRows);
   problemWindow = new ProblemListWindow(this);
   // Undo and redo work from the two windows as from the main window.
   for (QWidget* window : {static_cast<QWidget*>(mapWindow), static_cast<QWidget*>(problemWindow)}) {
@@ -136,7 +135,7 @@ void TForm1::SelectPlacementRow(PlacementRef ref) {
   }
   int flatRow = ref.row;
   for (int k = 0; k < ref.area; ++k) flatRow += quest.areaBlocks[k].spawnCount;
-  if (flatRow < std::min(quest.smallRowTotal, kMonsterGridRows)) GoToCell(ui->MonsterGrid, flatRow, -1);
+  if (flatRow < std::min(quest.smallRowTotal, TForm1::kMonsterGridRows)) GoToCell(ui->MonsterGrid, flatRow, -1);
 }
 
 // A mark dragged or moved with the arrow keys: its row is selected and the

@@ -77,6 +77,9 @@ class TForm1 : public QWidget {
   explicit TForm1(QWidget* parent = nullptr);
   ~TForm1() override;
 
+  // Rows of the small-monster grid: flat rows from 100 on are not shown.
+  static constexpr int kMonsterGridRows = 100;
+
   // The form's controls, by their object names (public for tests).
   Ui::TForm1* ui;
 
