@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ja_JP">
 <context>
+    <name>Application</name>
+    <message>
+        <source>予期しないエラーが発生しました：%1</source>
+        <translation>An unexpected error occurred: %1</translation>
+    </message>
+</context>
+<context>
     <name>ChangeSummaryDialog</name>
     <message>
         <source>保存の確認</source>
