@@ -46,6 +46,10 @@ class Fd {
 
 enum class Kind { Regular, Directory, Device, Fifo, Socket, Link, Other };
 
+// What a file of `kind` is, for messages: "a directory", "a FIFO", ...;
+// "not a regular file" for the kinds without a name of their own.
+const char* KindName(Kind kind);
+
 struct Status {
   Kind kind = Kind::Other;
   std::uint64_t device = 0;

@@ -42,6 +42,21 @@ bool Injects(Call call, int& err) {
   return err != 0;
 }
 
+const char* KindName(Kind kind) {
+  switch (kind) {
+    case Kind::Directory:
+      return "a directory";
+    case Kind::Device:
+      return "a device";
+    case Kind::Fifo:
+      return "a FIFO";
+    case Kind::Socket:
+      return "a socket";
+    default:
+      return "not a regular file";
+  }
+}
+
 void FailCallForTest(Call call, int err, int skip) {
   Injected& slot = gInjected[static_cast<int>(call)];
   slot.skip.store(skip);

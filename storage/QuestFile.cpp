@@ -30,20 +30,7 @@ QuestFileHandle FailOpen(FileError& error, const std::string& path, const std::s
   return nullptr;
 }
 
-const char* KindText(p::Kind kind) {
-  switch (kind) {
-    case p::Kind::Directory:
-      return "it is a directory";
-    case p::Kind::Device:
-      return "it is a device";
-    case p::Kind::Fifo:
-      return "it is a FIFO";
-    case p::Kind::Socket:
-      return "it is a socket";
-    default:
-      return "it is not a regular file";
-  }
-}
+std::string KindText(p::Kind kind) { return std::string("it is ") + p::KindName(kind); }
 
 std::string DirectoryOf(const std::string& path) {
   auto slash = path.find_last_of(p::kPathSeparators);

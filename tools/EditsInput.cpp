@@ -58,19 +58,6 @@ std::string ReadLimited(const platform::Fd& fd, const std::string& name) {
   return text;
 }
 
-const char* FileTypeName(platform::Kind kind) {
-  switch (kind) {
-    case platform::Kind::Fifo:
-      return "a FIFO";
-    case platform::Kind::Device:
-      return "a device";
-    case platform::Kind::Socket:
-      return "a socket";
-    default:
-      return "not a regular file";
-  }
-}
-
 std::string ReadEditsText(const std::string& path) {
   if (path == kStandardInput) return ReadStandardInput();
   // The seam's open does not wait for a writer of a FIFO.
@@ -81,8 +68,9 @@ std::string ReadEditsText(const std::string& path) {
   if (!platform::StatusOf(fd, status, err)) FileFailure("cannot read", path, err);
   if (status.kind == platform::Kind::Directory) FileFailure("cannot read", path, platform::kIsFolder);
   if (status.kind != platform::Kind::Regular) {
-    Refuse(path, std::string("is ") + FileTypeName(status.kind) +
-                     ", not a regular file (give '-' to read edits from standard input)");
+    const std::string kind = platform::KindName(status.kind);
+    Refuse(path, "is " + (kind == "not a regular file" ? kind : kind + ", not a regular file") +
+                     " (give '-' to read edits from standard input)");
   }
   if (static_cast<std::uint64_t>(status.size) > kEditsLimit) {
     Refuse(path, "is " + std::to_string(status.size) + " bytes; edits are limited to " + LimitText());
