@@ -47,5 +47,9 @@ add_custom_command(
 add_custom_target(orba_package_changelog ALL DEPENDS changelog.gz)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
         DESTINATION ${package_doc_dir})
+# The README and the documents it links to, beside them.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${package_doc_dir})
+file(GLOB package_docs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
+install(FILES ${package_docs} DESTINATION ${package_doc_dir}/docs)
 
 include(CPack)

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Runs the shell examples of the README and checks what they print.
+"""Runs the shell examples of the README and of docs/*.md and checks what they print.
 
 An example is a fenced block whose info string is `console`. Each line that
 starts with "$ " is a command, run by bash; the lines after it, up to the
@@ -13,9 +13,10 @@ the build: samples/ and catalogue/ copied, build/tools/orba2_questtool (and
 build/editor/orba2_quest) the programs under test, which are on PATH too; HOME
 is a folder of its own, written "~" in the expected lines. The commands of one block share the folder.
 
-usage: readme_examples.py README SOURCE_DIR TOOL [EDITOR]
+usage: readme_examples.py SOURCE_DIR TOOL [EDITOR]
 """
 
+import glob
 import os
 import re
 import shutil
@@ -96,14 +97,35 @@ def scratch_tree(root, source, tool, editor):
     return env
 
 
+def documents(source):
+    """Yields (name, text) of the README and every document of docs/."""
+    paths = [os.path.join(source, "README.md")] + sorted(glob.glob(os.path.join(source, "docs", "*.md")))
+    for path in paths:
+        with open(path, encoding="utf-8") as f:
+            yield os.path.relpath(path, source), f.read()
+
+
 def main():
-    readme_path, source, tool = sys.argv[1:4]
-    editor = sys.argv[4] if len(sys.argv) > 4 else None
-    with open(readme_path, encoding="utf-8") as f:
-        readme = f.read()
+    source, tool = sys.argv[1:3]
+    editor = sys.argv[3] if len(sys.argv) > 3 else None
     failures = 0
     count = 0
-    for first_line, block in blocks(readme):
+    for name, text in documents(source):
+        if name == "README.md" and not any(True for _ in blocks(text)):
+            print("README.md has no console example")
+            return 1
+        run, failed = run_blocks(name, text, source, tool, editor)
+        count += run
+        failures += failed
+    print(f"{count} commands of the README and docs/ run, {failures} failed")
+    return 1 if failures else 0
+
+
+def run_blocks(name, text, source, tool, editor):
+    """Runs the console blocks of one document; returns (commands run, failures)."""
+    failures = 0
+    count = 0
+    for first_line, block in blocks(text):
         with tempfile.TemporaryDirectory() as root:
             env = scratch_tree(root, source, tool, editor)
             for line_number, command, exit_code, expected in commands(first_line, block):
@@ -111,23 +133,19 @@ def main():
                 result = subprocess.run(["bash", "-c", command], cwd=root, env=env,
                                         capture_output=True, timeout=120)
                 printed = (result.stdout + result.stderr).decode("utf-8", "replace")
-                # Paths as the README writes them: "~/..." and relative to the tree.
+                # Paths as the documents write them: "~/..." and relative to the tree.
                 printed = printed.replace(env["HOME"], "~").replace(root + "/", "")
                 if printed and not printed.endswith("\n"):
                     printed += "\n"
                 ok = result.returncode == exit_code and pattern(expected).fullmatch(printed)
                 if not ok:
                     failures += 1
-                    print(f"README.md:{line_number}: $ {command}")
+                    print(f"{name}:{line_number}: $ {command}")
                     print(f"  exit code {result.returncode}, expected {exit_code}")
                     print("  printed:\n" + "".join("    " + l + "\n" for l in printed.splitlines()))
                     print("  expected:\n" + "".join("    " + l + "\n" for l in expected))
                     break  # the block's later commands build on this one
-    if count == 0:
-        print("README.md has no console example")
-        return 1
-    print(f"{count} README commands run, {failures} failed")
-    return 1 if failures else 0
+    return count, failures
 
 
 if __name__ == "__main__":

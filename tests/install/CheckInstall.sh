@@ -4,8 +4,8 @@
 # a software centre and man read: the two programs, the desktop entry
 # (desktop-file-validate), the AppStream metainfo (appstreamcli), the file
 # types (update-mime-database), the icon sizes, the manual pages (man
-# --warnings), the samples and the schema. Prints "FAIL: ..." and exits 1 at the first
-# fault.
+# --warnings), the samples, the schema, the README and docs/. Prints
+# "FAIL: ..." and exits 1 at the first fault.
 set -euo pipefail
 build=$(realpath "$1")
 source=$(realpath "$2")
@@ -55,6 +55,11 @@ done
 # The stand-alone MIT paragraph, its continuation lines unfolded, is LICENSE's text.
 cmp -s <(awk -v RS= '/^License: MIT\n/' "$copyright" | sed '1d;s/^ //;s/^\.$//') <(sed -n '/^Permission/,$p' "$source/LICENSE") ||
   fail "the MIT text of $copyright is not LICENSE's"
+# The README and the documents it links to.
+cmp -s "$source/README.md" share/doc/orba2-quest/README.md || fail "the README is not installed"
+for doc in "$source"/docs/*.md; do
+  cmp -s "$doc" "share/doc/orba2-quest/docs/${doc##*/}" || fail "docs/${doc##*/} is not installed"
+done
 cmp -s "$source/schema/quest.schema.json" share/orba2_quest/quest.schema.json || fail "the dump's schema is not installed"
 for sample in sample.que XKQR03318.bin; do
   cmp -s "$source/samples/$sample" "share/orba2_quest/samples/$sample" || fail "installed $sample differs"
