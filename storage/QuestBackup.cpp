@@ -76,17 +76,25 @@ struct Backup {
   }
 };
 
-// The backups of one file this program made: regular files of this user
-// named as it names them, oldest first by when they were written (a name
-// can say anything: one dated in the future is not new for it).
-std::vector<Backup> BackupsIn(const p::Fd& folder, const std::string& prefix) {
-  std::vector<Backup> backups;
+// The names in `folder` of the backups of one file (those starting with
+// `prefix`).
+std::vector<std::string> NamesOfBackups(const p::Fd& folder, const std::string& prefix) {
   std::vector<std::string> names;
   int err = 0;
-  if (!p::NamesIn(folder, names, err)) return backups;
+  if (!p::NamesIn(folder, names, err)) return {};
+  std::erase_if(names, [&](const std::string& name) { return !IsBackupOf(name, prefix); });
+  return names;
+}
+
+// Of `names`, the backups this program made: regular files of this user,
+// oldest first by when they were written (a name can say anything: one dated
+// in the future is not new for it).
+std::vector<Backup> BackupsNamed(const p::Fd& folder, std::vector<std::string> names) {
+  std::vector<Backup> backups;
+  int err = 0;
   for (std::string& name : names) {
     p::Status status;
-    if (!IsBackupOf(name, prefix) || !p::StatusIn(folder, name, status, err)) continue;
+    if (!p::StatusIn(folder, name, status, err)) continue;
     if (status.kind != p::Kind::Regular || status.owner != p::EffectiveUser()) continue;
     backups.push_back({std::move(name), status.mtimeSeconds, status.mtimeNanoseconds});
   }
@@ -94,13 +102,49 @@ std::vector<Backup> BackupsIn(const p::Fd& folder, const std::string& prefix) {
   return backups;
 }
 
-// Removes the oldest backups beyond kBackupsKept; the one just written
-// (`made`) always stays.
-void Prune(const p::Fd& folder, const std::string& prefix, const std::string& made) {
-  std::vector<Backup> backups = BackupsIn(folder, prefix);
-  std::erase_if(backups, [&](const Backup& backup) { return backup.name == made; });
+// The prefix of a backup's name ("<name>.<tag>."), or empty when `name` is
+// not named as a backup.
+std::string PrefixOf(const std::string& name) {
+  const std::size_t tail = TimeText({}).size() + std::string(kSuffix).size();
+  if (name.size() <= tail) return {};
+  std::string prefix = name.substr(0, name.size() - tail);
+  return IsBackupOf(name, prefix) ? prefix : std::string();
+}
+
+// The names of the backups of one file that a run knows of in `folder`:
+// the folder is listed the first time the run backs up into it, and the
+// backups of every file it holds are kept by their prefix.
+std::vector<std::string>& KnownBackups(SaveRunState& run, const FolderId& id, const p::Fd& folder,
+                                       const std::string& prefix) {
+  auto [listed, fresh] = run.backups.try_emplace(id);
+  if (fresh) {
+    std::vector<std::string> names;
+    int err = 0;
+    if (p::NamesIn(folder, names, err)) {
+      for (std::string& name : names) {
+        if (std::string of = PrefixOf(name); !of.empty()) listed->second[of].push_back(std::move(name));
+      }
+    }
+  }
+  return listed->second[prefix];
+}
+
+// Removes the oldest of `names` (the backups of one file) beyond
+// kBackupsKept; the one just written (`made`) always stays. What is left is
+// in `names`.
+void Prune(const p::Fd& folder, std::vector<std::string>& names, const std::string& made) {
+  std::erase(names, made);
+  std::vector<Backup> backups = BackupsNamed(folder, std::move(names));
+  names.clear();
   int err = 0;
-  for (std::size_t i = 0; i + kBackupsKept < backups.size() + 1; ++i) p::RemoveIn(folder, backups[i].name, err);
+  for (std::size_t i = 0; i < backups.size(); ++i) {
+    if (i + kBackupsKept < backups.size() + 1) {
+      p::RemoveIn(folder, backups[i].name, err);
+    } else {
+      names.push_back(std::move(backups[i].name));
+    }
+  }
+  names.push_back(made);
 }
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
@@ -158,7 +202,8 @@ std::string DefaultBackupFolder() {
   return data + p::kPathSeparator + "orba2_quest" + p::kPathSeparator + "backups";
 }
 
-bool BackupQuestFile(const QuestFile& file, const std::string& folder, std::string& backupPath, FileError& error) {
+bool BackupQuestFile(const QuestFile& file, const std::string& folder, std::string& backupPath, FileError& error,
+                     SaveRun* run) {
   backupPath.clear();
   if (!file.fd().valid()) return true;
   const std::string where = ResolvedFolder(folder);
@@ -182,7 +227,10 @@ bool BackupQuestFile(const QuestFile& file, const std::string& folder, std::stri
   }
   if (std::string unfit = CheckBackupFolder(where, backups); !unfit.empty()) return fail(unfit);
 
-  RemoveStaleTempFiles(backups);
+  p::Status backupsStatus;
+  if (!p::StatusOf(backups, backupsStatus, err)) return fail(p::ErrorText(err));
+  const FolderId backupsId{backupsStatus.device, backupsStatus.inode};
+  RemoveStaleTempFiles(backups, run);
   std::string tempName;
   p::Fd temp = CreateLockedTempFile(backups, tempName, err);
   if (!temp.valid()) return fail(p::ErrorText(err));
@@ -205,8 +253,18 @@ bool BackupQuestFile(const QuestFile& file, const std::string& folder, std::stri
     if (err != p::kFileExists || attempt == 1000) return discard(err);
     when += std::chrono::nanoseconds(1);  // a backup of the same moment exists
   }
-  p::Sync(backups, err);
-  Prune(backups, prefix, name);
+  if (!run) {
+    p::Sync(backups, err);
+    std::vector<std::string> names = NamesOfBackups(backups, prefix);
+    Prune(backups, names, name);
+    return true;
+  }
+  std::vector<std::string>& known = KnownBackups(run->state(), backupsId, backups, prefix);
+  if (std::find(known.begin(), known.end(), name) == known.end()) known.push_back(name);
+  // Only a file with more backups than are kept needs a look at their times.
+  if (known.size() > static_cast<std::size_t>(kBackupsKept)) Prune(backups, known, name);
+  if (!run->state().unsynced.contains(backupsId))
+    run->state().unsynced.emplace(backupsId, SaveRunState::Unsynced{where, std::move(backups), file.path()});
   return true;
 }
 
@@ -220,7 +278,8 @@ std::vector<std::string> BackupsOf(const std::string& path, const std::string& f
   if (!file.valid() || !p::FolderOf(file, source, sourceFolder, sourceName, err)) return paths;
   backups = p::OpenFolder(where, err);
   if (!backups.valid()) return paths;
-  for (const Backup& backup : BackupsIn(backups, BackupPrefix(sourceFolder, sourceName))) {
+  const std::string prefix = BackupPrefix(sourceFolder, sourceName);
+  for (const Backup& backup : BackupsNamed(backups, NamesOfBackups(backups, prefix))) {
     paths.push_back(where + p::kPathSeparator + backup.name);
   }
   return paths;

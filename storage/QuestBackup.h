@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "storage/QuestFile.h"
+#include "storage/SaveRun.h"
 
 namespace orba {
 
@@ -37,7 +38,11 @@ std::string DefaultBackupFolder();
 // `backupPath` is the new copy, or empty when the handle's file does not
 // exist yet (nothing to keep). On failure: false, ErrorCode::FileBackup with
 // the file, the folder and the reason.
-bool BackupQuestFile(const QuestFile& file, const std::string& folder, std::string& backupPath, FileError& error);
+// With a run (storage/SaveRun.h) the folder is swept and listed once for the
+// whole run, and its sync is left to run->SyncBackupFolders(), which must
+// come before the file is written over.
+bool BackupQuestFile(const QuestFile& file, const std::string& folder, std::string& backupPath, FileError& error,
+                     SaveRun* run = nullptr);
 
 // The backups of the file at `path` in `folder` (empty: the default), oldest
 // first, as full paths.

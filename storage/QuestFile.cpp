@@ -438,9 +438,10 @@ bool WriteExisting(QuestFile& file, std::int64_t offset, const QuestImage& image
   p::Status oldStatus;
   if (!p::StatusOf(file.fd(), oldStatus, err)) return fail.Write(err);
   if (options.backup && !created) {
-    if (!BackupQuestFile(file, options.backupFolder, result.backupPath, fail.error)) return false;
+    if (!BackupQuestFile(file, options.backupFolder, result.backupPath, fail.error, options.run)) return false;
+    if (options.run && !options.run->SyncBackupFolders(fail.error)) return false;
   }
-  RemoveStaleTempFiles(place.folder);
+  RemoveStaleTempFiles(place.folder, options.run);
 
   std::string reason = InPlaceReasonOf(oldStatus);
   if (reason.empty()) {
@@ -479,9 +480,13 @@ bool IsTempName(const std::string& name) {
 // Removes the temporary files that killed saves left in `folder`. A save in
 // progress holds a lock on its temporary file, so only files no process
 // holds are taken.
-void RemoveStaleTempFiles(const p::Fd& folder) {
+void RemoveStaleTempFiles(const p::Fd& folder, SaveRun* run) {
   std::vector<std::string> names;
   int err = 0;
+  if (run) {
+    p::Status status;
+    if (p::StatusOf(folder, status, err) && !run->state().swept.insert({status.device, status.inode}).second) return;
+  }
   if (!p::NamesIn(folder, names, err)) return;
   for (const std::string& name : names) {
     if (!IsTempName(name)) continue;
@@ -577,6 +582,8 @@ QuestFileHandle OpenQuestFileForWriting(const std::string& path, bool wholeFile,
 }
 
 FileStamp StampOf(const QuestFile& file) { return file.stamp(); }
+
+void ForgetBlock(QuestFile& file) { file.forgetKnownBlock(); }
 
 FileStamp StampOfPath(const std::string& path) {
   p::Status status;

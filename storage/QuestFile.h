@@ -72,6 +72,7 @@ struct FileStamp {
 };
 
 class QuestFile;
+class SaveRun;
 // Closing a handle releases the lock; QuestFile itself stays private to the
 // implementation, so the handle carries its own deleter.
 struct QuestFileCloser {
@@ -108,6 +109,11 @@ const std::string& PathOf(const QuestFile& file);
 // `image` zero. On a read error `image` is left untouched and false returned.
 bool ReadQuestImage(QuestFile& file, std::size_t offset, QuestImage& image, FileError& error);
 
+// Lets go of the block the handle last read or wrote (26,640 bytes), for a
+// caller that holds many handles and reads the block again before it writes.
+// Until then a save compares the slot only with SaveOptions::expectedBlock.
+void ForgetBlock(QuestFile& file);
+
 struct SaveOptions {
   // The file as the caller saw it (e.g. StampOf a reading handle when the
   // quest was loaded from this same file). The save refuses with
@@ -130,6 +136,9 @@ struct SaveOptions {
   // (as cp gives a copy those of its source); unset: 0666 less the umask.
   // Only the read and write bits are taken.
   std::optional<std::uint32_t> newFileMode;
+  // A run of many saves (storage/SaveRun.h): each folder is swept of stale
+  // temporary files and each backup folder listed once for the whole run.
+  SaveRun* run = nullptr;
 };
 
 struct SaveResult {

@@ -2,12 +2,18 @@
 // The open quest file behind a QuestFileHandle, shared by QuestFile.cpp and
 // QuestBackup.cpp. Not for use outside the file layer.
 
+#include <compare>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "storage/FilePlatform.h"
 #include "storage/QuestFile.h"
+#include "storage/SaveRun.h"
 
 namespace orba {
 
@@ -36,13 +42,22 @@ class QuestFile {
   // The block this handle last read or wrote, and where: a save compares it
   // with the file, which catches a change of that block even where the
   // file system's clock is too coarse to show it in the stamp.
-  bool knowsBlockAt(std::int64_t offset) const { return knownOffset_ == offset; }
-  const QuestImage& knownBlock() const { return knownBlock_; }
+  // Kept apart from the handle, so that a batch holding many handles open
+  // holds no block for those it let go of (ForgetBlock).
+  bool knowsBlockAt(std::int64_t offset) const { return knownBlock_ && knownOffset_ == offset; }
+  const QuestImage& knownBlock() const { return *knownBlock_; }
   void setKnownBlock(std::int64_t offset, const QuestImage& block) {
     knownOffset_ = offset;
-    knownBlock_ = block;
+    if (knownBlock_) {
+      *knownBlock_ = block;
+    } else {
+      knownBlock_ = std::make_unique<QuestImage>(block);
+    }
   }
-  void forgetKnownBlock() { knownOffset_ = -1; }
+  void forgetKnownBlock() {
+    knownOffset_ = -1;
+    knownBlock_.reset();
+  }
   void replaceFd(platform::Fd fd) { fd_ = std::move(fd); }
 
  private:
@@ -53,7 +68,7 @@ class QuestFile {
   double waitSeconds_;
   FileStamp stamp_;
   std::int64_t knownOffset_ = -1;
-  QuestImage knownBlock_{};
+  std::unique_ptr<QuestImage> knownBlock_;
 };
 
 // Temporary files of the file layer: ".orba-tmp-" and six letters or digits,
@@ -69,8 +84,30 @@ bool IsTempName(const std::string& name);
 platform::Fd CreateLockedTempFile(const platform::Fd& folder, std::string& name, int& err);
 
 // Removes the temporary files that killed saves (or backups) left in
-// `folder`, leaving those a running save holds.
-void RemoveStaleTempFiles(const platform::Fd& folder);
+// `folder`, leaving those a running save holds. With a run, a folder it
+// swept already is not listed again.
+void RemoveStaleTempFiles(const platform::Fd& folder, SaveRun* run = nullptr);
+
+// A folder by its identity, whatever path reached it.
+struct FolderId {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend auto operator<=>(const FolderId&, const FolderId&) = default;
+};
+
+struct SaveRunState {
+  std::set<FolderId> swept;  // of stale temporary files
+  // Each backup folder listed: the names of the backups it holds, by the
+  // prefix every backup of one file starts with.
+  std::map<FolderId, std::map<std::string, std::vector<std::string>>> backups;
+  // Backup folders that received a backup since the last sync.
+  struct Unsynced {
+    std::string path;
+    platform::Fd folder;
+    std::string file;  // the first file backed up there since, for messages
+  };
+  std::map<FolderId, Unsynced> unsynced;
+};
 
 FileStamp StampFrom(const platform::Status& status);
 

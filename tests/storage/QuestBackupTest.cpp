@@ -16,6 +16,7 @@
 
 #include "storage/FilePlatform.h"
 #include "storage/QuestBackup.h"
+#include "storage/SaveRun.h"
 #include "util/ByteFiles.h"
 
 namespace orba {
@@ -322,6 +323,73 @@ TEST_F(QuestBackupTest, BackupsNobodyCanMakeVanish) {
   order = BackupsOf(Path("save.bin"), backups_);
   EXPECT_EQ(order.size(), static_cast<std::size_t>(kBackupsKept));
   EXPECT_EQ(order.back(), made);
+}
+
+// A run of saves (a batch) lists each folder once: stale temporary files a
+// killed save left are removed by its first save there, backups made before
+// the run count when a file is pruned, other files' backups stay, and a
+// temporary file that appears after the run looked stays for the next run.
+// Its backups become durable with one sync of their folder.
+TEST_F(QuestBackupTest, ARunListsEachFolderOnceAndStillPrunesAndSweeps) {
+  WriteAll(Path("save.bin"), Pattern(kSaveDataSize, 1));
+  WriteAll(Path("b.que"), Pattern(kQuestImageSize, 2));
+  FileError error;
+  std::vector<std::string> before;
+  {
+    auto handle = OpenQuestFileForWriting(Path("save.bin"), false, error);
+    ASSERT_TRUE(handle) << error.path << ": " << error.detail;
+    for (int i = 0; i < kBackupsKept - 2; ++i) {
+      std::string backup;
+      ASSERT_TRUE(BackupQuestFile(*handle, backups_, backup, error)) << error.path << ": " << error.detail;
+      before.push_back(backup);
+    }
+  }
+  WriteAll(Path(".orba-tmp-Kill01"), Pattern(10, 1));
+  WriteAll(backups_ + "/.orba-tmp-Kill02", Pattern(10, 1));
+
+  SaveRun run;
+  std::vector<std::string> made;
+  for (int i = 0; i < 5; ++i) {
+    for (const char* name : {"save.bin", "b.que"}) {
+      const bool que = std::string(name) == "b.que";
+      auto handle = OpenQuestFileForWriting(Path(name), que, error);
+      ASSERT_TRUE(handle) << error.path << ": " << error.detail;
+      SaveOptions options;
+      options.backup = true;
+      options.backupFolder = backups_;
+      options.run = &run;
+      SaveResult result;
+      ASSERT_TRUE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[1], Block(static_cast<std::uint32_t>(i)), options,
+                                  result, error))
+          << error.path << ": " << error.detail;
+      if (!que) made.push_back(result.backupPath);
+    }
+    if (i == 0) {
+      EXPECT_FALSE(fs::exists(Path(".orba-tmp-Kill01")));
+      EXPECT_FALSE(fs::exists(backups_ + "/.orba-tmp-Kill02"));
+      WriteAll(Path(".orba-tmp-Later1"), Pattern(10, 1));
+    }
+  }
+  std::vector<std::string> kept(before.begin() + 3, before.end());
+  kept.insert(kept.end(), made.begin(), made.end());
+  EXPECT_EQ(BackupsOf(Path("save.bin"), backups_), kept);
+  EXPECT_EQ(BackupsOf(Path("b.que"), backups_).size(), 5u);
+  EXPECT_TRUE(fs::exists(Path(".orba-tmp-Later1")));
+
+  // A backup of the run leaves its folder's sync to the run.
+  auto handle = OpenQuestFileForWriting(Path("b.que"), true, error);
+  ASSERT_TRUE(handle) << error.path << ": " << error.detail;
+  std::string backup;
+  ASSERT_TRUE(BackupQuestFile(*handle, backups_, backup, error, &run)) << error.path << ": " << error.detail;
+  platform::FailCallForTest(platform::Call::Sync, EIO);
+  EXPECT_FALSE(run.SyncBackupFolders(error));
+  platform::FailCallForTest(platform::Call::Sync, 0);
+  EXPECT_EQ(error.code, ErrorCode::FileBackup);
+  EXPECT_EQ(error.folder, backups_);
+  EXPECT_EQ(error.path, Path("b.que"));
+  ASSERT_TRUE(BackupQuestFile(*handle, backups_, backup, error, &run)) << error.path << ": " << error.detail;
+  EXPECT_TRUE(run.SyncBackupFolders(error));
+  EXPECT_EQ(BackupsOf(Path("b.que"), backups_).size(), 7u);
 }
 
 // The program's own folder above the default backups folder must be a real
