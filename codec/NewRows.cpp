@@ -88,14 +88,31 @@ std::size_t ListBytes(std::size_t entrySize, int rows, int capacity, std::size_t
 }
 
 void AddSection(std::vector<Span>& spans, const MonsterBlock& block, const std::string& name) {
-  spans.push_back({At(block.idListOffset), kIdEntrySize * static_cast<std::size_t>(block.idCount) + 2,
+  spans.push_back({At(block.idListOffset), ListBytes(kIdEntrySize, block.idCount, kSpawnRows, 2),
                    "the identifier list of " + name});
   spans.push_back({At(block.spawnListOffset), ListBytes(kSpawnRecordSize, block.spawnCount, kSpawnRows, 2),
                    "the placements of " + name});
 }
 
+// The entries of the reward-group table, each present one counted (a group
+// without a list too); seven need no end mark.
+int RewardTableEntries(const QuestImage& image, const QuestModel& m) {
+  int entries = 0;
+  for (std::size_t at = At(m.rewardTableOffset); entries < kRewardGroups; ++entries, at += kRewardTableEntrySize) {
+    if (!Fits(at, kRewardTableEntrySize) || ReadU16(image, at + kRewardTableEndAt) == kEndMark) break;
+  }
+  return entries;
+}
+
+// The large-monster header is a part of the quest even when its presence
+// byte says there is no section: a write there can make one appear.
+bool HasLargeMonsterSection(const QuestImage& image, const QuestModel& m) {
+  const std::size_t header = At(m.largeMonsterHeaderOffset);
+  return Fits(header, kLargeHeaderSize) && ReadU8(image, header + kLargeHeaderPresentAt) != 0;
+}
+
 // Every part of the quest as read, named.
-std::vector<Span> StructuresOf(const QuestModel& m) {
+std::vector<Span> StructuresOf(const QuestImage& image, const QuestModel& m) {
   std::vector<Span> spans = {
       {0, kHeaderEnd, "the header"},
       {At(m.textTablePointer), 2, "the link to the text table"},
@@ -105,19 +122,16 @@ std::vector<Span> StructuresOf(const QuestModel& m) {
       {At(m.supplyOffset), ListBytes(kSupplyEntrySize, m.supplyCount, kSupplyRows, 2), "the supply list"},
       {kQuestFileNameAt, kQuestFileNameSize, "the quest file-name field"},
   };
-  int groups = 0;
-  while (groups < kRewardGroups && m.rewardListOffset[groups] != 0) ++groups;
-  spans.push_back({At(m.rewardTableOffset), kRewardTableEntrySize * static_cast<std::size_t>(groups + 1),
+  spans.push_back({At(m.rewardTableOffset),
+                   ListBytes(kRewardTableEntrySize, RewardTableEntries(image, m), kRewardGroups, 2),
                    "the reward-group table"});
   for (int g = 0; g < kRewardGroups; ++g) {
     if (m.rewardListOffset[g] == 0) continue;
     spans.push_back({At(m.rewardListOffset[g]), ListBytes(kRewardEntrySize, m.rewardCount[g], kRewardRows, 2),
                      "the list of rewards[" + std::to_string(g) + "]"});
   }
-  if (m.largeMonsters.spawnListOffset != 0) {
-    spans.push_back({At(m.largeMonsterHeaderOffset), kLargeHeaderSize, "the large-monster header"});
-    AddSection(spans, m.largeMonsters, "largeMonsters");
-  }
+  spans.push_back({At(m.largeMonsterHeaderOffset), kLargeHeaderSize, "the large-monster header"});
+  if (HasLargeMonsterSection(image, m)) AddSection(spans, m.largeMonsters, "largeMonsters");
   for (int k = 0; k < RowsHeld(m.areaCount, kAreaBlocks); ++k) {
     AddSection(spans, m.areaBlocks[k], "areas[" + std::to_string(k) + "]");
   }
@@ -126,7 +140,7 @@ std::vector<Span> StructuresOf(const QuestModel& m) {
 
 class OverlapFinder {
  public:
-  explicit OverlapFinder(const QuestModel& loaded) : spans_(StructuresOf(loaded)) {}
+  OverlapFinder(const QuestImage& image, const QuestModel& loaded) : spans_(StructuresOf(image, loaded)) {}
 
   // The new rows [from, to) of the list `own` names, and its end mark.
   void NewRows(const std::string& list, const std::string& own, std::int32_t offset, std::size_t entrySize, int from,
@@ -161,8 +175,9 @@ void NewSpawnRows(OverlapFinder& finder, const std::string& list, const std::str
 
 }  // namespace
 
-std::vector<RowOverlap> NewRowsOverStructures(const QuestModel& loaded, const QuestModel& edited) {
-  OverlapFinder finder(loaded);
+std::vector<RowOverlap> NewRowsOverStructures(const QuestImage& image, const QuestModel& loaded,
+                                              const QuestModel& edited) {
+  OverlapFinder finder(image, loaded);
   finder.NewRows("supply", "the supply list", edited.supplyOffset, kSupplyEntrySize,
                  RowsHeld(loaded.supplyCount, kSupplyRows), RowsHeld(edited.supplyCount, kSupplyRows), kSupplyRows);
   for (int g = 0; g < kRewardGroups; ++g) {

@@ -34,7 +34,10 @@ struct RowOverlap {
   std::string structure;  // "the reward-group table", "the identifier list of areas[2]"
 };
 
-// The overlaps of the rows `edited` adds to `loaded`'s lists.
-std::vector<RowOverlap> NewRowsOverStructures(const QuestModel& loaded, const QuestModel& edited);
+// The overlaps of the rows `edited` adds to the lists of `loaded`, read from
+// `image`. A full list or table (30, 15 or 20 rows, 7 reward groups, 20
+// identifiers) has no end mark: the bytes after it belong to none of them.
+std::vector<RowOverlap> NewRowsOverStructures(const QuestImage& image, const QuestModel& loaded,
+                                              const QuestModel& edited);
 
 }  // namespace orba

@@ -428,7 +428,7 @@ std::unique_ptr<PreparedApply> PrepareApply(const std::string& questPath, int sl
   // In place the plan looks at the slot through the held handle; --output
   // has checked its target already.
   prepared->plan = PlanSave(document, inPlace && !options.dryRun ? source : QuestLocation{}, target.get(), options);
-  CheckNewRows(NewRowsOverStructures(document.loaded(), document.model()), options);
+  CheckNewRows(NewRowsOverStructures(document.image(), document.loaded(), document.model()), options);
   if (!options.dryRun) CheckCollateral(prepared->plan.collateral, options.force);
   return prepared;
 }
