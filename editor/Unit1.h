@@ -80,9 +80,6 @@ class TForm1 : public QWidget {
   // Rows of the small-monster grid: flat rows from 100 on are not shown.
   static constexpr int kMonsterGridRows = 100;
 
-  // The form's controls, by their object names (public for tests).
-  Ui::TForm1* ui;
-
   // The quest the pages show and edit.
   orba::QuestDocument& questDocument() { return document; }
   const orba::QuestModel& model() const { return document.model(); }
@@ -201,6 +198,9 @@ class TForm1 : public QWidget {
 
  private:
   using Handler = void (TForm1::*)();
+
+  // The form's controls; others find them by their object names.
+  Ui::TForm1* ui;
 
   // Construction.
   void SetUpFont();

@@ -18,10 +18,12 @@
 #include <cstdlib>
 #include <functional>
 
+#include "EditorTestHelpers.h"
 #include "editor/AppFont.h"
 #include "editor/Translation.h"
 #include "editor/Unit1.h"
-#include "ui_Unit1.h"
+
+using editortest::Controls;
 
 namespace {
 
@@ -80,7 +82,7 @@ int main(int argc, char* argv[]) {
   form.show();
   form.OpenQuestFromOutside(quest, 0);
   // An edit left unsaved.
-  form.ui->KeiyakuEdit->setText(QStringLiteral("9999"));
+  Controls(form).KeiyakuEdit->setText(QStringLiteral("9999"));
   form.KeiyakuEditExit();
 
   // "読込": first the question about the unsaved change (answered 破棄),
@@ -98,6 +100,6 @@ int main(int argc, char* argv[]) {
       std::_Exit(0);
     });
   });
-  QTimer::singleShot(300, form.ui->OpenQuestButton, &QPushButton::click);
+  QTimer::singleShot(300, Controls(form).OpenQuestButton, &QPushButton::click);
   return app.exec();
 }

@@ -1,10 +1,15 @@
 #pragma once
-// Small helpers of the editor's GUI tests: fixture files, typing, clicking
-// grid cells and picking list entries as a user does.
+// The helpers every GUI test of the editor shares: the main window's controls
+// found by their object names, fixture files, typing, clicking grid cells and
+// picking list entries as a user does.
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QFile>
 #include <QLineEdit>
 #include <QSettings>
@@ -18,7 +23,6 @@
 #include "FakeDialogs.h"
 #include "editor/Unit1.h"
 #include "quest/QuestImage.h"
-#include "ui_Unit1.h"
 
 namespace editortest {
 
@@ -39,27 +43,141 @@ inline bool WriteAll(const QString& path, const QByteArray& bytes) {
 // The editor's settings (recent files, last folder) emptied.
 inline void ClearEditorSettings() { QSettings(QStringLiteral("orba2_quest"), QStringLiteral("orba2_quest")).clear(); }
 
+// The main window's controls as the tests reach them: by their object names,
+// the way a user's tools see the window, never through its members. A
+// control that is missing or of another type ends the test run.
+class EditorControls {
+ public:
+  explicit EditorControls(const QWidget& window) : byName(NamedChildren(window)) {}
+
+ private:
+  // Filled before the members below look into it.
+  QHash<QString, QWidget*> byName;
+
+  static QHash<QString, QWidget*> NamedChildren(const QWidget& window) {
+    QHash<QString, QWidget*> named;
+    for (QWidget* child : window.findChildren<QWidget*>())
+      if (!child->objectName().isEmpty()) named.insert(child->objectName(), child);
+    return named;
+  }
+
+  template <typename T>
+  T* Find(const char* name) const {
+    T* control = qobject_cast<T*>(byName.value(QString::fromLatin1(name)));
+    if (!control) qFatal("The main window has no %s named %s", T::staticMetaObject.className(), name);
+    return control;
+  }
+
+ public:
+  // Commands and the file's kind.
+  QPushButton* OpenQuestButton = Find<QPushButton>("OpenQuestButton");
+  QPushButton* SaveQuestButton = Find<QPushButton>("SaveQuestButton");
+  QPushButton* AboutButton = Find<QPushButton>("AboutButton");
+  QRadioButton* QueRadio = Find<QRadioButton>("QueRadio");
+  QRadioButton* BINRadio1 = Find<QRadioButton>("BINRadio1");
+  QRadioButton* BINRadio2 = Find<QRadioButton>("BINRadio2");
+  QRadioButton* BINRadio3 = Find<QRadioButton>("BINRadio3");
+  QTabWidget* PageControl1 = Find<QTabWidget>("PageControl1");
+  QWidget* TabSheet1 = Find<QWidget>("TabSheet1");
+  QWidget* TabSheet2 = Find<QWidget>("TabSheet2");
+  QWidget* TabSheet3 = Find<QWidget>("TabSheet3");
+
+  // Basic data.
+  QLineEdit* QuestNumEdit = Find<QLineEdit>("QuestNumEdit");
+  QLineEdit* QuestNameEdit = Find<QLineEdit>("QuestNameEdit");
+  QLineEdit* MainMonsterEdit = Find<QLineEdit>("MainMonsterEdit");
+  QPlainTextEdit* SeikouJokenMemo = Find<QPlainTextEdit>("SeikouJokenMemo");
+  QPlainTextEdit* ShippaiJokenMemo = Find<QPlainTextEdit>("ShippaiJokenMemo");
+  QPlainTextEdit* IraiNaiyouMemo = Find<QPlainTextEdit>("IraiNaiyouMemo");
+  QPlainTextEdit* IrainushiMemo = Find<QPlainTextEdit>("IrainushiMemo");
+  QLineEdit* KeiyakuEdit = Find<QLineEdit>("KeiyakuEdit");
+  QLineEdit* HousyuEdit = Find<QLineEdit>("HousyuEdit");
+  QLineEdit* BassokuEdit = Find<QLineEdit>("BassokuEdit");
+  QLineEdit* GPointEdit = Find<QLineEdit>("GPointEdit");
+  QLineEdit* TimeEdit = Find<QLineEdit>("TimeEdit");
+  QComboBox* StarCombo = Find<QComboBox>("StarCombo");
+  QComboBox* TokusyuCombo = Find<QComboBox>("TokusyuCombo");
+  QComboBox* PlaceCombo = Find<QComboBox>("PlaceCombo");
+  QComboBox* EventTypeCombo = Find<QComboBox>("EventTypeCombo");
+
+  // Supply and rewards.
+  QTableWidget* ShikyuGrid = Find<QTableWidget>("ShikyuGrid");
+  QComboBox* ShikyuCombo = Find<QComboBox>("ShikyuCombo");
+  QLineEdit* ShikyuKosuEdit = Find<QLineEdit>("ShikyuKosuEdit");
+  QPushButton* SearchShikyuItemButton = Find<QPushButton>("SearchShikyuItemButton");
+  QComboBox* HousyuSentakuCombo = Find<QComboBox>("HousyuSentakuCombo");
+  QTableWidget* HousyuGrid = Find<QTableWidget>("HousyuGrid");
+  QComboBox* HousyuCombo = Find<QComboBox>("HousyuCombo");
+  QLineEdit* HousyuKosuEdit = Find<QLineEdit>("HousyuKosuEdit");
+  QLineEdit* HousyuKakuritsuEdit = Find<QLineEdit>("HousyuKakuritsuEdit");
+  QPushButton* SearchHousyuItemButton = Find<QPushButton>("SearchHousyuItemButton");
+
+  // Monsters: the large monsters' placements, then the areas'.
+  QTableWidget* BossMonsterGrid = Find<QTableWidget>("BossMonsterGrid");
+  QComboBox* BossMonsterCombo = Find<QComboBox>("BossMonsterCombo");
+  QComboBox* BossMapCombo = Find<QComboBox>("BossMapCombo");
+  QLineEdit* BossMonsterSuEdit = Find<QLineEdit>("BossMonsterSuEdit");
+  QLineEdit* BossMonsterXEdit = Find<QLineEdit>("BossMonsterXEdit");
+  QLineEdit* BossMonsterYEdit = Find<QLineEdit>("BossMonsterYEdit");
+  QLineEdit* BossMonsterZEdit = Find<QLineEdit>("BossMonsterZEdit");
+  QLineEdit* BossMonsterAEdit = Find<QLineEdit>("BossMonsterAEdit");
+  QLineEdit* BossMonsterSpecialEdit = Find<QLineEdit>("BossMonsterSpecialEdit");
+  QTableWidget* MonsterGrid = Find<QTableWidget>("MonsterGrid");
+  QComboBox* MonsterCombo2 = Find<QComboBox>("MonsterCombo2");
+  QComboBox* MapCombo = Find<QComboBox>("MapCombo");
+  QLineEdit* MonsterSuEdit2 = Find<QLineEdit>("MonsterSuEdit2");
+  QLineEdit* MonsterXEdit2 = Find<QLineEdit>("MonsterXEdit2");
+  QLineEdit* MonsterYEdit2 = Find<QLineEdit>("MonsterYEdit2");
+  QLineEdit* MonsterZEdit2 = Find<QLineEdit>("MonsterZEdit2");
+  QLineEdit* MonsterAEdit2 = Find<QLineEdit>("MonsterAEdit2");
+  QLineEdit* MonsterSpecialEdit = Find<QLineEdit>("MonsterSpecialEdit");
+};
+
+inline EditorControls Controls(const QWidget& window) { return EditorControls(window); }
+
 // The title as the window system shows it (Qt's unsaved-changes mark resolved).
 inline QString ShownTitle(const QWidget& window) { return window.windowHandle()->title(); }
 
-inline QRect CellRect(QTableWidget* grid, int row, int column) {
+// Grids: row 1 is the first data row.
+inline QString Cell(const QTableView* grid, int row, int column) {
+  return grid->model()->index(row - 1, column).data().toString();
+}
+
+inline QPoint CellCentre(QTableView* grid, int row, int column) {
   const QModelIndex index = grid->model()->index(row - 1, column);
   grid->scrollTo(index);
-  return grid->visualRect(index);
+  return grid->visualRect(index).center();
 }
 
-// Row 1 is the first data row.
-inline void ClickCell(QTableWidget* grid, int row, int column, Qt::MouseButton button = Qt::LeftButton) {
-  QTest::mouseClick(grid->viewport(), button, {}, CellRect(grid, row, column).center());
+inline void ClickCell(QTableView* grid, int row, int column, Qt::MouseButton button = Qt::LeftButton) {
+  QTest::mouseClick(grid->viewport(), button, {}, CellCentre(grid, row, column));
 }
 
+// The press and release before a double click, as a mouse sends them.
+inline void DoubleClickCell(QTableView* grid, int row, int column) {
+  const QPoint centre = CellCentre(grid, row, column);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centre);
+}
+
+// Picks entry `index` of a drop-down list as a user does: the combo takes the
+// focus, its list opens and the entry is clicked or, where the offscreen
+// screen leaves it outside the list, highlighted and taken with Enter.
 inline void Pick(QComboBox* combo, int index) {
   combo->setFocus();
   combo->showPopup();
   QAbstractItemView* view = combo->view();
+  QTRY_VERIFY(view->isVisible());
   const QModelIndex entry = view->model()->index(index, 0);
-  view->scrollTo(entry);
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(entry).center());
+  view->scrollTo(entry, QAbstractItemView::PositionAtCenter);
+  const QPoint centre = view->visualRect(entry).center();
+  if (view->viewport()->rect().contains(centre)) {
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+  } else {
+    view->setCurrentIndex(entry);
+    QTest::keyClick(view, Qt::Key_Return);
+  }
+  QTRY_VERIFY(!view->isVisible());
 }
 
 // Focuses the edit, selects its text and types `text` over it.
@@ -108,15 +226,16 @@ class EditorWindowFixture {
   }
 
   QString file(const QString& name) const { return dir->filePath(name); }
+  EditorControls ui() const { return EditorControls(*form); }
 
   void open(const QString& path) {
     dialogs->fileNames << path;
-    form->ui->OpenQuestButton->click();
+    ui().OpenQuestButton->click();
   }
 
   void save(const QString& path) {
     dialogs->fileNames << path;
-    form->ui->SaveQuestButton->click();
+    ui().SaveQuestButton->click();
   }
 
   std::unique_ptr<QTemporaryDir> dir;

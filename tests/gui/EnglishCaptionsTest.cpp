@@ -4,11 +4,13 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "EditorTestHelpers.h"
 #include "editor/FieldCaptions.h"
 #include "editor/ProblemList.h"
 #include "editor/Translation.h"
 #include "editor/Unit1.h"
-#include "ui_Unit1.h"
+
+using editortest::Controls;
 
 class EnglishCaptionsTest : public QObject {
   Q_OBJECT
@@ -27,8 +29,8 @@ class EnglishCaptionsTest : public QObject {
 
   void theGridsAndTheProblemListSpeakEnglish() {
     TForm1 form;
-    QCOMPARE(form.ui->MonsterGrid->horizontalHeaderItem(3)->text(), QString("X"));
-    QCOMPARE(form.ui->ShikyuGrid->horizontalHeaderItem(2)->text(), QString("Qty"));
+    QCOMPARE(Controls(form).MonsterGrid->horizontalHeaderItem(3)->text(), QString("X"));
+    QCOMPARE(Controls(form).ShikyuGrid->horizontalHeaderItem(2)->text(), QString("Qty"));
     QVERIFY(ProblemPlace("supply[1].count").contains("Qty"));
   }
 };

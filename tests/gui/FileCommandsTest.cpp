@@ -22,7 +22,6 @@
 #include "editor/FileHistory.h"
 #include "editor/Unit1.h"
 #include "storage/QuestFile.h"
-#include "ui_Unit1.h"
 #include "util/QuestBuilder.h"
 
 using namespace editortest;
@@ -60,7 +59,7 @@ std::int32_t QuestNumberIn(const QByteArray& block) {
 // it) and returns the menu shown.
 QMenu* ShowRecentFilesMenu(TForm1& form) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // menus closed before
-  QPushButton* button = form.ui->OpenQuestButton;
+  QPushButton* button = Controls(form).OpenQuestButton;
   QContextMenuEvent event(QContextMenuEvent::Mouse, button->rect().center(), button->mapToGlobal(button->rect().center()));
   QApplication::sendEvent(button, &event);
   for (QMenu* menu : form.findChildren<QMenu*>("RecentFilesMenu"))
@@ -118,21 +117,21 @@ class FileCommandsTest : public QObject, EditorWindowFixture {
     const QString bin = file("save.bin");
     const QByteArray data = SaveData();
     QVERIFY(WriteAll(bin, data));
-    QTest::mouseClick(form->ui->BINRadio2, Qt::LeftButton);
+    QTest::mouseClick(ui().BINRadio2, Qt::LeftButton);
     open(bin);
-    TypeOver(form->ui->QuestNumEdit, "4321");
-    QTest::mouseClick(form->ui->QueRadio, Qt::LeftButton);
+    TypeOver(ui().QuestNumEdit, "4321");
+    QTest::mouseClick(ui().QueRadio, Qt::LeftButton);
     // The change summary of "保存" shows; cancelled, nothing is written.
     dialogs->changeSummary = [](ChangeSummaryDialog&) { return int(QDialog::Rejected); };
     KeyToFocus(Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(dialogs->summaries.size(), std::size_t(1));
     QCOMPARE(ReadAll(bin), data);
-    QVERIFY(form->ui->QueRadio->isChecked());
+    QVERIFY(ui().QueRadio->isChecked());
     dialogs->changeSummary = nullptr;
     KeyToFocus(Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(dialogs->summaries.size(), std::size_t(2));
     QCOMPARE(dialogs->fileDialogs.size(), std::size_t(1));  // only the open's
-    QVERIFY(form->ui->BINRadio2->isChecked());
+    QVERIFY(ui().BINRadio2->isChecked());
     const QByteArray saved = ReadAll(bin);
     QCOMPARE(QuestNumberIn(Slot(saved, 2)), 4321);
     QCOMPARE(Slot(saved, 1), Slot(data, 1));
@@ -143,13 +142,13 @@ class FileCommandsTest : public QObject, EditorWindowFixture {
     QCOMPARE(form->savedPath(), bin);
 
     // After a save elsewhere, Ctrl+S goes there.
-    QTest::mouseClick(form->ui->QueRadio, Qt::LeftButton);
+    QTest::mouseClick(ui().QueRadio, Qt::LeftButton);
     save(file("copy.que"));
-    TypeOver(form->ui->QuestNumEdit, "77");
+    TypeOver(ui().QuestNumEdit, "77");
     KeyToFocus(Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(QuestNumberIn(ReadAll(file("copy.que"))), 77);
     QCOMPARE(QuestNumberIn(Slot(ReadAll(bin), 2)), 4321);
-    QVERIFY(form->ui->QueRadio->isChecked());
+    QVERIFY(ui().QueRadio->isChecked());
   }
 
   // Qt warns when the unsaved-changes mark is set while the title has no
@@ -167,14 +166,14 @@ class FileCommandsTest : public QObject, EditorWindowFixture {
     dialogs->fileNames << que;
     form->OpenQuestButtonClick();
     QCOMPARE(form->openedPath(), que);
-    TypeOver(form->ui->QuestNumEdit, "99");
-    form->ui->KeiyakuEdit->setFocus();
+    TypeOver(ui().QuestNumEdit, "99");
+    ui().KeiyakuEdit->setFocus();
     QVERIFY(form->isWindowModified());
     dialogs->unsavedChoices = {UnsavedChoice::Discard};
     form->OpenQuestFromOutside(bin, 2);
     QCOMPARE(form->openedPath(), bin);
-    TypeOver(form->ui->QuestNumEdit, "98");
-    form->ui->KeiyakuEdit->setFocus();
+    TypeOver(ui().QuestNumEdit, "98");
+    ui().KeiyakuEdit->setFocus();
     save(bin);
     QVERIFY(!form->isWindowModified());
   }
@@ -191,7 +190,7 @@ class FileCommandsTest : public QObject, EditorWindowFixture {
     QCOMPARE(dialogs->fileDialogs.back().fileName, QString());
     open(que);
     QCOMPARE(dialogs->fileDialogs.back().fileName, que);
-    QTest::mouseClick(form->ui->BINRadio1, Qt::LeftButton);
+    QTest::mouseClick(ui().BINRadio1, Qt::LeftButton);
     open(bin);
     QCOMPARE(dialogs->fileDialogs.back().fileName, dir->path());
     save(bin);
@@ -199,7 +198,7 @@ class FileCommandsTest : public QObject, EditorWindowFixture {
     QCOMPARE(dialogs->fileDialogs.back().confirmOverwrite, false);  // only the slot is written
 
     TForm1 fresh;
-    fresh.ui->OpenQuestButton->click();
+    Controls(fresh).OpenQuestButton->click();
     QCOMPARE(dialogs->fileDialogs.back().fileName, dir->path());
   }
 
@@ -267,7 +266,7 @@ class FileCommandsTest : public QObject, EditorWindowFixture {
     const QString bin = file("s.bin");
     QVERIFY(WriteAll(bin, SaveData()));
     open(que);
-    QTest::mouseClick(form->ui->BINRadio2, Qt::LeftButton);
+    QTest::mouseClick(ui().BINRadio2, Qt::LeftButton);
     open(bin);
     QCOMPARE(form->model().questNumber, 200);
 
@@ -278,13 +277,13 @@ class FileCommandsTest : public QObject, EditorWindowFixture {
     QCOMPARE(entries, QStringList({"&1  " + bin + "（スロット 2）", "&2  " + QString(que).replace("&", "&&") + "（QUEファイル）"}));
 
     // An edit, then the QUE file from the menu: the question first (破棄).
-    Retype(form->ui->GPointEdit, "77");
+    Retype(ui().GPointEdit, "77");
     dialogs->unsavedChoices = {UnsavedChoice::Discard};
     Choose(menu, 2);
     QCOMPARE(dialogs->messages.size(), std::size_t(1));
     QCOMPARE(dialogs->messages[0].kind, QString("unsaved"));
     QCOMPARE(form->openedPath(), que);
-    QVERIFY(form->ui->QueRadio->isChecked());
+    QVERIFY(ui().QueRadio->isChecked());
     QCOMPARE(form->model().questNumber, 5);
     QCOMPARE(dialogs->fileDialogs.size(), std::size_t(2));  // no dialog for the menu's open
 
@@ -295,7 +294,7 @@ class FileCommandsTest : public QObject, EditorWindowFixture {
     Choose(menu, 2);  // the QUE file is the newest now
     QCOMPARE(dialogs->messages.back().kind, QString("confirm"));
     QCOMPARE(form->openedPath(), que);
-    QVERIFY(form->ui->QueRadio->isChecked());
+    QVERIFY(ui().QueRadio->isChecked());
   }
 
   // What the real dialog is set to before it is shown: the desktop's own

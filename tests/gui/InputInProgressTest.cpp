@@ -72,7 +72,7 @@ class InputInProgressTest : public QObject, EditorWindowFixture {
     QFETCH(bool, whileTyping);
     const std::string field = path.toStdString();
     const orba::QuestDocument& document = form->questDocument();
-    form->ui->PageControl1->setCurrentIndex(page);
+    ui().PageControl1->setCurrentIndex(page);
     if (!grid.isEmpty()) ClickCell(form->findChild<QTableWidget*>(grid), 1, 1);
     auto* line = form->findChild<QLineEdit*>(edit);
     QVERIFY(line);
@@ -87,7 +87,7 @@ class InputInProgressTest : public QObject, EditorWindowFixture {
       QCOMPARE(line->text(), typed.left(n));
     }
 
-    form->ui->OpenQuestButton->setFocus();  // the edit is left
+    ui().OpenQuestButton->setFocus();  // the edit is left
     QCOMPARE(document.Field(field), std::optional<std::int64_t>(stored));
     QCOMPARE(line->text(), QString::number(stored));
 

@@ -17,13 +17,15 @@
 #include <optional>
 #include <vector>
 
+#include "EditorTestHelpers.h"
 #include "FakeDialogs.h"
 #include "catalogue/Catalogue.h"
 #include "editor/TextConversion.h"
 #include "editor/Unit1.h"
 #include "codec/QuestCodec.h"
-#include "ui_Unit1.h"
 #include "util/QuestBuilder.h"
+
+using namespace editortest;
 
 namespace {
 
@@ -61,36 +63,6 @@ orba::test::QuestBlueprint FullSupplyQuest() {
 QString ItemText(int itemId) {
   const char* name = orba::ItemName(itemId);
   return name ? FromCp932(name) : QString::number(itemId);
-}
-
-QString Cell(const QTableWidget* grid, int row, int column) {
-  const QTableWidgetItem* item = grid->item(row - 1, column);
-  return item ? item->text() : QString();
-}
-
-QRect CellRect(QTableWidget* grid, int row, int column) {
-  const QModelIndex index = grid->model()->index(row - 1, column);
-  grid->scrollTo(index);
-  return grid->visualRect(index);
-}
-
-void ClickCell(QTableWidget* grid, int row, int column = 1) {
-  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellRect(grid, row, column).center());
-}
-
-void DoubleClickCell(QTableWidget* grid, int row, int column) {
-  const QPoint at = CellRect(grid, row, column).center();
-  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
-}
-
-// Picks entry `index` of a drop-down list with the mouse.
-void Pick(QComboBox* combo, int index) {
-  combo->showPopup();
-  QAbstractItemView* view = combo->view();
-  const QModelIndex entry = view->model()->index(index, 0);
-  view->scrollTo(entry);
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(entry).center());
 }
 
 // Selects the edit's whole text, then types `keys`: '\b' is Backspace and
@@ -136,11 +108,8 @@ class ItemPagesTest : public QObject {
   void supplyPickItem();
   void doubleClickFocus_data();
   void doubleClickFocus();
-  void supplySearchOk();
   void supplySearchBeyondSearchableNames();
-  void supplyContinuousSearch();
   void supplyContinuousSearchStopsAtItemZero();
-  void supplySearchCancel();
   void supplySearchOnLastGridRowStaysThere();
 
   void rewardGridShowsGroup();
@@ -150,13 +119,28 @@ class ItemPagesTest : public QObject {
   void rewardTyping_data();
   void rewardTyping();
   void rewardPickItem();
-  void rewardSearchOk();
-  void rewardContinuousSearch();
-  void rewardSearchCancel();
   void rewardSearchOnLastGridRowStaysThere();
   void rewardEditorIdleWithoutGroup();
 
+  // The item search, the same on the supply list and on a reward group.
+  void searchOk_data();
+  void searchOk();
+  void continuousSearch_data();
+  void continuousSearch();
+  void searchCancel_data();
+  void searchCancel();
+
  private:
+  // The grid, the item list and the search button of the supply page or of
+  // the reward page, and the item of a row of the list it shows.
+  struct ItemPage {
+    QTableWidget* grid;
+    QComboBox* item;
+    QPushButton* search;
+  };
+  ItemPage page(bool reward) const;
+  std::int32_t& expectedItem(bool reward, int group, int row);
+
   void open(const orba::test::QuestBlueprint& spec);
   void saveAndCompare();
   // Answers every search dialog: picks `items[n]` for the n-th dialog (by
@@ -167,7 +151,7 @@ class ItemPagesTest : public QObject {
   QTemporaryDir dir;
   std::unique_ptr<FakeDialogs> dialogs;
   std::unique_ptr<TForm1> form;
-  Ui::TForm1* ui = nullptr;
+  std::optional<EditorControls> ui;
   orba::QuestImage loaded{};
   orba::QuestModel expected{};  // the decoded quest with the test's edits
   std::vector<SearchSeen> searches;
@@ -177,7 +161,7 @@ class ItemPagesTest : public QObject {
 void ItemPagesTest::init() {
   dialogs = std::make_unique<FakeDialogs>();
   form = std::make_unique<TForm1>();
-  ui = form->ui;
+  ui.emplace(*form);
   ui->PageControl1->setCurrentWidget(ui->TabSheet2);
   form->show();
   QApplication::setActiveWindow(form.get());
@@ -236,6 +220,15 @@ void ItemPagesTest::answerSearches(QTableWidget* grid, std::vector<int> items, b
   };
 }
 
+ItemPagesTest::ItemPage ItemPagesTest::page(bool reward) const {
+  if (reward) return {ui->HousyuGrid, ui->HousyuCombo, ui->SearchHousyuItemButton};
+  return {ui->ShikyuGrid, ui->ShikyuCombo, ui->SearchShikyuItemButton};
+}
+
+std::int32_t& ItemPagesTest::expectedItem(bool reward, int group, int row) {
+  return reward ? expected.rewardRows[group][row - 1].itemId : expected.supplyRows[row - 1].itemId;
+}
+
 // ---- Supply list ----------------------------------------------------------
 
 void ItemPagesTest::supplyGridShowsRows() {
@@ -257,14 +250,14 @@ void ItemPagesTest::supplyGridShowsRows() {
 
 void ItemPagesTest::supplyClickSelectsRowEditor() {
   open(ItemQuest());
-  ClickCell(ui->ShikyuGrid, 7);
+  ClickCell(ui->ShikyuGrid, 7, 1);
   QCOMPARE(ui->ShikyuKosuEdit->text(), QString());
   QCOMPARE(ui->ShikyuCombo->currentIndex(), -1);
   QVERIFY(!ui->ShikyuCombo->isEnabled());
   QVERIFY(!ui->ShikyuKosuEdit->isEnabled());
   QVERIFY(!ui->SearchShikyuItemButton->isEnabled());
 
-  ClickCell(ui->ShikyuGrid, 3);
+  ClickCell(ui->ShikyuGrid, 3, 1);
   QVERIFY(ui->ShikyuCombo->isEnabled());
   QVERIFY(ui->ShikyuKosuEdit->isEnabled());
   QVERIFY(ui->SearchShikyuItemButton->isEnabled());
@@ -272,7 +265,7 @@ void ItemPagesTest::supplyClickSelectsRowEditor() {
   QCOMPARE(ui->ShikyuKosuEdit->text(), QString("1"));
 
   // An identifier beyond the catalogue: shown as its number, no selection.
-  ClickCell(ui->ShikyuGrid, 5);
+  ClickCell(ui->ShikyuGrid, 5, 1);
   QCOMPARE(Cell(ui->ShikyuGrid, 5, 1), QString("1000"));
   QCOMPARE(ui->ShikyuCombo->currentIndex(), -1);
   QCOMPARE(ui->ShikyuKosuEdit->text(), QString("60000"));
@@ -299,7 +292,7 @@ void ItemPagesTest::supplyTypingCount() {
   QFETCH(int, stored);
   QFETCH(QString, shown);
   open(ItemQuest());
-  ClickCell(ui->ShikyuGrid, 2);
+  ClickCell(ui->ShikyuGrid, 2, 1);
   Type(ui->ShikyuKosuEdit, keys);
   // The grid shows the stored value at once; the edit keeps what was typed
   // ("-" stays "-") until the focus leaves it.
@@ -313,7 +306,7 @@ void ItemPagesTest::supplyTypingCount() {
 
 void ItemPagesTest::supplyPickItem() {
   open(ItemQuest());
-  ClickCell(ui->ShikyuGrid, 2);
+  ClickCell(ui->ShikyuGrid, 2, 1);
   Pick(ui->ShikyuCombo, 959);
   QCOMPARE(Cell(ui->ShikyuGrid, 2, 1), ItemText(959));
   expected.supplyRows[1].itemId = 959;
@@ -325,7 +318,7 @@ void ItemPagesTest::supplyPickItem() {
   QVERIFY(ui->SearchShikyuItemButton->isEnabled());
   Type(ui->ShikyuKosuEdit, "4");
   QVERIFY(!ui->SearchShikyuItemButton->isEnabled());
-  ClickCell(ui->ShikyuGrid, 2);
+  ClickCell(ui->ShikyuGrid, 2, 1);
   QVERIFY(ui->SearchShikyuItemButton->isEnabled());
 
   expected.supplyRows[1] = {0, 4};
@@ -361,28 +354,9 @@ void ItemPagesTest::doubleClickFocus() {
   QCOMPARE(QApplication::focusWidget(), expectedFocus);
 }
 
-void ItemPagesTest::supplySearchOk() {
-  open(ItemQuest());
-  ClickCell(ui->ShikyuGrid, 2);
-  answerSearches(ui->ShikyuGrid, {50}, false);
-  QTest::mouseClick(ui->SearchShikyuItemButton, Qt::LeftButton);
-  ProcessPostedEvents();
-  QCOMPARE(searches.size(), std::size_t{1});
-  QCOMPARE(searches[0].row, 2);
-  QCOMPARE(searches[0].searchText, ItemText(20));
-  QVERIFY(searches[0].continuousEnabled);
-
-  QCOMPARE(ui->ShikyuGrid->currentRow() + 1, 3);
-  QCOMPARE(Cell(ui->ShikyuGrid, 2, 1), ItemText(50));
-  QCOMPARE(ui->ShikyuCombo->currentIndex(), 35);  // the editor follows row 3
-  expected.supplyRows[1].itemId = 50;
-  QCOMPARE(form->model(), expected);
-  saveAndCompare();
-}
-
 void ItemPagesTest::supplySearchBeyondSearchableNames() {
   open(ItemQuest());
-  ClickCell(ui->ShikyuGrid, 4);
+  ClickCell(ui->ShikyuGrid, 4, 1);
   dialogs->itemSearch = [this](QDialog& dialog) {
     searches.push_back({ui->ShikyuGrid->currentRow() + 1, dialog.findChild<QLineEdit*>("SearchEdit")->text(),
                         dialog.findChild<QComboBox*>("SearchCombo")->currentIndex(), true});
@@ -400,29 +374,11 @@ void ItemPagesTest::supplySearchBeyondSearchableNames() {
   saveAndCompare();
 }
 
-void ItemPagesTest::supplyContinuousSearch() {
-  open(ItemQuest());
-  ClickCell(ui->ShikyuGrid, 1);
-  answerSearches(ui->ShikyuGrid, {101, 102, 103, 104, 105}, true);
-  QTest::mouseClick(ui->SearchShikyuItemButton, Qt::LeftButton);
-  ProcessPostedEvents();
-
-  QCOMPARE(searches.size(), std::size_t{5});
-  for (int i = 0; i < 5; ++i) {
-    QCOMPARE(searches[i].row, i + 1);
-    QCOMPARE(searches[i].continuousEnabled, i < 4);  // disabled on the last row
-    expected.supplyRows[i].itemId = 101 + i;
-  }
-  QCOMPARE(ui->ShikyuGrid->currentRow() + 1, 5);
-  QCOMPARE(form->model(), expected);
-  saveAndCompare();
-}
-
 void ItemPagesTest::supplyContinuousSearchStopsAtItemZero() {
   open(ItemQuest());
-  ClickCell(ui->ShikyuGrid, 3);
+  ClickCell(ui->ShikyuGrid, 3, 1);
   Pick(ui->ShikyuCombo, 0);
-  ClickCell(ui->ShikyuGrid, 1);
+  ClickCell(ui->ShikyuGrid, 1, 1);
   answerSearches(ui->ShikyuGrid, {101, 102, 103}, true);
   QTest::mouseClick(ui->SearchShikyuItemButton, Qt::LeftButton);
   ProcessPostedEvents();
@@ -439,30 +395,11 @@ void ItemPagesTest::supplyContinuousSearchStopsAtItemZero() {
   saveAndCompare();
 }
 
-void ItemPagesTest::supplySearchCancel() {
-  open(ItemQuest());
-  ClickCell(ui->ShikyuGrid, 2);
-  dialogs->itemSearch = [this](QDialog& dialog) {
-    searches.push_back({});
-    dialog.show();
-    Type(dialog.findChild<QLineEdit*>("SearchEdit"), "050");
-    QTest::mouseClick(dialog.findChild<QPushButton*>("Button3"), Qt::LeftButton);
-    return dialog.result();
-  };
-  QTest::mouseClick(ui->SearchShikyuItemButton, Qt::LeftButton);
-  ProcessPostedEvents();
-  QCOMPARE(searches.size(), std::size_t{1});
-  QCOMPARE(ui->ShikyuGrid->currentRow() + 1, 2);
-  QCOMPARE(Cell(ui->ShikyuGrid, 2, 1), ItemText(20));
-  QCOMPARE(form->model(), expected);
-  saveAndCompare();
-}
-
 void ItemPagesTest::supplySearchOnLastGridRowStaysThere() {
   // Row 30 of a full list, then a quest of five rows: row 30 stays current
   // and its editor stays enabled until the next click.
   open(FullSupplyQuest());
-  ClickCell(ui->ShikyuGrid, 30);
+  ClickCell(ui->ShikyuGrid, 30, 1);
   open(ItemQuest());
   QCOMPARE(ui->ShikyuGrid->currentRow() + 1, 30);
   // The quest has no row 30: a pick or a count there changes nothing, and
@@ -510,7 +447,7 @@ void ItemPagesTest::rewardProbabilityLimitedOnceCurrent() {
   open(ItemQuest());
   QCOMPARE(Cell(ui->HousyuGrid, 3, 3), QString("150"));
   QCOMPARE(form->model().rewardRows[0][2].probability, 150);
-  ClickCell(ui->HousyuGrid, 3);
+  ClickCell(ui->HousyuGrid, 3, 1);
   QCOMPARE(Cell(ui->HousyuGrid, 3, 3), QString("150"));
   QCOMPARE(ui->HousyuKakuritsuEdit->text(), QString("150"));
   // The count of 200 is longer than two typed characters, and stays whole.
@@ -532,14 +469,14 @@ void ItemPagesTest::rewardClickSelectsRowEditor() {
   open(ItemQuest());
   const std::vector<QWidget*> editor = {ui->HousyuCombo, ui->HousyuKosuEdit, ui->HousyuKakuritsuEdit,
                                         ui->SearchHousyuItemButton};
-  ClickCell(ui->HousyuGrid, 6);
+  ClickCell(ui->HousyuGrid, 6, 1);
   for (QWidget* w : editor) QVERIFY(!w->isEnabled());
   // A row beyond the list shows nothing and stores nothing.
   QCOMPARE(ui->HousyuCombo->currentIndex(), -1);
   QCOMPARE(ui->HousyuKosuEdit->text(), QString());
   QCOMPARE(ui->HousyuKakuritsuEdit->text(), QString());
 
-  ClickCell(ui->HousyuGrid, 2);
+  ClickCell(ui->HousyuGrid, 2, 1);
   for (QWidget* w : editor) QVERIFY(w->isEnabled());
   QCOMPARE(ui->HousyuCombo->currentIndex(), 11);
   QCOMPARE(ui->HousyuKosuEdit->text(), QString("2"));
@@ -552,7 +489,7 @@ void ItemPagesTest::rewardSwitchingGroups() {
   open(ItemQuest());
   const std::vector<QWidget*> editor = {ui->HousyuCombo, ui->HousyuKosuEdit, ui->HousyuKakuritsuEdit,
                                         ui->SearchHousyuItemButton};
-  ClickCell(ui->HousyuGrid, 2);
+  ClickCell(ui->HousyuGrid, 2, 1);
 
   for (int emptyGroup : {1, 4}) {
     Pick(ui->HousyuSentakuCombo, emptyGroup);
@@ -572,12 +509,12 @@ void ItemPagesTest::rewardSwitchingGroups() {
   // Row 10 of fifteen, then a group of four: the editor is enabled for the
   // non-empty group until row 10 is clicked.
   Pick(ui->HousyuSentakuCombo, 3);
-  ClickCell(ui->HousyuGrid, 10);
+  ClickCell(ui->HousyuGrid, 10, 1);
   QCOMPARE(ui->HousyuCombo->currentIndex(), 309);
   Pick(ui->HousyuSentakuCombo, 2);
   QCOMPARE(ui->HousyuGrid->currentRow() + 1, 10);
   for (QWidget* w : editor) QVERIFY(w->isEnabled());
-  ClickCell(ui->HousyuGrid, 10);
+  ClickCell(ui->HousyuGrid, 10, 1);
   for (QWidget* w : editor) QVERIFY(!w->isEnabled());
   QCOMPARE(form->model(), expected);
   saveAndCompare();
@@ -608,7 +545,7 @@ void ItemPagesTest::rewardTyping() {
   QFETCH(QString, shown);
   open(ItemQuest());
   Pick(ui->HousyuSentakuCombo, 2);
-  ClickCell(ui->HousyuGrid, 3);
+  ClickCell(ui->HousyuGrid, 3, 1);
   QLineEdit* edit = probability ? ui->HousyuKakuritsuEdit : ui->HousyuKosuEdit;
   Type(edit, keys);
   QCOMPARE(Cell(ui->HousyuGrid, 3, probability ? 3 : 2), shown);
@@ -626,11 +563,11 @@ void ItemPagesTest::rewardTyping() {
 void ItemPagesTest::rewardPickItem() {
   open(ItemQuest());
   Pick(ui->HousyuSentakuCombo, 2);
-  ClickCell(ui->HousyuGrid, 4);
+  ClickCell(ui->HousyuGrid, 4, 1);
   Pick(ui->HousyuCombo, 800);
   QCOMPARE(Cell(ui->HousyuGrid, 4, 1), ItemText(800));
   // Item 0 changes nothing of the enabled state.
-  ClickCell(ui->HousyuGrid, 1);
+  ClickCell(ui->HousyuGrid, 1, 1);
   Pick(ui->HousyuCombo, 0);
   Type(ui->HousyuKosuEdit, "6");
   QCOMPARE(Cell(ui->HousyuGrid, 1, 1), QString("－"));
@@ -643,62 +580,10 @@ void ItemPagesTest::rewardPickItem() {
   saveAndCompare();
 }
 
-void ItemPagesTest::rewardSearchOk() {
-  open(ItemQuest());
-  ClickCell(ui->HousyuGrid, 2);
-  answerSearches(ui->HousyuGrid, {77}, false);
-  QTest::mouseClick(ui->SearchHousyuItemButton, Qt::LeftButton);
-  ProcessPostedEvents();
-  QCOMPARE(searches.size(), std::size_t{1});
-  QCOMPARE(searches[0].searchText, ItemText(11));
-  QCOMPARE(ui->HousyuGrid->currentRow() + 1, 3);
-  QCOMPARE(Cell(ui->HousyuGrid, 2, 1), ItemText(77));
-  // Row 3 became current through the move: its 150 stays as stored.
-  expected.rewardRows[0][1].itemId = 77;
-  QCOMPARE(form->model(), expected);
-  saveAndCompare();
-}
-
-void ItemPagesTest::rewardContinuousSearch() {
-  open(ItemQuest());
-  Pick(ui->HousyuSentakuCombo, 2);
-  ClickCell(ui->HousyuGrid, 1);
-  answerSearches(ui->HousyuGrid, {201, 202, 203, 204}, true);
-  QTest::mouseClick(ui->SearchHousyuItemButton, Qt::LeftButton);
-  ProcessPostedEvents();
-  QCOMPARE(searches.size(), std::size_t{4});
-  for (int i = 0; i < 4; ++i) {
-    QCOMPARE(searches[i].row, i + 1);
-    QCOMPARE(searches[i].continuousEnabled, i < 3);
-    expected.rewardRows[2][i].itemId = 201 + i;
-  }
-  QCOMPARE(ui->HousyuGrid->currentRow() + 1, 4);
-  QCOMPARE(form->model(), expected);
-  saveAndCompare();
-}
-
-void ItemPagesTest::rewardSearchCancel() {
-  open(ItemQuest());
-  ClickCell(ui->HousyuGrid, 1);
-  dialogs->itemSearch = [this](QDialog& dialog) {
-    searches.push_back({});
-    dialog.show();
-    Type(dialog.findChild<QLineEdit*>("SearchEdit"), "050");
-    QTest::mouseClick(dialog.findChild<QPushButton*>("Button3"), Qt::LeftButton);
-    return dialog.result();
-  };
-  QTest::mouseClick(ui->SearchHousyuItemButton, Qt::LeftButton);
-  ProcessPostedEvents();
-  QCOMPARE(searches.size(), std::size_t{1});
-  QCOMPARE(ui->HousyuGrid->currentRow() + 1, 1);
-  QCOMPARE(form->model(), expected);
-  saveAndCompare();
-}
-
 void ItemPagesTest::rewardSearchOnLastGridRowStaysThere() {
   open(ItemQuest());
   Pick(ui->HousyuSentakuCombo, 3);
-  ClickCell(ui->HousyuGrid, 15);
+  ClickCell(ui->HousyuGrid, 15, 1);
   Pick(ui->HousyuSentakuCombo, 0);
   QVERIFY(ui->SearchHousyuItemButton->isEnabled());
   answerSearches(ui->HousyuGrid, {60}, false);
@@ -716,7 +601,7 @@ void ItemPagesTest::rewardSearchOnLastGridRowStaysThere() {
 void ItemPagesTest::rewardEditorIdleWithoutGroup() {
   // Before any quest no group is selected: the enabled row editor does nothing.
   const orba::QuestModel before = form->model();
-  ClickCell(ui->HousyuGrid, 2);
+  ClickCell(ui->HousyuGrid, 2, 1);
   Type(ui->HousyuKakuritsuEdit, "50");
   Type(ui->HousyuKosuEdit, "9");
   Pick(ui->HousyuCombo, 5);
@@ -726,6 +611,104 @@ void ItemPagesTest::rewardEditorIdleWithoutGroup() {
   QVERIFY(ui->HousyuCombo->isEnabled());
   QVERIFY(!ui->SearchHousyuItemButton->isEnabled());
   QCOMPARE(form->model(), before);
+}
+
+// ---- Item search on both pages -------------------------------------------
+
+void ItemPagesTest::searchOk_data() {
+  QTest::addColumn<bool>("reward");
+  QTest::addColumn<int>("storedItem");  // of row 2, the searched row
+  QTest::addColumn<int>("nextItem");    // of row 3, current after the search
+  QTest::newRow("supply") << false << 20 << 35;
+  QTest::newRow("reward group 0") << true << 11 << 12;
+}
+
+void ItemPagesTest::searchOk() {
+  QFETCH(bool, reward);
+  QFETCH(int, storedItem);
+  QFETCH(int, nextItem);
+  const ItemPage items = page(reward);
+  open(ItemQuest());
+  ClickCell(items.grid, 2, 1);
+  answerSearches(items.grid, {50}, false);
+  QTest::mouseClick(items.search, Qt::LeftButton);
+  ProcessPostedEvents();
+  QCOMPARE(searches.size(), std::size_t{1});
+  QCOMPARE(searches[0].row, 2);
+  QCOMPARE(searches[0].searchText, ItemText(storedItem));
+  QVERIFY(searches[0].continuousEnabled);
+
+  QCOMPARE(items.grid->currentRow() + 1, 3);
+  QCOMPARE(Cell(items.grid, 2, 1), ItemText(50));
+  QCOMPARE(items.item->currentIndex(), nextItem);  // the editor follows row 3
+  // Row 3 became current through the move: a reward's 150 stays as stored.
+  expectedItem(reward, 0, 2) = 50;
+  QCOMPARE(form->model(), expected);
+  saveAndCompare();
+}
+
+void ItemPagesTest::continuousSearch_data() {
+  QTest::addColumn<bool>("reward");
+  QTest::addColumn<int>("group");  // -1: the supply list
+  QTest::addColumn<int>("rows");
+  QTest::newRow("supply") << false << -1 << 5;
+  QTest::newRow("reward group 2") << true << 2 << 4;
+}
+
+void ItemPagesTest::continuousSearch() {
+  QFETCH(bool, reward);
+  QFETCH(int, group);
+  QFETCH(int, rows);
+  const ItemPage items = page(reward);
+  open(ItemQuest());
+  if (reward) Pick(ui->HousyuSentakuCombo, group);
+  ClickCell(items.grid, 1, 1);
+  std::vector<int> picked;
+  for (int r = 1; r <= rows; ++r) picked.push_back(100 * (reward ? 2 : 1) + r);
+  answerSearches(items.grid, picked, true);
+  QTest::mouseClick(items.search, Qt::LeftButton);
+  ProcessPostedEvents();
+
+  QCOMPARE(searches.size(), std::size_t(rows));
+  for (int r = 1; r <= rows; ++r) {
+    QCOMPARE(searches[r - 1].row, r);
+    QCOMPARE(searches[r - 1].continuousEnabled, r < rows);  // disabled on the last row
+    expectedItem(reward, group, r) = picked[r - 1];
+  }
+  QCOMPARE(items.grid->currentRow() + 1, rows);
+  QCOMPARE(form->model(), expected);
+  saveAndCompare();
+}
+
+void ItemPagesTest::searchCancel_data() {
+  QTest::addColumn<bool>("reward");
+  QTest::addColumn<int>("row");
+  QTest::addColumn<int>("storedItem");
+  QTest::newRow("supply") << false << 2 << 20;
+  QTest::newRow("reward group 0") << true << 1 << 10;
+}
+
+void ItemPagesTest::searchCancel() {
+  QFETCH(bool, reward);
+  QFETCH(int, row);
+  QFETCH(int, storedItem);
+  const ItemPage items = page(reward);
+  open(ItemQuest());
+  ClickCell(items.grid, row, 1);
+  dialogs->itemSearch = [this](QDialog& dialog) {
+    searches.push_back({});
+    dialog.show();
+    Type(dialog.findChild<QLineEdit*>("SearchEdit"), "050");
+    QTest::mouseClick(dialog.findChild<QPushButton*>("Button3"), Qt::LeftButton);
+    return dialog.result();
+  };
+  QTest::mouseClick(items.search, Qt::LeftButton);
+  ProcessPostedEvents();
+  QCOMPARE(searches.size(), std::size_t{1});
+  QCOMPARE(items.grid->currentRow() + 1, row);
+  QCOMPARE(Cell(items.grid, row, 1), ItemText(storedItem));
+  QCOMPARE(form->model(), expected);
+  saveAndCompare();
 }
 
 QTEST_MAIN(ItemPagesTest)

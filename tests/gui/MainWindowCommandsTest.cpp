@@ -29,7 +29,6 @@
 #include "editor/Unit1.h"
 #include "codec/QuestCodec.h"
 #include "storage/QuestFile.h"
-#include "ui_Unit1.h"
 #include "util/QuestBuilder.h"
 
 namespace {
@@ -38,7 +37,9 @@ using orba::QuestImage;
 using orba::QuestModel;
 
 using editortest::Bytes;
+using editortest::Controls;
 using editortest::EditorWindowFixture;
+using editortest::Pick;
 using editortest::ReadAll;
 using editortest::ShownTitle;
 
@@ -98,17 +99,6 @@ void Retype(QWidget* edit, const QString& text) {
   for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-// Opens the list and clicks the entry, as the user picks it.
-void Pick(QComboBox* combo, int position) {
-  combo->showPopup();
-  QAbstractItemView* view = combo->view();
-  QTRY_VERIFY(view->isVisible());
-  const QModelIndex index = view->model()->index(position, 0);
-  view->scrollTo(index);
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-  QTRY_VERIFY(!view->isVisible());
-}
-
 }  // namespace
 
 class MainWindowCommandsTest : public QObject, EditorWindowFixture {
@@ -141,7 +131,7 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     const QuestImage que = Build(Quest(7, "単独"), 4);
     const QString path = slot == 0 ? file("a.que") : file("save.bin");
     WriteAll(path, slot == 0 ? Bytes(que) : SaveData(slotQuests));
-    QRadioButton* radios[] = {form->ui->QueRadio, form->ui->BINRadio1, form->ui->BINRadio2, form->ui->BINRadio3};
+    QRadioButton* radios[] = {ui().QueRadio, ui().BINRadio1, ui().BINRadio2, ui().BINRadio3};
     QTest::mouseClick(radios[slot], Qt::LeftButton);
 
     open(path);
@@ -151,8 +141,8 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     QVERIFY(form->model() == Decoded(expected));
     const char* names[] = {"単独", "一番", "二番", "三番"};
     QCOMPARE(ShownTitle(*form), "ORBA_QUEST : " + path + " : " + QString(names[slot]));
-    QCOMPARE(form->ui->QuestNameEdit->text(), QString(names[slot]));
-    QVERIFY(form->ui->SaveQuestButton->isEnabled());
+    QCOMPARE(ui().QuestNameEdit->text(), QString(names[slot]));
+    QVERIFY(ui().SaveQuestButton->isEnabled());
     QCOMPARE(dialogs->fileDialogs.size(), size_t(1));
     QCOMPARE(dialogs->fileDialogs[0].save, false);
     QCOMPARE(dialogs->fileDialogs[0].fileName, QString());  // no file yet, no folder used before
@@ -172,7 +162,7 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
   void slotBeyondTheEndOpensEmpty() {
     const QString path = file("short.bin");
     WriteAll(path, QByteArray(1000, '\x55'));
-    QTest::mouseClick(form->ui->BINRadio3, Qt::LeftButton);
+    QTest::mouseClick(ui().BINRadio3, Qt::LeftButton);
     dialogs->confirmations = {true};  // too short for a save-data file: 続行
     open(path);
     QCOMPARE(dialogs->messages.size(), size_t(2));
@@ -185,12 +175,12 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     QVERIFY(dialogs->messages[1].text.startsWith("スロット 3 にはクエストがありません。"));
     QCOMPARE(Bytes(form->image()), Bytes(QuestImage{}));
     for (QLineEdit* edit : numberEdits()) QCOMPARE(edit->text(), QString("0"));
-    QVERIFY(form->ui->QuestNameEdit->text().isEmpty());
-    QCOMPARE(form->ui->StarCombo->currentIndex(), -1);
-    QCOMPARE(form->ui->PlaceCombo->currentIndex(), -1);
-    QCOMPARE(form->ui->TokusyuCombo->currentIndex(), 0);
-    QCOMPARE(form->ui->EventTypeCombo->currentIndex(), 0);
-    QVERIFY(form->ui->SaveQuestButton->isEnabled());
+    QVERIFY(ui().QuestNameEdit->text().isEmpty());
+    QCOMPARE(ui().StarCombo->currentIndex(), -1);
+    QCOMPARE(ui().PlaceCombo->currentIndex(), -1);
+    QCOMPARE(ui().TokusyuCombo->currentIndex(), 0);
+    QCOMPARE(ui().EventTypeCombo->currentIndex(), 0);
+    QVERIFY(ui().SaveQuestButton->isEnabled());
   }
 
   void missingFileShowsTheErrorAndKeepsTheQuest() {
@@ -206,7 +196,7 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     QVERIFY(lines[1].contains(file("missing.que")));
     QVERIFY(lines[1].contains(QString::fromLocal8Bit(std::strerror(ENOENT))));
     QCOMPARE(ShownTitle(*form), QString("ORBA_QUEST"));
-    QVERIFY(!form->ui->SaveQuestButton->isEnabled());
+    QVERIFY(!ui().SaveQuestButton->isEnabled());
 
     // With a quest loaded: it stays loaded, shown and savable.
     const QuestImage quest = Build(Quest(55, "残る"), 9);
@@ -219,8 +209,8 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     QCOMPARE(dialogs->messages[1].text, dialogs->messages[0].text);
     QCOMPARE(form->windowTitle(), title);
     QCOMPARE(Bytes(form->image()), Bytes(quest));
-    QCOMPARE(form->ui->QuestNameEdit->text(), QString("残る"));
-    QVERIFY(form->ui->SaveQuestButton->isEnabled());
+    QCOMPARE(ui().QuestNameEdit->text(), QString("残る"));
+    QVERIFY(ui().SaveQuestButton->isEnabled());
     save(file("b.que"));
     QCOMPARE(ReadAll(file("b.que")), PredictedUnedited(quest));
   }
@@ -233,12 +223,12 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     const QString title = form->windowTitle();
     const QuestModel model = form->model();
 
-    form->ui->OpenQuestButton->click();  // no file name queued: cancelled
+    ui().OpenQuestButton->click();  // no file name queued: cancelled
     QCOMPARE(form->openedPath(), path);
     QCOMPARE(form->windowTitle(), title);
     QVERIFY(form->model() == model);
 
-    form->ui->SaveQuestButton->click();
+    ui().SaveQuestButton->click();
     QVERIFY(form->savedPath().isEmpty());
     QCOMPARE(form->windowTitle(), title);
     QCOMPARE(ReadAll(path), Bytes(quest));
@@ -281,23 +271,23 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     WriteAll(path, Bytes(quest));
     open(path);
 
-    QCOMPARE(form->ui->QuestNameEdit->text(), QString("森丘の飛竜"));
-    QCOMPARE(form->ui->SeikouJokenMemo->toPlainText(), QString("飛竜1頭の狩猟"));
-    QCOMPARE(form->ui->ShippaiJokenMemo->toPlainText(), QString("タイムアップ\nネコタク3回"));
-    QCOMPARE(form->ui->IraiNaiyouMemo->toPlainText(), QString("村の近くに\n飛竜が現れた。"));
-    QCOMPARE(form->ui->MainMonsterEdit->text(), QString("モンスター01"));
-    QCOMPARE(form->ui->IrainushiMemo->toPlainText(), QString("村長"));
-    QCOMPARE(form->ui->QuestNumEdit->text(), QString("1234"));
-    QCOMPARE(form->ui->KeiyakuEdit->text(), QString("300"));
-    QCOMPARE(form->ui->HousyuEdit->text(), QString("2400"));
-    QCOMPARE(form->ui->BassokuEdit->text(), QString("500"));
-    QCOMPARE(form->ui->GPointEdit->text(), QString("120"));
-    QCOMPARE(form->ui->TimeEdit->text(), QString("50"));
-    QCOMPARE(form->ui->StarCombo->currentIndex(), starPosition);
-    QCOMPARE(form->ui->PlaceCombo->currentIndex(), placePosition);
-    QCOMPARE(form->ui->TokusyuCombo->currentIndex(), condition < 18 ? condition : -1);
-    QCOMPARE(form->ui->EventTypeCombo->currentIndex(), eventPosition);
-    QCOMPARE(form->ui->HousyuSentakuCombo->currentIndex(), 0);
+    QCOMPARE(ui().QuestNameEdit->text(), QString("森丘の飛竜"));
+    QCOMPARE(ui().SeikouJokenMemo->toPlainText(), QString("飛竜1頭の狩猟"));
+    QCOMPARE(ui().ShippaiJokenMemo->toPlainText(), QString("タイムアップ\nネコタク3回"));
+    QCOMPARE(ui().IraiNaiyouMemo->toPlainText(), QString("村の近くに\n飛竜が現れた。"));
+    QCOMPARE(ui().MainMonsterEdit->text(), QString("モンスター01"));
+    QCOMPARE(ui().IrainushiMemo->toPlainText(), QString("村長"));
+    QCOMPARE(ui().QuestNumEdit->text(), QString("1234"));
+    QCOMPARE(ui().KeiyakuEdit->text(), QString("300"));
+    QCOMPARE(ui().HousyuEdit->text(), QString("2400"));
+    QCOMPARE(ui().BassokuEdit->text(), QString("500"));
+    QCOMPARE(ui().GPointEdit->text(), QString("120"));
+    QCOMPARE(ui().TimeEdit->text(), QString("50"));
+    QCOMPARE(ui().StarCombo->currentIndex(), starPosition);
+    QCOMPARE(ui().PlaceCombo->currentIndex(), placePosition);
+    QCOMPARE(ui().TokusyuCombo->currentIndex(), condition < 18 ? condition : -1);
+    QCOMPARE(ui().EventTypeCombo->currentIndex(), eventPosition);
+    QCOMPARE(ui().HousyuSentakuCombo->currentIndex(), 0);
 
     // The refresh ran no handler: an unedited quest is not "changed", and a
     // save writes every value back as it was read (codes no entry stands
@@ -357,8 +347,8 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     const QString path = file("a.que");
     WriteAll(path, Bytes(quest));
     open(path);
-    Retype(form->ui->TimeEdit, "45");
-    QVERIFY(form->ui->TimeEdit->hasFocus());
+    Retype(ui().TimeEdit, "45");
+    QVERIFY(ui().TimeEdit->hasFocus());
     save(file("b.que"));  // a click() that does not move the focus
     QuestModel expected = Decoded(quest);
     expected.timeLimit = 45;
@@ -420,12 +410,12 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     const QString path = file("a.que");
     WriteAll(path, Bytes(quest));
     open(path);
-    Retype(form->ui->QuestNameEdit, "飛竜");
-    Retype(form->ui->ShippaiJokenMemo, "時間切れ");
-    QTest::keyClick(form->ui->ShippaiJokenMemo, Qt::Key_Return);
+    Retype(ui().QuestNameEdit, "飛竜");
+    Retype(ui().ShippaiJokenMemo, "時間切れ");
+    QTest::keyClick(ui().ShippaiJokenMemo, Qt::Key_Return);
     for (const QChar c : QString("3乙"))
-      QTest::sendKeyEvent(QTest::Click, form->ui->ShippaiJokenMemo, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    QCOMPARE(form->ui->ShippaiJokenMemo->toPlainText(), QString("時間切れ\n3乙"));
+      QTest::sendKeyEvent(QTest::Click, ui().ShippaiJokenMemo, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QCOMPARE(ui().ShippaiJokenMemo->toPlainText(), QString("時間切れ\n3乙"));
     QVERIFY(form->HasUnsavedChanges());
 
     const QString target = file("b.que");
@@ -440,7 +430,7 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     QVERIFY(!form->HasUnsavedChanges());
 
     // Typing the old name back is a change again, and is saved.
-    Retype(form->ui->QuestNameEdit, "森丘の飛竜");
+    Retype(ui().QuestNameEdit, "森丘の飛竜");
     QVERIFY(form->HasUnsavedChanges());
     save(file("c.que"));
     texts[orba::kQuestNameText] = ToCp932("森丘の飛竜");
@@ -453,9 +443,9 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     WriteAll(path, Bytes(quest));
     open(path);
     const QString title = form->windowTitle();
-    Retype(form->ui->MainMonsterEdit, "モンスター01とモンスター02");  // 37 UTF-8 bytes; room for 17
+    Retype(ui().MainMonsterEdit, "モンスター01とモンスター02");  // 37 UTF-8 bytes; room for 17
     dialogs->fileNames << file("b.que");
-    form->ui->SaveQuestButton->click();
+    ui().SaveQuestButton->click();
 
     QCOMPARE(dialogs->messages.size(), size_t(1));
     QCOMPARE(dialogs->messages[0].kind, QString("warning"));
@@ -489,11 +479,11 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     WriteAll(bin, saveData);
     const QString quePath = file("a.que");
     WriteAll(quePath, Bytes(que));
-    QRadioButton* radios[] = {form->ui->QueRadio, form->ui->BINRadio1, form->ui->BINRadio2, form->ui->BINRadio3};
+    QRadioButton* radios[] = {ui().QueRadio, ui().BINRadio1, ui().BINRadio2, ui().BINRadio3};
 
     QTest::mouseClick(radios[fromSlot], Qt::LeftButton);
     open(fromSlot == 0 ? quePath : bin);
-    Retype(form->ui->KeiyakuEdit, "999");
+    Retype(ui().KeiyakuEdit, "999");
     QTest::mouseClick(radios[toSlot], Qt::LeftButton);  // also moves the focus
     save(bin);
 
@@ -504,7 +494,7 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     want.replace(static_cast<qsizetype>(orba::kSlotOffsets[toSlot]), static_cast<qsizetype>(orba::kQuestImageSize),
                  Predicted(source, expected, expected.loadedTexts));
     QCOMPARE(ReadAll(bin), want);
-    QCOMPARE(ShownTitle(*form), "ORBA_QUEST : " + bin + " : " + form->ui->QuestNameEdit->text());
+    QCOMPARE(ShownTitle(*form), "ORBA_QUEST : " + bin + " : " + ui().QuestNameEdit->text());
     QCOMPARE(dialogs->fileDialogs.back().save, true);
     // It starts with the save-data file last opened, or in the QUE file's folder.
     QCOMPARE(dialogs->fileDialogs.back().fileName, fromSlot == 0 ? dir->path() : bin);
@@ -538,7 +528,7 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     WriteAll(path, Bytes(quest));
     open(path);
     const QString title = form->windowTitle();
-    QTest::mouseClick(form->ui->BINRadio1, Qt::LeftButton);
+    QTest::mouseClick(ui().BINRadio1, Qt::LeftButton);
     save(file("none.bin"));
     QCOMPARE(dialogs->messages.size(), size_t(1));
     QCOMPARE(dialogs->messages[0].caption, QString("ERROR"));
@@ -553,7 +543,7 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     const QString path = file("a.que");
     WriteAll(path, Bytes(quest));
     open(path);
-    Retype(form->ui->QuestNameEdit, "新しい名前");
+    Retype(ui().QuestNameEdit, "新しい名前");
     const QString title = form->windowTitle();
     const QString target = file("old.que");
     const QByteArray old(500, 'o');
@@ -591,7 +581,7 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     QVERIFY(dialogs->messages.empty());
     QVERIFY(ShowActive());
 
-    Pick(form->ui->StarCombo, 6);
+    Pick(ui().StarCombo, 6);
     const QuestModel edited = form->model();
     const QString title = form->windowTitle();
 
@@ -617,19 +607,19 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     QVERIFY(!form->HasUnsavedChanges());
     open(file("b.que"));
     QCOMPARE(dialogs->messages.size(), size_t(2));
-    QCOMPARE(form->ui->QuestNameEdit->text(), QString("次"));
+    QCOMPARE(ui().QuestNameEdit->text(), QString("次"));
 
     // 破棄: the other quest replaces the edited one.
-    Retype(form->ui->IrainushiMemo, "別人");
+    Retype(ui().IrainushiMemo, "別人");
     QVERIFY(form->HasUnsavedChanges());
     dialogs->unsavedChoices = {UnsavedChoice::Discard};
     open(file("a.que"));
     QCOMPARE(dialogs->messages.size(), size_t(3));
     QVERIFY(form->model() == Decoded(first));
-    QCOMPARE(form->ui->IrainushiMemo->toPlainText(), QString("村長"));
+    QCOMPARE(ui().IrainushiMemo->toPlainText(), QString("村長"));
     // The opened text is a fresh one: nothing to undo back to the typed
     // text, not modified, the cursor at its start.
-    const QPlainTextEdit* memo = form->ui->IrainushiMemo;
+    const QPlainTextEdit* memo = ui().IrainushiMemo;
     QVERIFY(!memo->document()->isUndoAvailable());
     QVERIFY(!memo->document()->isModified());
     QCOMPARE(memo->textCursor().position(), 0);
@@ -639,7 +629,7 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
   void numberTypedBeforeClosingIsAChange() {
     WriteAll(file("a.que"), Bytes(Build(orba::test::SampleQuest(), 16)));
     open(file("a.que"));
-    Retype(form->ui->GPointEdit, "77");  // still focused
+    Retype(ui().GPointEdit, "77");  // still focused
     dialogs->unsavedChoices = {UnsavedChoice::Cancel};
     QVERIFY(!form->close());
     QCOMPARE(dialogs->messages.size(), size_t(1));
@@ -647,7 +637,7 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
   }
 
   void aboutBox() {
-    form->ui->AboutButton->click();
+    ui().AboutButton->click();
     QCOMPARE(dialogs->messages.size(), size_t(1));
     QCOMPARE(dialogs->messages[0].kind, QString("about"));
     QVERIFY(dialogs->messages[0].text.contains("ORBA2_QUEST"));
@@ -667,8 +657,8 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
 
  private:
   std::array<QLineEdit*, 6> numberEdits() const {
-    return {form->ui->QuestNumEdit, form->ui->KeiyakuEdit, form->ui->HousyuEdit,
-            form->ui->BassokuEdit,  form->ui->GPointEdit,  form->ui->TimeEdit};
+    return {ui().QuestNumEdit, ui().KeiyakuEdit, ui().HousyuEdit,
+            ui().BassokuEdit,  ui().GPointEdit,  ui().TimeEdit};
   }
 
 };

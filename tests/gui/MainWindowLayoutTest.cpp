@@ -19,12 +19,15 @@
 #include <span>
 #include <vector>
 
+#include "EditorTestHelpers.h"
 #include "catalogue/Catalogue.h"
 #include "editor/AppFont.h"
 #include "editor/NumberText.h"
 #include "editor/TextConversion.h"
 #include "editor/Unit1.h"
-#include "ui_Unit1.h"
+
+using editortest::Controls;
+using editortest::EditorControls;
 
 namespace {
 
@@ -233,7 +236,7 @@ class MainWindowLayoutTest : public QObject {
   }
 
   void pages() {
-    QTabWidget* pages = form->ui->PageControl1;
+    QTabWidget* pages = ui().PageControl1;
     QCOMPARE(pages->count(), 3);
     const QStringList names = {"TabSheet1", "TabSheet2", "TabSheet3"};
     const QStringList titles = {"基本データ", "支給品・報酬品", "モンスター"};
@@ -245,22 +248,22 @@ class MainWindowLayoutTest : public QObject {
   }
 
   void radioButtons() {
-    QVERIFY(form->ui->QueRadio->isChecked());
-    QVERIFY(!form->ui->BINRadio1->isChecked());
-    QVERIFY(!form->ui->BINRadio2->isChecked());
-    QVERIFY(!form->ui->BINRadio3->isChecked());
-    QTest::mouseClick(form->ui->BINRadio2, Qt::LeftButton);
-    QVERIFY(form->ui->BINRadio2->isChecked());
-    QVERIFY(!form->ui->QueRadio->isChecked());
+    QVERIFY(ui().QueRadio->isChecked());
+    QVERIFY(!ui().BINRadio1->isChecked());
+    QVERIFY(!ui().BINRadio2->isChecked());
+    QVERIFY(!ui().BINRadio3->isChecked());
+    QTest::mouseClick(ui().BINRadio2, Qt::LeftButton);
+    QVERIFY(ui().BINRadio2->isChecked());
+    QVERIFY(!ui().QueRadio->isChecked());
   }
 
   void fixedLists() {
-    QCOMPARE(Items(form->ui->EventTypeCombo),
+    QCOMPARE(Items(ui().EventTypeCombo),
              QStringList({"討伐クエスト", "採集クエスト", "狩猟クエスト", "討伐クエスト", "特殊クエスト"}));
-    QCOMPARE(Items(form->ui->TokusyuCombo), kConditions);
-    QCOMPARE(Items(form->ui->StarCombo), QStringList({"1", "2", "3", "4", "5", "6", "7", "8"}));
-    QCOMPARE(Items(form->ui->PlaceCombo), kPlaces);
-    QCOMPARE(Items(form->ui->HousyuSentakuCombo),
+    QCOMPARE(Items(ui().TokusyuCombo), kConditions);
+    QCOMPARE(Items(ui().StarCombo), QStringList({"1", "2", "3", "4", "5", "6", "7", "8"}));
+    QCOMPARE(Items(ui().PlaceCombo), kPlaces);
+    QCOMPARE(Items(ui().HousyuSentakuCombo),
              QStringList({"基本報酬", "追加報酬１", "追加報酬２", "追加報酬３", "追加報酬４", "追加報酬５", "追加報酬６"}));
   }
 
@@ -271,12 +274,12 @@ class MainWindowLayoutTest : public QObject {
     QCOMPARE(items.size(), 960);
     QCOMPARE(areas.size(), 180);
     QCOMPARE(monsters.size(), 77);
-    QCOMPARE(Items(form->ui->ShikyuCombo), items);
-    QCOMPARE(Items(form->ui->HousyuCombo), items);
-    QCOMPARE(Items(form->ui->BossMonsterCombo), monsters);
-    QCOMPARE(Items(form->ui->MonsterCombo2), monsters);
-    QCOMPARE(Items(form->ui->BossMapCombo), areas);
-    QCOMPARE(Items(form->ui->MapCombo), areas);
+    QCOMPARE(Items(ui().ShikyuCombo), items);
+    QCOMPARE(Items(ui().HousyuCombo), items);
+    QCOMPARE(Items(ui().BossMonsterCombo), monsters);
+    QCOMPARE(Items(ui().MonsterCombo2), monsters);
+    QCOMPARE(Items(ui().BossMapCombo), areas);
+    QCOMPARE(Items(ui().MapCombo), areas);
   }
 
   void grids_data() {
@@ -335,7 +338,7 @@ class MainWindowLayoutTest : public QObject {
     QCOMPARE(grid->currentColumn(), numbered ? 1 : 0);
 
     // A click selects the whole row; typing changes no cell.
-    QTabWidget* pages = form->ui->PageControl1;
+    QTabWidget* pages = ui().PageControl1;
     pages->setCurrentIndex(name.startsWith("Boss") || name.startsWith("Monster") ? 2 : 1);
     const QRect cell = grid->visualRect(grid->model()->index(1, headers.size() - 1));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
@@ -347,10 +350,10 @@ class MainWindowLayoutTest : public QObject {
   }
 
   void lengthLimits() {
-    QTest::keyClicks(form->ui->QuestNumEdit, "123456");
-    QCOMPARE(form->ui->QuestNumEdit->text(), QString("12345"));
-    QTest::keyClicks(form->ui->KeiyakuEdit, "1234567890123");
-    QCOMPARE(form->ui->KeiyakuEdit->text(), QString("1234567890123"));
+    QTest::keyClicks(ui().QuestNumEdit, "123456");
+    QCOMPARE(ui().QuestNumEdit->text(), QString("12345"));
+    QTest::keyClicks(ui().KeiyakuEdit, "1234567890123");
+    QCOMPARE(ui().KeiyakuEdit->text(), QString("1234567890123"));
   }
 
   void tabOrder() {
@@ -365,11 +368,11 @@ class MainWindowLayoutTest : public QObject {
         "MonsterGrid", "MonsterCombo2", "MonsterSuEdit2", "MapCombo", "MonsterXEdit2", "MonsterYEdit2",
         "MonsterZEdit2", "MonsterAEdit2", "MonsterSpecialEdit"};
     QStringList chain;
-    QWidget* w = form->ui->QueRadio;
+    QWidget* w = ui().QueRadio;
     do {
       if (expected.contains(w->objectName())) chain << w->objectName();
       w = w->nextInFocusChain();
-    } while (w != form->ui->QueRadio);
+    } while (w != ui().QueRadio);
     QCOMPARE(chain, expected);
   }
 
@@ -400,6 +403,7 @@ class MainWindowLayoutTest : public QObject {
 
  private:
   std::unique_ptr<TForm1> form;
+  EditorControls ui() const { return Controls(*form); }
 };
 
 QTEST_MAIN(MainWindowLayoutTest)

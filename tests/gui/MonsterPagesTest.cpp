@@ -20,15 +20,16 @@
 #include <memory>
 #include <vector>
 
+#include "EditorTestHelpers.h"
 #include "FakeDialogs.h"
 #include "catalogue/Catalogue.h"
 #include "editor/TextConversion.h"
 #include "editor/Unit1.h"
 #include "sections/SpawnLists.h"
 #include "codec/QuestCodec.h"
-#include "ui_Unit1.h"
 #include "util/QuestBuilder.h"
 
+using namespace editortest;
 using orba::test::AreaBlueprint;
 using orba::test::QuestBlueprint;
 using orba::test::SpawnBlueprint;
@@ -92,15 +93,6 @@ QByteArray Encoded(orba::QuestImage image, const orba::QuestModel& model) {
   return QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
 }
 
-QByteArray Bytes(const orba::QuestImage& image) {
-  return QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
-}
-
-QString Cell(const QTableWidget* grid, int g, int column) {
-  const QTableWidgetItem* item = grid->item(g - 1, column);
-  return item ? item->text() : QString();
-}
-
 QStringList RowCells(const QTableWidget* grid, int g) {
   QStringList cells;
   for (int column = 0; column < 8; ++column) cells << Cell(grid, g, column);
@@ -111,22 +103,6 @@ QStringList AllCells(const QTableWidget* grid) {
   QStringList cells;
   for (int g = 1; g <= grid->rowCount(); ++g) cells << RowCells(grid, g);
   return cells;
-}
-
-QPoint CellCentre(QTableWidget* grid, int g, int column) {
-  const QModelIndex index = grid->model()->index(g - 1, column);
-  grid->scrollTo(index);
-  return grid->visualRect(index).center();
-}
-
-void ClickCell(QTableWidget* grid, int g, int column = 0) {
-  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(grid, g, column));
-}
-
-void DoubleClickCell(QTableWidget* grid, int g, int column) {
-  const QPoint centre = CellCentre(grid, g, column);
-  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
-  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centre);
 }
 
 // Replaces the edit's text key by key; '^' in `keys` stands for the Home key.
@@ -149,29 +125,12 @@ void Paste(QLineEdit* edit, const QString& text) {
   QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
 }
 
-// Picks entry `position` from the combo's open list: a click on it, or, when
-// the offscreen screen leaves it outside the list, the highlight moved to it
-// and Enter.
-void Pick(QComboBox* combo, int position) {
-  combo->showPopup();
-  QAbstractItemView* view = combo->view();
-  const QModelIndex index = view->model()->index(position, 0);
-  view->scrollTo(index);
-  const QPoint centre = view->visualRect(index).center();
-  if (view->viewport()->rect().contains(centre)) {
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
-  } else {
-    view->setCurrentIndex(index);
-    QTest::keyClick(view, Qt::Key_Return);
-  }
-}
-
 // The main window with the monster page in front and files in a temporary
 // folder; opening and saving go through the window's buttons.
 struct Window {
   Window() {
     form.show();
-    form.ui->PageControl1->setCurrentWidget(form.ui->TabSheet3);
+    Controls(form).PageControl1->setCurrentWidget(Controls(form).TabSheet3);
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
   }
@@ -185,14 +144,14 @@ struct Window {
     file.close();
     dialogs.fileNames << path;
     dialogs.unsavedChoices.push_back(UnsavedChoice::Discard);  // the edits of the quest before, if asked
-    QTest::mouseClick(form.ui->OpenQuestButton, Qt::LeftButton);
+    QTest::mouseClick(Controls(form).OpenQuestButton, Qt::LeftButton);
     QCOMPARE(form.openedPath(), path);
   }
 
   QByteArray save() {
     const QString path = dir.filePath(QStringLiteral("out%1.que").arg(++files));
     dialogs.fileNames << path;
-    QTest::mouseClick(form.ui->SaveQuestButton, Qt::LeftButton);
+    QTest::mouseClick(Controls(form).SaveQuestButton, Qt::LeftButton);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll();
@@ -201,7 +160,7 @@ struct Window {
   FakeDialogs dialogs;
   QTemporaryDir dir;
   TForm1 form;
-  Ui::TForm1& ui = *form.ui;
+  const EditorControls ui{form};
   orba::QuestImage opened{};
   int files = 0;
 };
@@ -381,7 +340,7 @@ void MonsterPagesTest::typedNumbersAreStoredAndShownCanonically() {
     QTableWidget* grid = name.startsWith("Boss") ? w.ui.BossMonsterGrid : w.ui.MonsterGrid;
     auto* edit = w.form.findChild<QLineEdit*>(name);
     QVERIFY(edit);
-    ClickCell(grid, c.row);
+    ClickCell(grid, c.row, 0);
     if (c.pasted.isEmpty())
       Type(edit, c.keys);
     else
@@ -406,7 +365,7 @@ void MonsterPagesTest::picksChangeMonsterAndArea() {
   orba::QuestModel expected = Decoded(w.opened);
 
   // Large monsters: each pick rewrites its own cell of the selected row only.
-  ClickCell(w.ui.BossMonsterGrid, 2);
+  ClickCell(w.ui.BossMonsterGrid, 2, 0);
   QStringList cells = AllCells(w.ui.BossMonsterGrid);
   Pick(w.ui.BossMonsterCombo, 10);
   expected.largeMonsters.rows[1].monsterId = 11;
@@ -419,7 +378,7 @@ void MonsterPagesTest::picksChangeMonsterAndArea() {
   QVERIFY(w.form.model() == expected);
 
   // Map areas: the area belongs to the whole block (rows 4 and 5).
-  ClickCell(w.ui.MonsterGrid, 5);
+  ClickCell(w.ui.MonsterGrid, 5, 0);
   cells = AllCells(w.ui.MonsterGrid);
   Pick(w.ui.MapCombo, 9);
   expected.areaBlocks[2].areaId = 9;
@@ -433,7 +392,7 @@ void MonsterPagesTest::picksChangeMonsterAndArea() {
   QVERIFY(w.form.model() == expected);
 
   // Area 0 ends the map table at the block with monster 0.
-  ClickCell(w.ui.MonsterGrid, 6);
+  ClickCell(w.ui.MonsterGrid, 6, 0);
   Pick(w.ui.MapCombo, 0);
   expected.areaBlocks[3].areaId = 0;
   QCOMPARE(Cell(w.ui.MonsterGrid, 6, 2), AreaEntry(0));
@@ -465,8 +424,8 @@ void MonsterPagesTest::quietRowsIgnoreEveryChange() {
       QVERIFY(w.form.model() == before);
     }
     for (QTableWidget* grid : {w.ui.BossMonsterGrid, w.ui.MonsterGrid}) {
-      ClickCell(grid, 1);  // a placement in the first quest only
-      ClickCell(grid, 8);
+      ClickCell(grid, 1, 0);  // a placement in the first quest only
+      ClickCell(grid, 8, 0);
     }
     for (QLineEdit* edit : {w.ui.BossMonsterSuEdit, w.ui.MonsterAEdit2}) {
       QVERIFY(!edit->isEnabled());
@@ -497,7 +456,7 @@ void MonsterPagesTest::placementsFromRowHundredOnAreKeptAsRead() {
   QCOMPARE(RowCells(grid, 100), (QStringList{MonsterEntry(last.monsterId - 1), "1", AreaEntry(14), "4019", "-19", "4", "0", "19"}));
   QCOMPARE(Cell(grid, 21, 3), QStringLiteral("1000"));  // block 1 begins at row 21
 
-  ClickCell(grid, 100);
+  ClickCell(grid, 100, 0);
   Type(w.ui.MonsterXEdit2, "5^-");
   Pick(w.ui.MapCombo, 33);
   orba::QuestModel expected = Decoded(w.opened);
@@ -518,11 +477,11 @@ void MonsterPagesTest::uneditedSaveGivesBackTheFile() {
     Window w;
     w.open(BuiltImage(spec));
     QCOMPARE(w.save(), Bytes(w.opened));
-    for (int g = 1; g <= 6; ++g) ClickCell(w.ui.BossMonsterGrid, g);
-    for (int g = 1; g <= 7; ++g) ClickCell(w.ui.MonsterGrid, g);
-    ClickCell(w.ui.MonsterGrid, 5);
+    for (int g = 1; g <= 6; ++g) ClickCell(w.ui.BossMonsterGrid, g, 0);
+    for (int g = 1; g <= 7; ++g) ClickCell(w.ui.MonsterGrid, g, 0);
+    ClickCell(w.ui.MonsterGrid, 5, 0);
     if (w.form.model().smallRowTotal == 6) QCOMPARE(w.ui.MonsterAEdit2->text(), QStringLiteral("-2147483648"));
-    ClickCell(w.ui.MonsterGrid, 4);
+    ClickCell(w.ui.MonsterGrid, 4, 0);
     if (w.form.model().smallRowTotal == 6) QCOMPARE(w.ui.MonsterAEdit2->text(), QStringLiteral("-65531"));
     QVERIFY(w.form.model() == Decoded(w.opened));
     QCOMPARE(w.save(), Bytes(w.opened));
@@ -534,8 +493,8 @@ void MonsterPagesTest::uneditedSaveGivesBackTheFile() {
 void MonsterPagesTest::selectedRowSurvivesAnotherOpen() {
   Window w;
   w.open(BuiltImage(MonsterQuest()));
-  ClickCell(w.ui.BossMonsterGrid, 2);
-  ClickCell(w.ui.MonsterGrid, 8);  // empty: disables the map-area editor
+  ClickCell(w.ui.BossMonsterGrid, 2, 0);
+  ClickCell(w.ui.MonsterGrid, 8, 0);  // empty: disables the map-area editor
   w.open(BuiltImage(CrowdedQuest()));
   QCOMPARE(w.ui.BossMonsterGrid->currentRow(), 1);
   QVERIFY(w.ui.BossMonsterXEdit->isEnabled());

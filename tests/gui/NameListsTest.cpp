@@ -15,13 +15,15 @@
 #include <map>
 #include <memory>
 
+#include "EditorTestHelpers.h"
 #include "FakeDialogs.h"
 #include "catalogue/Catalogue.h"
 #include "editor/NameLists.h"
 #include "editor/TextConversion.h"
 #include "editor/Unit1.h"
-#include "ui_Unit1.h"
 #include "util/QuestBuilder.h"
+
+using namespace editortest;
 
 namespace {
 
@@ -38,25 +40,6 @@ void WriteFile(const QString& path, const QByteArray& content) {
   QFile file(path);
   QVERIFY(file.open(QIODevice::WriteOnly));
   file.write(content);
-}
-
-void Pick(QComboBox* combo, int index) {
-  combo->showPopup();
-  QAbstractItemView* view = combo->view();
-  const QModelIndex entry = view->model()->index(index, 0);
-  view->scrollTo(entry, QAbstractItemView::PositionAtCenter);
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(entry).center());
-}
-
-void ClickCell(QTableWidget* grid, int row) {
-  const QModelIndex index = grid->model()->index(row - 1, 1);
-  grid->scrollTo(index);
-  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
-}
-
-QString Cell(const QTableWidget* grid, int row, int column) {
-  const QTableWidgetItem* item = grid->item(row - 1, column);
-  return item ? item->text() : QString();
 }
 
 }  // namespace
@@ -77,6 +60,7 @@ class NameListsTest : public QObject {
   QString monstersFile;
   std::unique_ptr<FakeDialogs> dialogs;
   std::unique_ptr<TForm1> form;
+  EditorControls ui() const { return Controls(*form); }
 };
 
 // Loads once, as the program does before its first window.
@@ -95,7 +79,7 @@ void NameListsTest::initTestCase() {
   dialogs = std::make_unique<FakeDialogs>();
   LoadNameLists();
   form = std::make_unique<TForm1>();
-  form->ui->PageControl1->setCurrentWidget(form->ui->TabSheet2);
+  ui().PageControl1->setCurrentWidget(ui().TabSheet2);
   form->show();
   QApplication::setActiveWindow(form.get());
   QVERIFY(QTest::qWaitForWindowActive(form.get()));
@@ -107,11 +91,11 @@ void NameListsTest::cleanupTestCase() {
 }
 
 void NameListsTest::goodListFillsSelectorsAndGrid() {
-  Ui::TForm1* ui = form->ui;
-  QCOMPARE(ui->ShikyuCombo->count(), 960);
-  QCOMPARE(ui->ShikyuCombo->itemText(1), QString("回復薬"));
-  QCOMPARE(ui->HousyuCombo->itemText(700), QString("大きな鳥の羽"));
-  QCOMPARE(ui->ShikyuCombo->itemText(2), FromCp932(orba::BuiltInCatalogue(orba::CatalogueKind::Items)[2]));
+  const EditorControls ui(*form);
+  QCOMPARE(ui.ShikyuCombo->count(), 960);
+  QCOMPARE(ui.ShikyuCombo->itemText(1), QString("回復薬"));
+  QCOMPARE(ui.HousyuCombo->itemText(700), QString("大きな鳥の羽"));
+  QCOMPARE(ui.ShikyuCombo->itemText(2), FromCp932(orba::BuiltInCatalogue(orba::CatalogueKind::Items)[2]));
 
   orba::test::QuestBlueprint quest = orba::test::SampleQuest();
   quest.supply = {{1, 2}, {20, 10}};
@@ -119,13 +103,13 @@ void NameListsTest::goodListFillsSelectorsAndGrid() {
   const QString path = dir.filePath("quest.que");
   WriteFile(path, QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size())));
   dialogs->fileNames << path;
-  QTest::mouseClick(ui->OpenQuestButton, Qt::LeftButton);
+  QTest::mouseClick(ui.OpenQuestButton, Qt::LeftButton);
   QCOMPARE(form->openedPath(), path);
-  QCOMPARE(Cell(ui->ShikyuGrid, 1, 1), QString("回復薬"));
+  QCOMPARE(Cell(ui.ShikyuGrid, 1, 1), QString("回復薬"));
 
-  ClickCell(ui->ShikyuGrid, 1);
-  Pick(ui->ShikyuCombo, 700);
-  QCOMPARE(Cell(ui->ShikyuGrid, 1, 1), QString("大きな鳥の羽"));
+  ClickCell(ui.ShikyuGrid, 1, 1);
+  Pick(ui.ShikyuCombo, 700);
+  QCOMPARE(Cell(ui.ShikyuGrid, 1, 1), QString("大きな鳥の羽"));
   QCOMPARE(form->model().supplyRows[0].itemId, 700);
 }
 
@@ -139,14 +123,14 @@ void NameListsTest::refusedListIsShownOnceAndTheBuiltInOneUsed() {
   QVERIFY(!shown.text.contains(itemsFile));
 
   const auto builtIn = orba::BuiltInCatalogue(orba::CatalogueKind::Monsters);
-  QCOMPARE(form->ui->BossMonsterCombo->count(), orba::kMonsterSelectorSize);
-  QCOMPARE(form->ui->BossMonsterCombo->itemText(41), FromCp932(builtIn[41]));
-  QCOMPARE(form->ui->MonsterCombo2->itemText(41), FromCp932(builtIn[41]));
+  QCOMPARE(ui().BossMonsterCombo->count(), orba::kMonsterSelectorSize);
+  QCOMPARE(ui().BossMonsterCombo->itemText(41), FromCp932(builtIn[41]));
+  QCOMPARE(ui().MonsterCombo2->itemText(41), FromCp932(builtIn[41]));
 }
 
 void NameListsTest::aboutBoxSaysWhichListsAreInUse() {
   dialogs->messages.clear();
-  form->ui->AboutButton->click();
+  ui().AboutButton->click();
   QCOMPARE(dialogs->messages.size(), size_t(1));
   const QString text = dialogs->messages[0].text;
   QVERIFY2(text.contains("アイテム: " + itemsFile), qPrintable(text));

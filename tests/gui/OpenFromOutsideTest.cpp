@@ -24,7 +24,6 @@
 #include "catalogue/Catalogue.h"
 #include "editor/Unit1.h"
 #include "storage/QuestFile.h"
-#include "ui_Unit1.h"
 #include "util/QuestBuilder.h"
 
 using namespace editortest;
@@ -208,41 +207,37 @@ class OpenFromOutsideTest : public QObject, EditorWindowFixture {
     QCOMPARE(tool.exitCode(), 0);
 
     form->OpenQuestFromOutside(path, 0);
-    const auto cell = [](const QTableWidget* grid, int row, int column) {
-      const QTableWidgetItem* item = grid->item(row - 1, column);
-      return item ? item->text() : QString();
-    };
-    QTableWidget* supply = form->ui->ShikyuGrid;
-    QCOMPARE(cell(supply, 6, 1), FromCp932(orba::ItemName(40)));
-    QCOMPARE(cell(supply, 6, 2), QString("6"));
-    QCOMPARE(cell(supply, 7, 1), QString());
+    QTableWidget* supply = ui().ShikyuGrid;
+    QCOMPARE(Cell(supply, 6, 1), FromCp932(orba::ItemName(40)));
+    QCOMPARE(Cell(supply, 6, 2), QString("6"));
+    QCOMPARE(Cell(supply, 7, 1), QString());
     // Area 0 has three placements, the new one is area 1's, area 2's follow.
-    QTableWidget* monsters = form->ui->MonsterGrid;
-    QCOMPARE(cell(monsters, 4, 0), FromCp932(orba::MonsterName(3)));
-    QCOMPARE(cell(monsters, 4, 1), QString("2"));
-    QCOMPARE(cell(monsters, 4, 2), form->ui->MapCombo->itemText(4));
-    QCOMPARE(cell(monsters, 4, 3), QString("-77"));
-    QCOMPARE(cell(monsters, 6, 3), QString("7"));
-    QCOMPARE(cell(monsters, 7, 0), QString());
+    QTableWidget* monsters = ui().MonsterGrid;
+    QCOMPARE(Cell(monsters, 4, 0), FromCp932(orba::MonsterName(3)));
+    QCOMPARE(Cell(monsters, 4, 1), QString("2"));
+    QCOMPARE(Cell(monsters, 4, 2), ui().MapCombo->itemText(4));
+    QCOMPARE(Cell(monsters, 4, 3), QString("-77"));
+    QCOMPARE(Cell(monsters, 6, 3), QString("7"));
+    QCOMPARE(Cell(monsters, 7, 0), QString());
   }
 
   // What the program does with FILE and --slot once its window is up.
   void commandLineFileOpensInItsSlot() {
     form->OpenQuestFromOutside(binPath, 3);
-    QVERIFY(form->ui->BINRadio3->isChecked());
+    QVERIFY(ui().BINRadio3->isChecked());
     QCOMPARE(form->model().questNumber, 103);
     QCOMPARE(form->openedPath(), binPath);
     QVERIFY(dialogs->fileDialogs.empty());
 
     form->OpenQuestFromOutside(quePath, 0);
-    QVERIFY(form->ui->QueRadio->isChecked());
+    QVERIFY(ui().QueRadio->isChecked());
     QCOMPARE(form->model().questNumber, 7);
 
     // A file that is not there: the open's error, the radio buttons as they were.
     form->OpenQuestFromOutside(dir->filePath("missing.bin"), 2);
     QCOMPARE(dialogs->messages.back().text.section(u'\n', 0, 0), QString("ファイルがオープン出来ません"));
     QVERIFY(dialogs->messages.back().text.section(u'\n', 1).contains(dir->filePath("missing.bin")));
-    QVERIFY(form->ui->QueRadio->isChecked());
+    QVERIFY(ui().QueRadio->isChecked());
     QCOMPARE(form->model().questNumber, 7);
   }
 
@@ -284,29 +279,29 @@ class OpenFromOutsideTest : public QObject, EditorWindowFixture {
     QFETCH(int, selected);
     QFETCH(int, openedSlot);
     QFETCH(int, questNumber);
-    QRadioButton* radios[] = {form->ui->QueRadio, form->ui->BINRadio1, form->ui->BINRadio2, form->ui->BINRadio3};
+    QRadioButton* radios[] = {ui().QueRadio, ui().BINRadio1, ui().BINRadio2, ui().BINRadio3};
     QTest::mouseClick(radios[selected], Qt::LeftButton);
     const bool onEdit = file.endsWith("@edit");
     const QString path = dir->filePath(file.section('@', 0, 0));
-    QVERIFY(DropFile(onEdit ? static_cast<QWidget*>(form->ui->QuestNameEdit) : form.get(), path));
+    QVERIFY(DropFile(onEdit ? static_cast<QWidget*>(ui().QuestNameEdit) : form.get(), path));
     QVERIFY(radios[openedSlot]->isChecked());
     QCOMPARE(form->model().questNumber, questNumber);
     QCOMPARE(form->openedPath(), path);
-    QVERIFY(!form->ui->QuestNameEdit->text().contains(path));  // not taken as text
+    QVERIFY(!ui().QuestNameEdit->text().contains(path));  // not taken as text
   }
 
   // A drop asks about unsaved changes like "読込"; キャンセル keeps everything.
   void dropAsksAboutUnsavedChanges() {
     QVERIFY(DropFile(form.get(), quePath));
-    TypeOver(form->ui->KeiyakuEdit, "1");
-    form->ui->HousyuEdit->setFocus();
-    QTest::mouseClick(form->ui->BINRadio2, Qt::LeftButton);
+    TypeOver(ui().KeiyakuEdit, "1");
+    ui().HousyuEdit->setFocus();
+    QTest::mouseClick(ui().BINRadio2, Qt::LeftButton);
     dialogs->unsavedChoices = {UnsavedChoice::Cancel};
     DropFile(form.get(), binPath);
     QCOMPARE(dialogs->messages.back().kind, QString("unsaved"));
     QCOMPARE(form->model().questNumber, 7);
     QCOMPARE(form->model().contractFee, 1);
-    QVERIFY(form->ui->BINRadio2->isChecked());
+    QVERIFY(ui().BINRadio2->isChecked());
 
     dialogs->unsavedChoices = {UnsavedChoice::Discard};
     DropFile(form.get(), binPath);

@@ -101,15 +101,15 @@ class PlacementMapTest : public QObject, EditorWindowFixture {
   void aClickSelectsTheRowAndARowItsMark() {
     showArea(2);
     QTest::mouseClick(map->view()->viewport(), Qt::LeftButton, {}, pointOf({1, 0}));
-    QCOMPARE(form->ui->PageControl1->currentWidget(), form->ui->TabSheet3);
-    QCOMPARE(form->ui->MonsterGrid->currentRow(), 2);  // flat row 2: area 4's first placement
-    QCOMPARE(form->ui->MonsterXEdit2->text(), QString("-300"));
+    QCOMPARE(ui().PageControl1->currentWidget(), ui().TabSheet3);
+    QCOMPARE(ui().MonsterGrid->currentRow(), 2);  // flat row 2: area 4's first placement
+    QCOMPARE(ui().MonsterXEdit2->text(), QString("-300"));
 
-    ClickCell(form->ui->MonsterGrid, 2, 0);
+    ClickCell(ui().MonsterGrid, 2, 0);
     QCOMPARE(map->shownArea(), 0);
     QVERIFY(map->MarkOf(kSecondInArea3)->isSelected());
     QVERIFY(!map->MarkOf(kFirstInArea3)->isSelected());
-    ClickCell(form->ui->BossMonsterGrid, 1, 0);
+    ClickCell(ui().BossMonsterGrid, 1, 0);
     QCOMPARE(map->shownArea(), PlacementRef::kLargeMonsters);
     QVERIFY(map->marks()[0]->isSelected());
   }
@@ -128,9 +128,9 @@ class PlacementMapTest : public QObject, EditorWindowFixture {
     const orba::SpawnRow& row = form->model().areaBlocks[0].rows[1];
     QCOMPARE(row.x, x);
     QCOMPARE(row.y, y);
-    QCOMPARE(form->ui->MonsterGrid->currentRow(), 1);
-    QCOMPARE(form->ui->MonsterXEdit2->text(), QString::number(x));
-    QCOMPARE(form->ui->MonsterYEdit2->text(), QString::number(y));
+    QCOMPARE(ui().MonsterGrid->currentRow(), 1);
+    QCOMPARE(ui().MonsterXEdit2->text(), QString::number(x));
+    QCOMPARE(ui().MonsterYEdit2->text(), QString::number(y));
     QCOMPARE(map->MarkOf(kSecondInArea3)->pos(), QPointF(x, y));
     QCOMPARE(form->undoStack().index(), steps + 1);
 
@@ -165,9 +165,9 @@ class PlacementMapTest : public QObject, EditorWindowFixture {
   }
 
   void marksOnOneSpotAreSpreadAndCounted() {
-    ClickCell(form->ui->MonsterGrid, 2, 3);
-    TypeOver(form->ui->MonsterXEdit2, "400");
-    TypeOver(form->ui->MonsterYEdit2, "200");
+    ClickCell(ui().MonsterGrid, 2, 3);
+    TypeOver(ui().MonsterXEdit2, "400");
+    TypeOver(ui().MonsterYEdit2, "200");
     showArea(1);
     QCOMPARE(map->MarkOf(kSecondInArea3)->pos(), map->MarkOf(kFirstInArea3)->pos());
     QVERIFY((pointOf(kFirstInArea3) - pointOf(kSecondInArea3)).manhattanLength() >= 20);

@@ -100,22 +100,22 @@ class ProblemListTest : public QObject, EditorWindowFixture {
     showList();
     QCOMPARE(list()->topLevelItemCount(), 1);
     doubleClick(0);
-    QCOMPARE(form->ui->PageControl1->currentWidget(), form->ui->TabSheet1);
-    QCOMPARE(form->focusWidget(), form->ui->StarCombo);
+    QCOMPARE(ui().PageControl1->currentWidget(), ui().TabSheet1);
+    QCOMPARE(form->focusWidget(), ui().StarCombo);
 
-    form->ui->PageControl1->setCurrentWidget(form->ui->TabSheet2);
-    ClickCell(form->ui->ShikyuGrid, 2, 2);
-    TypeOver(form->ui->ShikyuKosuEdit, "0");
+    ui().PageControl1->setCurrentWidget(ui().TabSheet2);
+    ClickCell(ui().ShikyuGrid, 2, 2);
+    TypeOver(ui().ShikyuKosuEdit, "0");
     QCOMPARE(entries().size(), 2);
     QCOMPARE(entries()[1], QString("警告 | 支給品 2 行目 個数 (supply[1].count) | 数が 0 です"));
-    form->ui->PageControl1->setCurrentWidget(form->ui->TabSheet1);
-    Pick(form->ui->StarCombo, 2);
+    ui().PageControl1->setCurrentWidget(ui().TabSheet1);
+    Pick(ui().StarCombo, 2);
     QCOMPARE(entries().size(), 1);
 
     doubleClick(0);
-    QCOMPARE(form->ui->PageControl1->currentWidget(), form->ui->TabSheet2);
-    QCOMPARE(form->ui->ShikyuGrid->currentRow(), 1);
-    QCOMPARE(form->ui->ShikyuGrid->currentColumn(), 2);
+    QCOMPARE(ui().PageControl1->currentWidget(), ui().TabSheet2);
+    QCOMPARE(ui().ShikyuGrid->currentRow(), 1);
+    QCOMPARE(ui().ShikyuGrid->currentColumn(), 2);
 
     save(file("saved.que"));
     QCOMPARE(dialogs->summaries.size(), size_t(1));

@@ -21,7 +21,6 @@
 #include "editor/TextConversion.h"
 #include "editor/Unit1.h"
 #include "ui_ORBA_TOOL.h"
-#include "ui_Unit1.h"
 #include "util/QuestBuilder.h"
 
 using namespace editortest;
@@ -72,7 +71,7 @@ class RoughEdgesTest : public QObject, EditorWindowFixture {
     quest = orba::test::BuildQuest(RoughQuest(), 4).image;
     QVERIFY(WriteAll(dir->filePath("a.que"), Bytes(quest)));
     dialogs->fileNames << dir->filePath("a.que");
-    form->ui->OpenQuestButton->click();
+    ui().OpenQuestButton->click();
   }
 
   void cleanup() { StopEditor(); }
@@ -81,14 +80,14 @@ class RoughEdgesTest : public QObject, EditorWindowFixture {
   // (alone, before an LF, two before an LF) shows as a mark and comes back on
   // save after an edit elsewhere in the memo.
   void memoKeepsEveryCarriageReturn() {
-    QCOMPARE(form->ui->IraiNaiyouMemo->toPlainText(), QString("AB␍\nCD"));
-    QCOMPARE(form->ui->SeikouJokenMemo->toPlainText(), QString("EF␍GH"));
-    QCOMPARE(form->ui->ShippaiJokenMemo->toPlainText(), QString("X␍␍\nY"));
-    ReplaceLastCharacter(form->ui->IraiNaiyouMemo, form->ui->QuestNumEdit, 'Z');
-    ReplaceLastCharacter(form->ui->SeikouJokenMemo, form->ui->QuestNumEdit, 'Z');
-    ReplaceLastCharacter(form->ui->ShippaiJokenMemo, form->ui->QuestNumEdit, 'Z');
+    QCOMPARE(ui().IraiNaiyouMemo->toPlainText(), QString("AB␍\nCD"));
+    QCOMPARE(ui().SeikouJokenMemo->toPlainText(), QString("EF␍GH"));
+    QCOMPARE(ui().ShippaiJokenMemo->toPlainText(), QString("X␍␍\nY"));
+    ReplaceLastCharacter(ui().IraiNaiyouMemo, ui().QuestNumEdit, 'Z');
+    ReplaceLastCharacter(ui().SeikouJokenMemo, ui().QuestNumEdit, 'Z');
+    ReplaceLastCharacter(ui().ShippaiJokenMemo, ui().QuestNumEdit, 'Z');
     dialogs->fileNames << dir->filePath("b.que");
-    form->ui->SaveQuestButton->click();
+    ui().SaveQuestButton->click();
 
     orba::QuestImage saved{};
     const QByteArray bytes = ReadAll(dir->filePath("b.que"));
@@ -109,7 +108,7 @@ class RoughEdgesTest : public QObject, EditorWindowFixture {
   // The rows a list shows open are the layout's: 10 (15 in the search
   // dialog), however long the list; never a menu of the screen's height.
   void dropDownListsOpenWithTheirRows() {
-    QVERIFY(!form->style()->styleHint(QStyle::SH_ComboBox_Popup, nullptr, form->ui->TokusyuCombo));
+    QVERIFY(!form->style()->styleHint(QStyle::SH_ComboBox_Popup, nullptr, ui().TokusyuCombo));
     for (QComboBox* combo : form->findChildren<QComboBox*>()) {
       QCOMPARE(combo->maxVisibleItems(), 10);
       QCOMPARE(RowsShownOpen(combo), std::min(10, combo->count()));
@@ -124,20 +123,20 @@ class RoughEdgesTest : public QObject, EditorWindowFixture {
   }
 
   void typingIntoAGridDoesNothing() {
-    QTableWidget* grid = form->ui->ShikyuGrid;
-    form->ui->PageControl1->setCurrentIndex(1);
+    QTableWidget* grid = ui().ShikyuGrid;
+    ui().PageControl1->setCurrentIndex(1);
     const orba::QuestModel model = form->model();
     grid->setFocus();
     QTest::keyClicks(grid, "3a");
     QCOMPARE(grid->currentRow(), 0);
-    QCOMPARE(form->ui->ShikyuKosuEdit->text(), QString("2"));  // row 1's editor still
+    QCOMPARE(ui().ShikyuKosuEdit->text(), QString("2"));  // row 1's editor still
     QVERIFY(form->model() == model);
   }
 
   // Only a left click on a data cell selects its row.
   void rowNumbersAndTheRightButtonSelectNothing() {
-    form->ui->PageControl1->setCurrentIndex(1);
-    for (QTableWidget* grid : {form->ui->ShikyuGrid, form->ui->HousyuGrid}) {
+    ui().PageControl1->setCurrentIndex(1);
+    for (QTableWidget* grid : {ui().ShikyuGrid, ui().HousyuGrid}) {
       ClickCell(grid, 3, 0);
       QCOMPARE(grid->currentRow(), 0);
       QCOMPARE(grid->currentColumn(), 1);
@@ -150,15 +149,15 @@ class RoughEdgesTest : public QObject, EditorWindowFixture {
       QCOMPARE(grid->currentColumn(), 1);
       QCOMPARE(grid->currentRow(), 2);
     }
-    form->ui->PageControl1->setCurrentIndex(2);
-    ClickCell(form->ui->BossMonsterGrid, 2, 3, Qt::RightButton);
-    QCOMPARE(form->ui->BossMonsterGrid->currentRow(), 0);
-    ClickCell(form->ui->BossMonsterGrid, 2, 0);  // no fixed column here: selects
-    QCOMPARE(form->ui->BossMonsterGrid->currentRow(), 1);
+    ui().PageControl1->setCurrentIndex(2);
+    ClickCell(ui().BossMonsterGrid, 2, 3, Qt::RightButton);
+    QCOMPARE(ui().BossMonsterGrid->currentRow(), 0);
+    ClickCell(ui().BossMonsterGrid, 2, 0);  // no fixed column here: selects
+    QCOMPARE(ui().BossMonsterGrid->currentRow(), 1);
   }
 
   void longTextsShowFromTheirStart() {
-    for (QLineEdit* edit : {form->ui->QuestNameEdit, form->ui->MainMonsterEdit}) {
+    for (QLineEdit* edit : {ui().QuestNameEdit, ui().MainMonsterEdit}) {
       QVERIFY(edit->fontMetrics().horizontalAdvance(edit->text()) > edit->width());
       QCOMPARE(edit->cursorPosition(), 0);
       QVERIFY(edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < 8);  // not scrolled
@@ -168,10 +167,10 @@ class RoughEdgesTest : public QObject, EditorWindowFixture {
   // "-65531" is cut by its column, with no ellipsis; every caption fits the
   // label of its section.
   void cellsAndCaptionsAreCutNotElided() {
-    form->ui->PageControl1->setCurrentIndex(2);
-    QCOMPARE(form->ui->MonsterGrid->item(0, 6)->text(), QString("-65531"));
-    for (QTableWidget* grid : {form->ui->ShikyuGrid, form->ui->HousyuGrid, form->ui->BossMonsterGrid,
-                               form->ui->MonsterGrid}) {
+    ui().PageControl1->setCurrentIndex(2);
+    QCOMPARE(ui().MonsterGrid->item(0, 6)->text(), QString("-65531"));
+    for (QTableWidget* grid : {ui().ShikyuGrid, ui().HousyuGrid, ui().BossMonsterGrid,
+                               ui().MonsterGrid}) {
       QCOMPARE(grid->textElideMode(), Qt::ElideNone);
       QHeaderView* header = grid->horizontalHeader();
       QCOMPARE(header->textElideMode(), Qt::ElideNone);
@@ -187,19 +186,17 @@ class RoughEdgesTest : public QObject, EditorWindowFixture {
   }
 
   void doubleClickedCellsEditTakesTheValueWhole() {
-    form->ui->PageControl1->setCurrentIndex(1);
-    QTableWidget* grid = form->ui->ShikyuGrid;
-    ClickCell(grid, 2, 2);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, CellRect(grid, 2, 2).center());
-    QCOMPARE(QApplication::focusWidget(), form->ui->ShikyuKosuEdit);
-    QTest::keyClicks(form->ui->ShikyuKosuEdit, "42");
-    QCOMPARE(form->ui->ShikyuKosuEdit->text(), QString("42"));
+    ui().PageControl1->setCurrentIndex(1);
+    QTableWidget* grid = ui().ShikyuGrid;
+    DoubleClickCell(grid, 2, 2);
+    QCOMPARE(QApplication::focusWidget(), ui().ShikyuKosuEdit);
+    QTest::keyClicks(ui().ShikyuKosuEdit, "42");
+    QCOMPARE(ui().ShikyuKosuEdit->text(), QString("42"));
     QCOMPARE(form->model().supplyRows[1].count, 42);
 
-    form->ui->PageControl1->setCurrentIndex(2);
-    QTableWidget* bosses = form->ui->BossMonsterGrid;
-    ClickCell(bosses, 1, 6);
-    QTest::mouseDClick(bosses->viewport(), Qt::LeftButton, {}, CellRect(bosses, 1, 6).center());
+    ui().PageControl1->setCurrentIndex(2);
+    QTableWidget* bosses = ui().BossMonsterGrid;
+    DoubleClickCell(bosses, 1, 6);
     auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     QVERIFY(focused);
     QCOMPARE(focused->selectedText(), focused->text());

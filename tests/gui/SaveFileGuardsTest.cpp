@@ -83,7 +83,7 @@ class SaveFileGuardsTest : public QObject {
   void backupBeforeTheFirstWriteOfASession() {
     const orba::QuestImage quest = SampleImage(1);
     const QString path = fx->openWritten(quest);
-    Retype(fx->form->ui->KeiyakuEdit, "101");
+    Retype(fx->ui().KeiyakuEdit, "101");
     fx->save(path);
 
     QCOMPARE(fx->dialogs.summaries.size(), size_t(1));
@@ -98,7 +98,7 @@ class SaveFileGuardsTest : public QObject {
     const QByteArray firstSave = ReadAll(path);
 
     // The second save in the session makes none, and says which one there is.
-    Retype(fx->form->ui->KeiyakuEdit, "102");
+    Retype(fx->ui().KeiyakuEdit, "102");
     fx->save(path);
     QCOMPARE(BackupsOf(*fx, path).size(), 1);
     QVERIFY(fx->dialogs.summaries[1].backup.contains(backups[0]));
@@ -110,14 +110,14 @@ class SaveFileGuardsTest : public QObject {
     fx->open(path);
     const QByteArray secondSave = ReadAll(path);
     QVERIFY(secondSave != firstSave);
-    Retype(fx->form->ui->KeiyakuEdit, "103");
+    Retype(fx->ui().KeiyakuEdit, "103");
     fx->save(path);
     backups = BackupsOf(*fx, path);
     QCOMPARE(backups.size(), 2);
     QCOMPARE(ReadAll(backups[1]), secondSave);
 
     // A file the save creates has nothing to back up.
-    Retype(fx->form->ui->KeiyakuEdit, "104");
+    Retype(fx->ui().KeiyakuEdit, "104");
     fx->save(fx->file("new.que"));
     QVERIFY(fx->dialogs.summaries.back().backup.isEmpty());
     QVERIFY(BackupsOf(*fx, fx->file("new.que")).isEmpty());
@@ -129,7 +129,7 @@ class SaveFileGuardsTest : public QObject {
     // The backup folder cannot be made: a file stands where it would go.
     QVERIFY(QDir().mkpath(fx->home.filePath(".local/share")));
     WriteAll(fx->home.filePath(".local/share/orba2_quest"), "not a folder");
-    Retype(fx->form->ui->QuestNameEdit, "変えた名前");
+    Retype(fx->ui().QuestNameEdit, "変えた名前");
     const QString title = fx->form->windowTitle();
     fx->save(path);
 
@@ -148,7 +148,7 @@ class SaveFileGuardsTest : public QObject {
     const QString path = fx->openWritten(quest);
     ChangeBehindTheEditor(path, 20000);
     const QByteArray theirs = ReadAll(path);
-    Retype(fx->form->ui->GPointEdit, "9");
+    Retype(fx->ui().GPointEdit, "9");
 
     // キャンセル: their change stays.
     fx->save(path);
@@ -170,7 +170,7 @@ class SaveFileGuardsTest : public QObject {
     QCOMPARE(ReadAll(path), Predicted(quest, expected, expected.loadedTexts));
 
     // After the save the file is known as written: no question.
-    Retype(fx->form->ui->GPointEdit, "10");
+    Retype(fx->ui().GPointEdit, "10");
     fx->save(path);
     QCOMPARE(fx->dialogs.summaries.size(), size_t(2));
     QCOMPARE(std::count_if(fx->dialogs.messages.begin(), fx->dialogs.messages.end(),
@@ -185,7 +185,7 @@ class SaveFileGuardsTest : public QObject {
     const QString path = fx->openWritten(quest);
     QSettings("orba2_quest", "orba2_quest").setValue("saveSummary/hide", true);
     ChangeBehindTheEditor(path, 20000);
-    Retype(fx->form->ui->GPointEdit, "9");
+    Retype(fx->ui().GPointEdit, "9");
     fx->dialogs.confirmations = {true};
     fx->save(path);
     QVERIFY(fx->dialogs.summaries.empty());
@@ -198,7 +198,7 @@ class SaveFileGuardsTest : public QObject {
   void changedWhileTheSummaryIsOpen() {
     const orba::QuestImage quest = SampleImage(4);
     const QString path = fx->openWritten(quest);
-    Retype(fx->form->ui->GPointEdit, "8");
+    Retype(fx->ui().GPointEdit, "8");
     fx->dialogs.changeSummary = [path](ChangeSummaryDialog&) {
       ChangeBehindTheEditor(path, 21000);
       return int(QDialog::Accepted);
@@ -227,7 +227,7 @@ class SaveFileGuardsTest : public QObject {
     ChangeKeepingTimes(path, 20000);
     const QByteArray theirs = ReadAll(path);
     const struct stat theirTimes = StatOf(path);
-    Retype(fx->form->ui->GPointEdit, "9");
+    Retype(fx->ui().GPointEdit, "9");
     fx->save(path);
     QCOMPARE(fx->dialogs.messages.size(), size_t(1));
     QVERIFY(fx->dialogs.messages[0].text.startsWith(kChangedQuestion));
@@ -267,7 +267,7 @@ class SaveFileGuardsTest : public QObject {
     QCOMPARE(Bytes(fx->form->image()), Bytes(first));
 
     // A save into it says the same and writes nothing.
-    Retype(fx->form->ui->GPointEdit, "3");
+    Retype(fx->ui().GPointEdit, "3");
     fx->save(path);
     QCOMPARE(fx->dialogs.messages.size(), size_t(2));
     QVERIFY(fx->dialogs.messages[1].text.contains("使用中"));
@@ -312,7 +312,7 @@ class SaveFileGuardsTest : public QObject {
     WriteAll(bin, SaveData(slotQuests));
     fx->selectSlot(1);
     fx->open(bin);
-    Retype(fx->form->ui->KeiyakuEdit, "100");
+    Retype(fx->ui().KeiyakuEdit, "100");
     fx->save(bin);
     const QStringList& changes = fx->dialogs.summaries[0].changes;
     QVERIFY2(changes.contains("契約金: 300 → 100"), qPrintable(changes.join('\n')));

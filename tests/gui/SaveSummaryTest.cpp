@@ -57,7 +57,7 @@ class SaveSummaryTest : public QObject {
   void enterSavesTheChangeTheSummaryShows() {
     const orba::QuestImage quest = SampleImage(1);
     const QString path = fx->openWritten(quest);
-    Retype(fx->form->ui->KeiyakuEdit, "100");
+    Retype(fx->ui().KeiyakuEdit, "100");
     fx->dialogs.changeSummary = PressEnter;
     fx->save(path);
 
@@ -79,19 +79,19 @@ class SaveSummaryTest : public QObject {
   void summaryNamesFieldsByTheirCaptions() {
     const orba::QuestImage quest = SampleImage(6);
     const QString path = fx->openWritten(quest);
-    Ui::TForm1* ui = fx->form->ui;
-    Retype(ui->KeiyakuEdit, "100");
-    editortest::ClickCell(ui->ShikyuGrid, 1, 1);
-    editortest::Pick(ui->ShikyuCombo, 40);
-    editortest::ClickCell(ui->ShikyuGrid, 3, 2);
-    Retype(ui->ShikyuKosuEdit, "9");
-    editortest::ClickCell(ui->HousyuGrid, 2, 3);
-    Retype(ui->HousyuKakuritsuEdit, "7");
+    const editortest::EditorControls ui(*fx->form);
+    Retype(ui.KeiyakuEdit, "100");
+    editortest::ClickCell(ui.ShikyuGrid, 1, 1);
+    editortest::Pick(ui.ShikyuCombo, 40);
+    editortest::ClickCell(ui.ShikyuGrid, 3, 2);
+    Retype(ui.ShikyuKosuEdit, "9");
+    editortest::ClickCell(ui.HousyuGrid, 2, 3);
+    Retype(ui.HousyuKakuritsuEdit, "7");
     // Area 3 holds flat rows 4 and 5 (area 2 has no placement).
-    ui->TabSheet3->show();
-    editortest::ClickCell(ui->MonsterGrid, 5, 3);
-    Retype(ui->MonsterXEdit2, "-77");
-    ui->KeiyakuEdit->setFocus();
+    ui.TabSheet3->show();
+    editortest::ClickCell(ui.MonsterGrid, 5, 3);
+    Retype(ui.MonsterXEdit2, "-77");
+    ui.KeiyakuEdit->setFocus();
     fx->dialogs.changeSummary = PressCancel;
     fx->save(path);
 
@@ -132,7 +132,7 @@ class SaveSummaryTest : public QObject {
   void quickSaveGoesThroughTheSummary() {
     const orba::QuestImage quest = SampleImage(18);
     const QString path = fx->openWritten(quest);
-    Retype(fx->form->ui->KeiyakuEdit, "77");
+    Retype(fx->ui().KeiyakuEdit, "77");
     fx->dialogs.changeSummary = PressCancel;
     QTest::keyClick(fx->form.get(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(fx->dialogs.summaries.size(), size_t(1));
@@ -153,7 +153,7 @@ class SaveSummaryTest : public QObject {
     WriteAll(bin, data);
     fx->selectSlot(2);
     fx->open(bin);
-    Retype(fx->form->ui->GPointEdit, "77");
+    Retype(fx->ui().GPointEdit, "77");
     fx->save(bin);
 
     QCOMPARE(fx->dialogs.summaries.size(), size_t(1));
@@ -173,9 +173,9 @@ class SaveSummaryTest : public QObject {
   void theRowsAnEndValueCutsOffAreWarnedAbove() {
     const orba::QuestImage quest = SampleImage(7);
     const QString path = fx->openWritten(quest);
-    fx->form->ui->PageControl1->setCurrentIndex(1);
-    editortest::ClickCell(fx->form->ui->ShikyuGrid, 2, 1);
-    editortest::Pick(fx->form->ui->ShikyuCombo, 0);
+    fx->ui().PageControl1->setCurrentIndex(1);
+    editortest::ClickCell(fx->ui().ShikyuGrid, 2, 1);
+    editortest::Pick(fx->ui().ShikyuCombo, 0);
     fx->dialogs.changeSummary = PressEnter;
     fx->save(path);
 
@@ -208,7 +208,7 @@ class SaveSummaryTest : public QObject {
     const orba::QuestImage quest = SampleImage(5);
     const QString path = fx->openWritten(quest);
     const QString title = fx->form->windowTitle();
-    Retype(fx->form->ui->QuestNameEdit, "新しい名前");
+    Retype(fx->ui().QuestNameEdit, "新しい名前");
     const qint64 modified = ModifiedNs(path);
     fx->dialogs.changeSummary = PressCancel;
     fx->save(path);
@@ -244,8 +244,8 @@ class SaveSummaryTest : public QObject {
     QCOMPARE(ModifiedNs(path), modified);
 
     // A change typed back is no change either.
-    Retype(fx->form->ui->KeiyakuEdit, "5");
-    Retype(fx->form->ui->KeiyakuEdit, QString::number(Decoded(quest).contractFee));
+    Retype(fx->ui().KeiyakuEdit, "5");
+    Retype(fx->ui().KeiyakuEdit, QString::number(Decoded(quest).contractFee));
     fx->save(path);
     QVERIFY(fx->dialogs.summaries.empty());
     QCOMPARE(fx->dialogs.messages.size(), size_t(2));
@@ -265,7 +265,7 @@ class SaveSummaryTest : public QObject {
   void charactersCp932LacksAreWarnedAbove() {
     const orba::QuestImage quest = SampleImage(8);
     const QString path = fx->openWritten(quest);
-    Retype(fx->form->ui->QuestNameEdit, "Café");
+    Retype(fx->ui().QuestNameEdit, "Café");
     fx->dialogs.changeSummary = PressCancel;
     fx->save(path);
 
@@ -319,10 +319,10 @@ class SaveSummaryTest : public QObject {
     QSettings("orba2_quest", "orba2_quest").setValue("saveSummary/hide", true);
     fx->open(path);
     const int gPoint = Decoded(quest).gPoint;
-    Retype(fx->form->ui->GPointEdit, "500");
+    Retype(fx->ui().GPointEdit, "500");
     // The edit changes no byte, yet it is not saved: once it is committed
     // (the focus leaves the edit) the title marks it.
-    fx->form->ui->KeiyakuEdit->setFocus();
+    fx->ui().KeiyakuEdit->setFocus();
     QVERIFY(fx->form->HasUnsavedChanges());
     QVERIFY(fx->form->isWindowModified());
     fx->dialogs.changeSummary = PressCancel;
@@ -340,7 +340,7 @@ class SaveSummaryTest : public QObject {
 
     // The user may save anyway: what the block keeps is written, the
     // contract fee beside it, with no warning for that one.
-    Retype(fx->form->ui->KeiyakuEdit, "100");
+    Retype(fx->ui().KeiyakuEdit, "100");
     fx->dialogs.changeSummary = PressEnter;
     fx->save(path);
     QCOMPARE(fx->dialogs.summaries.size(), size_t(2));
@@ -355,7 +355,7 @@ class SaveSummaryTest : public QObject {
   void hiddenSummaryStaysHiddenUntilAWarning() {
     const orba::QuestImage quest = SampleImage(9);
     const QString path = fx->openWritten(quest);
-    Retype(fx->form->ui->HousyuEdit, "11");
+    Retype(fx->ui().HousyuEdit, "11");
     fx->dialogs.changeSummary = [](ChangeSummaryDialog& dialog) {
       dialog.show();
       QTest::mouseClick(dialog.ui->HideCheckBox, Qt::LeftButton);
@@ -366,7 +366,7 @@ class SaveSummaryTest : public QObject {
     QCOMPARE(QSettings("orba2_quest", "orba2_quest").value("saveSummary/hide").toBool(), true);
 
     // Not shown again: the save goes straight on.
-    Retype(fx->form->ui->HousyuEdit, "12");
+    Retype(fx->ui().HousyuEdit, "12");
     fx->save(path);
     QCOMPARE(fx->dialogs.summaries.size(), size_t(1));
     QCOMPARE(Decoded(orba::QuestImage(fx->form->image())).rewardMoney, 12);
@@ -379,7 +379,7 @@ class SaveSummaryTest : public QObject {
     fx->form = std::make_unique<TForm1>();
     fx->form->show();
     fx->open(path);
-    Retype(fx->form->ui->MainMonsterEdit, "ü");
+    Retype(fx->ui().MainMonsterEdit, "ü");
     fx->dialogs.changeSummary = [](ChangeSummaryDialog& dialog) {
       dialog.show();
       QTest::mouseClick(dialog.ui->HideCheckBox, Qt::LeftButton);
@@ -471,7 +471,7 @@ class SaveSummaryTest : public QObject {
     const orba::QuestImage quest = SampleImage(11);
     WriteAll(fx->file("a.que"), Bytes(quest));
     fx->open(fx->file("a.que"));
-    Retype(fx->form->ui->KeiyakuEdit, "4321");
+    Retype(fx->ui().KeiyakuEdit, "4321");
     const QByteArray old = saveData ? SaveData({SampleImage(12), SampleImage(13), SampleImage(14)}) : Bytes(SampleImage(15));
     const QString target = fx->file(saveData ? "save.bin" : "b.que");
     WriteAll(target, old);
@@ -512,13 +512,13 @@ class SaveSummaryTest : public QObject {
     WriteAll(fx->file("a.que"), Bytes(first));
     WriteAll(fx->file("b.que"), Bytes(second));
     fx->open(fx->file("a.que"));
-    Retype(fx->form->ui->BassokuEdit, "321");
+    Retype(fx->ui().BassokuEdit, "321");
 
     // 保存 saves as Ctrl+S does: into the file opened, no file dialog, the
     // summary once; then the open goes on.
     fx->dialogs.unsavedChoices = {UnsavedChoice::Save};
     fx->dialogs.fileNames << fx->file("b.que");
-    fx->form->ui->OpenQuestButton->click();
+    fx->ui().OpenQuestButton->click();
     QCOMPARE(fx->dialogs.messages.size(), size_t(2));
     QCOMPARE(fx->dialogs.messages[0].kind, QString("unsaved"));
     QCOMPARE(fx->dialogs.messages[1].kind, QString("information"));  // the backup
@@ -532,10 +532,10 @@ class SaveSummaryTest : public QObject {
 
     // 保存 whose save is cancelled: the quest and its edit stay, no dialog
     // for the open.
-    Retype(fx->form->ui->BassokuEdit, "322");
+    Retype(fx->ui().BassokuEdit, "322");
     fx->dialogs.unsavedChoices = {UnsavedChoice::Save};
     fx->dialogs.changeSummary = PressCancel;
-    fx->form->ui->OpenQuestButton->click();
+    fx->ui().OpenQuestButton->click();
     QCOMPARE(fx->dialogs.fileDialogs.size(), size_t(2));
     QCOMPARE(fx->form->openedPath(), fx->file("b.que"));
     QCOMPARE(fx->form->model().penaltyFee, 322);
@@ -559,10 +559,10 @@ class SaveSummaryTest : public QObject {
     const std::array<orba::QuestImage, 3> quests = {SampleImage(18), SampleImage(19), SampleImage(20)};
     const QByteArray data = SaveData(quests);
     WriteAll(fx->file("s.bin"), data);
-    QTest::mouseClick(fx->form->ui->BINRadio2, Qt::LeftButton);
+    QTest::mouseClick(fx->ui().BINRadio2, Qt::LeftButton);
     fx->open(fx->file("s.bin"));
-    Retype(fx->form->ui->BassokuEdit, "45");
-    QTest::mouseClick(fx->form->ui->QueRadio, Qt::LeftButton);
+    Retype(fx->ui().BassokuEdit, "45");
+    QTest::mouseClick(fx->ui().QueRadio, Qt::LeftButton);
     fx->dialogs.unsavedChoices = {UnsavedChoice::Save};
     QVERIFY(fx->form->close());
     QCOMPARE(fx->dialogs.fileDialogs.size(), size_t(1));

@@ -19,12 +19,12 @@
 #include "editor/AppFont.h"
 #include "editor/Unit1.h"
 #include "storage/QuestFile.h"
-#include "ui_Unit1.h"
 #include "util/QuestBuilder.h"
 
 namespace savetest {
 
 using editortest::Bytes;
+using editortest::EditorControls;
 using editortest::ReadAll;
 
 inline void WriteAll(const QString& path, const QByteArray& bytes) {
@@ -80,11 +80,12 @@ class Fixture {
   }
 
   QString file(const QString& name) const { return files.filePath(name); }
+  EditorControls ui() const { return EditorControls(*form); }
   QString backupFolder() const { return home.filePath(".local/share/orba2_quest/backups"); }
 
   void open(const QString& path) {
     dialogs.fileNames << path;
-    form->ui->OpenQuestButton->click();
+    ui().OpenQuestButton->click();
   }
   // Writes `quest` as the QUE file `name` in the test's folder and opens it.
   QString openWritten(const orba::QuestImage& quest, const QString& name = QStringLiteral("a.que")) {
@@ -95,10 +96,11 @@ class Fixture {
   }
   void save(const QString& path) {
     dialogs.fileNames << path;
-    form->ui->SaveQuestButton->click();
+    ui().SaveQuestButton->click();
   }
   void selectSlot(int slot) {
-    QRadioButton* radios[] = {form->ui->QueRadio, form->ui->BINRadio1, form->ui->BINRadio2, form->ui->BINRadio3};
+    const EditorControls controls = ui();
+    QRadioButton* radios[] = {controls.QueRadio, controls.BINRadio1, controls.BINRadio2, controls.BINRadio3};
     QTest::mouseClick(radios[slot], Qt::LeftButton);
   }
 

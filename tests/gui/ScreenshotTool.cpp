@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "EditorTestHelpers.h"
 #include "FakeDialogs.h"
 #include "editor/AppFont.h"
 #include "editor/PlacementMap.h"
@@ -23,7 +24,8 @@
 #include "editor/NameLists.h"
 #include "editor/Translation.h"
 #include "editor/Unit1.h"
-#include "ui_Unit1.h"
+
+using editortest::Controls;
 
 namespace {
 
@@ -51,11 +53,11 @@ bool SaveMap(TForm1& form, const QDir& out, const QString& suffix) {
 // A supply count of 0 and a reward probability that leaves its group at 60,
 // typed as a user would.
 bool SaveProblems(TForm1& form, const QDir& out, const QString& suffix) {
-  form.ui->PageControl1->setCurrentWidget(form.ui->TabSheet2);
-  form.ui->ShikyuGrid->setCurrentCell(1, 2);
-  TypeOver(form.ui->ShikyuKosuEdit, QStringLiteral("0"));
-  form.ui->HousyuGrid->setCurrentCell(0, 3);
-  TypeOver(form.ui->HousyuKakuritsuEdit, QStringLiteral("10"));
+  Controls(form).PageControl1->setCurrentWidget(Controls(form).TabSheet2);
+  Controls(form).ShikyuGrid->setCurrentCell(1, 2);
+  TypeOver(Controls(form).ShikyuKosuEdit, QStringLiteral("0"));
+  Controls(form).HousyuGrid->setCurrentCell(0, 3);
+  TypeOver(Controls(form).HousyuKakuritsuEdit, QStringLiteral("10"));
   form.ShowProblemList();
   return SaveWindow(form.problemList(), out, QStringLiteral("problems") + suffix);
 }
@@ -83,12 +85,12 @@ int main(int argc, char* argv[]) {
   dialogs.fileNames << questPath;
   TForm1 form;
   form.show();
-  form.ui->OpenQuestButton->click();
+  Controls(form).OpenQuestButton->click();
 
   const char* names[] = {"basic-data", "items", "monsters"};
   const QString suffix = *language == UiLanguage::English ? QStringLiteral("-en.png") : QStringLiteral(".png");
   for (int page = 0; page < 3; ++page) {
-    form.ui->PageControl1->setCurrentIndex(page);
+    Controls(form).PageControl1->setCurrentIndex(page);
     if (!SaveWindow(&form, out, QString::fromLatin1(names[page]) + suffix)) return 1;
   }
   return SaveMap(form, out, suffix) && SaveProblems(form, out, suffix) ? 0 : 1;

@@ -10,10 +10,12 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "EditorTestHelpers.h"
 #include "FakeDialogs.h"
 #include "editor/AppFont.h"
 #include "editor/Unit1.h"
-#include "ui_Unit1.h"
+
+using editortest::Controls;
 
 class SmallScreenTest : public QObject {
   Q_OBJECT
@@ -35,14 +37,15 @@ class SmallScreenTest : public QObject {
     QVERIFY(area->verticalScrollBar()->maximum() > 0);
 
     // Scrolled to it, "読込" lies inside the window and takes a click.
-    QPushButton* open = form.ui->OpenQuestButton;
+    QPushButton* open = Controls(form).OpenQuestButton;
     area->ensureWidgetVisible(open);
     const QRect shown(open->mapTo(&form, QPoint(0, 0)), open->size());
     QVERIFY(form.rect().contains(shown));
     QTest::mouseClick(open, Qt::LeftButton);
     QCOMPARE(dialogs.fileDialogs.size(), std::size_t(1));
-    area->ensureWidgetVisible(form.ui->AboutButton);
-    QVERIFY(form.rect().contains(QRect(form.ui->AboutButton->mapTo(&form, QPoint(0, 0)), form.ui->AboutButton->size())));
+    QPushButton* about = Controls(form).AboutButton;
+    area->ensureWidgetVisible(about);
+    QVERIFY(form.rect().contains(QRect(about->mapTo(&form, QPoint(0, 0)), about->size())));
   }
 };
 

@@ -47,12 +47,12 @@ class StoredTextsTest : public QObject, EditorWindowFixture {
   void cleanup() { StopEditor(); }
 
   void textsShowAndKeepWhatTheFileStores() {
-    QPlainTextEdit* memo = form->ui->IrainushiMemo;
+    QPlainTextEdit* memo = ui().IrainushiMemo;
     QCOMPARE(memo->toPlainText(), QString::fromUtf8("caf\u00e9\n\u6751\u9577"));
-    QCOMPARE(form->ui->QuestNameEdit->text(), QString::fromUtf8("na\u00efve"));
+    QCOMPARE(ui().QuestNameEdit->text(), QString::fromUtf8("na\u00efve"));
     QVERIFY(!memo->toolTip().isEmpty());
-    QVERIFY(!form->ui->QuestNameEdit->toolTip().isEmpty());
-    QVERIFY(form->ui->IraiNaiyouMemo->toolTip().isEmpty());
+    QVERIFY(!ui().QuestNameEdit->toolTip().isEmpty());
+    QVERIFY(ui().IraiNaiyouMemo->toolTip().isEmpty());
     // The é is underlined, the characters around it are not.
     QTextCursor cursor(memo->document());
     cursor.setPosition(4);

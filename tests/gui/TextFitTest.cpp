@@ -30,6 +30,7 @@
 #include <QTranslator>
 #include <memory>
 
+#include "EditorTestHelpers.h"
 #include "catalogue/Catalogue.h"
 #include "editor/AppFont.h"
 #include "editor/ChangeSummaryDialog.h"
@@ -38,7 +39,8 @@
 #include "editor/ProblemList.h"
 #include "editor/SaveGuards.h"
 #include "editor/Unit1.h"
-#include "ui_Unit1.h"
+
+using editortest::Controls;
 
 namespace {
 
@@ -199,8 +201,8 @@ class TextFitTest : public QObject {
     const bool japanese = language == QStringLiteral("ja");
     TForm1 form;
     form.show();
-    for (int page = 0; page < form.ui->PageControl1->count(); ++page) {
-      form.ui->PageControl1->setCurrentIndex(page);
+    for (int page = 0; page < Controls(form).PageControl1->count(); ++page) {
+      Controls(form).PageControl1->setCurrentIndex(page);
       CheckWindow(&form, japanese);
     }
     CheckRoomTexts(form);

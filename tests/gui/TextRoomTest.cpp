@@ -41,7 +41,7 @@ class TextRoomTest : public QObject {
   }
 
   void labelsSitBesideTheirControlsAndFit() {
-    QWidget* page = fx->form->ui->TabSheet1;
+    QWidget* page = fx->ui().TabSheet1;
     const QFontMetrics metrics(fx->form->font());
     for (int slot = 0; slot < orba::kTextCount; ++slot) {
       QLabel* room = label(kRoomLabels[slot]);
@@ -72,7 +72,7 @@ class TextRoomTest : public QObject {
 
     // Each character typed counts at once: three UTF-8 bytes for a kana, one
     // for a letter, two for a memo's line break (CR LF stays LF: one byte).
-    QPlainTextEdit* memo = fx->form->ui->IrainushiMemo;
+    QPlainTextEdit* memo = fx->ui().IrainushiMemo;
     const int room = model.textRoom[orba::kClientText] - 1;
     Retype(memo, "");
     QCOMPARE(label("IrainushiRoomLabel")->text(), TextRoomText(room));
@@ -91,7 +91,7 @@ class TextRoomTest : public QObject {
     WriteAll(fx->file("a.que"), Bytes(quest));
     fx->open(fx->file("a.que"));
     const int room = fx->form->model().textRoom[orba::kMainMonstersText] - 1;
-    Retype(fx->form->ui->MainMonsterEdit, QString(room + 4, u'x'));
+    Retype(fx->ui().MainMonsterEdit, QString(room + 4, u'x'));
     QLabel* shown = label("MainMonsterRoomLabel");
     QCOMPARE(shown->text(), QString("4 バイト超過"));
     QCOMPARE(shown->palette().color(QPalette::WindowText), QColor(0xC0, 0x00, 0x00));
@@ -104,8 +104,8 @@ class TextRoomTest : public QObject {
     QCOMPARE(ReadAll(fx->file("a.que")), Bytes(quest));
 
     // Back within the room: black again, and saved.
-    QTest::keyClick(fx->form->ui->MainMonsterEdit, Qt::Key_End);
-    for (int i = 0; i < 4; ++i) QTest::keyClick(fx->form->ui->MainMonsterEdit, Qt::Key_Backspace);
+    QTest::keyClick(fx->ui().MainMonsterEdit, Qt::Key_End);
+    for (int i = 0; i < 4; ++i) QTest::keyClick(fx->ui().MainMonsterEdit, Qt::Key_Backspace);
     QCOMPARE(shown->text(), QString("残り 0 バイト"));
     QCOMPARE(shown->palette().color(QPalette::WindowText), fx->form->palette().color(QPalette::WindowText));
     fx->save(fx->file("a.que"));
@@ -127,7 +127,7 @@ class TextRoomTest : public QObject {
       QCOMPARE(label(name)->palette().color(QPalette::WindowText), fx->form->palette().color(QPalette::WindowText));
     }
     // Typing makes it a changed text, which is over.
-    Retype(fx->form->ui->QuestNameEdit, "a");
+    Retype(fx->ui().QuestNameEdit, "a");
     QCOMPARE(label("QuestNameRoomLabel")->text(), QString("2 バイト超過"));
   }
 
@@ -138,7 +138,7 @@ class TextRoomTest : public QObject {
     const orba::QuestImage quest = SampleImage(3);
     WriteAll(fx->file("a.que"), Bytes(quest));
     fx->open(fx->file("a.que"));
-    Retype(fx->form->ui->QuestNameEdit, QString(600, u'a'));
+    Retype(fx->ui().QuestNameEdit, QString(600, u'a'));
     QVERIFY(label("QuestNameRoomLabel")->text().endsWith("バイト超過"));
   }
 
@@ -151,7 +151,7 @@ class TextRoomTest : public QObject {
     WriteAll(fx->file("a.que"), Bytes(quest));
     fx->open(fx->file("a.que"));
     QCOMPARE(fx->form->model().textRoom[orba::kQuestNameText], 701);
-    Retype(fx->form->ui->QuestNameEdit, QString(600, u'b'));
+    Retype(fx->ui().QuestNameEdit, QString(600, u'b'));
     QCOMPARE(label("QuestNameRoomLabel")->text(), QString("89 バイト超過"));
     fx->save(fx->file("a.que"));
     QCOMPARE(fx->dialogs.messages.size(), size_t(1));

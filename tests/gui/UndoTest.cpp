@@ -15,7 +15,6 @@
 #include "editor/AppFont.h"
 #include "editor/ORBA_TOOL.h"
 #include "editor/Unit1.h"
-#include "ui_Unit1.h"
 #include "util/QuestBuilder.h"
 
 using namespace editortest;
@@ -57,45 +56,45 @@ class UndoTest : public QObject, EditorWindowFixture {
     QTest::addColumn<Change>("change");
     QTest::addColumn<int>("steps");
     QTest::newRow("number edit left") << Change([](TForm1& f) {
-      TypeOver(f.ui->KeiyakuEdit, "777");
-      f.ui->HousyuEdit->setFocus();
+      TypeOver(Controls(f).KeiyakuEdit, "777");
+      Controls(f).HousyuEdit->setFocus();
     }) << 1;
-    QTest::newRow("level picked") << Change([](TForm1& f) { Pick(f.ui->StarCombo, 6); }) << 1;
+    QTest::newRow("level picked") << Change([](TForm1& f) { Pick(Controls(f).StarCombo, 6); }) << 1;
     QTest::newRow("supply count typed") << Change([](TForm1& f) {
-      f.ui->PageControl1->setCurrentIndex(1);
-      ClickCell(f.ui->ShikyuGrid, 2, 1);
-      TypeOver(f.ui->ShikyuKosuEdit, "9");
+      Controls(f).PageControl1->setCurrentIndex(1);
+      ClickCell(Controls(f).ShikyuGrid, 2, 1);
+      TypeOver(Controls(f).ShikyuKosuEdit, "9");
     }) << 1;
     QTest::newRow("supply item picked") << Change([](TForm1& f) {
-      f.ui->PageControl1->setCurrentIndex(1);
-      ClickCell(f.ui->ShikyuGrid, 1, 1);
-      Pick(f.ui->ShikyuCombo, 40);
+      Controls(f).PageControl1->setCurrentIndex(1);
+      ClickCell(Controls(f).ShikyuGrid, 1, 1);
+      Pick(Controls(f).ShikyuCombo, 40);
     }) << 1;
     QTest::newRow("monster coordinate typed") << Change([](TForm1& f) {
-      f.ui->PageControl1->setCurrentIndex(2);
-      ClickCell(f.ui->BossMonsterGrid, 2, 3);
-      TypeOver(f.ui->BossMonsterXEdit, "123456");  // one typed value: one step
+      Controls(f).PageControl1->setCurrentIndex(2);
+      ClickCell(Controls(f).BossMonsterGrid, 2, 3);
+      TypeOver(Controls(f).BossMonsterXEdit, "123456");  // one typed value: one step
     }) << 1;
     QTest::newRow("monster coordinate typed, left, typed again") << Change([](TForm1& f) {
-      f.ui->PageControl1->setCurrentIndex(2);
-      ClickCell(f.ui->BossMonsterGrid, 2, 3);
-      TypeOver(f.ui->BossMonsterXEdit, "12");
-      f.ui->BossMonsterYEdit->setFocus();
-      TypeOver(f.ui->BossMonsterXEdit, "34");
+      Controls(f).PageControl1->setCurrentIndex(2);
+      ClickCell(Controls(f).BossMonsterGrid, 2, 3);
+      TypeOver(Controls(f).BossMonsterXEdit, "12");
+      Controls(f).BossMonsterYEdit->setFocus();
+      TypeOver(Controls(f).BossMonsterXEdit, "34");
     }) << 2;
     QTest::newRow("two controls typed in turn") << Change([](TForm1& f) {
-      f.ui->PageControl1->setCurrentIndex(1);
-      ClickCell(f.ui->HousyuGrid, 1, 1);
-      TypeOver(f.ui->HousyuKosuEdit, "12");
-      TypeOver(f.ui->HousyuKakuritsuEdit, "34");
+      Controls(f).PageControl1->setCurrentIndex(1);
+      ClickCell(Controls(f).HousyuGrid, 1, 1);
+      TypeOver(Controls(f).HousyuKosuEdit, "12");
+      TypeOver(Controls(f).HousyuKakuritsuEdit, "34");
     }) << 2;
     QTest::newRow("memo edited and left") << Change([](TForm1& f) {
-      TypeOver(f.ui->IraiNaiyouMemo, "新しい依頼");
-      f.ui->QuestNumEdit->setFocus();
+      TypeOver(Controls(f).IraiNaiyouMemo, "新しい依頼");
+      Controls(f).QuestNumEdit->setFocus();
     }) << 1;
     QTest::newRow("name edited, then a button pressed") << Change([](TForm1& f) {
-      TypeOver(f.ui->QuestNameEdit, "別名");
-      QTest::mouseClick(f.ui->BINRadio1, Qt::LeftButton);
+      TypeOver(Controls(f).QuestNameEdit, "別名");
+      QTest::mouseClick(Controls(f).BINRadio1, Qt::LeftButton);
     }) << 1;
   }
 
@@ -110,7 +109,7 @@ class UndoTest : public QObject, EditorWindowFixture {
     QVERIFY(form->isWindowModified());
     QVERIFY(ShownTitle(*form).endsWith(u'*'));
 
-    form->ui->OpenQuestButton->setFocus();  // no typing of its own to undo
+    ui().OpenQuestButton->setFocus();  // no typing of its own to undo
     for (int i = 0; i < steps; ++i) Undo();
     QVERIFY(form->questDocument().edits() == before);
     QVERIFY(!form->HasUnsavedChanges());
@@ -123,10 +122,10 @@ class UndoTest : public QObject, EditorWindowFixture {
 
   // Typing a text marks the title at once; undoing it clears the mark.
   void typedTextMarksTheTitleAtOnce() {
-    for (QWidget* edit : {static_cast<QWidget*>(form->ui->QuestNameEdit), static_cast<QWidget*>(form->ui->IrainushiMemo)}) {
+    for (QWidget* edit : {static_cast<QWidget*>(ui().QuestNameEdit), static_cast<QWidget*>(ui().IrainushiMemo)}) {
       TypeOver(edit, "新");
       QVERIFY(form->isWindowModified());
-      form->ui->OpenQuestButton->setFocus();
+      ui().OpenQuestButton->setFocus();
       Undo();
       QVERIFY(!form->isWindowModified());
     }
@@ -140,32 +139,32 @@ class UndoTest : public QObject, EditorWindowFixture {
     QVERIFY(WriteAll(path, Bytes(orba::test::BuildQuest(spec, 5).image)));
     open(path);
     QCOMPARE(ShownTitle(*form), "ORBA_QUEST : " + path + " : a[*]b");
-    Pick(form->ui->StarCombo, 4);
+    Pick(ui().StarCombo, 4);
     QCOMPARE(ShownTitle(*form), "ORBA_QUEST : " + path + " : a[*]b*");
   }
 
   // The pages show the restored state, not only the model.
   void undoRefreshesThePages() {
-    form->ui->PageControl1->setCurrentIndex(1);
-    ClickCell(form->ui->HousyuGrid, 1, 1);
-    TypeOver(form->ui->HousyuKosuEdit, "7");
-    QCOMPARE(form->ui->HousyuGrid->item(0, 2)->text(), QString("7"));
-    form->ui->ShikyuGrid->setFocus();
+    ui().PageControl1->setCurrentIndex(1);
+    ClickCell(ui().HousyuGrid, 1, 1);
+    TypeOver(ui().HousyuKosuEdit, "7");
+    QCOMPARE(ui().HousyuGrid->item(0, 2)->text(), QString("7"));
+    ui().ShikyuGrid->setFocus();
     Undo();
-    QCOMPARE(form->ui->HousyuGrid->item(0, 2)->text(), QString("1"));
-    QCOMPARE(form->ui->HousyuKosuEdit->text(), QString("1"));
+    QCOMPARE(ui().HousyuGrid->item(0, 2)->text(), QString("1"));
+    QCOMPARE(ui().HousyuKosuEdit->text(), QString("1"));
     QCOMPARE(form->model().rewardRows[0][0].count, 1);
 
-    TypeOver(form->ui->QuestNameEdit, "別名");
-    form->ui->KeiyakuEdit->setFocus();
+    TypeOver(ui().QuestNameEdit, "別名");
+    ui().KeiyakuEdit->setFocus();
     Undo();
-    QCOMPARE(form->ui->QuestNameEdit->text(), QString("森丘の飛竜"));
+    QCOMPARE(ui().QuestNameEdit->text(), QString("森丘の飛竜"));
   }
 
   // An item search's pick, the move to the next row and its refresh: one step.
   void itemSearchPickIsOneStep() {
-    form->ui->PageControl1->setCurrentIndex(1);
-    ClickCell(form->ui->ShikyuGrid, 1, 1);
+    ui().PageControl1->setCurrentIndex(1);
+    ClickCell(ui().ShikyuGrid, 1, 1);
     const orba::QuestEdits before = form->questDocument().edits();
     dialogs->itemSearch = [](QDialog& dialog) {
       dialog.show();
@@ -176,7 +175,7 @@ class UndoTest : public QObject, EditorWindowFixture {
       QTest::mouseClick(dialog.findChild<QPushButton*>("Button1"), Qt::LeftButton);
       return dialog.result();
     };
-    QTest::mouseClick(form->ui->SearchShikyuItemButton, Qt::LeftButton);
+    QTest::mouseClick(ui().SearchShikyuItemButton, Qt::LeftButton);
     QCOMPARE(form->model().supplyRows[0].itemId, 30);
     QCOMPARE(form->undoStack().index(), (1));
     Undo();
@@ -186,10 +185,10 @@ class UndoTest : public QObject, EditorWindowFixture {
   // The probability above 100 % stays as the file holds it when its row
   // becomes current: a row click changes nothing and makes no step.
   void rowClickIsNoStep() {
-    form->ui->PageControl1->setCurrentIndex(1);
-    ClickCell(form->ui->HousyuGrid, 2, 1);
+    ui().PageControl1->setCurrentIndex(1);
+    ClickCell(ui().HousyuGrid, 2, 1);
     QCOMPARE(form->model().rewardRows[0][1].probability, 150);
-    QCOMPARE(form->ui->HousyuKakuritsuEdit->text(), QString("150"));
+    QCOMPARE(ui().HousyuKakuritsuEdit->text(), QString("150"));
     QCOMPARE(form->undoStack().index(), (0));
     QVERIFY(!form->HasUnsavedChanges());
   }
@@ -197,24 +196,24 @@ class UndoTest : public QObject, EditorWindowFixture {
   // Typing of an edit's own is undone first; once it has none (or it just
   // got the focus) the keys reach the quest's history.
   void editUndoesItsOwnTypingFirst() {
-    Pick(form->ui->StarCombo, 6);  // one quest step
+    Pick(ui().StarCombo, 6);  // one quest step
     QCOMPARE(form->undoStack().index(), (1));
-    QLineEdit* fee = form->ui->KeiyakuEdit;
+    QLineEdit* fee = ui().KeiyakuEdit;
     fee->setFocus();
     fee->end(false);
     QTest::keyClicks(fee, "5");
     QCOMPARE(fee->text(), QString("3005"));
     Undo();
     QCOMPARE(fee->text(), QString("300"));
-    QCOMPARE(form->ui->StarCombo->currentIndex(), 6);  // the quest step is still there
+    QCOMPARE(ui().StarCombo->currentIndex(), 6);  // the quest step is still there
     Undo();
-    QCOMPARE(form->ui->StarCombo->currentIndex(), 2);
+    QCOMPARE(ui().StarCombo->currentIndex(), 2);
     QCOMPARE(form->undoStack().index(), (0));
 
     // A memo edited and left, focused again: nothing of its own to undo.
-    QPlainTextEdit* memo = form->ui->IrainushiMemo;
+    QPlainTextEdit* memo = ui().IrainushiMemo;
     TypeOver(memo, "新");
-    form->ui->QuestNumEdit->setFocus();
+    ui().QuestNumEdit->setFocus();
     memo->setFocus();
     Undo();
     QCOMPARE(memo->toPlainText(), QString("村長"));
@@ -223,42 +222,42 @@ class UndoTest : public QObject, EditorWindowFixture {
   }
 
   void historySurvivesASaveAndAnOpenClearsIt() {
-    TypeOver(form->ui->GPointEdit, "55");
-    form->ui->TimeEdit->setFocus();
+    TypeOver(ui().GPointEdit, "55");
+    ui().TimeEdit->setFocus();
     save(dir->filePath("b.que"));
     QVERIFY(!form->HasUnsavedChanges());
     QVERIFY(!form->isWindowModified());
     QCOMPARE(form->undoStack().index(), (1));
     Undo();
-    QCOMPARE(form->ui->GPointEdit->text(), QString("120"));
+    QCOMPARE(ui().GPointEdit->text(), QString("120"));
     QVERIFY(form->HasUnsavedChanges());
     QVERIFY(form->isWindowModified());
     Redo();
     QVERIFY(!form->HasUnsavedChanges());
 
-    Pick(form->ui->PlaceCombo, 3);
+    Pick(ui().PlaceCombo, 3);
     dialogs->unsavedChoices = {UnsavedChoice::Discard};
     open(questPath);
     QVERIFY(!form->undoStack().canUndo());
     QVERIFY(!form->undoStack().canRedo());
     Undo();
-    QCOMPARE(form->ui->PlaceCombo->currentIndex(), 1);
+    QCOMPARE(ui().PlaceCombo->currentIndex(), 1);
   }
 
   // A failure inside a command is shown and the quest is left as it was
   // before the command, however far the command had come.
   void failedCommandLeavesTheQuestAsItWas() {
-    form->ui->PageControl1->setCurrentIndex(1);
-    ClickCell(form->ui->ShikyuGrid, 2, 1);
+    ui().PageControl1->setCurrentIndex(1);
+    ClickCell(ui().ShikyuGrid, 2, 1);
     const orba::QuestEdits before = form->questDocument().edits();
     const QString title = form->windowTitle();
     TForm1* window = form.get();
     dialogs->itemSearch = [window](QDialog&) -> int {
       window->questDocument().SetField("supply[1].itemId", 500);
-      window->ui->QuestNameEdit->setText("途中");
+      Controls(*window).QuestNameEdit->setText("途中");
       throw std::runtime_error("disk on fire");
     };
-    QTest::mouseClick(form->ui->SearchShikyuItemButton, Qt::LeftButton);
+    QTest::mouseClick(ui().SearchShikyuItemButton, Qt::LeftButton);
     QCOMPARE(dialogs->messages.size(), std::size_t(1));
     QCOMPARE(dialogs->messages[0].kind, QString("critical"));
     QVERIFY(dialogs->messages[0].text.contains("disk on fire"));
@@ -268,7 +267,7 @@ class UndoTest : public QObject, EditorWindowFixture {
     QVERIFY(form->isVisible());
 
     // The window goes on working.
-    TypeOver(form->ui->ShikyuKosuEdit, "4");
+    TypeOver(ui().ShikyuKosuEdit, "4");
     QCOMPARE(form->model().supplyRows[1].count, 4);
   }
 
@@ -278,18 +277,18 @@ class UndoTest : public QObject, EditorWindowFixture {
     const int kept = form->undoStack().undoLimit();
     QVERIFY(kept >= 200);
     for (int i = 1; i <= kept + 5; ++i) {
-      TypeOver(form->ui->GPointEdit, QString::number(i));
-      form->ui->TimeEdit->setFocus();
+      TypeOver(ui().GPointEdit, QString::number(i));
+      ui().TimeEdit->setFocus();
     }
     QCOMPARE(form->undoStack().index(), kept);
-    form->ui->OpenQuestButton->setFocus();
+    ui().OpenQuestButton->setFocus();
     for (int i = 0; i < kept; ++i) Undo();
     QCOMPARE(form->model().gPoint, 5);
     QVERIFY(!form->undoStack().canUndo());
     Redo();
     QCOMPARE(form->model().gPoint, 6);
-    TypeOver(form->ui->GPointEdit, "1");
-    form->ui->TimeEdit->setFocus();
+    TypeOver(ui().GPointEdit, "1");
+    ui().TimeEdit->setFocus();
     QVERIFY(!form->undoStack().canRedo());
   }
 
