@@ -12,7 +12,6 @@ namespace {
 
 using namespace fields;
 
-constexpr const char* kFileNameKey = "fileName";
 constexpr std::int32_t kRewardEndMark = kEndMark;
 constexpr std::int32_t kSpawnEndMarkLowByte = kEndMark & 0xFF;  // with 0xFF in byte 1: the record reads as the end mark
 constexpr std::string_view kTextPrefix = "texts.";

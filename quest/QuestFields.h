@@ -19,6 +19,7 @@
 #include <utility>
 #include <variant>
 
+#include "quest/FieldPath.h"
 #include "quest/QuestImage.h"
 #include "quest/QuestModel.h"
 
@@ -84,6 +85,54 @@ constexpr std::size_t FieldsEnd(const std::array<Field<Record>, N>& fields) {
   return end;
 }
 
+// ---- Lists ------------------------------------------------------------------
+
+// What holds the u16 offset of a list's first entry.
+enum class LinkFrom {
+  Header,            // a field of the header
+  HeaderPointer,     // a field of the header gives the offset of a u16 that holds the list's offset
+  RewardGroupEntry,  // an entry of the reward-group table
+  MonsterHeader,     // the large-monster header or an area entry (the map table's entries)
+};
+
+struct ListLink {
+  LinkFrom from;
+  std::size_t at;  // the link's offset in the header or in the record that holds it
+};
+
+// The entry after a list's last row: its field at `at`, of `width`, holds `value`.
+struct EndMark {
+  std::size_t at;
+  Width width;
+  std::int64_t value;
+  // The bytes of that entry a read needs in the block before it looks: the
+  // whole entry, or only the end mark (a spawn list).
+  std::size_t readBytes;
+  // A value a row may take: the format shortens the list with it (item 0,
+  // area 0). Otherwise a row holding it would end the list by accident.
+  bool shortens = false;
+
+  constexpr std::size_t Bytes() const { return BytesOf(width); }
+};
+
+// One kind of list of the block. The decoder reads entries from the link's
+// offset until the end mark or the capacity, whichever comes first, and the
+// model keeps how many it read (the list's count); a list read to its
+// capacity has no end mark after it.
+struct ListShape {
+  const char* key;  // the JSON key of its rows ("supply", "spawns"); nullptr for a table the JSON leaves out
+  ListLink link;
+  std::size_t entrySize;
+  int capacity;
+  EndMark end;
+};
+
+// A list whose entries are records of the model.
+template <class Row, std::size_t N>
+struct ListOf : ListShape {
+  const std::array<Field<Row>, N>& fields;
+};
+
 // ---- Header -----------------------------------------------------------------
 
 inline constexpr std::array<Field<QuestModel>, 10> kHeaderFields = {{
@@ -131,6 +180,7 @@ inline constexpr std::size_t kHeaderEnd = std::max(FieldsEnd(kHeaderFields), Fie
 // quest number on every save.
 inline constexpr std::size_t kQuestFileNameAt = 0x6800;
 inline constexpr std::size_t kQuestFileNameSize = 9;
+inline constexpr const char* kFileNameKey = "fileName";  // its name in the change description
 
 // A u16 of 0xFFFF ends the reward-group table, a reward list, a spawn list
 // and an identifier list.
@@ -141,13 +191,6 @@ inline constexpr std::uint16_t kEndMark = 0xFFFF;
 inline constexpr std::array<const char*, kTextCount> kTextKeys = {
     "questName", "successCondition", "failureCondition", "request", "mainMonsters", "client"};
 
-// "texts.questName" for text slot 0, and back: the slot of such a path, or -1.
-inline std::string TextPath(int slot) { return std::string("texts.") + kTextKeys[slot]; }
-inline int TextSlotOfPath(std::string_view path) {
-  for (int slot = 0; slot < kTextCount; ++slot)
-    if (path == TextPath(slot)) return slot;
-  return -1;
-}
 
 // The text table: one four-byte entry per text slot, a u16 offset of the text
 // at its start.
@@ -163,6 +206,10 @@ inline constexpr std::array<Field<SupplyRow>, 2> kSupplyFields = {{
     {"count", &SupplyRow::count, 2, Width::U16},
 }};
 inline constexpr const Field<SupplyRow>& kSupplyItemField = kSupplyFields[0];
+inline constexpr ListOf<SupplyRow, 2> kSupplyList = {
+    {"supply", {LinkFrom::Header, kSupplyLink.at}, kSupplyEntrySize, kSupplyRows,
+     {kSupplyItemField.at, kSupplyItemField.width, 0, kSupplyEntrySize, true}},
+    kSupplyFields};
 
 // ---- Rewards ----------------------------------------------------------------
 
@@ -181,6 +228,14 @@ inline constexpr std::array<Field<RewardRow>, 3> kRewardFields = {{
     {"count", &RewardRow::count, 4, Width::U8},
 }};
 inline constexpr const Field<RewardRow>& kRewardProbabilityField = kRewardFields[0];
+inline constexpr ListShape kRewardGroupTable = {nullptr, {LinkFrom::Header, kRewardTableLink.at}, kRewardTableEntrySize,
+                                                kRewardGroups,
+                                                {kRewardTableEndAt, Width::U16, kEndMark, kRewardTableEntrySize}};
+// "rewards" holds one list of rows per group.
+inline constexpr ListOf<RewardRow, 3> kRewardList = {
+    {"rewards", {LinkFrom::RewardGroupEntry, kRewardListLinkAt}, kRewardEntrySize, kRewardRows,
+     {kRewardProbabilityField.at, kRewardProbabilityField.width, kEndMark, kRewardEntrySize}},
+    kRewardFields};
 
 // ---- Monsters ---------------------------------------------------------------
 
@@ -241,6 +296,24 @@ inline constexpr std::size_t kSpawnFieldsSize = std::max(FieldsEnd(kLargeMonster
 static_assert(kSpawnFieldsSize <= kSpawnRecordSize);
 
 inline constexpr const char* kSpawnsKey = "spawns";
+
+// The spawn list's end mark is the word at the start of a record, whose low
+// byte is the monster identifier; only that word need lie in the block.
+inline constexpr EndMark kSpawnEndMark = {kSpawnEndMarkAt, Width::U16, kEndMark, 2};
+inline constexpr ListOf<SpawnRow, 8> kLargeMonsterList = {
+    {"largeMonsters", {LinkFrom::MonsterHeader, kMonsterBlockLinks[1].at}, kSpawnRecordSize, kSpawnRows, kSpawnEndMark},
+    kLargeMonsterFields};
+inline constexpr ListOf<SpawnRow, 7> kSpawnList = {
+    {kSpawnsKey, {LinkFrom::MonsterHeader, kMonsterBlockLinks[1].at}, kSpawnRecordSize, kSpawnRows, kSpawnEndMark},
+    kSmallMonsterFields};
+// The map table: its entries are the areas, each leading to its own spawn list.
+inline constexpr ListOf<MonsterBlock, 1> kAreaList = {
+    {"areas", {LinkFrom::HeaderPointer, kMapTablePointerLink.at}, kAreaEntrySize, kAreaBlocks,
+     {kAreaIdField.at, kAreaIdField.width, 0, kAreaEntrySize, true}},
+    kAreaFields};
+// The identifier list beside each spawn list; its count is the model's idCount.
+inline constexpr ListShape kIdList = {nullptr, {LinkFrom::MonsterHeader, kMonsterBlockLinks[0].at}, kIdEntrySize,
+                                      kSpawnRows, {kIdEntryEndMarkAt, Width::U16, kEndMark, kIdEntrySize}};
 
 // ---- Reading and writing a field --------------------------------------------
 
