@@ -189,6 +189,11 @@ bool TForm1::WriteQuest(const QString& path, const orba::SavePlan& plan) {
       case orba::ErrorCode::FileBackup:
         Dialogs::instance().warning(this, kErrorCaption, tr(kBackupFailedText).arg(ErrorText(error)));
         return false;
+      case orba::ErrorCode::FileTooLarge:
+      case orba::ErrorCode::FileWriteUndone:
+      case orba::ErrorCode::FileWriteUnsure:
+        Dialogs::instance().warning(this, kErrorCaption, tr(kWriteFailureText) + QStringLiteral("\n") + ErrorText(error));
+        return false;
       default:
         Dialogs::instance().warning(this, kErrorCaption, tr(kWriteFailureText));
         return false;

@@ -59,6 +59,19 @@ QString ErrorText(const orba::Error& error, const QString& fieldName) {
       return Messages::tr("「%1」は他のプログラムで変更されています（%2）").arg(path, detail);
     case ErrorCode::FileBackup:
       return Messages::tr("「%1」を「%2」にバックアップできません（%3）").arg(path, LocalText(error.folder), detail);
+    case ErrorCode::FileTooLarge:
+      return Messages::tr("「%1」は %2 バイトあり、クエストのファイル（%3 バイトまで）より大きいため使えません。何も読み込んでいません")
+          .arg(path, Grouped(static_cast<std::uint64_t>(error.value)), Grouped(static_cast<std::uint64_t>(error.max)));
+    case ErrorCode::FileWriteUndone:
+      return Messages::tr("「%1」に書き込めません（%2）。書き込みの途中だったため元の内容を書き戻しました。ファイルは保存前のままです")
+          .arg(path, detail);
+    case ErrorCode::FileWriteUnsure: {
+      const QString text =
+          Messages::tr("「%1」に書き込めません（%2）。新しいブロックを書き込んだ後で失敗し、元の内容を書き戻せませんでした。ファイルには新しい内容、元の内容、またはその混ざったものが入っている可能性があり、ディスクに保存されていない可能性もあります")
+              .arg(path, detail);
+      if (error.folder.empty()) return text + Messages::tr("。バックアップはありません");
+      return text + Messages::tr("。元のファイルはバックアップ「%1」にあります").arg(LocalText(error.folder));
+    }
   }
   return {};
 }

@@ -42,11 +42,22 @@ enum class ErrorCode {
   // A file that could not be used. path: the file; detail: the reason, as
   // the system or the file layer gives it.
   FileOpen,           // missing, not a regular file, access denied, bad path
+  // Larger than any file a quest lives in (a save-data file and room to
+  // spare): refused before a byte is read. value: its size; max: the limit.
+  FileTooLarge,
   FileInUse,          // another program held the lock for the whole wait
   FileRead,
   FileWrite,          // the save failed; the file keeps every byte it had
   FileChangedOnDisk,  // the file is no longer what the save expected; nothing written
   FileBackup,         // the backup copy could not be made; nothing written (folder: where it was to go)
+  // A save into the file itself failed after it had written: the old bytes
+  // were written back and flushed, so the file holds what it held.
+  FileWriteUndone,
+  // The same, but the old bytes could not be put back either: the file may
+  // hold the new block, the old bytes or part of each, and what it holds may
+  // not be on disk yet. folder: the backup that holds the file as it was
+  // (empty: none was made).
+  FileWriteUnsure,
 };
 
 struct Error {

@@ -10,6 +10,10 @@ namespace orba {
 
 inline constexpr std::uint64_t kQueFileSize = 26640;
 inline constexpr std::uint64_t kSaveDataMinSize = 0x4D020 + 26640;  // 342,064
+// No save writes a file larger than a save-data file; a file beyond this
+// (room to spare for save data with more after the slots) is refused before
+// it is read, so a mistaken choice of file cannot make a save copy gigabytes.
+inline constexpr std::uint64_t kLargestQuestFileSize = 1 << 20;  // 1 MiB
 
 enum class FileKind {
   Que,       // exactly kQueFileSize bytes

@@ -76,6 +76,7 @@ extern const int kFileTooLarge;   // EFBIG
 extern const int kBadDescriptor;  // EBADF
 extern const int kInvalid;        // EINVAL
 extern const int kIsFolder;       // EISDIR
+extern const int kNameTooLong;    // ENAMETOOLONG
 
 enum class Access { Read, ReadWrite };
 enum class Create { No, IfMissing, Exclusive };
@@ -175,6 +176,7 @@ enum class Call {
   SetMode,
   SetAttribute,
   FolderOf,
+  Status,  // StatusOf and StatusIn
   kCount
 };
 // The `skip`+1-th next call of `call` fails with `err` (0 clears).

@@ -18,6 +18,7 @@ const int kFileTooLarge = EFBIG;
 const int kBadDescriptor = EBADF;
 const int kInvalid = EINVAL;
 const int kIsFolder = EISDIR;
+const int kNameTooLong = ENAMETOOLONG;
 
 namespace {
 

@@ -91,6 +91,7 @@ Fd OpenFolder(const std::string& path, int& err) {
 }
 
 bool StatusOf(const Fd& fd, Status& status, int& err) {
+  if (Injects(Call::Status, err)) return false;
   struct stat st;
   if (!Done(::fstat(fd.get(), &st), err)) return false;
   status = ToStatus(st);
@@ -105,6 +106,7 @@ bool StatusOfPath(const std::string& path, Status& status, int& err) {
 }
 
 bool StatusIn(const Fd& folder, const std::string& name, Status& status, int& err) {
+  if (Injects(Call::Status, err)) return false;
   struct stat st;
   if (!Done(::fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW), err)) return false;
   status = ToStatus(st);
@@ -166,7 +168,13 @@ bool Truncate(const Fd& fd, std::int64_t size, int& err) {
 
 bool Sync(const Fd& fd, int& err) {
   if (Injects(Call::Sync, err)) return false;
-  return Done(::fsync(fd.get()), err);
+  // A signal that interrupts the flush leaves the data to flush: try again.
+  for (;;) {
+    if (::fsync(fd.get()) == 0) return true;
+    if (errno != EINTR) break;
+  }
+  err = errno;
+  return false;
 }
 
 bool FolderOf(const Fd& fd, Fd& folder, std::string& folderPath, std::string& name, int& err) {

@@ -369,7 +369,10 @@ Fd OpenFolder(const std::string& path, int& err) {
   return fd;
 }
 
-bool StatusOf(const Fd& fd, Status& status, int& err) { return StatusOfHandle(HandleOf(fd), status, err); }
+bool StatusOf(const Fd& fd, Status& status, int& err) {
+  if (Injects(Call::Status, err)) return false;
+  return StatusOfHandle(HandleOf(fd), status, err);
+}
 
 bool StatusOfPath(const std::string& path, Status& status, int& err) {
   std::wstring wide;
@@ -377,6 +380,7 @@ bool StatusOfPath(const std::string& path, Status& status, int& err) {
 }
 
 bool StatusIn(const Fd& folder, const std::string& name, Status& status, int& err) {
+  if (Injects(Call::Status, err)) return false;
   std::wstring path;
   return InFolder(folder, name, path, err) && StatusOfWide(path, false, status, err);
 }

@@ -231,26 +231,21 @@ bool BackupQuestFile(const QuestFile& file, const std::string& folder, std::stri
   if (!p::StatusOf(backups, backupsStatus, err)) return fail(p::ErrorText(err));
   const FolderId backupsId{backupsStatus.device, backupsStatus.inode};
   RemoveStaleTempFiles(backups, run);
-  std::string tempName;
-  p::Fd temp = CreateLockedTempFile(backups, tempName, err);
-  if (!temp.valid()) return fail(p::ErrorText(err));
-  auto discard = [&](int cause) {
-    int ignored = 0;
-    p::RemoveIn(backups, tempName, ignored);
-    return fail(p::ErrorText(cause));
-  };
-  if (!CopyAll(file.fd(), temp, err) || !p::Sync(temp, err)) return discard(err);
+  TempFile temp(backups);
+  if (!temp.Create(err)) return fail(p::ErrorText(err));
+  if (!CopyAll(file.fd(), temp.fd(), err) || !p::Sync(temp.fd(), err)) return fail(p::ErrorText(err));
 
   const std::string prefix = BackupPrefix(sourceFolder, sourceName);
   auto when = std::chrono::system_clock::now();
   std::string name;
   for (int attempt = 0;; ++attempt) {
     name = prefix + TimeText(when) + kSuffix;
-    if (p::RenameNewIn(backups, tempName, name, err)) {
+    if (p::RenameNewIn(backups, temp.name(), name, err)) {
+      temp.Kept();
       backupPath = where + p::kPathSeparator + name;
       break;
     }
-    if (err != p::kFileExists || attempt == 1000) return discard(err);
+    if (err != p::kFileExists || attempt == 1000) return fail(p::ErrorText(err));
     when += std::chrono::nanoseconds(1);  // a backup of the same moment exists
   }
   if (!run) {

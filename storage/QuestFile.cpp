@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "storage/FileKind.h"
 #include "storage/QuestBackup.h"
 #include "storage/QuestFileInternal.h"
 
@@ -84,6 +85,12 @@ Opened OpenAndLock(const std::string& path, p::Access access, p::LockKind lockKi
       FailOpen(error, path, KindText(status.kind));
       return Opened::Failed;
     }
+    if (static_cast<std::uint64_t>(status.size) > kLargestQuestFileSize) {
+      FailOpen(error, path, {}, ErrorCode::FileTooLarge);
+      error.value = status.size;
+      error.max = static_cast<std::int64_t>(kLargestQuestFileSize);
+      return Opened::Failed;
+    }
     bool busy = false;
     if (!LockWaiting(fd, lockKind, deadline, busy, err)) {
       if (busy) {
@@ -133,6 +140,7 @@ bool FindPlace(const QuestFile& file, Place& place, const SaveFailure& fail) {
   int err = 0;
   if (p::FolderOf(file.fd(), place.folder, place.folderPath, place.name, err)) return true;
   if (err == p::kNoSuchFile) return fail.Changed("was removed by another program since it was opened");
+  if (err == p::kNameTooLong) return fail.Write("path too long: its full path is longer than the system allows");
   return fail.Write("cannot find the folder that holds it (is /proc mounted?): " + p::ErrorText(err));
 }
 
@@ -301,68 +309,102 @@ Renamed SaveByRename(QuestFile& file, const Place& place, std::int64_t offset, c
                      const p::Status& oldStatus, const FileStamp& expected, std::string& inPlaceReason,
                      const SaveFailure& fail) {
   int err = 0;
-  std::string tempName;
-  p::Fd temp = CreateLockedTempFile(place.folder, tempName, err);
-  if (!temp.valid()) {
+  TempFile temp(place.folder);
+  if (!temp.Create(err)) {
     fail.Write(err);
     return Renamed::Failed;
   }
-  auto discard = [&](Renamed outcome) {
-    int ignored = 0;
-    p::RemoveIn(place.folder, tempName, ignored);
-    return outcome;
-  };
 
   std::vector<std::uint8_t> copied;  // a slot save: the rest of the file, as copied
   if (file.wholeFile()) {
-    if (!p::WriteAt(temp, image.data(), image.size(), 0, err)) {
+    if (!p::WriteAt(temp.fd(), image.data(), image.size(), 0, err)) {
       fail.Write(err);
-      return discard(Renamed::Failed);
+      return Renamed::Failed;
     }
-  } else if (!CopyWithSlotReplaced(file.fd(), temp, offset, image, copied, fail)) {
-    return discard(Renamed::Failed);
+  } else if (!CopyWithSlotReplaced(file.fd(), temp.fd(), offset, image, copied, fail)) {
+    return Renamed::Failed;
   }
-  switch (KeepMetadata(file.fd(), oldStatus, temp, inPlaceReason, fail)) {
+  switch (KeepMetadata(file.fd(), oldStatus, temp.fd(), inPlaceReason, fail)) {
     case Kept::Yes:
       break;
     case Kept::No:
-      return discard(Renamed::No);
+      return Renamed::No;
     case Kept::Failed:
-      return discard(Renamed::Failed);
+      return Renamed::Failed;
   }
-  if (!p::Sync(temp, err)) {
+  if (!p::Sync(temp.fd(), err)) {
     fail.Write(err);
-    return discard(Renamed::Failed);
+    return Renamed::Failed;
   }
-  if (!file.wholeFile() && !CopyStillMatches(file.fd(), copied, offset, fail)) return discard(Renamed::Failed);
-  if (!StillAsExpected(file, place, offset, expected, fail)) return discard(Renamed::Failed);
-  if (!p::RenameIn(place.folder, tempName, place.name, temp, err)) {
+  if (!file.wholeFile() && !CopyStillMatches(file.fd(), copied, offset, fail)) return Renamed::Failed;
+  if (!StillAsExpected(file, place, offset, expected, fail)) return Renamed::Failed;
+  if (!p::RenameIn(place.folder, temp.name(), place.name, temp.fd(), err)) {
     fail.Write(err);
-    return discard(Renamed::Failed);
+    return Renamed::Failed;
   }
+  temp.Kept();
   // The rename is done; a failed sync of the folder cannot be undone and
   // the new file is in place, so it is not reported.
   p::Sync(place.folder, err);
   p::Status now;
-  if (p::StatusOf(temp, now, err)) file.setStamp(StampFrom(now));
-  file.replaceFd(std::move(temp));
+  if (p::StatusOf(temp.fd(), now, err)) file.setStamp(StampFrom(now));
+  file.replaceFd(std::move(temp.fd()));
   file.setKnownBlock(offset, image);
   return Renamed::Yes;
 }
 
-// The save into the file itself, for a file a rename would change.
+// The bytes an in-place save writes over, read before it writes: the block
+// at the slot, or the whole file for a QUE save that cuts it to one block
+// (no file larger than kLargestQuestFileSize is opened).
+struct OldBytes {
+  std::int64_t offset = 0;
+  std::vector<std::uint8_t> bytes;
+  std::int64_t fileSize = 0;
+};
+
+bool ReadOldBytes(const QuestFile& file, std::int64_t offset, const p::Status& oldStatus, OldBytes& old,
+                  const SaveFailure& fail) {
+  old.offset = file.wholeFile() ? 0 : offset;
+  old.fileSize = oldStatus.size;
+  old.bytes.resize(file.wholeFile() ? std::max<std::size_t>(static_cast<std::size_t>(oldStatus.size), kQuestImageSize)
+                                    : kQuestImageSize);
+  std::size_t got = 0;
+  int err = 0;
+  if (!p::ReadAt(file.fd(), old.bytes.data(), old.bytes.size(), old.offset, got, err))
+    return fail.Write("reading the current file failed: " + p::ErrorText(err));
+  old.bytes.resize(got);
+  return true;
+}
+
+// Writes the old bytes back, gives the file its old size and flushes it.
+bool PutBack(const p::Fd& fd, const OldBytes& old) {
+  int err = 0;
+  return p::WriteAt(fd, old.bytes.data(), old.bytes.size(), old.offset, err) && p::Truncate(fd, old.fileSize, err) &&
+         p::Sync(fd, err);
+}
+
+// The save into the file itself, for a file a rename would change. A call
+// that fails once the writing has begun leaves the file changed: the old
+// bytes are put back, and where even that fails the error says that the
+// file's contents are not known (and which backup holds the old ones).
 bool SaveInPlace(QuestFile& file, const Place& place, std::int64_t offset, const QuestImage& image,
-                 const p::Status& oldStatus, const FileStamp& expected, const SaveFailure& fail) {
+                 const p::Status& oldStatus, const FileStamp& expected, const std::string& backupPath,
+                 const SaveFailure& fail) {
   if (!StillAsExpected(file, place, offset, expected, fail)) return false;
-  // A write that fails midway has changed the file: that change is this
-  // handle's own, so a later save through it does not take it for another
-  // program's.
+  OldBytes old;
+  if (!ReadOldBytes(file, offset, oldStatus, old, fail)) return false;
   auto failAfterWriting = [&](int cause) {
+    const bool undone = PutBack(file.fd(), old);
+    // The file's stamp moved on with this handle's own writes, so a later
+    // save through it does not take them for another program's.
     p::Status now;
     int ignored = 0;
     if (p::StatusOf(file.fd(), now, ignored)) file.setStamp(StampFrom(now));
     file.forgetKnownBlock();
-    return fail.Write(cause);
+    Fail(fail.error, undone ? ErrorCode::FileWriteUndone : ErrorCode::FileWriteUnsure, fail.path,
+         p::ErrorText(cause));
+    if (!undone) fail.error.folder = backupPath;
+    return false;
   };
   int err = 0;
   if (!p::WriteAt(file.fd(), image.data(), image.size(), offset, err)) return failAfterWriting(err);
@@ -394,12 +436,15 @@ bool CreateTarget(QuestFile& file, const std::optional<std::uint32_t>& mode, con
     fd = p::OpenPath(file.path(), p::Access::ReadWrite, p::Create::IfMissing, err);
   }
   if (!fd.valid()) return fail.Write(err);
-  p::Status status;
-  if (!p::StatusOf(fd, status, err)) return fail.Write(err);
-  if (status.kind != p::Kind::Regular) return fail.Write(KindText(status.kind));
   // From here the handle holds the new file, and the caller takes it back
   // on failure.
   file.replaceFd(std::move(fd));
+  p::Status status;
+  if (!p::StatusOf(file.fd(), status, err)) return fail.Write(err);
+  if (status.kind != p::Kind::Regular) {
+    file.replaceFd(p::Fd());  // another program's FIFO or device behind a link: not ours to remove
+    return fail.Write(KindText(status.kind));
+  }
   bool busy = false;
   const double deadline = p::MonotonicSeconds() + file.waitSeconds();
   if (!LockWaiting(file.fd(), p::LockKind::Exclusive, deadline, busy, err)) {
@@ -415,12 +460,19 @@ bool CreateTarget(QuestFile& file, const std::optional<std::uint32_t>& mode, con
   return true;
 }
 
-// Takes back the file that a failed save created.
+// Takes back the file that a failed save created, by the name the kernel
+// gives it or, where it gives none (a path longer than it can name, no
+// /proc), by the path as given, as long as that name is still this file.
 void RemoveCreatedTarget(QuestFile& file) {
   Place place;
   int err = 0;
+  if (!p::FolderOf(file.fd(), place.folder, place.folderPath, place.name, err)) {
+    const auto slash = file.path().find_last_of(p::kPathSeparators);
+    place.folder = p::OpenFolder(DirectoryOf(file.path()), err);
+    place.name = slash == std::string::npos ? file.path() : file.path().substr(slash + 1);
+  }
   p::Status opened, atName;
-  if (p::FolderOf(file.fd(), place.folder, place.folderPath, place.name, err) && p::StatusOf(file.fd(), opened, err) &&
+  if (place.folder.valid() && p::StatusOf(file.fd(), opened, err) &&
       p::StatusIn(place.folder, place.name, atName, err) && p::SameFile(opened, atName)) {
     p::RemoveIn(place.folder, place.name, err);
   }
@@ -456,7 +508,7 @@ bool WriteExisting(QuestFile& file, std::int64_t offset, const QuestImage& image
   }
   result.inPlace = true;
   result.inPlaceReason = reason;
-  return SaveInPlace(file, place, offset, image, oldStatus, expected, fail);
+  return SaveInPlace(file, place, offset, image, oldStatus, expected, result.backupPath, fail);
 }
 
 }  // namespace
@@ -520,6 +572,18 @@ p::Fd CreateLockedTempFile(const p::Fd& folder, std::string& name, int& err) {
   }
   err = p::kFileExists;
   return p::Fd();
+}
+
+TempFile::~TempFile() {
+  if (name_.empty()) return;
+  int ignored = 0;
+  p::RemoveIn(folder_, name_, ignored);
+}
+
+bool TempFile::Create(int& err) {
+  fd_ = CreateLockedTempFile(folder_, name_, err);
+  if (!fd_.valid()) name_.clear();
+  return fd_.valid();
 }
 
 FileStamp StampFrom(const p::Status& status) {

@@ -83,6 +83,27 @@ bool IsTempName(const std::string& name);
 // clean-up of killed saves takes only temporary files nobody holds.
 platform::Fd CreateLockedTempFile(const platform::Fd& folder, std::string& name, int& err);
 
+// A temporary file being written: created and locked by Create, removed
+// from its folder when the object goes on every way out (a failure, an
+// exception) unless Kept() says it was renamed into place.
+class TempFile {
+ public:
+  explicit TempFile(const platform::Fd& folder) : folder_(folder) {}
+  ~TempFile();
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  bool Create(int& err);
+  const std::string& name() const { return name_; }
+  platform::Fd& fd() { return fd_; }
+  void Kept() { name_.clear(); }
+
+ private:
+  const platform::Fd& folder_;
+  std::string name_;
+  platform::Fd fd_;
+};
+
 // Removes the temporary files that killed saves (or backups) left in
 // `folder`, leaving those a running save holds. With a run, a folder it
 // swept already is not listed again.

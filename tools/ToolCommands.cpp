@@ -53,7 +53,15 @@ namespace {
 
 constexpr const char* kStandardStream = "-";
 
-[[noreturn]] void FileFailure(const FileError& error) { throw ToolError{kExitFile, ErrorText(error)}; }
+int ExitCodeOf(const FileError& error) {
+  switch (error.code) {
+    case ErrorCode::FileTooLarge: return kExitUsage;  // the wrong file, as one of the other kind
+    case ErrorCode::FileWriteUnsure: return kExitUnsure;
+    default: return kExitFile;
+  }
+}
+
+[[noreturn]] void FileFailure(const FileError& error) { throw ToolError{ExitCodeOf(error), ErrorText(error)}; }
 
 [[noreturn]] void ErrnoFailure(const std::string& what, const std::string& path, int err) {
   throw ToolError{kExitFile, what + " \"" + path + "\": " + platform::ErrorText(err)};

@@ -2,7 +2,8 @@
 // The commands of orba2_questtool, given the options the command line set.
 //
 // Exit codes: 0 done; 1 a file cannot be opened, read or written; 2 bad usage
-// or bad edits.
+// or bad edits (a file larger than any quest file too); 3 a save into the
+// file itself failed after writing and the old bytes could not be put back.
 
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@ inline constexpr const char* kProgram = "orba2_questtool";
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitFile = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitUnsure = 3;  // the file may hold the new block, the old one or part of each
 inline constexpr int kExitDiffer = 1;  // diff: the quests differ
 inline constexpr int kExitProblems = 1;  // check: a quest has problems
 

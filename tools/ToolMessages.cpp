@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "quest/QuestText.h"
+#include "storage/FileKind.h"
 
 namespace orba::tool {
 namespace {
@@ -66,6 +67,19 @@ std::string ErrorReason(const Error& error) {
     case ErrorCode::FileBackup:
       return "Cannot back up " + Quoted(error.path) + " into " + Quoted(error.folder) + ": " + error.detail +
              "; nothing was saved";
+    case ErrorCode::FileTooLarge:
+      return "Cannot use " + Quoted(error.path) + ": it is " + GroupedNumber(static_cast<std::uint64_t>(error.value)) +
+             " bytes, larger than any quest file (at most " + GroupedNumber(static_cast<std::uint64_t>(error.max)) +
+             " bytes); nothing was read";
+    case ErrorCode::FileWriteUndone:
+      return "Cannot write " + Quoted(error.path) + ": " + error.detail +
+             "; the save had begun writing into it, and its old bytes were written back, so it is as it was";
+    case ErrorCode::FileWriteUnsure:
+      return "Cannot write " + Quoted(error.path) + ": " + error.detail +
+             "; the new block was written into it and its old bytes could not be put back: it may hold the new "
+             "block, the old one or part of each, and may not be on disk" +
+             (error.folder.empty() ? "; no backup was made"
+                                   : "; the backup " + Quoted(error.folder) + " holds it as it was");
   }
   return {};
 }

@@ -317,6 +317,26 @@ A new file is created</translation>
         <source>%1: %2 と入力されていますが、この値ではこの行がリストの終わりの印になり、この行から後ろは読み込まれなくなります（この欄に入るのは %3〜%4）</source>
         <translation>%1: %2 was typed, but this value marks the end of the list, so this row and the rows after it are no longer read (this field holds %3 to %4)</translation>
     </message>
+    <message>
+        <source>「%1」は %2 バイトあり、クエストのファイル（%3 バイトまで）より大きいため使えません。何も読み込んでいません</source>
+        <translation>&quot;%1&quot; is %2 bytes, larger than any quest file (at most %3 bytes), and cannot be used. Nothing was read</translation>
+    </message>
+    <message>
+        <source>「%1」に書き込めません（%2）。書き込みの途中だったため元の内容を書き戻しました。ファイルは保存前のままです</source>
+        <translation>Cannot write &quot;%1&quot; (%2). The save had begun writing into it, so its old contents were written back: the file is as it was before the save</translation>
+    </message>
+    <message>
+        <source>「%1」に書き込めません（%2）。新しいブロックを書き込んだ後で失敗し、元の内容を書き戻せませんでした。ファイルには新しい内容、元の内容、またはその混ざったものが入っている可能性があり、ディスクに保存されていない可能性もあります</source>
+        <translation>Cannot write &quot;%1&quot; (%2). The save failed after it had written the new block, and the old contents could not be written back: the file may hold the new contents, the old ones or a mix of both, and may not be on disk yet</translation>
+    </message>
+    <message>
+        <source>。バックアップはありません</source>
+        <translation>. There is no backup</translation>
+    </message>
+    <message>
+        <source>。元のファイルはバックアップ「%1」にあります</source>
+        <translation>. The file as it was is in the backup &quot;%1&quot;</translation>
+    </message>
 </context>
 <context>
     <name>NameLists</name>

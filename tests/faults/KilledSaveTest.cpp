@@ -8,13 +8,14 @@
 #include <thread>
 
 #include "FaultSupport.h"
+#include "storage/FileKind.h"
 
 namespace orba::faults {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kLargeFileSize = 8u << 20;  // makes the copy and fsync last
+constexpr std::size_t kLargeFileSize = kLargestQuestFileSize;  // the largest file a save takes: the copy and fsync last
 constexpr int kSlot = 2;
 constexpr int kFees[2] = {1111, 2222};
 

@@ -16,10 +16,12 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "storage/FileKind.h"
 #include "storage/FilePlatform.h"
 #include "storage/QuestFile.h"
 #include "util/ByteFiles.h"
@@ -991,20 +993,223 @@ TEST_F(QuestFileTest, EveryFailingCallOfASaveLeavesTheTargetAndNoTemporaryFile) 
     SaveResult result;
     EXPECT_FALSE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[2], Block(2), SaveOptions{}, result, error));
     platform::FailCallForTest(c.call, 0);
-    EXPECT_EQ(error.code, ErrorCode::FileWrite) << error.path << ": " << error.detail;
+    // An in-place save that fails once it has begun writing puts the old
+    // bytes back and says so; every other failure has written nothing.
+    EXPECT_EQ(error.code, inPlace ? ErrorCode::FileWriteUndone : ErrorCode::FileWrite)
+        << error.path << ": " << error.detail;
     EXPECT_NE(error.path.find(path), std::string::npos) << error.path << ": " << error.detail;
     EXPECT_NE(error.detail.find(std::strerror(c.err)), std::string::npos) << error.path << ": " << error.detail;
     EXPECT_EQ(DirectoryEntries(dir_), entries);
-    // An in-place write that failed midway is what the backup is for; every
-    // other failure leaves the old bytes.
-    if (c.target != Case::New && !inPlace) {
-      EXPECT_EQ(ReadAll(path), before);
-    }
+    if (c.target != Case::New) EXPECT_EQ(ReadAll(path), before);
 
     // The handle is still good for a save that works.
     ASSERT_TRUE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[2], Block(2), error)) << error.path << ": " << error.detail;
     const QuestImage block = Block(2);
     EXPECT_EQ(ReadAll(path), que ? Bytes(block.begin(), block.end()) : WithSlot(before, kSlotOffsets[2], block));
+  }
+}
+
+// Every flush from the `first`-th on fails with EIO, as on a disk that has
+// gone bad.
+void FailFlushesFrom(int first) {
+  static int seen = 0;
+  static std::function<void()> action;
+  seen = 0;
+  action = [first] {
+    if (++seen >= first) platform::FailCallForTest(platform::Call::Sync, EIO);
+    platform::RunBeforeCallForTest(platform::Call::Sync, action);
+  };
+  platform::RunBeforeCallForTest(platform::Call::Sync, action);
+}
+
+void StopFailingFlushes() {
+  platform::RunBeforeCallForTest(platform::Call::Sync, nullptr);
+  platform::FailCallForTest(platform::Call::Sync, 0);
+}
+
+TEST_F(QuestFileTest, AnInPlaceSaveThatCannotPutTheOldBytesBackSaysTheFileIsUnsure) {
+  // The flush after the write fails, and so does the one after the old bytes
+  // are written back: nobody knows what the disk holds.
+  for (bool withBackup : {true, false}) {
+    SCOPED_TRACE(withBackup ? "with a backup" : "without a backup");
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    const std::string path = Path("save.bin");
+    const Bytes before = Pattern(kSaveDataSize, 6);
+    const Bytes after = WithSlot(before, kSlotOffsets[1], Block(3));
+    WriteAll(path, before);
+    ASSERT_EQ(link(path.c_str(), Path("second").c_str()), 0);
+    FileError error;
+    auto handle = OpenQuestFileForWriting(path, false, error);
+    ASSERT_TRUE(handle) << error.detail;
+    SaveOptions options;
+    options.backup = withBackup;
+    options.backupFolder = Path("backups");
+    FailFlushesFrom(withBackup ? 3 : 1);  // the backup's copy and folder are flushed first
+    SaveResult result;
+    EXPECT_FALSE(WriteQuestImage(*handle, kSlotOffsets[1], Block(3), options, result, error));
+    StopFailingFlushes();
+    EXPECT_EQ(error.code, ErrorCode::FileWriteUnsure) << error.detail;
+    EXPECT_NE(error.detail.find(std::strerror(EIO)), std::string::npos) << error.detail;
+    const Bytes now = ReadAll(path);
+    EXPECT_TRUE(now == before || now == after);
+    if (withBackup) {
+      ASSERT_NE(error.folder, "");
+      EXPECT_EQ(ReadAll(error.folder), before) << error.folder;
+    } else {
+      EXPECT_EQ(error.folder, "");
+    }
+    // The handle's own writes are not another program's change.
+    EXPECT_TRUE(WriteQuestImage(*handle, kSlotOffsets[1], Block(4), error)) << error.detail;
+    EXPECT_EQ(ReadAll(path), WithSlot(before, kSlotOffsets[1], Block(4)));
+  }
+}
+
+TEST_F(QuestFileTest, AnInPlaceQueSaveThatFailsPutsBackTheWholeLongerFile) {
+  // A save-data file written as one QUE block in place: the cut to one
+  // block is undone too.
+  const std::string path = Path("save.bin");
+  const Bytes before = Pattern(kSaveDataSize, 8);
+  WriteAll(path, before);
+  ASSERT_EQ(link(path.c_str(), Path("second").c_str()), 0);
+  FileError error;
+  auto handle = OpenQuestFileForWriting(path, true, error);
+  ASSERT_TRUE(handle) << error.detail;
+  platform::FailCallForTest(platform::Call::Sync, EIO);
+  SaveResult result;
+  EXPECT_FALSE(WriteQuestImage(*handle, 0, Block(5), SaveOptions{}, result, error));
+  platform::FailCallForTest(platform::Call::Sync, 0);
+  EXPECT_EQ(error.code, ErrorCode::FileWriteUndone) << error.detail;
+  EXPECT_EQ(ReadAll(path), before);
+  EXPECT_EQ(ReadAll(Path("second")), before);
+}
+
+TEST_F(QuestFileTest, EveryFailingCallOfASaveThatCreatesTheFileLeavesNoFile) {
+  // Each call of the file layer that can be made to fail, at each of its
+  // calls during the save: the save fails and leaves the folder as it was,
+  // or it succeeds and the file holds the block.
+  using platform::Call;
+  const Call calls[] = {Call::OpenPath, Call::Lock,    Call::CreateIn,     Call::WriteAt,  Call::Truncate,
+                        Call::Sync,     Call::RenameIn, Call::SetOwner,    Call::SetMode,  Call::SetAttribute,
+                        Call::FolderOf, Call::Status};
+  int failures = 0;
+  for (Call call : calls) {
+    for (int skip = 0; skip < 12; ++skip) {
+      SCOPED_TRACE("call " + std::to_string(static_cast<int>(call)) + ", failing at its call " +
+                   std::to_string(skip + 1));
+      const std::string path = Path("new.que");
+      FileError error;
+      auto handle = OpenQuestFileForWriting(path, true, error);
+      ASSERT_TRUE(handle) << error.detail;
+      platform::FailCallForTest(call, EIO, skip);
+      SaveResult result;
+      const bool saved = WriteQuestImage(*handle, 0, Block(1), SaveOptions{}, result, error);
+      platform::FailCallForTest(call, 0);
+      if (saved) {
+        const QuestImage block = Block(1);
+        EXPECT_EQ(ReadAll(path), Bytes(block.begin(), block.end()));
+        fs::remove(path);
+      } else {
+        ++failures;
+        EXPECT_EQ(DirectoryEntries(dir_), std::vector<std::string>{}) << error.detail;
+      }
+    }
+  }
+  EXPECT_GE(failures, 20);
+}
+
+TEST_F(QuestFileTest, APathLongerThanTheSystemNamesIsRefusedAsTooLongAndLeavesNothing) {
+  // Folders of 200 bytes each, entered one by one: the full path passes
+  // 4,096 bytes while the path given stays short.
+  const std::string part(200, 'd');
+  const fs::path oldDirectory = fs::current_path();
+  fs::current_path(dir_);
+  for (int depth = 0; depth < 22; ++depth) {
+    ASSERT_EQ(mkdir(part.c_str(), 0700), 0);
+    fs::current_path(part);
+  }
+  WriteAll("old.que", Pattern(kQuestImageSize, 2));
+  struct Case {
+    const char* name;
+    bool exists;
+  };
+  for (const Case c : {Case{"new.que", false}, Case{"old.que", true}}) {
+    SCOPED_TRACE(c.name);
+    FileError error;
+    auto handle = OpenQuestFileForWriting(c.name, true, error);
+    ASSERT_TRUE(handle) << error.detail;
+    EXPECT_FALSE(WriteQuestImage(*handle, 0, Block(1), error));
+    EXPECT_EQ(error.code, ErrorCode::FileWrite);
+    EXPECT_NE(error.detail.find("path too long"), std::string::npos) << error.detail;
+    EXPECT_EQ(error.detail.find("/proc"), std::string::npos) << error.detail;
+  }
+  EXPECT_EQ(DirectoryEntries("."), std::vector<std::string>{"old.que"});
+  EXPECT_EQ(ReadAll("old.que"), Pattern(kQuestImageSize, 2));
+  // Taken down the way it was built: no name of the deepest folder fits.
+  fs::remove("old.que");
+  for (int depth = 0; depth < 22; ++depth) {
+    fs::current_path("..");
+    fs::remove(part);
+  }
+  fs::current_path(oldDirectory);
+}
+
+TEST_F(QuestFileTest, AFileLargerThanAnyQuestFileIsRefusedBeforeItIsRead) {
+  struct Case {
+    std::uint64_t size;
+    bool refused;
+  };
+  for (const Case c : {Case{kLargestQuestFileSize, false}, Case{kLargestQuestFileSize + 1, true},
+                       Case{3ull << 30, true}}) {
+    SCOPED_TRACE(c.size);
+    const std::string path = Path("big.bin");
+    WriteAll(path, {});
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(c.size)), 0);
+    FileError error;
+    for (bool writing : {false, true}) {
+      auto handle = writing ? OpenQuestFileForWriting(path, false, error) : OpenQuestFileForReading(path, error);
+      EXPECT_EQ(handle == nullptr, c.refused);
+      if (!c.refused) continue;
+      EXPECT_EQ(error.code, ErrorCode::FileTooLarge);
+      EXPECT_EQ(error.value, static_cast<std::int64_t>(c.size));
+      EXPECT_EQ(error.max, static_cast<std::int64_t>(kLargestQuestFileSize));
+    }
+    EXPECT_EQ(fs::file_size(path), c.size);
+  }
+}
+
+TEST_F(QuestFileTest, AnExceptionDuringASaveLeavesNoTemporaryFile) {
+  // Thrown where a flush begins: of the backup's copy, then of the new file.
+  const std::string path = Path("save.bin");
+  const Bytes before = Pattern(kSaveDataSize, 9);
+  WriteAll(path, before);
+  for (int flush = 0; flush < 2; ++flush) {
+    SCOPED_TRACE(flush == 0 ? "the backup's flush" : "the new file's flush");
+    FileError error;
+    auto handle = OpenQuestFileForWriting(path, false, error);
+    ASSERT_TRUE(handle) << error.detail;
+    SaveOptions options;
+    options.backup = true;
+    options.backupFolder = Path("backups");
+    if (flush == 0) {
+      platform::RunBeforeCallForTest(platform::Call::Sync, [] { throw std::bad_alloc(); });
+    } else {
+      platform::RunBeforeCallForTest(platform::Call::Sync, [] {
+        platform::RunBeforeCallForTest(platform::Call::Sync, [] {
+          platform::RunBeforeCallForTest(platform::Call::Sync, [] { throw std::bad_alloc(); });
+        });
+      });
+    }
+    SaveResult result;
+    EXPECT_THROW(WriteQuestImage(*handle, kSlotOffsets[1], Block(1), options, result, error), std::bad_alloc);
+    platform::RunBeforeCallForTest(platform::Call::Sync, nullptr);
+    EXPECT_EQ(ReadAll(path), before);
+    const std::vector<std::string> backups = DirectoryEntries(Path("backups"));
+    EXPECT_EQ(std::count_if(backups.begin(), backups.end(), [](const std::string& name) {
+                return name.find(".orba-tmp-") != std::string::npos;
+              }),
+              0);
+    EXPECT_EQ(DirectoryEntries(dir_), (std::vector<std::string>{"backups", "save.bin"}));
   }
 }
 
