@@ -51,7 +51,8 @@ constexpr const char* kDescription =
 
 constexpr const char* kExitStatus =
     "Exit status: 0 done, 1 a file cannot be opened, read or written,\n"
-    "2 bad usage or bad edits.";
+    "2 bad usage or bad edits, 3 (a save) the file may hold part of the new\n"
+    "block: see the backup named.";
 
 #ifdef _WIN32
 #define ORBA_BACKUP_FOLDER "%LOCALAPPDATA%\\orba2_quest\\backups"
@@ -66,7 +67,9 @@ constexpr const char* kFooter =
     "\n"
     "Exit status: 0 done, 1 a file cannot be opened, read or written (or is in\n"
     "use, or was changed by another program), 2 bad usage, bad edits or a file\n"
-    "of the other kind. diff: 0 the quests are equal, 1 they differ, 2 trouble.\n"
+    "of the other kind, 3 an in-place save failed after writing and the old\n"
+    "bytes could not be put back (the backup is named).\n"
+    "diff: 0 the quests are equal, 1 they differ, 2 trouble.\n"
     "check: 0 no problems, 1 problems, 2 trouble.\n"
     "\n"
     "Run 'orba2_questtool COMMAND --help' for the options of a command.";
