@@ -112,6 +112,11 @@ std::optional<std::int64_t> QuestDocument::Field(std::string_view path) const {
   return std::visit([](auto* field) { return static_cast<std::int64_t>(*field); }, *member);
 }
 
+std::optional<std::string_view> QuestDocument::StoredText(int slot) const {
+  if (slot < 0 || slot >= kTextCount) return std::nullopt;
+  return ImageTextAt(image_, TextOffsets(loaded_)[static_cast<std::size_t>(slot)]);
+}
+
 bool QuestDocument::SetText(int slot, std::string displayText) {
   std::string& text = edits_.texts.at(static_cast<std::size_t>(slot));
   if (text == displayText) return false;

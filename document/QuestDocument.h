@@ -135,6 +135,9 @@ class QuestDocument {
   const QuestEdits& edits() const { return edits_; }
   // The room of each text, terminator included (0: the quest has no such text).
   const std::array<std::int32_t, kTextCount>& textRooms() const { return loaded_.textRoom; }
+  // Text `slot` as image() stores it (UTF-8, before the conversion for the
+  // display); nothing when the quest has no such text.
+  std::optional<std::string_view> StoredText(int slot) const;
   const QuestLocation& location() const { return location_; }
 
   // Sets the field at `path` ("contractFee", "rewards[0][2].count",

@@ -549,7 +549,7 @@ QString TForm1::ShownText(int slot, bool* unstorable) const {
   const QString held = FromCp932(text);
   if (unstorable) *unstorable = false;
   if (text != document.loaded().loadedTexts[slot]) return held;
-  const auto stored = orba::ImageTextAt(document.image(), orba::TextOffsets(document.model())[slot]);
+  const auto stored = document.StoredText(slot);
   if (!stored) return held;
   QString shown = QString::fromUtf8(stored->data(), static_cast<qsizetype>(stored->size()));
   shown = ExpandLineBreaks(shown);

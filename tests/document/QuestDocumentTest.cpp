@@ -177,6 +177,22 @@ TEST_F(QuestDocumentTest, TextsAreHeldByTheDocumentAndDescribed) {
   EXPECT_EQ(document.textRooms(), document.loaded().textRoom);
 }
 
+// A text as the block stores it: its UTF-8 bytes, not the edit, until a save
+// writes the edit.
+TEST_F(QuestDocumentTest, StoredTextsAreTheBlocksBytes) {
+  QuestDocument document;
+  EXPECT_FALSE(document.StoredText(kQuestNameText));  // nothing opened
+  OpenQue(document);
+  EXPECT_EQ(document.StoredText(kQuestNameText), "森丘の飛竜");
+  EXPECT_FALSE(document.StoredText(-1));
+  EXPECT_FALSE(document.StoredText(kTextCount));
+
+  document.SetText(kQuestNameText, "\x91\xBA");  // 村 in cp932
+  EXPECT_EQ(document.StoredText(kQuestNameText), "森丘の飛竜");
+  SaveTo(document, {que_, 0});
+  EXPECT_EQ(document.StoredText(kQuestNameText), "村");
+}
+
 TEST_F(QuestDocumentTest, SaveWritesThePlannedBlockAndTakesItAsTheNewBaseline) {
   QuestDocument document;
   OpenQue(document);
