@@ -9,7 +9,8 @@
 inline constexpr char kDesktopFileName[] = "org.orba2quest.editor";
 inline constexpr char kApplicationName[] = "orba2_quest";
 
-// The icon in every size data/icons holds.
+// The icon in every size data/icons holds, one for the whole program; a
+// size's file is read when that size is first drawn.
 QIcon ApplicationIcon();
 
 // Sets the application's name, desktop file name and window icon.

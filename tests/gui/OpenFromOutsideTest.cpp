@@ -186,8 +186,19 @@ class OpenFromOutsideTest : public QObject, EditorWindowFixture {
     for (const int size : {16, 24, 32, 48, 64, 128, 256}) sizes << QSize(size, size);
     QCOMPARE(form->windowIcon().availableSizes(), sizes);
     QCOMPARE(QApplication::windowIcon().availableSizes(), sizes);
-    QCOMPARE(form->windowIcon().pixmap(48).toImage().pixelColor(24, 24),
-             QImage(ORBA_SOURCE_DIR "/data/icons/48x48/org.orba2quest.editor.png").pixelColor(24, 24));
+    // One icon for every window; each size drawn from its own file, one in
+    // between from the next larger file, one beyond them all from the largest.
+    QCOMPARE(form->windowIcon().cacheKey(), ApplicationIcon().cacheKey());
+    const auto file = [](int size) {
+      return QImage(QString(ORBA_SOURCE_DIR "/data/icons/%1x%1/org.orba2quest.editor.png").arg(size))
+          .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    const auto drawn = [](int size) {
+      return ApplicationIcon().pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    for (const QSize& size : sizes) QCOMPARE(drawn(size.width()), file(size.width()));
+    QCOMPARE(drawn(40), file(48).scaled(40, 40, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    QCOMPARE(drawn(512), file(256));
   }
 
   // Rows added with orba2_questtool are read by the editor as the rows of
