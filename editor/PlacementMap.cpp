@@ -1,5 +1,6 @@
 #include "editor/PlacementMap.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineF>
 #include <QPainter>
 #include <QPushButton>
 #include <QSettings>
@@ -29,6 +31,7 @@
 namespace {
 
 constexpr double kMarkRadius = 7;       // pixels, whatever the zoom
+constexpr double kDotReach = kMarkRadius + 1;  // the dot with its outline, where the pointer catches it
 constexpr double kDirectionLength = 20;
 constexpr double kSpreadRadius = 16;    // marks on one spot sit at least this far around it
 constexpr double kLabelGap = 11;
@@ -86,6 +89,17 @@ void PlacementMark::SetSpread(QPointF spread) {
   spread_ = spread;
 }
 
+QPainterPath PlacementMark::shape() const {
+  QPainterPath path;
+  path.addEllipse(spread_, kDotReach, kDotReach);
+  path.addRect(LabelRect());
+  return path;
+}
+
+bool PlacementMark::DotContains(QPointF point) const {
+  return QLineF(point, spread_).length() <= kDotReach;
+}
+
 QRectF PlacementMark::boundingRect() const {
   const double reach = kDirectionLength + 2;
   QRectF rect(spread_.x() - reach, spread_.y() - reach, 2 * reach, 2 * reach);
@@ -110,14 +124,49 @@ void PlacementMark::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QW
   painter->drawText(LabelRect(), Qt::AlignLeft | Qt::AlignVCenter, label_);
 }
 
+// Ignored, the press goes on to the items below, down to the mark whose dot it is.
+bool PlacementMark::AnotherDotAt(const QGraphicsSceneMouseEvent* event) const {
+  if (DotContains(event->pos())) return false;
+  const QWidget* viewport = event->widget();
+  const auto* view = viewport ? qobject_cast<const QGraphicsView*>(viewport->parentWidget()) : nullptr;
+  if (!view) return false;
+  // Marks are drawn in pixels around their place: their coordinates come
+  // from the view's transform.
+  const QPointF at = viewport->mapFromGlobal(event->screenPos());
+  for (const PlacementMark* mark : window_->marks())
+    if (mark != this && mark->DotContains(mark->deviceTransform(view->viewportTransform()).inverted().map(at)))
+      return true;
+  return false;
+}
+
 void PlacementMark::mousePressEvent(QGraphicsSceneMouseEvent* event) {
+  if (AnotherDotAt(event)) return event->ignore();
   pressedAt_ = pos();
+  pressed_ = event->button() == Qt::LeftButton;
+  moving_ = false;
+  cancelled_ = false;
   QGraphicsItem::mousePressEvent(event);
+}
+
+void PlacementMark::mouseMoveEvent(QGraphicsSceneMouseEvent* event) {
+  if (!pressed_ || cancelled_) return;
+  const QPoint travelled = event->screenPos() - event->buttonDownScreenPos(Qt::LeftButton);
+  if (!moving_ && travelled.manhattanLength() < QApplication::startDragDistance()) return;
+  moving_ = true;
+  QGraphicsItem::mouseMoveEvent(event);
 }
 
 void PlacementMark::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) {
   QGraphicsItem::mouseReleaseEvent(event);
-  if (pos() != pressedAt_) window_->MarkDropped(this);
+  const bool dropped = pressed_ && moving_ && !cancelled_ && pos() != pressedAt_;
+  pressed_ = moving_ = cancelled_ = false;
+  if (dropped) window_->MarkDropped(this);
+}
+
+void PlacementMark::CancelDrag() {
+  if (!dragging()) return;
+  cancelled_ = true;
+  setPos(pressedAt_);
 }
 
 // On the side the direction line does not take.
@@ -160,6 +209,12 @@ void PlacementMapView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Right: move = {1.0 * step, 0}; break;
     case Qt::Key_Up: move = {0, -1.0 * step}; break;
     case Qt::Key_Down: move = {0, 1.0 * step}; break;
+    case Qt::Key_Escape:
+      if (auto* mark = dynamic_cast<PlacementMark*>(scene()->mouseGrabberItem()); mark && mark->dragging()) {
+        mark->CancelDrag();
+        return event->accept();
+      }
+      return QGraphicsView::keyPressEvent(event);
     default: return QGraphicsView::keyPressEvent(event);
   }
   if (scene()->selectedItems().isEmpty()) return QGraphicsView::keyPressEvent(event);

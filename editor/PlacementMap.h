@@ -19,6 +19,7 @@
 #include <QFont>
 #include <QGraphicsItem>
 #include <QGraphicsView>
+#include <QPainterPath>
 #include <QPointF>
 #include <QWidget>
 #include <cstdint>
@@ -50,6 +51,11 @@ double AngleRadians(std::int32_t angle, AngleUnit unit);
 // zoom. Its position is the placement's X/Y; a mark spread away from a
 // shared spot is drawn at an offset from it. A mark the user drops at a new
 // place tells the window.
+//
+// The pointer catches a mark on its dot or on its label's text, and a dot
+// wins over any label: a press on a label that lies over another mark's dot
+// goes to that mark. A press moves the mark only once the pointer has gone
+// the platform's drag distance; Escape puts a mark being dragged back.
 class PlacementMark : public QGraphicsItem {
  public:
   PlacementMark(PlacementMapWindow* window, PlacementRef ref);
@@ -63,14 +69,24 @@ class PlacementMark : public QGraphicsItem {
   void SetMovable(bool movable) { setFlag(ItemIsMovable, movable); }
 
   QRectF boundingRect() const override;
+  QPainterPath shape() const override;
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+  // The dot, in the mark's coordinates: what wins over the labels.
+  bool DotContains(QPointF point) const;
+  // While the button that pressed the mark is held: back where it was, and
+  // nothing is dropped.
+  void CancelDrag();
+  bool dragging() const { return pressed_ && !cancelled_; }
 
  protected:
   void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+  void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
   void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
 
  private:
   QRectF LabelRect() const;
+  bool AnotherDotAt(const QGraphicsSceneMouseEvent* event) const;
 
   PlacementMapWindow* window_;
   PlacementRef ref_;
@@ -81,10 +97,13 @@ class PlacementMark : public QGraphicsItem {
   QFont font_;
   QSizeF labelSize_;
   QPointF pressedAt_;
+  bool pressed_ = false;
+  bool moving_ = false;     // past the drag distance
+  bool cancelled_ = false;  // by Escape, until the release
 };
 
 // The map's view: the wheel zooms around the pointer, the background pans,
-// the arrow keys move the selected mark.
+// the arrow keys move the selected mark, Escape cancels a drag.
 class PlacementMapView : public QGraphicsView {
   Q_OBJECT
 

@@ -1,7 +1,8 @@
 // 「配置図」 on the real main window with the sample quest: marks where the
 // coordinates say, selection both ways with the grids, a drag and the arrow
-// keys storing X/Y as one undo step each, stacked marks, zoom, 全体表示 and
-// the image files.
+// keys storing X/Y as one undo step each, a press taking the dot under the
+// pointer, a wobble and Escape storing nothing, stacked marks, zoom, 全体表示
+// and the image files.
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -197,6 +198,99 @@ class PlacementMapTest : public QObject, EditorWindowFixture {
     map->findChild<QPushButton*>("MapFitButton")->click();
     QVERIFY(view->viewport()->rect().contains(pointOf(kFirstInArea3)));
     QVERIFY(view->viewport()->rect().contains(pointOf(kSecondInArea3)));
+  }
+
+  // A mark is caught on its dot or its label's text, a dot before any label:
+  // row 1's label, drawn over row 0's dot, does not take a press on that dot,
+  // and the rows above and below a label are the background.
+  void aPressTakesTheDotUnderThePointer() {
+    orba::test::QuestBlueprint crowded = orba::test::StarterQuest();
+    crowded.areas.resize(1);
+    // Angle 0: the direction line points right, the label lies to the left of the dot.
+    crowded.areas[0].spawns = {{5, 0, 1, 0, 0, 0, 0, 0}, {6, 0, 1, 0, 30, 0, 0, 0}};
+    WriteAll(file("crowded.que"), Bytes(orba::test::BuildQuest(crowded).image));
+    open(file("crowded.que"));
+    showArea(1);
+    const PlacementMark* over = map->MarkOf({0, 1});
+    const QPoint underDot = pointOf({0, 0});
+    const QPoint overDot = pointOf({0, 1});
+    // The upper mark, by its label, is the topmost item at the lower dot.
+    QCOMPARE(map->view()->itemAt(underDot), static_cast<const QGraphicsItem*>(over));
+
+    drag({0, 0}, QPoint(0, 40));
+    QCOMPARE(form->model().areaBlocks[0].rows[1].x, 30);
+    QCOMPARE(form->model().areaBlocks[0].rows[1].y, 0);
+    QVERIFY(form->model().areaBlocks[0].rows[0].y > 0);
+    QCOMPARE(form->model().areaBlocks[0].rows[0].x, 0);
+
+    // The upper mark's label, away from any dot, takes the press; a press
+    // 12 pixels above or below the text is the background's (it pans).
+    QWidget* viewport = map->view()->viewport();
+    const auto press = [&](QPoint from) {
+      QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+      QTest::mouseMove(viewport, from + QPoint(15, 15));
+      QTest::mouseMove(viewport, from + QPoint(30, 30));
+      QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(30, 30));
+    };
+    const int steps = form->undoStack().index();
+    const QPoint onLabel = overDot - QPoint(16, 0);
+    QVERIFY((onLabel - pointOf({0, 0})).manhattanLength() > 20);
+    press(onLabel);
+    QVERIFY(form->model().areaBlocks[0].rows[1].y > 0);
+    QCOMPARE(form->undoStack().index(), steps + 1);
+    for (const int off : {-12, 12}) {
+      const QPointF seen = map->view()->mapToScene(QPoint(8, 8));
+      press(pointOf({0, 1}) - QPoint(16, off));
+      QVERIFY(map->view()->mapToScene(QPoint(8, 8)) != seen);  // panned
+    }
+    QCOMPARE(form->undoStack().index(), steps + 1);
+  }
+
+  // A press and a wobble of a pixel, or a move short of the drag distance,
+  // store nothing: no undo step, no "*".
+  void aWobbleIsNoMove() {
+    showArea(1);
+    const int steps = form->undoStack().index();
+    QWidget* viewport = map->view()->viewport();
+    for (const int by : {1, QApplication::startDragDistance() - 1}) {
+      const QPoint from = pointOf(kFirstInArea3);
+      QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+      QTest::mouseMove(viewport, from + QPoint(by, 0));
+      QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(by, 0));
+      QCOMPARE(form->model().areaBlocks[0].rows[0].x, 400);
+      QCOMPARE(form->model().areaBlocks[0].rows[0].y, 200);
+      QCOMPARE(map->MarkOf(kFirstInArea3)->pos(), QPointF(400, 200));
+    }
+    QCOMPARE(form->undoStack().index(), steps);
+    QVERIFY(!form->isWindowModified());
+    QVERIFY(map->MarkOf(kFirstInArea3)->isSelected());  // a click still selects
+  }
+
+  // Escape during a drag puts the mark back; the release stores nothing.
+  void escapeCancelsADrag() {
+    showArea(1);
+    const int steps = form->undoStack().index();
+    QWidget* viewport = map->view()->viewport();
+    const QPoint from = pointOf(kFirstInArea3);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    QTest::mouseMove(viewport, from + QPoint(20, 10));
+    QTest::mouseMove(viewport, from + QPoint(40, 20));
+    QVERIFY(map->MarkOf(kFirstInArea3)->pos() != QPointF(400, 200));
+    QTest::keyClick(map->view(), Qt::Key_Escape);
+    QCOMPARE(map->MarkOf(kFirstInArea3)->pos(), QPointF(400, 200));
+    QTest::mouseMove(viewport, from + QPoint(60, 30));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(60, 30));
+    QCOMPARE(map->MarkOf(kFirstInArea3)->pos(), QPointF(400, 200));
+    QCOMPARE(form->model().areaBlocks[0].rows[0].x, 400);
+    QCOMPARE(form->model().areaBlocks[0].rows[0].y, 200);
+    QCOMPARE(form->undoStack().index(), steps);
+    QVERIFY(!form->isWindowModified());
+
+    // The next drag moves the mark as far as the pointer goes.
+    drag(kFirstInArea3, QPoint(30, 0));
+    QVERIFY(form->model().areaBlocks[0].rows[0].x > 400);
+    QCOMPARE(form->model().areaBlocks[0].rows[0].y, 200);
+    QCOMPARE(form->undoStack().index(), steps + 1);
   }
 
   // Six areas of twenty: the last area's placements (flat rows 100 to 119)
