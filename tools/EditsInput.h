@@ -1,9 +1,10 @@
 #pragma once
 // Reading the EDITS of `apply`: a regular file, or '-' for standard input,
 // of at most 16 MiB, parsed as strict JSON (one document, or JSON Lines for a
-// batch). A key given twice in one object,
-// a number too large for any field and malformed JSON are refused with the
-// tool's own message, which names the file and, where it can, the field.
+// batch). A key given twice in one object, a number that is not an integer as
+// written (a fraction or an exponent) or too large for any field, nesting
+// deeper than kJsonDepthLimit and malformed JSON are refused with the tool's
+// own message, which names the file and, where it can, the field or the line.
 
 #include <cstddef>
 #include <string>
@@ -14,6 +15,7 @@
 namespace orba::tool {
 
 inline constexpr std::size_t kEditsLimit = 16 * 1024 * 1024;
+
 
 // "standard input" for '-', else the path.
 std::string EditsName(const std::string& path);
@@ -39,7 +41,6 @@ std::vector<EditsValue> ReadEditsValues(const std::string& path);
 
 // The same checks on text already read; `name` is what messages call it,
 // `line` the line of a batch it came from.
-Json ParseEdits(const std::string& text, const std::string& name);
-Json ParseEdits(const std::string& text, const std::string& name, std::size_t line);
+Json ParseEdits(const std::string& text, const std::string& name, std::size_t line = 0);
 
 }  // namespace orba::tool

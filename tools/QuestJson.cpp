@@ -1,7 +1,6 @@
 #include "tools/QuestJson.h"
 
 #include <algorithm>
-#include <cmath>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -26,11 +25,23 @@ namespace {
 constexpr const auto& kTextKeys = fields::kTextKeys;
 constexpr const char* kSpawnsKey = fields::kSpawnsKey;
 constexpr const char* kFileKey = "file";
+// The members of a quest beside its header fields.
+constexpr std::array<const char*, 5> kQuestListKeys = {"texts", "supply", "rewards", "largeMonsters", "areas"};
 constexpr const char* kSlotKey = "slot";
 // Placements of all areas the editor's small-monster grid shows.
 constexpr std::int32_t kSmallMonsterGridRows = 100;
 // Bytes a dump line starts with room for: a maximal quest takes about 32 KB.
 constexpr std::size_t kDumpLineReserve = 40 * 1024;
+
+// RFC 6901: "~" is written "~0" and "/" "~1" in a reference token.
+void AppendToken(std::string& pointer, std::string_view token) {
+  pointer += '/';
+  for (char c : token) {
+    if (c == '~') pointer += "~0";
+    else if (c == '/') pointer += "~1";
+    else pointer += c;
+  }
+}
 
 using fields::Field;
 using fields::kHeaderFields;
@@ -229,13 +240,15 @@ void WriteQuestMembers(CompactWriter& out, const QuestModel& model, bool withNam
 // Applies edits to a copy of the model; the first error stops it.
 class EditApplier {
  public:
-  EditApplier(const QuestImage& image, QuestModel& model, QuestTexts& texts)
-      : image_(image), loaded_(model), checked_(image), model_(model), texts_(texts) {}
+  EditApplier(const QuestImage& image, QuestModel& model, QuestTexts& texts, EditsForm form)
+      : image_(image), loaded_(model), checked_(image), model_(model), texts_(texts),
+        whole_(form == EditsForm::WholeQuest) {}
 
   const std::optional<EditError>& error() const { return error_; }
 
   bool Quest(const Json& edits) {
     if (!edits.is_object()) return Fail("", "must be an object");
+    if (!HasEvery(edits, "", kHeaderFields) || !HasEvery(edits, "", kQuestListKeys)) return false;
     for (const auto& [key, value] : edits.items()) {
       if (key == kFileKey) continue;  // where a dump line came from, not a field
       if (!QuestMember(key, value)) return false;
@@ -247,6 +260,26 @@ class EditApplier {
   bool Fail(std::string path, std::string message) {
     error_ = EditError{std::move(path), std::move(message)};
     return false;
+  }
+
+  // A whole quest (what a patch leaves) has every member: a replace sets the
+  // whole value, and a row without its item is no row.
+  bool HasEvery(const Json& object, const std::string& path, std::span<const char* const> keys) {
+    if (!whole_) return true;
+    for (const char* key : keys) {
+      if (!object.contains(key)) {
+        return Fail(Child(path, key), "is missing; what the patch leaves must hold every field (replace sets the "
+                                      "whole value)");
+      }
+    }
+    return true;
+  }
+
+  template <class Record, std::size_t N>
+  bool HasEvery(const Json& object, const std::string& path, const std::array<Field<Record>, N>& fields) {
+    std::array<const char*, N> keys{};
+    std::transform(fields.begin(), fields.end(), keys.begin(), [](const auto& field) { return field.key; });
+    return HasEvery(object, path, keys);
   }
 
   bool QuestMember(const std::string& key, const Json& value) {
@@ -284,10 +317,9 @@ class EditApplier {
     return true;
   }
 
-  // "path: message" -> "message"; the error carries the path itself.
-  // Any integer that a 64-bit number holds; JSON writes 1000 as 1e3 too.
+  // Any integer that a 64-bit number holds. The parse refuses a number
+  // with a fraction or an exponent, so a number here is an integer as written.
   bool Integer(const Json& value, const std::string& path, std::int64_t& number) {
-    constexpr double kBeyond = 9223372036854775808.0;  // 2^63
     if (value.is_number_integer() && !value.is_number_unsigned()) {
       number = value.get<std::int64_t>();
       return true;
@@ -296,14 +328,7 @@ class EditApplier {
       number = static_cast<std::int64_t>(value.get<std::uint64_t>());
       return true;
     }
-    if (value.is_number_float() && std::trunc(value.get<double>()) == value.get<double>() &&
-        std::abs(value.get<double>()) < kBeyond) {
-      number = static_cast<std::int64_t>(value.get<double>());
-      return true;
-    }
-    if (value.is_number_unsigned() || (value.is_number_float() && std::abs(value.get<double>()) >= kBeyond)) {
-      return Fail(path, value.dump() + " is too large for any field");
-    }
+    if (value.is_number_unsigned()) return Fail(path, value.dump() + " is too large for any field");
     return Fail(path, "must be an integer");
   }
 
@@ -311,6 +336,7 @@ class EditApplier {
   bool Object(const Json& value, const std::string& path, Record& record,
               const std::array<Field<Record>, N>& fields) {
     if (!value.is_object()) return Fail(path, "must be an object");
+    if (!HasEvery(value, path, fields)) return false;
     const Record before = record;
     for (const auto& [key, member] : value.items()) {
       if (IsNameKey(key, fields)) continue;  // checked once the identifiers are set
@@ -404,6 +430,7 @@ class EditApplier {
 
   bool Texts(const Json& value, const std::string& path) {
     if (!value.is_object()) return Fail(path, "must be an object");
+    if (!HasEvery(value, path, kTextKeys)) return false;
     for (const auto& [key, text] : value.items()) {
       const std::string where = Child(path, key);
       auto slot = std::find(kTextKeys.begin(), kTextKeys.end(), key) - kTextKeys.begin();
@@ -463,6 +490,7 @@ class EditApplier {
 
   bool Area(const Json& value, const std::string& path, MonsterBlock& block) {
     if (!value.is_object()) return Fail(path, "must be an object");
+    if (!HasEvery(value, path, kAreaFields) || !HasEvery(value, path, std::array{kSpawnsKey})) return false;
     const char* fixed = block.spawnListOffset == 0 ? "the area's placements would lie over the header" : nullptr;
     const MonsterBlock before = block;
     for (const auto& [key, member] : value.items()) {
@@ -482,6 +510,7 @@ class EditApplier {
   QuestImage checked_;
   QuestModel& model_;
   QuestTexts& texts_;
+  const bool whole_;
   std::optional<EditError> error_;
 };
 
@@ -520,52 +549,224 @@ std::string QuestDumpLine(const std::string& file, int slot, const QuestModel& m
 
 namespace {
 
-// nlohmann's messages start with "[json.exception.NAME.ID] ".
-std::string WithoutExceptionId(const std::string& what) {
-  const std::size_t end = what.rfind("] ", what.find(' '));
-  return what.rfind("[json.exception.", 0) == 0 && end != std::string::npos ? what.substr(end + 2) : what;
-}
+// The operations of RFC 6902 on a JSON document, to the letter: each target
+// must exist (or, for add, its parent, with an index no further than the
+// end), a test compares as JSON does (members in any order, numbers by
+// value), and the first operation that cannot apply stops the patch. move
+// and copy are not taken: a copy can double the document at each step.
+class PatchRunner {
+ public:
+  explicit PatchRunner(Json& document) : document_(document) {}
 
-// A malformed pointer gives the whole document's, which no operation here takes.
-Json::json_pointer PointerOrEmpty(const std::string& text) {
-  try {
-    return Json::json_pointer(text);
-  } catch (const Json::exception&) {
-    return Json::json_pointer();
-  }
-}
-
-// Applies one operation to `document`; the error names it by its position.
-std::optional<EditError> PatchOperation(const Json& operation, std::size_t index, Json& document) {
-  std::string where = "operation " + std::to_string(index);
-  if (!operation.is_object()) return EditError{where, "must be an object"};
-  const Json& op = operation.contains("op") ? operation["op"] : Json();
-  const Json& path = operation.contains("path") ? operation["path"] : Json();
-  if (!op.is_string()) return EditError{where, "needs an \"op\" that is a string"};
-  if (!path.is_string()) return EditError{where, "needs a \"path\" that is a string"};
-  where += " (" + op.get<std::string>() + " " + path.get<std::string>() + ")";
-  if (op != "replace" && op != "test" && op != "add" && op != "remove") {
-    return EditError{where, "only add, remove, replace and test are accepted"};
-  }
-  // Every field is in every quest: what comes and goes is a row of a list.
-  if (op == "remove") {
-    const Json::json_pointer pointer = PointerOrEmpty(path.get<std::string>());
-    if (pointer.empty() || !document.contains(pointer.parent_pointer()) ||
-        !document.at(pointer.parent_pointer()).is_array()) {
-      return EditError{where, "only a row of a list can be removed"};
+  // The error's path names the operation by its position.
+  std::optional<EditError> Run(const Json& operation, std::size_t index) {
+    std::string where = "operation " + std::to_string(index);
+    if (!operation.is_object()) return EditError{where, "must be an object"};
+    const Json* op = Member(operation, "op");
+    const Json* path = Member(operation, "path");
+    if (op == nullptr || !op->is_string()) return EditError{where, "needs an \"op\" that is a string"};
+    if (path == nullptr || !path->is_string()) return EditError{where, "needs a \"path\" that is a string"};
+    const std::string& name = op->get_ref<const std::string&>();
+    const std::string& pointer = path->get_ref<const std::string&>();
+    where += " (" + name + " " + pointer + ")";
+    if (name != "replace" && name != "test" && name != "add" && name != "remove") {
+      return EditError{where, "only add, remove, replace and test are accepted"};
     }
+    const std::optional<std::vector<std::string>> tokens = Tokens(pointer);
+    if (!tokens) {
+      return EditError{where, "the path is not a JSON Pointer (\"\" or \"/\" and the keys, with ~0 for ~ and ~1 "
+                              "for /)"};
+    }
+    const Json* value = Member(operation, "value");
+    if (name != "remove" && value == nullptr) return EditError{where, "needs a \"value\""};
+    std::optional<std::string> error;
+    if (name == "add") error = Add(*tokens, *value);
+    else if (name == "remove") error = Remove(*tokens);
+    else if (name == "replace") error = Replace(*tokens, *value);
+    else error = Test(*tokens, *value);
+    if (error) return EditError{where, *error};
+    return std::nullopt;
   }
-  try {
-    document = document.patch(Json::array({operation}));
-  } catch (const Json::other_error&) {
-    // The one other_error of a patch: a test that did not hold.
-    return EditError{where, "the value there is " + document.at(Json::json_pointer(path)).dump() + ", not " +
-                                operation["value"].dump()};
-  } catch (const Json::exception& e) {
-    return EditError{where, WithoutExceptionId(e.what())};
+
+ private:
+  using Tokens_ = std::vector<std::string>;
+
+  static const Json* Member(const Json& object, const char* key) {
+    const auto member = object.find(key);
+    return member == object.end() ? nullptr : &*member;
   }
-  return std::nullopt;
-}
+
+  // RFC 6901: "" is the whole document, else "/" before each reference
+  // token, in which "~0" stands for "~" and "~1" for "/".
+  static std::optional<Tokens_> Tokens(const std::string& pointer) {
+    Tokens_ tokens;
+    if (pointer.empty()) return tokens;
+    if (pointer[0] != '/') return std::nullopt;
+    std::string token;
+    for (std::size_t i = 1; i <= pointer.size(); ++i) {
+      if (i == pointer.size() || pointer[i] == '/') {
+        tokens.push_back(std::move(token));
+        token.clear();
+      } else if (pointer[i] != '~') {
+        token += pointer[i];
+      } else if (i + 1 < pointer.size() && (pointer[i + 1] == '0' || pointer[i + 1] == '1')) {
+        token += pointer[++i] == '0' ? '~' : '/';
+      } else {
+        return std::nullopt;
+      }
+    }
+    return tokens;
+  }
+
+  static std::string PointerText(std::span<const std::string> tokens) {
+    std::string pointer;
+    for (const std::string& token : tokens) AppendToken(pointer, token);
+    return pointer.empty() ? "the document" : pointer;
+  }
+
+  // An array index as RFC 6901 writes it: decimal digits, no leading zero.
+  static std::optional<std::size_t> Index(const std::string& token) {
+    if (token.empty() || token.size() > 9 || (token.size() > 1 && token[0] == '0')) return std::nullopt;
+    if (!std::all_of(token.begin(), token.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+    return static_cast<std::size_t>(std::stoul(token));
+  }
+
+  static std::string Rows(std::size_t n) { return std::to_string(n) + (n == 1 ? " element" : " elements"); }
+
+  // The value `tokens` name, or why there is none.
+  Json* Find(std::span<const std::string> tokens, std::string& error) {
+    Json* at = &document_;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      const std::string& token = tokens[i];
+      const std::string parent = PointerText(tokens.first(i));
+      if (at->is_object()) {
+        const auto member = at->find(token);
+        if (member == at->end()) {
+          error = "there is no " + PointerText(tokens.first(i + 1)) + ": " + parent + " has no member \"" + token +
+                  "\"";
+          return nullptr;
+        }
+        at = &*member;
+      } else if (at->is_array()) {
+        const std::optional<std::size_t> index = Index(token);
+        if (!index || *index >= at->size()) {
+          error = "there is no " + PointerText(tokens.first(i + 1)) + ": " + parent + " has " + Rows(at->size());
+          return nullptr;
+        }
+        at = &(*at)[*index];
+      } else {
+        error = "there is no " + PointerText(tokens.first(i + 1)) + ": " + parent + " is " + TypeName(*at) +
+                ", not an object or an array";
+        return nullptr;
+      }
+    }
+    return at;
+  }
+
+  static std::string TypeName(const Json& value) {
+    const std::string name = value.type_name();
+    return (name == "array" || name == "object" ? "an " : "a ") + name;
+  }
+
+  static std::size_t Depth(const Json& value) {
+    std::size_t deepest = 0;
+    if (value.is_structured()) {
+      for (const Json& element : value) deepest = std::max(deepest, Depth(element));
+      return deepest + 1;
+    }
+    return 0;
+  }
+
+  // A value placed at `tokens` keeps the document within the nesting limit
+  // its input had, so copying and comparing it stay within the stack.
+  static std::optional<std::string> CheckDepth(const Tokens_& tokens, const Json& value) {
+    if (tokens.size() + Depth(value) <= kJsonDepthLimit) return std::nullopt;
+    return "the document would nest deeper than " + std::to_string(kJsonDepthLimit) + " levels";
+  }
+
+  std::optional<std::string> Add(const Tokens_& tokens, const Json& value) {
+    if (auto deep = CheckDepth(tokens, value)) return deep;
+    if (tokens.empty()) {
+      document_ = value;
+      return std::nullopt;
+    }
+    std::string error;
+    Json* parent = Find(std::span(tokens).first(tokens.size() - 1), error);
+    if (parent == nullptr) return error;
+    const std::string& last = tokens.back();
+    if (parent->is_object()) {
+      (*parent)[last] = value;
+    } else if (!parent->is_array()) {
+      return "nothing can be added under " + PointerText(std::span(tokens).first(tokens.size() - 1)) +
+             ", which is " + TypeName(*parent);
+    } else if (last == "-") {
+      parent->push_back(value);
+    } else if (const std::optional<std::size_t> index = Index(last); index && *index <= parent->size()) {
+      parent->insert(parent->begin() + static_cast<std::ptrdiff_t>(*index), value);
+    } else {
+      return "the index must be 0.." + std::to_string(parent->size()) + " or \"-\": " +
+             PointerText(std::span(tokens).first(tokens.size() - 1)) + " has " + Rows(parent->size());
+    }
+    return std::nullopt;
+  }
+
+  // Every field is in every quest: what comes and goes is a row of a list.
+  std::optional<std::string> Remove(const Tokens_& tokens) {
+    std::string error;
+    if (Find(tokens, error) == nullptr) return error;
+    Json* parent = tokens.empty() ? nullptr : Find(std::span(tokens).first(tokens.size() - 1), error);
+    if (parent == nullptr || !parent->is_array()) return "only a row of a list can be removed";
+    parent->erase(*Index(tokens.back()));
+    return std::nullopt;
+  }
+
+  std::optional<std::string> Replace(const Tokens_& tokens, const Json& value) {
+    std::string error;
+    Json* target = Find(tokens, error);
+    if (target == nullptr) return error;
+    if (auto deep = CheckDepth(tokens, value)) return deep;
+    *target = value;
+    return std::nullopt;
+  }
+
+  std::optional<std::string> Test(const Tokens_& tokens, const Json& value) {
+    std::string error;
+    const Json* target = Find(tokens, error);
+    if (target == nullptr) return error;
+    if (SameValue(*target, value)) return std::nullopt;
+    return "the value there is " + Shown(*target) + ", not " + Shown(value);
+  }
+
+  // RFC 6902's equality: objects by their members in any order.
+  static bool SameValue(const Json& a, const Json& b) {
+    if (a.is_object() && b.is_object()) {
+      if (a.size() != b.size()) return false;
+      for (const auto& [key, member] : a.items()) {
+        const auto other = b.find(key);
+        if (other == b.end() || !SameValue(member, *other)) return false;
+      }
+      return true;
+    }
+    if (a.is_array() && b.is_array()) {
+      if (a.size() != b.size()) return false;
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!SameValue(a[i], b[i])) return false;
+      }
+      return true;
+    }
+    return a == b;
+  }
+
+  // A value in a message, cut short where it is long.
+  static std::string Shown(const Json& value) {
+    constexpr std::size_t kShownLimit = 200;
+    std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (text.size() > kShownLimit) text = text.substr(0, kShownLimit) + "...";
+    return text;
+  }
+
+  Json& document_;
+};
 
 }  // namespace
 
@@ -573,17 +774,18 @@ std::optional<EditError> ApplyQuestPatch(const Json& patch, const QuestImage& im
                                          QuestTexts& texts) {
   if (!patch.is_array()) return EditError{"", "must be an array of operations"};
   Json document = QuestToJson(model);
+  PatchRunner runner(document);
   for (std::size_t i = 0; i < patch.size(); ++i) {
-    if (auto error = PatchOperation(patch[i], i, document)) return error;
+    if (auto error = runner.Run(patch[i], i)) return error;
   }
-  return ApplyQuestEdits(document, image, model, texts);
+  return ApplyQuestEdits(document, image, model, texts, EditsForm::WholeQuest);
 }
 
 std::optional<EditError> ApplyQuestEdits(const Json& edits, const QuestImage& image, QuestModel& model,
-                                         QuestTexts& texts) {
+                                         QuestTexts& texts, EditsForm form) {
   QuestModel editedModel = model;
   QuestTexts editedTexts = texts;
-  EditApplier applier(image, editedModel, editedTexts);
+  EditApplier applier(image, editedModel, editedTexts, form);
   if (!applier.Quest(edits)) return applier.error();
   model = std::move(editedModel);
   texts = std::move(editedTexts);
@@ -591,16 +793,6 @@ std::optional<EditError> ApplyQuestEdits(const Json& edits, const QuestImage& im
 }
 
 namespace {
-
-// RFC 6901: "~" is written "~0" and "/" "~1" in a reference token.
-void AppendToken(std::string& pointer, std::string_view token) {
-  pointer += '/';
-  for (char c : token) {
-    if (c == '~') pointer += "~0";
-    else if (c == '/') pointer += "~1";
-    else pointer += c;
-  }
-}
 
 // The outermost member or row on the way to `pointer` that `document` lacks:
 // a row one quest holds and the other does not is added or removed whole.

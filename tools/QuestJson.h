@@ -10,6 +10,7 @@
 // to the encoder as the very display text that was loaded, so the encoder
 // leaves its bytes as read.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,15 @@ Json QuestToJson(const QuestModel& model, bool withNames = false);
 // compact dump of that document, written without building it.
 std::string QuestDumpLine(const std::string& file, int slot, const QuestModel& model, bool withNames = false);
 
+// How deep a JSON document the tool takes may nest arrays and objects: far
+// beyond the deepest edit (a field of a placement of an area, 5 levels), far
+// below what would exhaust a stack (copying a JSON value recurses once a level).
+inline constexpr std::size_t kJsonDepthLimit = 64;
+
+// What ApplyQuestEdits takes: any subset of the fields (EDITS as an object),
+// or a whole quest with every field (what a patch leaves of a dump).
+enum class EditsForm { Subset, WholeQuest };
+
 struct EditError {
   std::string path;     // the field, like "rewards[2][0].count"; empty for the whole document
   std::string message;  // what is wrong with it
@@ -66,13 +76,17 @@ struct EditError {
 // is read, give it back), and a changed text only when it comes back as
 // given (every character in cp932, no NUL, within the limits).
 std::optional<EditError> ApplyQuestEdits(const Json& edits, const QuestImage& image, QuestModel& model,
-                                         QuestTexts& texts);
+                                         QuestTexts& texts, EditsForm form = EditsForm::Subset);
 
-// A JSON Patch (an array of operations) applied to the quest's JSON, then
-// taken as edits. "add", "remove", "replace" and "test" are accepted; a
-// remove takes only a row of a list (every quest has every field), and the
-// lists then follow the rules of ApplyQuestEdits. Errors name the operation
-// by its position ("operation 2 (replace /x)").
+// A JSON Patch (RFC 6902, an array of operations) applied to the quest's
+// JSON, then taken as the whole quest (every field must be there). "add",
+// "remove", "replace" and "test" are accepted and follow the RFC: the first
+// operation that cannot apply (a missing target or parent, an add under a
+// number, an index past the end, a test that fails) stops the patch, and
+// replace sets the whole value. A remove takes only a row of a list (every
+// quest has every field), and the lists then follow the rules of
+// ApplyQuestEdits. Errors name the operation by its position ("operation 2
+// (replace /x)").
 std::optional<EditError> ApplyQuestPatch(const Json& patch, const QuestImage& image, QuestModel& model,
                                          QuestTexts& texts);
 

@@ -318,7 +318,7 @@ TEST_F(QuestTool, EachFieldKindChangesWhatTheEncoderChanges) {
       {R"({"contractFee": 54239})", [](QuestModel& m, QuestTexts&) { m.contractFee = 54239; }},
       {R"({"rewardMoney": 65535})", [](QuestModel& m, QuestTexts&) { m.rewardMoney = 65535; }},
       {R"({"penaltyFee": 1})", [](QuestModel& m, QuestTexts&) { m.penaltyFee = 1; }},
-      {R"({"gPoint": 1e3})", [](QuestModel& m, QuestTexts&) { m.gPoint = 1000; }},
+      {R"({"gPoint": 1000})", [](QuestModel& m, QuestTexts&) { m.gPoint = 1000; }},
       {R"({"starLevel": 8, "place": 26, "specialCondition": 17, "eventType": 136})",
        [](QuestModel& m, QuestTexts&) {
          m.starLevel = 8;
@@ -434,8 +434,14 @@ TEST_F(QuestTool, RefusedEditsNameTheFieldAndWriteNothing) {
       {R"({"questNumber": )", {}, "not valid JSON: parse error at line 1"},
       {R"({"place": 1, "place": 2})", {}, "place: the key is given twice"},
       {R"({"supply": [{}, {"count": 1, "count": 1}, {}, {}, {}]})", {}, "supply[1].count: the key is given twice"},
-      {R"({"contractFee": 1e400})", {}, "contractFee: the number 1e400 is too large"},
-      {R"({"contractFee": 99999999999999999999})", {}, "contractFee"},
+      // Numbers are integers as written: a fraction or an exponent would be rounded.
+      {R"({"contractFee": 1e400})", {}, "contractFee: the number 1e400 is not an integer as written"},
+      {R"({"contractFee": 1e-400})", {}, "contractFee: the number 1e-400 is not an integer as written"},
+      {R"({"contractFee": 1.0000000000000001})", {}, "contractFee: the number 1.0000000000000001 is not an integer"},
+      {R"({"supply": [{}, {"count": 65535.000000000001}]})", {}, "supply[1].count: the number 65535.000000000001"},
+      {R"({"gPoint": 1e3})", {}, "gPoint: the number 1e3 is not an integer as written"},
+      {R"([{"op": "replace", "path": "/place", "value": 2.0}])", {}, "[0].value: the number 2.0 is not an integer"},
+      {R"({"contractFee": 99999999999999999999})", {}, "contractFee: the number 99999999999999999999 is too large"},
       // A text longer than its room: 15 bytes of UTF-8 + terminator were read.
       {R"({"texts": {"questName": "森丘の飛竜です"}})", {}, "texts.questName: the new text is 21 bytes"},
       {R"({})", {"--slot", "0"}, "--slot"},
@@ -873,7 +879,8 @@ TEST_F(QuestTool, RefusedPatchesNameTheOperationAndWriteNothing) {
     std::string named;
   };
   const std::vector<Case> cases = {
-      {R"([{"op": "add", "path": "/supply/-", "value": {"count": 1}}])", "supply[5].itemId: a new row needs an item"},
+      {R"([{"op": "add", "path": "/supply/-", "value": {"itemId": 0, "count": 1}}])",
+       "supply[5].itemId: a new row needs an item"},
       {R"([{"op": "move", "from": "/supply/0", "path": "/supply/1"}])", "only add, remove, replace and test"},
       {R"([{"op": "copy", "from": "/supply/0", "path": "/supply/1"}])", "only add, remove, replace and test"},
       {R"([{"op": "test", "path": "/place", "value": 3}])", "operation 0 (test /place): the value there is 2, not 3"},
@@ -894,6 +901,99 @@ TEST_F(QuestTool, RefusedPatchesNameTheOperationAndWriteNothing) {
     SCOPED_TRACE(c.patch);
     const Result r = Run({"apply", que, Edits(c.patch)});
     EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+    EXPECT_EQ(StateOf(que), before);
+  }
+}
+
+// Operations that cannot apply, as RFC 6902 has them, stop the patch and
+// name the operation and its path; nothing is written, and no message of
+// the JSON library reaches the user. A replace sets the whole value, which
+// must then hold every field.
+TEST_F(QuestTool, PatchOperationsFollowTheRfcToTheLetter) {
+  struct Case {
+    std::string patch;
+    std::string named;
+  };
+  const std::vector<Case> cases = {
+      {R"([{"op": "add", "path": "/gPoint/0", "value": 1}])",
+       "operation 0 (add /gPoint/0): nothing can be added under /gPoint, which is a number"},
+      {R"([{"op": "replace", "path": "/contractFee", "value": 5}, {"op": "add", "path": "/contractFee/x", "value": 1}])",
+       "operation 1 (add /contractFee/x): nothing can be added under /contractFee"},
+      {R"([{"op": "test", "path": "/bogus", "value": 1}])",
+       "operation 0 (test /bogus): there is no /bogus: the document has no member \"bogus\""},
+      {R"([{"op": "add", "path": "/nothing/x", "value": 1}])", "operation 0 (add /nothing/x): there is no /nothing"},
+      {R"([{"op": "add", "path": "/supply/9", "value": {"itemId": 1, "count": 1}}])",
+       "operation 0 (add /supply/9): the index must be 0..5 or \"-\": /supply has 5 elements"},
+      {R"([{"op": "add", "path": "/supply/01", "value": {"itemId": 1, "count": 1}}])",
+       "operation 0 (add /supply/01): the index must be 0..5"},
+      {R"([{"op": "remove", "path": "/supply/5"}])", "operation 0 (remove /supply/5): there is no /supply/5"},
+      {R"([{"op": "remove", "path": "/supply/-"}])", "operation 0 (remove /supply/-): there is no /supply/-"},
+      {R"([{"op": "replace", "path": "/texts/title", "value": "x"}])", "there is no /texts/title"},
+      {R"([{"op": "test", "path": "/supply/0/itemId/x", "value": 1}])",
+       "there is no /supply/0/itemId/x: /supply/0/itemId is a number, not an object or an array"},
+      {R"([{"op": "replace", "path": "/place~2", "value": 1}])", "operation 0 (replace /place~2): the path is not"},
+      {R"([{"op": "add", "path": "/place"}])", "operation 0 (add /place): needs a \"value\""},
+      {R"([{"op": "test", "path": "/supply/0", "value": {"itemId": 1}}])",
+       "operation 0 (test /supply/0): the value there is {"},
+      // replace sets the whole value: a row without its item, texts without five of six.
+      {R"([{"op": "replace", "path": "/supply/0", "value": {"count": 5}}])", "supply[0].itemId: is missing"},
+      {R"([{"op": "replace", "path": "/texts", "value": {"client": "村"}}])", "texts.questName: is missing"},
+      {R"([{"op": "replace", "path": "", "value": {"contractFee": 5}}])", "questNumber: is missing"},
+      {R"([{"op": "add", "path": "/areas/0/spawns/-", "value": {"monsterId": 1}}])",
+       "areas[0].spawns[3].count: is missing"},
+  };
+  const std::string que = Que("q.que", SampleImage());
+  const FileState before = StateOf(que);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.patch);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"apply", que, Edits(c.patch)}, {"apply", que, Edits(c.patch), "--dry-run"}}) {
+      const Result r = Run(args);
+      EXPECT_EQ(r.exitCode, 2);
+      EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find("nothing was written"), std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find("json.exception"), std::string::npos) << r.err;
+      EXPECT_EQ(StateOf(que), before);
+    }
+  }
+  // A test compares as JSON does: the members of an object in any order.
+  const Result applied = Run({"apply", que, Edits(R"([{"op": "test", "path": "/supply/0", "value": {"count": 2, "itemId": 1}},
+      {"op": "test", "path": "/supply/0/itemId", "value": 1}, {"op": "replace", "path": "/place", "value": 3}])")});
+  EXPECT_EQ(applied.exitCode, 0) << applied.err;
+  EXPECT_EQ(Json::parse(Run({"dump", que}).out)["place"], 3);
+}
+
+// EDITS nested deeper than the tool takes are refused, by line and depth,
+// before anything is built of them: as a file, on standard input, in a dry
+// run and as a line of a batch.
+TEST_F(QuestTool, DeeplyNestedEditsAreRefusedBeforeTheParse) {
+  const std::string que = Que("q.que", SampleImage());
+  const FileState before = StateOf(que);
+  const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+  std::ofstream(Path("deep.json"), std::ios::binary) << "{\"contractFee\": 5,\n \"x\": " << deep << "}\n";
+  std::ofstream(Path("batch.jsonl"), std::ios::binary)
+      << "{\"file\": \"" << que << "\", \"contractFee\": 5}\n{\"file\": \"" << que << "\", \"x\": " << deep << "}\n";
+  // Within the limit the document is read and its key refused as unknown.
+  const std::string within = std::string(63, '[') + std::string(63, ']');
+  std::ofstream(Path("within.json"), std::ios::binary) << "{\"x\": " << within << "}";
+  struct Case {
+    std::vector<std::string> args;
+    std::string stdinPath;
+    std::string named;
+  };
+  const std::vector<Case> cases = {
+      {{"apply", que, Path("deep.json").string()}, "/dev/null", "deep.json\" line 2: nests arrays and objects 65 deep"},
+      {{"apply", que, "-"}, Path("deep.json").string(), "\"standard input\" line 2: nests arrays and objects 65"},
+      {{"apply", que, Path("deep.json").string(), "--dry-run"}, "/dev/null", "line 2: nests arrays and objects 65"},
+      {{"apply", Path("batch.jsonl").string()}, "/dev/null", "batch.jsonl\" line 2: nests arrays and objects 65"},
+      {{"apply", Path("batch.jsonl").string(), "--dry-run"}, "/dev/null", "line 2: nests arrays and objects 65"},
+      {{"apply", que, Path("within.json").string()}, "/dev/null", "x: unknown key"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const Result r = Run(c.args, "ulimit -s 1024; ", "", c.stdinPath);
+    EXPECT_EQ(r.exitCode, 2) << r.err;
     EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
     EXPECT_EQ(StateOf(que), before);
   }
@@ -1273,9 +1373,11 @@ TEST_F(QuestTool, RowsAreAddedAndRemovedWithTheirEndMarks) {
          m.rewardCount[0] = 3;
          m.rewardRows[0][3] = {};
        }},
-      {R"([{"op": "add", "path": "/largeMonsters/3", "value": {"monsterId": 4, "count": 1, "areaId": 5, "x": -8}},
+      {R"([{"op": "add", "path": "/largeMonsters/3",
+            "value": {"monsterId": 4, "count": 1, "areaId": 5, "special": 0, "x": -8, "y": 0, "z": 0, "angle": 0}},
            {"op": "remove", "path": "/areas/0/spawns/2"},
-           {"op": "add", "path": "/areas/1/spawns/0", "value": {"monsterId": 9, "angle": 90}}])",
+           {"op": "add", "path": "/areas/1/spawns/0",
+            "value": {"monsterId": 9, "count": 0, "special": 0, "x": 0, "y": 0, "z": 0, "angle": 90}}])",
        [](QuestModel& m, QuestTexts&) {
          m.largeMonsters.spawnCount = 4;
          m.largeMonsters.rows[3] = SpawnRow{4, 1, 5, 0, -8, 0, 0, 0};
@@ -1355,7 +1457,8 @@ TEST_F(QuestTool, NewRowsOverAnotherStructureAreRefusedUnlessForced) {
   const std::vector<Case> cases = {
       {R"([{"op": "add", "path": "/supply/-", "value": {"itemId": 4, "count": 1}}])",
        "supply[6] (end mark) would be written over the reward-group table", "", "supply", 6},
-      {R"([{"op": "add", "path": "/largeMonsters/-", "value": {"monsterId": 4, "count": 1}}])",
+      {R"([{"op": "add", "path": "/largeMonsters/-",
+            "value": {"monsterId": 4, "count": 1, "areaId": 0, "special": 0, "x": 0, "y": 0, "z": 0, "angle": 0}}])",
        "largeMonsters[3] would be written over the map table", "areas[0].spawns[3] will be read as a new entry",
        "largeMonsters", 4},
   };
