@@ -211,7 +211,8 @@ class OpenFromOutsideTest : public QObject, EditorWindowFixture {
     QVERIFY(WriteAll(path, Bytes(orba::test::BuildQuest(spec, 5).image)));
     const QString patch = dir->filePath("rows.json");
     QVERIFY(WriteAll(patch, QByteArray(R"([{"op": "add", "path": "/supply/-", "value": {"itemId": 40, "count": 6}},
-        {"op": "add", "path": "/areas/1/spawns/-", "value": {"monsterId": 3, "count": 2, "x": -77}}])")));
+        {"op": "add", "path": "/areas/1/spawns/-",
+         "value": {"monsterId": 3, "count": 2, "special": 0, "x": -77, "y": 0, "z": 0, "angle": 0}}])")));
     QProcess tool;
     tool.start(ORBA_QUESTTOOL_BINARY, {"apply", "--no-backup", path, patch});
     QVERIFY(tool.waitForFinished(60000));
