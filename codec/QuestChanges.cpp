@@ -5,6 +5,7 @@
 #include "catalogue/Catalogue.h"
 #include "quest/QuestFields.h"
 #include "quest/QuestText.h"
+#include "quest/QuestWalk.h"
 
 namespace orba {
 namespace {
@@ -17,61 +18,17 @@ std::string NameOf(Names names, const ChangeValue& value) {
   return name ? Cp932ToUtf8(name) : std::string();
 }
 
-class ChangeList {
- public:
-  // The fields of a record either quest holds (nullptr: that quest has no such row).
-  template <class Record, std::size_t N>
-  void Fields(const std::string& prefix, const Record* before, const Record* after,
-              const std::array<Field<Record>, N>& fields) {
-    for (const auto& field : fields) One(prefix, before, after, field);
-  }
-
-  template <class Record>
-  void One(const std::string& prefix, const Record* before, const Record* after, const Field<Record>& field) {
-    ChangeValue old = before ? ChangeValue(field.Get(*before)) : ChangeValue();
-    ChangeValue now = after ? ChangeValue(field.Get(*after)) : ChangeValue();
-    if (old == now) return;
-    std::string oldName = NameOf(field.names, old);
-    std::string newName = NameOf(field.names, now);
-    changes_.push_back({prefix + field.key, std::move(old), std::move(now), std::move(oldName), std::move(newName)});
-  }
-
-  void Text(const char* key, const std::string& before, const std::string& after) {
-    if (before == after) return;
-    changes_.push_back({std::string("texts.") + key, DisplayTextToUtf8(before), DisplayTextToUtf8(after), {}, {}});
-  }
-
-  // Rows 0.. of two lists, each holding its own count of rows.
-  template <class Row, std::size_t Capacity, std::size_t N>
-  void Rows(const std::string& list, const std::array<Row, Capacity>& before, std::int32_t beforeCount,
-            const std::array<Row, Capacity>& after, std::int32_t afterCount, const std::array<Field<Row>, N>& fields) {
-    const int held = RowsHeld(beforeCount, Capacity);
-    const int heldAfter = RowsHeld(afterCount, Capacity);
-    for (int i = 0; i < std::max(held, heldAfter); ++i) {
-      Fields(Indexed(list, i) + ".", i < held ? &before[i] : nullptr,
-             i < heldAfter ? &after[i] : nullptr, fields);
-    }
-  }
-
-  std::vector<QuestChange> Take() { return std::move(changes_); }
-
- private:
-  std::vector<QuestChange> changes_;
-};
-
-void CompareAreas(ChangeList& list, const QuestModel& before, const QuestModel& after) {
-  const int held = RowsHeld(before.areaCount, kAreaBlocks);
-  const int heldAfter = RowsHeld(after.areaCount, kAreaBlocks);
-  static const MonsterBlock kNoBlock{};
-  for (int k = 0; k < std::max(held, heldAfter); ++k) {
-    const std::string area = Indexed("areas", k);
-    const MonsterBlock* old = k < held ? &before.areaBlocks[k] : nullptr;
-    const MonsterBlock* now = k < heldAfter ? &after.areaBlocks[k] : nullptr;
-    list.One(area + ".", old, now, kAreaIdField);
-    // An area one quest lacks holds no placements there.
-    list.Rows(area + "." + kSpawnsKey, (old ? *old : kNoBlock).rows, old ? old->spawnCount : 0,
-              (now ? *now : kNoBlock).rows, now ? now->spawnCount : 0, kSmallMonsterFields);
-  }
+// The change of a number field between two quests, where it is one (a row
+// only one quest holds gives nothing on the other side).
+template <class Record>
+void AddChange(std::vector<QuestChange>& changes, const FieldPath& path, const Field<Record>& field,
+               EntryIn<const Record> before, EntryIn<const Record> after) {
+  ChangeValue old = before.record ? ChangeValue(field.Get(*before.record)) : ChangeValue();
+  ChangeValue now = after.record ? ChangeValue(field.Get(*after.record)) : ChangeValue();
+  if (old == now) return;
+  std::string oldName = NameOf(field.names, old);
+  std::string newName = NameOf(field.names, now);
+  changes.push_back({ToString(path), std::move(old), std::move(now), std::move(oldName), std::move(newName)});
 }
 
 // Quoted, with line breaks, quotes and backslashes escaped, and every other
@@ -130,18 +87,17 @@ std::string FormatChangeValue(const ChangeValue& value, const std::string& name)
 
 std::vector<QuestChange> DescribeQuestChanges(const QuestModel& before, const QuestTexts& beforeTexts,
                                               const QuestModel& after, const QuestTexts& afterTexts) {
-  ChangeList list;
-  list.Fields("", &before, &after, kHeaderFields);
-  for (int slot = 0; slot < kTextCount; ++slot) list.Text(kTextKeys[slot], beforeTexts[slot], afterTexts[slot]);
-  list.Rows("supply", before.supplyRows, before.supplyCount, after.supplyRows, after.supplyCount, kSupplyFields);
-  for (int g = 0; g < kRewardGroups; ++g) {
-    list.Rows(Indexed("rewards", g), before.rewardRows[g], before.rewardCount[g], after.rewardRows[g],
-              after.rewardCount[g], kRewardFields);
-  }
-  list.Rows("largeMonsters", before.largeMonsters.rows, before.largeMonsters.spawnCount, after.largeMonsters.rows,
-            after.largeMonsters.spawnCount, kLargeMonsterFields);
-  CompareAreas(list, before, after);
-  return list.Take();
+  std::vector<QuestChange> changes;
+  const auto text = [&](const FieldPath& path) {
+    const std::string& old = beforeTexts[path.row];
+    const std::string& now = afterTexts[path.row];
+    if (old != now) changes.push_back({ToString(path), DisplayTextToUtf8(old), DisplayTextToUtf8(now), {}, {}});
+  };
+  const auto number = [&](const FieldPath& path, const auto& field, const ListShape*, auto old, auto now) {
+    AddChange(changes, path, field, old, now);
+  };
+  ForEachField(Overloaded{text, number}, before, after);
+  return changes;
 }
 
 std::string FormatQuestChange(const QuestChange& change) {

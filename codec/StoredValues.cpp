@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "quest/QuestFields.h"
+#include "quest/QuestWalk.h"
 
 namespace orba {
 namespace {
@@ -57,192 +58,72 @@ std::optional<Error> Problem(Rule rule, std::int64_t value) {
   return Error{.code = ErrorCode::ValueNotStored, .value = value, .min = min, .max = max, .stored = stored};
 }
 
-// The upper 16 bits of the angle that row `i` of an area block keeps in the block.
-std::uint32_t KeptAngleUpper(const QuestImage& image, const MonsterBlock& block, int i) {
-  const std::size_t at = static_cast<std::size_t>(block.spawnListOffset) + kSpawnRecordSize * i + kSmallAngleUpperAt;
-  return Fits(at, 2) ? ReadU16(image, at) : 0;
-}
-
-// A reward probability of 0xFFFF is the end mark of its list. A spawn
-// record's end mark is the word at its start, whose low byte is the monster
-// identifier: 255 ends the list where the record's next byte is 0xFF.
+// A field of a list whose first bytes are its list's end mark: the value
+// that turns the record at `at` into the end mark. A reward probability of
+// 0xFFFF is one; a monster identifier is the low byte of the spawn record's
+// end-mark word, so 255 is one where the record's next byte is 0xFF. The
+// values the format shortens a list with (item 0, area 0) are none.
 template <class Record>
-std::optional<std::int64_t> EndMarkOf(const Field<Record>& field, const QuestImage& image,
-                                      const MonsterBlock* block, int row) {
-  if constexpr (std::is_same_v<Record, RewardRow>) {
-    if (&field == &kRewardProbabilityField) return kEndMark;
-  } else if constexpr (std::is_same_v<Record, SpawnRow>) {
-    if (block && field.at == kSpawnEndMarkAt && field.width == Width::U8) {
-      const std::size_t next = static_cast<std::size_t>(block->spawnListOffset) + kSpawnRecordSize * row + field.at + 1;
-      if (Fits(next, 1) && ReadU8(image, next) == 0xFF) return kEndMark & 0xFF;
-    }
+std::optional<std::int64_t> EndMarkOf(const Field<Record>& field, const QuestImage& image, const EndMark& end,
+                                      std::size_t at) {
+  if (end.shortens || field.at != end.at) return std::nullopt;
+  if (field.width == end.width) return end.value;
+  if (field.width == Width::U8 && end.width == Width::U16) {
+    const std::size_t next = at + field.at + 1;
+    if (Fits(next, 1) && ReadU8(image, next) == (end.value >> 8 & 0xFF)) return end.value & 0xFF;
   }
   return std::nullopt;
 }
 
-// `block`: the monster block of a spawn row (the large monsters or an area).
+// How the field of the record at `at` of `list` (nullptr: the header) is
+// stored in `image`. Without an image, a kept upper half counts as zero.
 template <class Record>
-Rule RuleOf(const Field<Record>& field, const QuestImage& image, const MonsterBlock* block, int row) {
+Rule RuleOf(const Field<Record>& field, const QuestImage* image, const ListShape* list, std::size_t at) {
   Rule rule{field.width};
-  if (field.width == Width::KeptUpper16) rule.keptUpper = block ? KeptAngleUpper(image, *block, row) : 0;
-  rule.endMark = EndMarkOf(field, image, block, row);
+  if (!image || !list) return rule;
+  if (field.width == Width::KeptUpper16) {
+    const std::size_t upper = at + field.at + 2;
+    rule.keptUpper = Fits(upper, 2) ? ReadU16(*image, upper) : 0;
+  }
+  rule.endMark = EndMarkOf(field, *image, list->end, at);
   return rule;
-}
-
-// Collects the problems of the fields it is shown.
-class Checker {
- public:
-  explicit Checker(const QuestImage& image) : image_(image) {}
-
-  template <class Record, std::size_t N>
-  void Fields(const Record& record, const std::array<Field<Record>, N>& fields, const std::string& prefix,
-               const MonsterBlock* area = nullptr, int row = 0) {
-    for (const auto& field : fields) Check(field, record, prefix, area, row);
-  }
-
-  template <class Record>
-  void Check(const Field<Record>& field, const Record& record, const std::string& prefix, const MonsterBlock* area,
-             int row) {
-    if (auto problem = Problem(RuleOf(field, image_, area, row), field.Get(record))) {
-      problem->path = prefix + field.key;
-      problems_.push_back(std::move(*problem));
-    }
-  }
-
-  std::vector<Error> TakeProblems() { return std::move(problems_); }
-
- private:
-  const QuestImage& image_;
-  std::vector<Error> problems_;
-};
-
-// A path split into its shape ("areas[].spawns[].angle") and its indices.
-struct PathShape {
-  std::string shape;
-  std::vector<int> indices;
-};
-
-std::optional<PathShape> ShapeOf(std::string_view path) {
-  PathShape parsed;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    if (path[i] != '[') {
-      parsed.shape += path[i];
-      continue;
-    }
-    std::size_t end = path.find(']', i);
-    if (end == std::string_view::npos || end == i + 1 || end - i > 6) return std::nullopt;
-    int index = 0;
-    for (std::size_t d = i + 1; d < end; ++d) {
-      if (path[d] < '0' || path[d] > '9') return std::nullopt;
-      index = index * 10 + (path[d] - '0');
-    }
-    parsed.indices.push_back(index);
-    parsed.shape += "[]";
-    i = end;
-  }
-  return parsed;
-}
-
-template <class Record, std::size_t N>
-const Field<Record>* FindField(const std::array<Field<Record>, N>& fields, std::string_view key) {
-  auto found = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return key == f.key; });
-  return found == fields.end() ? nullptr : &*found;
-}
-
-// A field of a row the model holds: how it is stored, and the model's member
-// that holds it.
-struct Located {
-  Rule rule;
-  std::variant<const std::int32_t*, const std::uint8_t*> member;
-};
-
-template <class Record>
-std::optional<Located> Locate(const Field<Record>* field, const Record& record, Rule rule) {
-  if (!field) return std::nullopt;
-  return Located{rule, std::visit([&](auto m) -> decltype(Located::member) { return &(record.*m); }, field->member)};
-}
-
-template <class Record>
-std::optional<Located> Locate(const Field<Record>* field, const Record& record) {
-  return field ? Locate(field, record, Rule{field->width}) : std::nullopt;
-}
-
-// The field at `path`, when it names a field of a row the model holds.
-// Without `image`, a kept upper half of an angle counts as zero.
-std::optional<Located> LocateAt(const QuestImage* image, const QuestModel& model, std::string_view path) {
-  const auto parsed = ShapeOf(path);
-  if (!parsed) return std::nullopt;
-  const std::string_view shape = parsed->shape;
-  const std::vector<int>& at = parsed->indices;
-  auto after = [&](std::string_view prefix) -> std::optional<std::string_view> {
-    if (!shape.starts_with(prefix)) return std::nullopt;
-    return shape.substr(prefix.size());
-  };
-  if (at.empty()) return Locate(FindField(kHeaderFields, shape), model);
-  if (auto key = after("supply[].")) {
-    if (at[0] < RowsHeld(model.supplyCount, kSupplyRows))
-      return Locate(FindField(kSupplyFields, *key), model.supplyRows[at[0]]);
-  } else if (auto key = after("rewards[][].")) {
-    const auto* field = FindField(kRewardFields, *key);
-    if (field && at[0] < kRewardGroups && at[1] < RowsHeld(model.rewardCount[at[0]], kRewardRows))
-      return Locate(field, model.rewardRows[at[0]][at[1]], image ? RuleOf(*field, *image, nullptr, 0) : Rule{field->width});
-  } else if (auto key = after("largeMonsters[].")) {
-    const MonsterBlock& block = model.largeMonsters;
-    const auto* field = FindField(kLargeMonsterFields, *key);
-    if (field && at[0] < RowsHeld(block.spawnCount, kSpawnRows))
-      return Locate(field, block.rows[at[0]], image ? RuleOf(*field, *image, &block, at[0]) : Rule{field->width});
-  } else if (shape == "areas[].areaId") {
-    if (at[0] < RowsHeld(model.areaCount, kAreaBlocks)) return Locate(&kAreaIdField, model.areaBlocks[at[0]]);
-  } else if (auto key = after("areas[].spawns[].")) {
-    if (at[0] >= RowsHeld(model.areaCount, kAreaBlocks)) return std::nullopt;
-    const MonsterBlock& block = model.areaBlocks[at[0]];
-    const auto* field = FindField(kSmallMonsterFields, *key);
-    if (field && at[1] < RowsHeld(block.spawnCount, kSpawnRows)) {
-      const Rule rule = image ? RuleOf(*field, *image, &block, at[1]) : Rule{field->width};
-      return Locate(field, block.rows[at[1]], rule);
-    }
-  }
-  return std::nullopt;
 }
 
 }  // namespace
 
 std::vector<Error> CheckStoredValues(const QuestImage& image, const QuestModel& model) {
-  Checker checker(image);
-  checker.Fields(model, kHeaderFields, "");
-  for (int i = 0; i < RowsHeld(model.supplyCount, kSupplyRows); ++i)
-    checker.Fields(model.supplyRows[i], kSupplyFields, Indexed("supply", i) + ".");
-  for (int g = 0; g < kRewardGroups; ++g)
-    for (int j = 0; j < RowsHeld(model.rewardCount[g], kRewardRows); ++j)
-      checker.Fields(model.rewardRows[g][j], kRewardFields, Indexed(Indexed("rewards", g), j) + ".");
-  const MonsterBlock& large = model.largeMonsters;
-  for (int i = 0; i < RowsHeld(large.spawnCount, kSpawnRows); ++i)
-    checker.Fields(large.rows[i], kLargeMonsterFields, Indexed("largeMonsters", i) + ".", &large, i);
-  for (int k = 0; k < RowsHeld(model.areaCount, kAreaBlocks); ++k) {
-    const MonsterBlock& block = model.areaBlocks[k];
-    const std::string area = Indexed("areas", k);
-    checker.Check(kAreaIdField, block, area + ".", nullptr, 0);
-    for (int i = 0; i < RowsHeld(block.spawnCount, kSpawnRows); ++i)
-      checker.Fields(block.rows[i], kSmallMonsterFields, Indexed(Child(area, kSpawnsKey), i) + ".", &block, i);
-  }
-  return checker.TakeProblems();
+  std::vector<Error> problems;
+  ForEachField(
+      [&](const FieldPath& path, const auto& field, const ListShape* list, auto entry) {
+        if (auto problem = Problem(RuleOf(field, &image, list, entry.at), field.Get(*entry.record))) {
+          problem->path = ToString(path);
+          problems.push_back(std::move(*problem));
+        }
+      },
+      model);
+  return problems;
 }
 
-std::optional<Error> CheckStoredValue(const QuestImage& image, const QuestModel& model,
-                                                   std::string_view path, std::int64_t value) {
-  const auto located = LocateAt(&image, model, path);
-  if (!located) return std::nullopt;
-  auto problem = Problem(located->rule, value);
+std::optional<Error> CheckStoredValue(const QuestImage& image, const QuestModel& model, std::string_view path,
+                                      std::int64_t value) {
+  const auto parsed = ParseFieldPath(path);
+  std::optional<Error> problem;
+  if (!parsed) return problem;
+  WithFieldAt(model, *parsed, [&](const auto& field, const ListShape* list, auto entry) {
+    problem = Problem(RuleOf(field, &image, list, entry.at), value);
+  });
   if (problem) problem->path = std::string(path);
   return problem;
 }
 
 std::optional<FieldMember> FieldMemberAt(QuestModel& model, std::string_view path) {
-  const auto located = LocateAt(nullptr, model, path);
-  if (!located) return std::nullopt;
-  // The member lies in `model`, which the caller may change.
-  return std::visit([](auto member) -> FieldMember { return const_cast<std::remove_const_t<std::remove_pointer_t<decltype(member)>>*>(member); },
-                    located->member);
+  const auto parsed = ParseFieldPath(path);
+  std::optional<FieldMember> member;
+  if (!parsed) return member;
+  WithFieldAt(model, *parsed, [&](const auto& field, const ListShape*, auto entry) {
+    member = std::visit([&](auto m) -> FieldMember { return &(entry.record->*m); }, field.member);
+  });
+  return member;
 }
 
 }  // namespace orba

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "quest/FieldPath.h"
 #include "quest/QuestFields.h"
 
 namespace {
@@ -52,25 +53,18 @@ constexpr FieldControl kControls[] = {
     {"areas[].spawns[].angle", "MonsterAEdit2", QT_TRANSLATE_NOOP("FieldCaptions", "角度")},
 };
 
-// "areas[1].spawns[4].x" -> "areas[].spawns[].x".
-std::string ShapeOf(std::string_view path) {
-  std::string shape;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    shape += path[i];
-    if (path[i] != '[') continue;
-    while (i + 1 < path.size() && path[i + 1] != ']') ++i;
-  }
-  return shape;
-}
-
 }  // namespace
 
 std::span<const FieldControl> FieldControls() { return kControls; }
 
 const FieldControl* FieldControlOf(std::string_view path) {
-  const std::string shape = ShapeOf(path);
-  const auto found = std::find_if(std::begin(kControls), std::end(kControls), [&](const auto& c) { return c.shape == shape; });
-  return found == std::end(kControls) ? nullptr : &*found;
+  const auto control = [](std::string_view shape) -> const FieldControl* {
+    const auto found = std::find_if(std::begin(kControls), std::end(kControls), [&](const auto& c) { return c.shape == shape; });
+    return found == std::end(kControls) ? nullptr : &*found;
+  };
+  if (const FieldControl* byShape = control(path)) return byShape;
+  const auto parsed = orba::fields::ParseFieldPath(path);
+  return parsed ? control(orba::fields::ShapeOf(*parsed)) : nullptr;
 }
 
 QString ControlCaption(std::string_view path) {

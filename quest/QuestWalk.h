@@ -10,8 +10,10 @@
 // visited while any of them holds it.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <type_traits>
 
 #include "quest/FieldPath.h"
@@ -91,6 +93,17 @@ void Rows(Visit& visit, const ListOf<Row, N>& list, FieldPath path, const Sides&
   }
 }
 
+// Calls visit(field) for the field of `fields` whose key is `key`; false where none is.
+template <class Record, std::size_t N, class Visit>
+bool WithKey(const std::array<Field<Record>, N>& fields, const char* key, Visit&& visit) {
+  for (const auto& field : fields) {
+    if (std::string_view(field.key) != key) continue;
+    visit(field);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace walk
 
 // Calls visit(list, path, rows...) for each list the models have, where
@@ -135,5 +148,40 @@ void ForEachField(Visit&& visit, Models&... models) {
     walk::Rows(visit, kSpawnList, FieldPath{Part::Spawns, k}, walk::Spawns(models, k)...);
   }
 }
+
+// Calls visit(field, list, entry) for the number field at `path`, as
+// ForEachField would for that field of `model`; false, without a call, where
+// `model` holds no such row or the path names no number field.
+template <class Model, class Visit>
+bool WithFieldAt(Model& model, const FieldPath& path, Visit&& visit) {
+  if (!path.key) return false;
+  const auto inRow = [&](const auto& list, const auto& rows) {
+    if (path.row < 0 || path.row >= rows.Held()) return false;
+    return walk::WithKey(list.fields, path.key, [&](const auto& field) {
+      visit(field, static_cast<const ListShape*>(&list), walk::Entry(list, rows, path.row));
+    });
+  };
+  switch (path.part) {
+    case Part::Header:
+      return walk::WithKey(kHeaderFields, path.key, [&](const auto& field) {
+        visit(field, static_cast<const ListShape*>(nullptr), EntryIn<Model>{&model, 0});
+      });
+    case Part::Text: return false;
+    case Part::Supply: return inRow(kSupplyList, walk::Supply(model));
+    case Part::Rewards: return path.outer >= 0 && path.outer < kRewardGroups && inRow(kRewardList, walk::Rewards(model, path.outer));
+    case Part::LargeMonsters: return inRow(kLargeMonsterList, walk::Large(model));
+    case Part::Areas: return inRow(kAreaList, walk::Areas(model));
+    case Part::Spawns: return path.outer >= 0 && path.outer < kAreaBlocks && inRow(kSpawnList, walk::Spawns(model, path.outer));
+  }
+  return false;
+}
+
+// Several visitors as one: ForEachField(Overloaded{texts, numbers}, model).
+template <class... Visits>
+struct Overloaded : Visits... {
+  using Visits::operator()...;
+};
+template <class... Visits>
+Overloaded(Visits...) -> Overloaded<Visits...>;
 
 }  // namespace orba::fields

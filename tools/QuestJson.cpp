@@ -14,6 +14,7 @@
 #include "catalogue/Catalogue.h"
 #include "codec/NewRows.h"
 #include "codec/QuestChanges.h"
+#include "quest/FieldPath.h"
 #include "quest/QuestFields.h"
 #include "codec/StoredValues.h"
 #include "quest/QuestText.h"
@@ -812,20 +813,10 @@ Json Operation(const char* op, const Json::json_pointer& path, const Json& value
 }  // namespace
 
 std::string JsonPointerOf(std::string_view path) {
+  if (const auto parsed = fields::ParseFieldPath(path)) return fields::PointerOf(*parsed);
+  // A path of no field (the whole quest's, "") as one token.
   std::string pointer;
-  std::size_t at = 0;
-  while (at < path.size()) {
-    if (path[at] == '.') ++at;
-    if (path[at] == '[') {
-      const std::size_t close = path.find(']', at);
-      AppendToken(pointer, path.substr(at + 1, close - at - 1));
-      at = close == std::string_view::npos ? path.size() : close + 1;
-      continue;
-    }
-    const std::size_t end = std::min(path.find_first_of(".[", at), path.size());
-    AppendToken(pointer, path.substr(at, end - at));
-    at = end;
-  }
+  if (!path.empty()) AppendToken(pointer, path);
   return pointer;
 }
 
