@@ -107,7 +107,8 @@ ProblemListWindow::ProblemListWindow(QWidget* parent) : QWidget(parent, Qt::Wind
   list_->setRootIsDecorated(false);
   list_->setUniformRowHeights(true);
   list_->setHeaderLabels({tr("種類"), tr("場所"), tr("内容")});
-  list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  // The first two columns fit their texts (FitColumns); the last takes the rest.
+  list_->header()->setSectionResizeMode(QHeaderView::Interactive);
   list_->header()->setStretchLastSection(true);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(summary_);
@@ -122,11 +123,23 @@ void ProblemListWindow::ShowProblems(const std::vector<orba::QuestProblem>& prob
   summary_->setText(problems.empty() ? tr("問題点はありません。") : tr("%1 件").arg(problems.size()));
   if (problems == problems_ && list_->topLevelItemCount() == static_cast<int>(problems.size())) return;
   problems_ = problems;
-  list_->clear();
+  QList<QTreeWidgetItem*> items;
   for (const orba::QuestProblem& problem : problems) {
     auto* item = new QTreeWidgetItem({SeverityText(problem.severity), ProblemPlace(problem.path), ProblemText(problem)});
     item->setData(0, Qt::UserRole, QString::fromStdString(problem.path));
     if (problem.severity == orba::ProblemSeverity::Warning) item->setForeground(0, Qt::darkRed);
-    list_->addTopLevelItem(item);
+    items << item;
   }
+  list_->clear();
+  list_->addTopLevelItems(items);
+  FitColumns();
+}
+
+// Here, once per change of the entries. Fitted by the header at each layout
+// (ResizeToContents), the columns were measured again while the list was
+// being drawn, over every row, and the window went on showing the rows of
+// before until it was resized.
+void ProblemListWindow::FitColumns() {
+  list_->resizeColumnToContents(0);
+  list_->resizeColumnToContents(1);
 }

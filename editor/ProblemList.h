@@ -37,6 +37,8 @@ class ProblemListWindow : public QWidget {
   void problemActivated(const QString& path);
 
  private:
+  void FitColumns();
+
   std::vector<orba::QuestProblem> problems_;
   QLabel* summary_ = nullptr;
   QTreeWidget* list_ = nullptr;

@@ -1,9 +1,12 @@
 // 「問題点」 on the real main window: the quests a new user made without a
-// word of warning, the list following the edits, a double click going to the
-// row, and the change summary naming what a save brings in.
+// word of warning, the list following the edits (and the window showing the
+// rows that are left), a double click going to the row, and the change
+// summary naming what a save brings in.
 
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <functional>
@@ -122,6 +125,59 @@ class ProblemListTest : public QObject, EditorWindowFixture {
     const QStringList changes = dialogs->summaries[0].changes;
     QVERIFY(changes.contains("新しい問題点 [警告] 支給品 2 行目 個数 (supply[1].count): 数が 0 です"));
     QVERIFY(changes.contains("解消する問題点 [警告] クエストLv (starLevel): クエストLv 99 は選択肢（1〜8）にありません"));
+  }
+
+  // Fourteen counts of 0, then rows fixed: the window shows the rows left,
+  // each once, as a fresh drawing of the list shows them, and the first two
+  // columns fit the texts of the rows there are.
+  void fixingProblemsShowsTheRowsLeft() {
+    QuestBlueprint quest = orba::test::StarterQuest();
+    quest.supply.clear();
+    for (std::uint16_t item = 1; item <= 14; ++item) quest.supply.push_back({item, 0});
+    openQuest(quest);
+    showList();
+    QCOMPARE(entries().size(), 14);
+    const auto shownAsDrawn = [this] {
+      QWidget* window = form->problemList();
+      QCoreApplication::processEvents();
+      const QImage shown = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+      const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      return shown == drawn;
+    };
+    // A column holds its widest text and a margin, no more.
+    const auto fitted = [this](int column) {
+      int widest = 0;
+      for (int i = 0; i < list()->topLevelItemCount(); ++i)
+        widest = std::max(widest, list()->fontMetrics().horizontalAdvance(list()->topLevelItem(i)->text(column)));
+      const int width = list()->columnWidth(column);
+      return width > widest && width <= widest + 16;
+    };
+    QVERIFY(shownAsDrawn());
+    QVERIFY(fitted(0));
+    QVERIFY(fitted(1));
+    const int twoDigitWidth = list()->columnWidth(1);
+
+    form->activateWindow();
+    ui().PageControl1->setCurrentWidget(ui().TabSheet2);
+    ClickCell(ui().ShikyuGrid, 4, 2);
+    TypeOver(ui().ShikyuKosuEdit, "1");
+    QStringList left;
+    for (int row = 1; row <= 14; ++row)
+      if (row != 4) left << QString("警告 | 支給品 %1 行目 個数 (supply[%2].count) | 数が 0 です").arg(row).arg(row - 1);
+    QCOMPARE(entries(), left);
+    QCOMPARE(form->problemList()->findChild<QLabel*>("ProblemSummaryLabel")->text(), QString("13 件"));
+    QVERIFY(shownAsDrawn());
+
+    // Rows 10 to 14 fixed: the place column narrows to the one-digit rows.
+    for (int row = 10; row <= 14; ++row) {
+      ClickCell(ui().ShikyuGrid, row, 2);
+      TypeOver(ui().ShikyuKosuEdit, "1");
+    }
+    QCOMPARE(entries().size(), 8);
+    QCOMPARE(form->problemList()->findChild<QLabel*>("ProblemSummaryLabel")->text(), QString("8 件"));
+    QVERIFY(shownAsDrawn());
+    QVERIFY(fitted(1));
+    QVERIFY(list()->columnWidth(1) < twoDigitWidth);
   }
 };
 
