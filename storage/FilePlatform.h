@@ -77,6 +77,7 @@ extern const int kBadDescriptor;  // EBADF
 extern const int kInvalid;        // EINVAL
 extern const int kIsFolder;       // EISDIR
 extern const int kNameTooLong;    // ENAMETOOLONG
+extern const int kNotSupported;   // ENOSYS
 
 enum class Access { Read, ReadWrite };
 enum class Create { No, IfMissing, Exclusive };
@@ -106,6 +107,9 @@ bool ReadAt(const Fd& fd, std::uint8_t* buffer, std::size_t length, std::int64_t
 bool WriteAt(const Fd& fd, const std::uint8_t* data, std::size_t length, std::int64_t offset, int& err);
 bool Truncate(const Fd& fd, std::int64_t size, int& err);
 bool Sync(const Fd& fd, int& err);
+// Syncs every file of the file system that holds `fd` at once; kNotSupported
+// where the platform has no such call (then each file is synced).
+bool SyncFileSystem(const Fd& fd, int& err);
 
 // The folder the kernel says holds the open file, and the file's name in it.
 // Fails with ENOENT when the file has no name any more.
@@ -161,6 +165,11 @@ extern const char* const kNoLocalDataFolder;
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 // Whether standard output is a terminal (a console on Windows).
 bool StandardOutputIsTerminal();
+
+// Raises the process's limit of open files as far as it may (the soft limit
+// to the hard one) and returns how many it may hold open now; SIZE_MAX where
+// there is no such limit (Windows' handles).
+std::size_t RaiseOpenFileLimit();
 
 // Calls that a test can make fail once, with an error number of its choice,
 // to reach every failure path of a save.

@@ -19,6 +19,7 @@ const int kBadDescriptor = EBADF;
 const int kInvalid = EINVAL;
 const int kIsFolder = EISDIR;
 const int kNameTooLong = ENAMETOOLONG;
+const int kNotSupported = ENOSYS;
 
 namespace {
 

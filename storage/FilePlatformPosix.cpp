@@ -4,12 +4,14 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -175,6 +177,17 @@ bool Sync(const Fd& fd, int& err) {
   }
   err = errno;
   return false;
+}
+
+bool SyncFileSystem(const Fd& fd, int& err) {
+#ifdef __linux__
+  if (Injects(Call::Sync, err)) return false;
+  return Done(::syncfs(fd.get()), err);
+#else
+  (void)fd;
+  err = ENOSYS;
+  return false;
+#endif
 }
 
 bool FolderOf(const Fd& fd, Fd& folder, std::string& folderPath, std::string& name, int& err) {
@@ -374,5 +387,17 @@ std::string LocalDataFolder() {
 std::vector<std::string> ProgramArguments(int argc, char** argv) { return {argv, argv + argc}; }
 
 bool StandardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
+std::size_t RaiseOpenFileLimit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+  if (limit.rlim_cur != limit.rlim_max) {
+    rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max;
+    if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+  }
+  if (limit.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
+  return static_cast<std::size_t>(limit.rlim_cur);
+}
 
 }  // namespace orba::platform

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -447,6 +448,12 @@ bool Sync(const Fd& fd, int& err) {
   return FlushFileBuffers(HandleOf(fd)) || Failed(err);
 }
 
+// Windows syncs one file at a time.
+bool SyncFileSystem(const Fd&, int& err) {
+  err = ENOSYS;
+  return false;
+}
+
 bool FolderOf(const Fd& fd, Fd& folder, std::string& folderPath, std::string& name, int& err) {
   if (Injects(Call::FolderOf, err)) return false;
   FILE_STANDARD_INFO standard;
@@ -675,6 +682,8 @@ std::string EnvironmentValue(const char* name) {
 std::uint32_t EffectiveUser() { return 0; }
 
 std::string LocalDataFolder() { return EnvironmentValue("LOCALAPPDATA"); }
+
+std::size_t RaiseOpenFileLimit() { return SIZE_MAX; }
 
 bool StandardOutputIsTerminal() {
   DWORD mode = 0;

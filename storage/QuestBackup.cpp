@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <set>
 #include <tuple>
 #include <cstdint>
 #include <cstdio>
@@ -192,6 +193,18 @@ bool CopyAll(const p::Fd& from, const p::Fd& to, int& err) {
   }
 }
 
+// Gives the temporary file of a backup its name, the time `when` moved on
+// by a nanosecond while a backup of that moment exists.
+bool NameBackup(const p::Fd& backups, const std::string& tempName, const std::string& prefix,
+                std::chrono::system_clock::time_point when, std::string& name, int& err) {
+  for (int attempt = 0;; ++attempt) {
+    name = prefix + TimeText(when) + kSuffix;
+    if (p::RenameNewIn(backups, tempName, name, err)) return true;
+    if (err != p::kFileExists || attempt == 1000) return false;
+    when += std::chrono::nanoseconds(1);
+  }
+}
+
 std::string ResolvedFolder(const std::string& folder) { return folder.empty() ? DefaultBackupFolder() : folder; }
 
 }  // namespace
@@ -233,33 +246,77 @@ bool BackupQuestFile(const QuestFile& file, const std::string& folder, std::stri
   RemoveStaleTempFiles(backups, run);
   TempFile temp(backups);
   if (!temp.Create(err)) return fail(p::ErrorText(err));
-  if (!CopyAll(file.fd(), temp.fd(), err) || !p::Sync(temp.fd(), err)) return fail(p::ErrorText(err));
-
   const std::string prefix = BackupPrefix(sourceFolder, sourceName);
-  auto when = std::chrono::system_clock::now();
-  std::string name;
-  for (int attempt = 0;; ++attempt) {
-    name = prefix + TimeText(when) + kSuffix;
-    if (p::RenameNewIn(backups, temp.name(), name, err)) {
-      temp.Kept();
-      backupPath = where + p::kPathSeparator + name;
-      break;
-    }
-    if (err != p::kFileExists || attempt == 1000) return fail(p::ErrorText(err));
-    when += std::chrono::nanoseconds(1);  // a backup of the same moment exists
-  }
-  if (!run) {
-    p::Sync(backups, err);
-    std::vector<std::string> names = NamesOfBackups(backups, prefix);
-    Prune(backups, names, name);
+  const auto when = std::chrono::system_clock::now();
+  if (!CopyAll(file.fd(), temp.fd(), err)) return fail(p::ErrorText(err));
+  if (run) {
+    SaveRunState& state = run->state();
+    state.staged.push_back({backupsId, file.path(), prefix, temp.name(), std::move(temp.fd()), when});
+    temp.Kept();  // FinishBackups names it, or removes it
+    state.folders.try_emplace(backupsId, SaveRunState::BackupFolder{where, std::move(backups)});
     return true;
   }
-  std::vector<std::string>& known = KnownBackups(run->state(), backupsId, backups, prefix);
-  if (std::find(known.begin(), known.end(), name) == known.end()) known.push_back(name);
-  // Only a file with more backups than are kept needs a look at their times.
-  if (known.size() > static_cast<std::size_t>(kBackupsKept)) Prune(backups, known, name);
-  if (!run->state().unsynced.contains(backupsId))
-    run->state().unsynced.emplace(backupsId, SaveRunState::Unsynced{where, std::move(backups), file.path()});
+
+  std::string name;
+  if (!p::Sync(temp.fd(), err) || !NameBackup(backups, temp.name(), prefix, when, name, err))
+    return fail(p::ErrorText(err));
+  temp.Kept();
+  backupPath = where + p::kPathSeparator + name;
+  p::Sync(backups, err);
+  std::vector<std::string> names = NamesOfBackups(backups, prefix);
+  Prune(backups, names, name);
+  return true;
+}
+
+std::size_t SaveRun::StagedBackups() const { return state_->staged.size(); }
+
+// The staged copies are synced together (one sync of their file system where
+// the platform has one), then each is named and its file's backups pruned,
+// then each folder is synced for the names.
+bool SaveRun::FinishBackups(std::vector<std::string>& made, FileError& error) {
+  made.clear();
+  std::vector<StagedBackup>& staged = state_->staged;
+  std::size_t next = 0;
+  auto fail = [&](const StagedBackup& backup, const std::string& folder, int err) {
+    error = Error{.code = ErrorCode::FileBackup, .path = backup.file};
+    error.folder = folder;
+    error.detail = p::ErrorText(err);
+    int ignored = 0;
+    for (std::size_t i = next; i < staged.size(); ++i)
+      p::RemoveIn(state_->folders.at(staged[i].folder).fd, staged[i].tempName, ignored);
+    staged.clear();
+    return false;
+  };
+  int err = 0;
+  std::set<FolderId> syncedDevices;
+  for (const StagedBackup& backup : staged) {
+    const FolderId device{backup.folder.device, 0};
+    if (syncedDevices.contains(device)) continue;
+    if (p::SyncFileSystem(backup.temp, err)) {
+      syncedDevices.insert(device);
+    } else if (err != p::kNotSupported || !p::Sync(backup.temp, err)) {
+      return fail(backup, state_->folders.at(backup.folder).path, err);
+    }
+  }
+  for (; next < staged.size(); ++next) {
+    StagedBackup& backup = staged[next];
+    SaveRunState::BackupFolder& folder = state_->folders.at(backup.folder);
+    std::string name;
+    if (!NameBackup(folder.fd, backup.tempName, backup.prefix, backup.when, name, err))
+      return fail(backup, folder.path, err);
+    made.push_back(folder.path + p::kPathSeparator + name);
+    std::vector<std::string>& known = KnownBackups(*state_, backup.folder, folder.fd, backup.prefix);
+    if (std::find(known.begin(), known.end(), name) == known.end()) known.push_back(name);
+    // Only a file with more backups than are kept needs a look at their times.
+    if (known.size() > static_cast<std::size_t>(kBackupsKept)) Prune(folder.fd, known, name);
+  }
+  for (auto& [id, folder] : state_->folders) {
+    if (!p::Sync(folder.fd, err)) {
+      next = staged.size();
+      return fail(staged.front(), folder.path, err);
+    }
+  }
+  staged.clear();
   return true;
 }
 

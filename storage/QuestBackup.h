@@ -39,8 +39,9 @@ std::string DefaultBackupFolder();
 // exist yet (nothing to keep). On failure: false, ErrorCode::FileBackup with
 // the file, the folder and the reason.
 // With a run (storage/SaveRun.h) the folder is swept and listed once for the
-// whole run, and its sync is left to run->SyncBackupFolders(), which must
-// come before the file is written over.
+// whole run, and the copy is staged: `backupPath` stays empty until
+// run->FinishBackups() names it, which must come before the file is written
+// over.
 bool BackupQuestFile(const QuestFile& file, const std::string& folder, std::string& backupPath, FileError& error,
                      SaveRun* run = nullptr);
 

@@ -491,7 +491,11 @@ bool WriteExisting(QuestFile& file, std::int64_t offset, const QuestImage& image
   if (!p::StatusOf(file.fd(), oldStatus, err)) return fail.Write(err);
   if (options.backup && !created) {
     if (!BackupQuestFile(file, options.backupFolder, result.backupPath, fail.error, options.run)) return false;
-    if (options.run && !options.run->SyncBackupFolders(fail.error)) return false;
+    std::vector<std::string> made;
+    if (options.run) {
+      if (!options.run->FinishBackups(made, fail.error)) return false;
+      if (!made.empty()) result.backupPath = made.back();
+    }
   }
   RemoveStaleTempFiles(place.folder, options.run);
 

@@ -2,6 +2,7 @@
 // The open quest file behind a QuestFileHandle, shared by QuestFile.cpp and
 // QuestBackup.cpp. Not for use outside the file layer.
 
+#include <chrono>
 #include <compare>
 #include <cstdint>
 #include <map>
@@ -116,18 +117,29 @@ struct FolderId {
   friend auto operator<=>(const FolderId&, const FolderId&) = default;
 };
 
+// A backup copied into its temporary file (locked, so that no clean-up takes
+// it) and waiting for the run to sync and name it.
+struct StagedBackup {
+  FolderId folder;
+  std::string file;  // the file backed up
+  std::string prefix;
+  std::string tempName;
+  platform::Fd temp;
+  std::chrono::system_clock::time_point when;
+};
+
 struct SaveRunState {
   std::set<FolderId> swept;  // of stale temporary files
   // Each backup folder listed: the names of the backups it holds, by the
   // prefix every backup of one file starts with.
   std::map<FolderId, std::map<std::string, std::vector<std::string>>> backups;
-  // Backup folders that received a backup since the last sync.
-  struct Unsynced {
+  // The backup folders the run copied into, open.
+  struct BackupFolder {
     std::string path;
-    platform::Fd folder;
-    std::string file;  // the first file backed up there since, for messages
+    platform::Fd fd;
   };
-  std::map<FolderId, Unsynced> unsynced;
+  std::map<FolderId, BackupFolder> folders;
+  std::vector<StagedBackup> staged;
 };
 
 FileStamp StampFrom(const platform::Status& status);

@@ -6,15 +6,22 @@
 // when it was first listed, with those the run made since. Pruning the
 // backups of a file then looks only at that file's backups.
 //
-// A backup made for a run (BackupQuestFile with a SaveRun) leaves the sync of
-// its folder to SyncBackupFolders: the caller makes every backup of a batch,
-// syncs their folders once, and only then writes over the files.
+// A backup made for a run (BackupQuestFile with a SaveRun) is copied into a
+// temporary file and staged: FinishBackups syncs all staged copies at once
+// (one sync of the file system where the platform has one), names them and
+// syncs their folders. The caller backs up the files of a batch, finishes the
+// backups, and only then writes over the files. A backup that has its name
+// is whole, as without a run; a staged copy holds a descriptor until it is
+// finished.
 //
 // What another program adds to a folder after the run listed it is left for
 // the next run: a temporary file of a save still running, a backup made by
 // another process (which only makes pruning keep more than kBackupsKept).
 
+#include <cstddef>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "storage/QuestFile.h"
 
@@ -29,10 +36,12 @@ class SaveRun {
   SaveRun(const SaveRun&) = delete;
   SaveRun& operator=(const SaveRun&) = delete;
 
-  // Syncs each backup folder that received a backup since the last call, so
-  // that the backups' names survive a crash. False, with ErrorCode::FileBackup
-  // naming the folder, when a sync fails.
-  bool SyncBackupFolders(FileError& error);
+  // The backups staged and not finished yet.
+  std::size_t StagedBackups() const;
+  // Makes the staged backups durable and names them: `made` gets their paths
+  // in the order they were staged. On failure false, ErrorCode::FileBackup
+  // naming a file and the folder; the copies not named yet are removed.
+  bool FinishBackups(std::vector<std::string>& made, FileError& error);
 
   SaveRunState& state() { return *state_; }
 

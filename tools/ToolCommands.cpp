@@ -6,10 +6,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "codec/NewRows.h"
 #include "codec/QuestChanges.h"
@@ -19,7 +22,9 @@
 #include "codec/SaveDescription.h"
 #include "storage/FilePlatform.h"
 #include "storage/FileKind.h"
+#include "storage/QuestBackup.h"
 #include "storage/QuestFile.h"
+#include "storage/SaveRun.h"
 #include "quest/QuestModel.h"
 #include "tools/EditsInput.h"
 #include "tools/ToolMessages.h"
@@ -481,21 +486,179 @@ std::string SameFileKey(const std::string& file) {
   return error ? file : canonical.string();
 }
 
-// apply without FILE: each line of EDITS edits the quest it names. Every
-// line is read, edited and planned (each file locked) before the first file
-// is written; then each is saved with its own backup, and told on a line.
-int ApplyBatch(const Options& options) {
-  const std::vector<EditsValue> lines = ReadEditsValues(options.files[0]);
-  std::vector<std::unique_ptr<PreparedApply>> batch;
+// Descriptors a batch keeps free for the save of one file (its folder, the
+// temporary file, the backup folders) and for the streams, and the most
+// backups it stages at once.
+constexpr std::size_t kDescriptorsPerSave = 32;
+constexpr std::size_t kBackupsAtOnce = 256;
+
+std::size_t BlockDigest(const QuestImage& block) {
+  return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(block.data()), block.size()));
+}
+
+// Where a planned block differs from the block read: runs of new bytes.
+struct ChangedBytes {
+  std::uint32_t offset = 0;
+  std::string bytes;
+};
+
+std::vector<ChangedBytes> DifferencesOf(const QuestImage& from, const QuestImage& to) {
+  std::vector<ChangedBytes> runs;
+  for (std::size_t i = 0; i < kQuestImageSize;) {
+    if (from[i] == to[i]) {
+      ++i;
+      continue;
+    }
+    ChangedBytes run{static_cast<std::uint32_t>(i), {}};
+    for (; i < kQuestImageSize && from[i] != to[i]; ++i) run.bytes += static_cast<char>(to[i]);
+    runs.push_back(std::move(run));
+  }
+  return runs;
+}
+
+QuestImage WithDifferences(QuestImage block, const std::vector<ChangedBytes>& runs) {
+  for (const ChangedBytes& run : runs) std::memcpy(block.data() + run.offset, run.bytes.data(), run.bytes.size());
+  return block;
+}
+
+// One file of a batch between its check and its write, holding only what
+// the write needs: the file as it was checked (its stamp, a digest of the
+// block read) and the bytes the planned block changes. While the batch can
+// keep it open, the locked handle too; past the limit of open files the file
+// is opened again for its backup and its write, and must still be that file.
+struct BatchFile {
+  std::string path;
+  int slot = 0;
+  QuestFileHandle handle;
+  bool keepOpen = false;
+  FileStamp stamp;
+  std::size_t blockDigest = 0;
+  bool write = false;  // false: the file holds the planned block already
+  std::vector<ChangedBytes> changes;
+  std::size_t changeCount = 0;
+  std::string backupPath;
+};
+
+BatchFile BatchFileOf(PreparedApply& prepared, bool keepOpen) {
+  BatchFile file;
+  file.path = prepared.path;
+  file.slot = prepared.slot;
+  file.stamp = StampOf(*prepared.target);
+  file.blockDigest = BlockDigest(prepared.document.image());
+  const SavePlan& plan = prepared.plan;
+  file.write = plan.targetBlock != plan.encoded;
+  file.changes = DifferencesOf(prepared.document.image(), plan.encoded);
+  file.changeCount = plan.changes.size();
+  file.keepOpen = keepOpen;
+  if (keepOpen) {
+    file.handle = std::move(prepared.target);
+    ForgetBlock(*file.handle);  // read again before the write
+  }
+  return file;
+}
+
+[[noreturn]] void ChangedSinceChecked(const BatchFile& file) {
+  Error error{.code = ErrorCode::FileChangedOnDisk, .path = file.path};
+  error.detail = "was changed by another program since the batch checked it";
+  FileFailure(error);
+}
+
+// The batch's file again, for its backup or its write: the handle it holds,
+// or the file opened and locked anew. Either way it must still be the file
+// that was checked, with the block that was read, or it is not written.
+QuestImage Reacquire(BatchFile& file, const Options& options) {
+  if (!file.handle) file.handle = OpenForWriting(file.path, file.slot == 0, options);
+  if (StampOf(*file.handle) != file.stamp) ChangedSinceChecked(file);
+  QuestImage block = ReadImage(*file.handle, SlotOffset(file.slot));
+  if (BlockDigest(block) != file.blockDigest) ChangedSinceChecked(file);
+  return block;
+}
+
+// Lets go of what the backup or the write of `file` took.
+void Release(BatchFile& file) {
+  if (!file.handle) return;
+  if (file.keepOpen) {
+    ForgetBlock(*file.handle);
+  } else {
+    file.handle.reset();
+  }
+}
+
+// Copies the file into a backup that the run names with the others.
+void BackUp(BatchFile& file, SaveRun& run, const Options& options) {
+  Reacquire(file, options);
+  FileError error;
+  std::string staged;
+  if (!BackupQuestFile(*file.handle, {}, staged, error, &run)) FileFailure(error);
+  Release(file);
+}
+
+// Backs up every file that the batch changes, `atOnce` at a time (a staged
+// backup holds a descriptor): each group is synced and named together.
+void BackUpAll(std::vector<BatchFile>& files, std::size_t atOnce, SaveRun& run, const Options& options) {
+  std::vector<BatchFile*> staged;
+  const auto finish = [&] {
+    std::vector<std::string> made;
+    FileError error;
+    if (!run.FinishBackups(made, error)) FileFailure(error);
+    for (std::size_t i = 0; i < staged.size() && i < made.size(); ++i) staged[i]->backupPath = made[i];
+    staged.clear();
+  };
+  for (BatchFile& file : files) {
+    if (!file.write) continue;
+    BackUp(file, run, options);
+    staged.push_back(&file);
+    if (staged.size() >= atOnce) finish();
+  }
+  finish();
+}
+
+void WriteBatchFile(BatchFile& file, SaveRun& run, const Options& options) {
+  const QuestImage block = Reacquire(file, options);
+  SaveOptions save;
+  save.expected = file.stamp;
+  save.run = &run;
+  SaveResult result;
+  FileError error;
+  if (!WriteQuestImage(*file.handle, SlotOffset(file.slot), WithDifferences(block, file.changes), save, result,
+                       error)) {
+    FileFailure(error);
+  }
+  result.backupPath = file.backupPath;
+  TellSaveResult(*file.handle, result);
+  file.handle.reset();
+}
+
+// The last line of a batch that stopped after its check: every file is on a
+// line of stdout (written, or holding its block already) or named here. A
+// file whose in-place save failed part-way (`unsure`) is named apart: the
+// line above says what it holds.
+std::string NotWrittenLine(const std::vector<BatchFile>& files, std::size_t from, bool unsure) {
+  std::string line;
+  if (unsure && from < files.size()) line = TargetName(files[from].path, files[from].slot) + " is unsure (above); ";
+  if (unsure) ++from;
+  std::string names;
+  for (std::size_t i = from; i < files.size(); ++i)
+    names += (names.empty() ? "" : ", ") + TargetName(files[i].path, files[i].slot);
+  const std::size_t left = files.size() > from ? files.size() - from : 0;
+  return line + Counted(left, "file", "files") + " of " + std::to_string(files.size()) + " not written" +
+         (names.empty() ? "" : ": " + names);
+}
+
+// Each line of the batch read, edited and planned in turn (each file locked
+// unless a dry run), handed to `take` and let go; refuses (ToolError) as
+// apply does, before anything is written.
+void PrepareBatch(std::vector<EditsValue>& lines, const Options& options,
+                  const std::function<void(PreparedApply&)>& take) {
   std::map<std::string, std::string> named;  // file -> the line naming it
-  for (const EditsValue& line : lines) {
+  for (EditsValue& line : lines) {
     const auto [file, slot] = BatchTarget(line);
     if (const auto [earlier, fresh] = named.emplace(SameFileKey(file), line.label); !fresh) {
       throw ToolError{kExitUsage, line.label + ": \"" + file + "\" is named by " + earlier->second +
                                       " already; a batch edits each file once; nothing was written"};
     }
     try {
-      batch.push_back(PrepareApply(file, slot, line.json, line.label, options));
+      take(*PrepareApply(file, slot, line.json, line.label, options));
     } catch (ToolError& error) {
       if (error.message.rfind(line.label, 0) != 0) {
         error.message = line.label + " (" + TargetName(file, slot) + "): " + error.message;
@@ -503,21 +666,70 @@ int ApplyBatch(const Options& options) {
       if (error.message.find("nothing was written") == std::string::npos) error.message += "; nothing was written";
       throw;
     }
+    line.json = Json();
   }
-  for (const auto& prepared : batch) {
-    const std::string target = TargetName(prepared->path, prepared->slot);
-    if (options.dryRun) {
-      TellCollateral(prepared->plan.collateral);
-      for (const QuestChange& change : prepared->plan.changes) PrintToStdout(target + ": " + FormatQuestChange(change) + "\n");
-      continue;
+}
+
+// apply --dry-run without FILE: each line's changes, once every line is
+// checked.
+int DryRunBatch(std::vector<EditsValue>& lines, const Options& options) {
+  struct Told {
+    std::vector<CollateralChange> collateral;
+    std::string changes;
+  };
+  std::vector<Told> told;
+  PrepareBatch(lines, options, [&](PreparedApply& prepared) {
+    Told one{std::move(prepared.plan.collateral), {}};
+    const std::string target = TargetName(prepared.path, prepared.slot);
+    for (const QuestChange& change : prepared.plan.changes) one.changes += target + ": " + FormatQuestChange(change) + "\n";
+    told.push_back(std::move(one));
+  });
+  for (const Told& one : told) {
+    TellCollateral(one.collateral);
+    PrintToStdout(one.changes);
+  }
+  Note("--dry-run: " + Counted(told.size(), "quest", "quests") + "; nothing was written");
+  return kExitDone;
+}
+
+// apply without FILE: each line of EDITS edits the quest it names. Every
+// line is read, edited and planned before anything is written; then every
+// file that changes is backed up (synced and named a few hundred at once), and then
+// each is written in turn and told on a line of stdout. The batch stops at
+// the first file it cannot back up or write: the files before it are
+// written, and its last line names every file that is not.
+int ApplyBatch(const Options& options) {
+  std::vector<EditsValue> lines = ReadEditsValues(options.files[0]);
+  if (options.dryRun) return DryRunBatch(lines, options);
+  // Every file stays open and locked from its check to its write while the
+  // limit of open files lets it; the others are opened again.
+  const std::size_t openFiles = platform::RaiseOpenFileLimit();
+  const std::size_t spare = openFiles > kDescriptorsPerSave ? openFiles - kDescriptorsPerSave : 0;
+  const std::size_t backupsAtOnce = std::clamp<std::size_t>(spare / 4, 1, kBackupsAtOnce);
+  const std::size_t canHold = spare > backupsAtOnce ? spare - backupsAtOnce : 0;
+  std::vector<BatchFile> files;
+  PrepareBatch(lines, options,
+               [&](PreparedApply& prepared) { files.push_back(BatchFileOf(prepared, files.size() < canHold)); });
+  lines = {};
+
+  SaveRun run;
+  std::size_t next = 0;  // the first file not written
+  try {
+    if (!options.noBackup) BackUpAll(files, backupsAtOnce, run, options);
+    for (; next < files.size(); ++next) {
+      BatchFile& file = files[next];
+      if (file.write) WriteBatchFile(file, run, options);
+      PrintToStdout(TargetName(file.path, file.slot) + ": " +
+                    (file.write ? Counted(file.changeCount, "change", "changes") + " written"
+                                : std::string("no changes; nothing was written")) +
+                    "\n");
+      file = {};
     }
-    const std::size_t count = prepared->plan.changes.size();
-    const bool written = SaveApplied(*prepared, options);
-    PrintToStdout(target + ": " + (written ? Counted(count, "change", "changes") + " written"
-                                           : std::string("no changes; nothing was written")) +
-                  "\n");
+  } catch (ToolError& error) {
+    Note(error.message);
+    error.message = NotWrittenLine(files, next, error.exitCode == kExitUnsure);
+    throw;
   }
-  if (options.dryRun) Note("--dry-run: " + Counted(batch.size(), "quest", "quests") + "; nothing was written");
   return kExitDone;
 }
 

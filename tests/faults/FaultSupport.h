@@ -108,7 +108,8 @@ struct ChildResult {
 };
 
 struct ChildLimits {
-  std::optional<rlim_t> fileSize;  // RLIMIT_FSIZE in bytes
+  std::optional<rlim_t> fileSize;   // RLIMIT_FSIZE in bytes
+  std::optional<rlim_t> openFiles;  // RLIMIT_NOFILE, soft and hard
 };
 
 inline ChildResult Collect(pid_t pid, int outputFd) {
@@ -135,6 +136,10 @@ inline void ApplyLimits(const ChildLimits& limits) {
     getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = *limits.fileSize;
     setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  if (limits.openFiles) {
+    const rlimit limit{*limits.openFiles, *limits.openFiles};
+    setrlimit(RLIMIT_NOFILE, &limit);
   }
 }
 

@@ -32,6 +32,12 @@ using test::WriteAll;
 
 QuestImage Block(std::uint32_t seed) { return test::PatternBlock(seed); }
 
+std::vector<std::string> TempFilesIn(const std::string& folder) {
+  std::vector<std::string> names = DirectoryEntries(folder);
+  std::erase_if(names, [](const std::string& name) { return name.rfind(".orba-tmp-", 0) != 0; });
+  return names;
+}
+
 // Sets an environment variable for the life of the object.
 class ScopedEnv {
  public:
@@ -376,20 +382,31 @@ TEST_F(QuestBackupTest, ARunListsEachFolderOnceAndStillPrunesAndSweeps) {
   EXPECT_EQ(BackupsOf(Path("b.que"), backups_).size(), 5u);
   EXPECT_TRUE(fs::exists(Path(".orba-tmp-Later1")));
 
-  // A backup of the run leaves its folder's sync to the run.
+  // A backup of the run waits for FinishBackups to be synced and named; one
+  // that cannot be synced is not kept.
   auto handle = OpenQuestFileForWriting(Path("b.que"), true, error);
   ASSERT_TRUE(handle) << error.path << ": " << error.detail;
   std::string backup;
+  std::vector<std::string> finished;
   ASSERT_TRUE(BackupQuestFile(*handle, backups_, backup, error, &run)) << error.path << ": " << error.detail;
+  EXPECT_EQ(backup, "");
+  EXPECT_EQ(run.StagedBackups(), 1u);
+  EXPECT_EQ(BackupsOf(Path("b.que"), backups_).size(), 5u);
   platform::FailCallForTest(platform::Call::Sync, EIO);
-  EXPECT_FALSE(run.SyncBackupFolders(error));
+  EXPECT_FALSE(run.FinishBackups(finished, error));
   platform::FailCallForTest(platform::Call::Sync, 0);
   EXPECT_EQ(error.code, ErrorCode::FileBackup);
   EXPECT_EQ(error.folder, backups_);
   EXPECT_EQ(error.path, Path("b.que"));
-  ASSERT_TRUE(BackupQuestFile(*handle, backups_, backup, error, &run)) << error.path << ": " << error.detail;
-  EXPECT_TRUE(run.SyncBackupFolders(error));
-  EXPECT_EQ(BackupsOf(Path("b.que"), backups_).size(), 7u);
+  EXPECT_TRUE(TempFilesIn(backups_).empty());
+  for (int i = 0; i < 2; ++i)
+    ASSERT_TRUE(BackupQuestFile(*handle, backups_, backup, error, &run)) << error.path << ": " << error.detail;
+  ASSERT_TRUE(run.FinishBackups(finished, error)) << error.path << ": " << error.detail;
+  ASSERT_EQ(finished.size(), 2u);
+  const std::vector<std::string> all = BackupsOf(Path("b.que"), backups_);
+  EXPECT_EQ(std::vector<std::string>(all.end() - 2, all.end()), finished);
+  EXPECT_EQ(all.size(), 7u);
+  EXPECT_EQ(ReadAll(finished[1]), ReadAll(Path("b.que")));
 }
 
 // The program's own folder above the default backups folder must be a real
