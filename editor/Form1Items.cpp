@@ -53,6 +53,18 @@ std::string RewardPath(int group, int row, const char* key) {
   return orba::RowPath("rewards", {group, row - 1}) + "." + key;
 }
 
+bool Taken(const orba::FieldOutcome& outcome) { return outcome.refusal == orba::FieldRefusal::None; }
+
+// What the count edit shows for data row `row`: nothing beyond the list.
+QString SupplyCountText(const orba::QuestModel& quest, int row) {
+  return row - 1 < quest.supplyCount ? NumberText(quest.supplyRows[row - 1].count) : QString();
+}
+
+template <typename Field>
+QString RewardText(const orba::QuestModel& quest, int group, int row, Field orba::RewardRow::*field) {
+  return row - 1 < quest.rewardCount[group] ? NumberText(quest.rewardRows[group][row - 1].*field) : QString();
+}
+
 int CurrentColumn(const QTableWidget* grid) {
   const int column = grid->currentColumn();
   return column < 0 ? kItemColumn : column;
@@ -100,7 +112,7 @@ void PostClick(QPushButton* button) { QMetaObject::invokeMethod(button, "click",
 // ---- Supply list ----------------------------------------------------------
 
 void TForm1::RefreshSupplyGrid() {
-  const orba::QuestModel& quest = document.model();
+  const orba::QuestModel& quest = document.quest().model();
   QTableWidget* grid = ui->ShikyuGrid;
   for (int r = 1; r <= orba::kSupplyRows; ++r) {
     const orba::SupplyRow& row = quest.supplyRows[r - 1];
@@ -118,17 +130,27 @@ void TForm1::RefreshSupplyGrid() {
     ui->ShikyuCombo->setCurrentIndex(-1);
     ui->SearchShikyuItemButton->setEnabled(false);
   }
-  ShowEditText(ui->ShikyuKosuEdit, CellText(grid, kCountColumn, current));
+  ShowEditText(ui->ShikyuKosuEdit, SupplyCountText(quest, current));
+}
+
+// A supply field the document changed: an item shows in its cell, a count
+// in the whole page.
+void TForm1::ShowSupplyField(int row, const QString& field) {
+  if (field == QLatin1String("itemId")) {
+    SetCellText(ui->ShikyuGrid, kItemColumn, row, ItemText(document.quest().model().supplyRows[row - 1].itemId));
+  } else {
+    RefreshSupplyGrid();
+  }
 }
 
 void TForm1::ShikyuGridClick() {
-  const orba::QuestModel& quest = document.model();
+  const orba::QuestModel& quest = document.quest().model();
   const int current = CurrentGridRow(ui->ShikyuGrid);
   if (current <= quest.supplyCount) {
     ui->ShikyuCombo->setEnabled(true);
     ui->ShikyuKosuEdit->setEnabled(true);
     ShowPosition(ui->ShikyuCombo, quest.supplyRows[current - 1].itemId);
-    ShowEditText(ui->ShikyuKosuEdit, CellText(ui->ShikyuGrid, kCountColumn, current));
+    ShowEditText(ui->ShikyuKosuEdit, SupplyCountText(quest, current));
     ui->SearchShikyuItemButton->setEnabled(true);
   } else {
     ui->ShikyuCombo->setCurrentIndex(-1);
@@ -140,7 +162,7 @@ void TForm1::ShikyuGridClick() {
 }
 
 void TForm1::ShikyuGridDblClick() {
-  const orba::QuestModel& quest = document.model();
+  const orba::QuestModel& quest = document.quest().model();
   if (CurrentGridRow(ui->ShikyuGrid) > quest.supplyCount) return;
   if (CurrentColumn(ui->ShikyuGrid) == kCountColumn) {
     ui->ShikyuKosuEdit->setFocus();
@@ -152,18 +174,19 @@ void TForm1::ShikyuGridDblClick() {
 void TForm1::ShikyuComboChange() {
   const int current = CurrentGridRow(ui->ShikyuGrid);
   const int itemId = ui->ShikyuCombo->currentIndex();
-  if (!SetQuestField(SupplyPath(current, "itemId"), itemId)) return RefreshSupplyGrid();
-  SetCellText(ui->ShikyuGrid, kItemColumn, current, ItemText(itemId));
+  // A row beyond the list shows as empty again.
+  if (!Taken(SetQuestField(SupplyPath(current, "itemId"), itemId))) RefreshSupplyGrid();
 }
 
 void TForm1::ShikyuKosuEditChange() {
   const int current = CurrentGridRow(ui->ShikyuGrid);
-  SetQuestField(SupplyPath(current, "count"), ParseLeadingInt(ui->ShikyuKosuEdit->text(), kNumberChars));
-  RefreshSupplyGrid();
+  // The page shows the row as the document holds it, changed or not.
+  if (!SetQuestField(SupplyPath(current, "count"), ParseLeadingInt(ui->ShikyuKosuEdit->text(), kNumberChars)).changed)
+    RefreshSupplyGrid();
 }
 
 void TForm1::SearchShikyuItemButtonClick() {
-  const orba::QuestModel& quest = document.model();
+  const orba::QuestModel& quest = document.quest().model();
   const int current = CurrentGridRow(ui->ShikyuGrid);
   const bool lastRow = current == quest.supplyCount;
   const SearchOutcome outcome = RunItemSearch(this, quest.supplyRows[current - 1].itemId, !lastRow);
@@ -171,6 +194,7 @@ void TForm1::SearchShikyuItemButtonClick() {
     SetQuestField(SupplyPath(current, "itemId"), outcome.chosenIndex);
     // The grid has no row after its last one.
     if (!lastRow && current < orba::kSupplyRows) MoveToRow(ui->ShikyuGrid, current + 1);
+    // The row editor follows the row moved to (no search on item 0).
     RefreshSupplyGrid();
   }
   if (outcome.result == TForm2::kResultContinue) PostClick(ui->SearchShikyuItemButton);
@@ -179,7 +203,7 @@ void TForm1::SearchShikyuItemButtonClick() {
 // ---- Reward lists ---------------------------------------------------------
 
 void TForm1::RefreshRewardGrid() {
-  const orba::QuestModel& quest = document.model();
+  const orba::QuestModel& quest = document.quest().model();
   const int group = SelectedGroup(ui->HousyuSentakuCombo);
   if (group == kNoGroup) return;
   QTableWidget* grid = ui->HousyuGrid;
@@ -194,8 +218,8 @@ void TForm1::RefreshRewardGrid() {
   }
 
   const int current = CurrentGridRow(grid);
-  ShowEditText(ui->HousyuKosuEdit, CellText(grid, kCountColumn, current));
-  ShowEditText(ui->HousyuKakuritsuEdit, CellText(grid, kProbabilityColumn, current));
+  ShowEditText(ui->HousyuKosuEdit, RewardText(quest, group, current, &orba::RewardRow::count));
+  ShowEditText(ui->HousyuKakuritsuEdit, RewardText(quest, group, current, &orba::RewardRow::probability));
 
   // The group decides, not the current row: a row beyond a non-empty group
   // leaves the editor enabled until it is clicked.
@@ -211,10 +235,22 @@ void TForm1::RefreshRewardGrid() {
   ui->SearchHousyuItemButton->setEnabled(hasRows);
 }
 
+// A reward field the document changed, shown when its group is: an item in
+// its cell, a count or probability in the whole page.
+void TForm1::ShowRewardField(int group, int row, const QString& field) {
+  if (group != SelectedGroup(ui->HousyuSentakuCombo)) return;
+  if (field == QLatin1String("itemId")) {
+    SetCellText(ui->HousyuGrid, kItemColumn, row,
+                ItemText(document.quest().model().rewardRows[group][row - 1].itemId));
+  } else {
+    RefreshRewardGrid();
+  }
+}
+
 void TForm1::HousyuSentakuComboChange() { RefreshRewardGrid(); }
 
 void TForm1::HousyuGridClick() {
-  const orba::QuestModel& quest = document.model();
+  const orba::QuestModel& quest = document.quest().model();
   const int group = SelectedGroup(ui->HousyuSentakuCombo);
   if (group == kNoGroup) return;
   QTableWidget* grid = ui->HousyuGrid;
@@ -226,8 +262,8 @@ void TForm1::HousyuGridClick() {
     ui->HousyuKakuritsuEdit->setEnabled(true);
     ui->SearchHousyuItemButton->setEnabled(true);
     ShowPosition(ui->HousyuCombo, quest.rewardRows[group][current - 1].itemId);
-    ShowEditText(ui->HousyuKosuEdit, CellText(grid, kCountColumn, current));
-    ShowEditText(ui->HousyuKakuritsuEdit, CellText(grid, kProbabilityColumn, current));
+    ShowEditText(ui->HousyuKosuEdit, RewardText(quest, group, current, &orba::RewardRow::count));
+    ShowEditText(ui->HousyuKakuritsuEdit, RewardText(quest, group, current, &orba::RewardRow::probability));
   } else {
     ui->HousyuCombo->setCurrentIndex(-1);
     ShowEditText(ui->HousyuKosuEdit, QString());
@@ -240,7 +276,7 @@ void TForm1::HousyuGridClick() {
 }
 
 void TForm1::HousyuGridDblClick() {
-  const orba::QuestModel& quest = document.model();
+  const orba::QuestModel& quest = document.quest().model();
   const int group = SelectedGroup(ui->HousyuSentakuCombo);
   if (group == kNoGroup) return;
   if (CurrentGridRow(ui->HousyuGrid) > quest.rewardCount[group]) return;
@@ -262,8 +298,7 @@ void TForm1::HousyuComboChange() {
   if (group == kNoGroup) return;
   const int current = CurrentGridRow(ui->HousyuGrid);
   const int itemId = ui->HousyuCombo->currentIndex();
-  if (!SetQuestField(RewardPath(group, current, "itemId"), itemId)) return RefreshRewardGrid();
-  SetCellText(ui->HousyuGrid, kItemColumn, current, ItemText(itemId));
+  if (!Taken(SetQuestField(RewardPath(group, current, "itemId"), itemId))) RefreshRewardGrid();
 }
 
 void TForm1::HousyuKosuEditChange() {
@@ -271,8 +306,7 @@ void TForm1::HousyuKosuEditChange() {
   if (group == kNoGroup) return;
   const int current = CurrentGridRow(ui->HousyuGrid);
   const std::int32_t value = ParseLeadingInt(ui->HousyuKosuEdit->text(), kNumberChars);
-  SetQuestField(RewardPath(group, current, "count"), ByteEntry(value));
-  RefreshRewardGrid();
+  if (!SetQuestField(RewardPath(group, current, "count"), ByteEntry(value)).changed) RefreshRewardGrid();
 }
 
 void TForm1::HousyuKakuritsuEditChange() {
@@ -280,12 +314,11 @@ void TForm1::HousyuKakuritsuEditChange() {
   if (group == kNoGroup) return;
   const int current = CurrentGridRow(ui->HousyuGrid);
   const std::int32_t value = ParseLeadingInt(ui->HousyuKakuritsuEdit->text(), kNumberChars);
-  SetQuestField(RewardPath(group, current, "probability"), ProbabilityValue(value));
-  RefreshRewardGrid();
+  if (!SetQuestField(RewardPath(group, current, "probability"), ProbabilityValue(value)).changed) RefreshRewardGrid();
 }
 
 void TForm1::SearchHousyuItemButtonClick() {
-  const orba::QuestModel& quest = document.model();
+  const orba::QuestModel& quest = document.quest().model();
   const int group = SelectedGroup(ui->HousyuSentakuCombo);
   if (group == kNoGroup) return;
   const int current = CurrentGridRow(ui->HousyuGrid);
@@ -294,6 +327,7 @@ void TForm1::SearchHousyuItemButtonClick() {
   if (IsChoice(outcome)) {
     SetQuestField(RewardPath(group, current, "itemId"), outcome.chosenIndex);
     if (!lastRow && current < orba::kRewardRows) MoveToRow(ui->HousyuGrid, current + 1);
+    // The row editor follows the row moved to.
     RefreshRewardGrid();
   }
   if (outcome.result == TForm2::kResultContinue) PostClick(ui->SearchHousyuItemButton);

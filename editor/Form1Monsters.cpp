@@ -26,6 +26,7 @@ namespace {
 
 constexpr int kBossGridRows = orba::kSpawnRows;
 constexpr int kColumns = 8;
+using RowTexts = PlacementRowTexts;
 
 // Characters of an edit's text that the number is read from.
 constexpr int kCoordinateChars = 15;  // X and Y
@@ -45,8 +46,6 @@ enum Column : int {
 // The columns shown in the six edits of a row editor, in the editor's order
 // (count, X, Y, Z, angle, special value).
 constexpr std::array<int, 6> kEditColumns = {kCountColumn, kXColumn, kYColumn, kZColumn, kAngleColumn, kSpecialColumn};
-
-using RowTexts = std::array<QString, kColumns>;
 
 RowTexts PlacementTexts(const orba::SpawnRow& row, std::uint8_t areaId) {
   return {MonsterText(row.monsterId), NumberText(row.count), AreaText(areaId), NumberText(row.x),
@@ -91,16 +90,57 @@ std::array<QLineEdit*, 6> TForm1::BossEdits() const {
 
 const orba::SpawnRow* TForm1::SelectedBossPlacement() const {
   const int g = CurrentGridRow(ui->BossMonsterGrid);
-  if (g < 1 || g > document.model().largeMonsters.spawnCount) return nullptr;
-  return &document.model().largeMonsters.rows[g - 1];
+  if (g < 1 || g > document.quest().model().largeMonsters.spawnCount) return nullptr;
+  return &document.quest().model().largeMonsters.rows[g - 1];
 }
 
 std::string TForm1::SelectedBossPath() const {
   return orba::RowPath("largeMonsters", {CurrentGridRow(ui->BossMonsterGrid) - 1}) + ".";
 }
 
-void TForm1::ShowCellsInEdits(const QTableWidget* grid, int row, const std::array<QLineEdit*, 6>& edits) {
-  for (std::size_t i = 0; i < edits.size(); ++i) ShowEditText(edits[i], CellText(grid, kEditColumns[i], row));
+void TForm1::ShowRowInEdits(const RowTexts& texts, const std::array<QLineEdit*, 6>& edits) {
+  for (std::size_t i = 0; i < edits.size(); ++i) ShowEditText(edits[i], texts[static_cast<std::size_t>(kEditColumns[i])]);
+}
+
+// What the grid shows in data row g.
+RowTexts TForm1::BossRowTexts(int g) const {
+  const orba::MonsterBlock& block = document.quest().model().largeMonsters;
+  return g >= 1 && g <= block.spawnCount ? PlacementTexts(block.rows[g - 1], block.rows[g - 1].areaId) : RowTexts{};
+}
+
+RowTexts TForm1::MonsterRowTexts(int g) const {
+  const orba::QuestModel& quest = document.quest().model();
+  int n = 0;
+  for (int k = 0; k < quest.areaCount; ++k) {
+    const orba::MonsterBlock& block = quest.areaBlocks[k];
+    if (g - 1 < n + block.spawnCount) return PlacementTexts(block.rows[g - 1 - n], block.areaId);
+    n += block.spawnCount;
+  }
+  return RowTexts{};
+}
+
+// A large monster's field the document changed: a monster or an area shows
+// in its cell, a number in the whole grid and its row editor.
+void TForm1::ShowLargeMonsterField(int index, const QString& field) {
+  const orba::SpawnRow& row = document.quest().model().largeMonsters.rows[index];
+  if (field == QLatin1String("monsterId")) {
+    SetCellText(ui->BossMonsterGrid, kMonsterColumn, index + 1, MonsterText(row.monsterId));
+  } else if (field == QLatin1String("areaId")) {
+    SetCellText(ui->BossMonsterGrid, kAreaColumn, index + 1, AreaText(row.areaId));
+  } else {
+    RefreshBossMonsterGrid();
+  }
+}
+
+// An area's field the document changed: a placement's monster shows in its
+// cell, anything else (a block's area is in every row of it) in the whole grid.
+void TForm1::ShowAreaField(int area, int spawn, const QString& field) {
+  const orba::QuestModel& quest = document.quest().model();
+  if (spawn < 0 || field != QLatin1String("monsterId")) return RefreshMonsterGrid();
+  int g = spawn + 1;
+  for (int k = 0; k < area; ++k) g += quest.areaBlocks[k].spawnCount;
+  if (area < quest.areaCount && g <= TForm1::kMonsterGridRows)
+    SetCellText(ui->MonsterGrid, kMonsterColumn, g, MonsterText(quest.areaBlocks[area].rows[spawn].monsterId));
 }
 
 // An edit that shows its field's own text leaves the field alone: its text
@@ -108,27 +148,26 @@ void TForm1::ShowCellsInEdits(const QTableWidget* grid, int row, const std::arra
 // -2147483648), and reading it back would change the value.
 void TForm1::StoreBossNumber(QLineEdit* edit, const char* key) {
   const std::string path = SelectedBossPath() + key;
-  const std::optional<std::int64_t> field = document.Field(path);
+  const std::optional<std::int64_t> field = document.quest().Field(path);
   if (!SelectedBossPlacement() || !field || edit->text() == NumberText(*field)) return;
-  SetQuestField(path, EditValue(edit, key));
-  RefreshBossMonsterGrid();
+  // The grid shows the row as the document holds it, changed or not.
+  if (!SetQuestField(path, EditValue(edit, key)).changed) RefreshBossMonsterGrid();
 }
 
 void TForm1::StoreAreaNumber(QLineEdit* edit, const char* key) {
   if (!SelectedAreaPlacement()) return;
   const std::string path = SelectedAreaSpawnPath() + key;
-  const std::optional<std::int64_t> field = document.Field(path);
+  const std::optional<std::int64_t> field = document.quest().Field(path);
   if (!field || edit->text() == NumberText(*field)) return;
-  SetQuestField(path, EditValue(edit, key));
-  RefreshMonsterGrid();
+  if (!SetQuestField(path, EditValue(edit, key)).changed) RefreshMonsterGrid();
 }
 
 void TForm1::RefreshBossMonsterGrid() {
-  const orba::MonsterBlock& block = document.model().largeMonsters;
+  const orba::MonsterBlock& block = document.quest().model().largeMonsters;
   for (int g = 1; g <= kBossGridRows; ++g)
     SetRowTexts(ui->BossMonsterGrid, g, g <= block.spawnCount ? PlacementTexts(block.rows[g - 1], block.rows[g - 1].areaId) : RowTexts{});
   const int g = CurrentGridRow(ui->BossMonsterGrid);
-  ShowCellsInEdits(ui->BossMonsterGrid, g, BossEdits());
+  ShowRowInEdits(BossRowTexts(g), BossEdits());
   // A row without a placement has an all-zero slot: no monster, area 0.
   const orba::SpawnRow slot = g >= 1 && g <= kBossGridRows ? block.rows[g - 1] : orba::SpawnRow{};
   ShowPosition(ui->BossMonsterCombo, MonsterPosition(slot.monsterId));
@@ -152,9 +191,9 @@ void TForm1::BossMonsterGridClick() {
   SetEnabled(editor, true);
   const orba::SpawnRow shown = *row;
   ShowPosition(ui->BossMonsterCombo, MonsterPosition(shown.monsterId));
-  ShowEditText(ui->BossMonsterSuEdit, CellText(ui->BossMonsterGrid, kCountColumn, g));
+  ShowEditText(ui->BossMonsterSuEdit, NumberText(shown.count));
   ShowPosition(ui->BossMapCombo, shown.areaId);
-  ShowCellsInEdits(ui->BossMonsterGrid, g, BossEdits());
+  ShowRowInEdits(BossRowTexts(g), BossEdits());
 }
 
 void TForm1::BossMonsterGridDblClick() {
@@ -174,15 +213,11 @@ void TForm1::BossMonsterGridDblClick() {
 void TForm1::BossMonsterComboChange() {
   if (!SelectedBossPlacement()) return;
   SetQuestField(SelectedBossPath() + "monsterId", static_cast<std::uint8_t>(ui->BossMonsterCombo->currentIndex() + 1));
-  SetCellText(ui->BossMonsterGrid, kMonsterColumn, CurrentGridRow(ui->BossMonsterGrid),
-              MonsterText(SelectedBossPlacement()->monsterId));
 }
 
 void TForm1::BossMapComboChange() {
   if (!SelectedBossPlacement()) return;
   SetQuestField(SelectedBossPath() + "areaId", static_cast<std::uint8_t>(ui->BossMapCombo->currentIndex()));
-  SetCellText(ui->BossMonsterGrid, kAreaColumn, CurrentGridRow(ui->BossMonsterGrid),
-              AreaText(SelectedBossPlacement()->areaId));
 }
 
 void TForm1::BossMonsterSuEditChange() { StoreBossNumber(ui->BossMonsterSuEdit, "count"); }
@@ -203,7 +238,7 @@ std::array<QLineEdit*, 6> TForm1::MonsterEdits() const {
 // The area block of the selected row, or nullptr when the row holds no
 // placement.
 const orba::MonsterBlock* TForm1::SelectedAreaBlock() const {
-  const orba::QuestModel& quest = document.model();
+  const orba::QuestModel& quest = document.quest().model();
   const int g = CurrentGridRow(ui->MonsterGrid);
   if (g < 1 || g > std::min(quest.smallRowTotal, TForm1::kMonsterGridRows)) return nullptr;
   return &quest.areaBlocks[orba::AreaOfFlatRow(quest, g - 1)];
@@ -212,20 +247,20 @@ const orba::MonsterBlock* TForm1::SelectedAreaBlock() const {
 const orba::SpawnRow* TForm1::SelectedAreaPlacement() const {
   const orba::MonsterBlock* block = SelectedAreaBlock();
   if (!block) return nullptr;
-  return &block->rows[orba::RowOfFlatRow(document.model(), CurrentGridRow(ui->MonsterGrid) - 1)];
+  return &block->rows[orba::RowOfFlatRow(document.quest().model(), CurrentGridRow(ui->MonsterGrid) - 1)];
 }
 
 std::string TForm1::SelectedAreaPath() const {
-  return orba::RowPath("areas", {orba::AreaOfFlatRow(document.model(), CurrentGridRow(ui->MonsterGrid) - 1)}) + ".";
+  return orba::RowPath("areas", {orba::AreaOfFlatRow(document.quest().model(), CurrentGridRow(ui->MonsterGrid) - 1)}) + ".";
 }
 
 std::string TForm1::SelectedAreaSpawnPath() const {
   const int flat = CurrentGridRow(ui->MonsterGrid) - 1;
-  return SelectedAreaPath() + orba::RowPath("spawns", {orba::RowOfFlatRow(document.model(), flat)}) + ".";
+  return SelectedAreaPath() + orba::RowPath("spawns", {orba::RowOfFlatRow(document.quest().model(), flat)}) + ".";
 }
 
 void TForm1::RefreshMonsterGrid() {
-  const orba::QuestModel& quest = document.model();
+  const orba::QuestModel& quest = document.quest().model();
   int n = 0;
   for (int k = 0; k < quest.areaCount; ++k) {
     const orba::MonsterBlock& block = quest.areaBlocks[k];
@@ -233,7 +268,7 @@ void TForm1::RefreshMonsterGrid() {
       if (n < TForm1::kMonsterGridRows) SetRowTexts(ui->MonsterGrid, n + 1, PlacementTexts(block.rows[j], block.areaId));
   }
   for (int g = n + 1; g <= TForm1::kMonsterGridRows; ++g) SetRowTexts(ui->MonsterGrid, g, RowTexts{});
-  ShowCellsInEdits(ui->MonsterGrid, CurrentGridRow(ui->MonsterGrid), MonsterEdits());
+  ShowRowInEdits(MonsterRowTexts(CurrentGridRow(ui->MonsterGrid)), MonsterEdits());
   const orba::MonsterBlock* block = SelectedAreaBlock();
   const orba::SpawnRow* row = SelectedAreaPlacement();
   ShowPosition(ui->MonsterCombo2, row ? MonsterPosition(row->monsterId) : -1);
@@ -255,7 +290,7 @@ void TForm1::MonsterGridClick() {
   SetEnabled(editor, true);
   ShowPosition(ui->MonsterCombo2, MonsterPosition(row->monsterId));
   ShowPosition(ui->MapCombo, block->areaId);
-  ShowCellsInEdits(ui->MonsterGrid, CurrentGridRow(ui->MonsterGrid), MonsterEdits());
+  ShowRowInEdits(MonsterRowTexts(CurrentGridRow(ui->MonsterGrid)), MonsterEdits());
 }
 
 void TForm1::MonsterGridDblClick() {
@@ -275,16 +310,14 @@ void TForm1::MonsterGridDblClick() {
 void TForm1::MonsterCombo2Change() {
   if (!SelectedAreaPlacement()) return;
   SetQuestField(SelectedAreaSpawnPath() + "monsterId", static_cast<std::uint8_t>(ui->MonsterCombo2->currentIndex() + 1));
-  SetCellText(ui->MonsterGrid, kMonsterColumn, CurrentGridRow(ui->MonsterGrid),
-              MonsterText(SelectedAreaPlacement()->monsterId));
 }
 
-// The area belongs to the whole block: the refresh rewrites column 2 of
-// every row of it.
+// The area belongs to the whole block: the grid shows column 2 of every row
+// of it again.
 void TForm1::MapComboChange() {
   if (!SelectedAreaBlock()) return;
-  SetQuestField(SelectedAreaPath() + "areaId", static_cast<std::uint8_t>(ui->MapCombo->currentIndex()));
-  RefreshMonsterGrid();
+  if (!SetQuestField(SelectedAreaPath() + "areaId", static_cast<std::uint8_t>(ui->MapCombo->currentIndex())).changed)
+    RefreshMonsterGrid();
 }
 
 void TForm1::MonsterSuEdit2Change() { StoreAreaNumber(ui->MonsterSuEdit2, "count"); }

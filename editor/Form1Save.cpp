@@ -97,7 +97,7 @@ bool TForm1::SaveQuestTo(const QString& path) {
   if (!ConfirmFileKind(this, path, target.slot, QuestFileUse::Save)) return false;
 
   orba::FileError error;
-  const orba::SavePlan plan = document.PlanSave(target, nullptr, error, kLockWaitSeconds);
+  const orba::SavePlan plan = document.quest().PlanSave(target, nullptr, error, kLockWaitSeconds);
   if (plan.textTooLong) return false;
   if (error.code == orba::ErrorCode::FileInUse) {
     ReportOpenFailure(this, path, error);
@@ -112,7 +112,7 @@ bool TForm1::SaveQuestTo(const QString& path) {
 
   if (plan.nothingToWrite) {
     Dialogs::instance().information(this, kQuestCaption, tr(kNoChangeText) + QStringLiteral("\n") + path);
-    document.TakeAsSaved(plan);
+    document.file().TakeAsSaved(plan);
     FinishSave(path);
     return true;
   }
@@ -166,7 +166,7 @@ bool TForm1::WriteQuest(const QString& path, const orba::SavePlan& plan) {
   for (;;) {
     orba::FileError error;
     orba::SaveResult result;
-    if (document.Save(plan, options, result, error, kLockWaitSeconds)) {
+    if (document.file().Save(plan, options, result, error, kLockWaitSeconds)) {
       FinishSave(path);
       if (!result.backupPath.empty()) {
         const QString backup = FromLocalPath(result.backupPath);
@@ -220,7 +220,7 @@ QStringList TForm1::SaveWarnings(const orba::SavePlan& plan) const {
   // A text left as loaded keeps its bytes; one typed holds "?" for each
   // character cp932 lacks.
   for (int text = 0; text < orba::kTextCount; ++text) {
-    if (typedTexts[text].isEmpty() || document.texts()[text] == document.loaded().loadedTexts[text]) continue;
+    if (typedTexts[text].isEmpty() || document.quest().texts()[text] == document.quest().loaded().loadedTexts[text]) continue;
     warnings << MissingCp932Characters(TextCaption(text), CollapseLineBreaks(typedTexts[text]));
   }
   return warnings;
@@ -250,8 +250,8 @@ QStringList TForm1::SaveChanges(const orba::SavePlan& plan) const {
 // refused like a text over its room. True when one is.
 bool TForm1::ReportTextOverControlLimit() {
   for (int slot = 0; slot < orba::kTextCount; ++slot) {
-    const std::string& text = document.texts()[slot];
-    if (text == document.loaded().loadedTexts[slot]) continue;
+    const std::string& text = document.quest().texts()[slot];
+    if (text == document.quest().loaded().loadedTexts[slot]) continue;
     const std::int64_t left = orba::TextBytesLeft(text, orba::kConvertedTextLimit + 1);
     if (left >= 0) continue;
     Dialogs::instance().warning(this, kErrorCaption,
@@ -273,17 +273,11 @@ bool TForm1::ConfirmSaveSummary(SaveSummary& summary) {
   return true;
 }
 
-// The document holds the saved file now: the window names it, and a text
-// the file holds otherwise than typed (a character cp932 lacks) shows as saved.
+// The document holds the saved file now: the window names it.
 void TForm1::FinishSave(const QString& path) {
   savePath = path;
   UpdateTitleBar(savePath);
-  for (int slot = 0; slot < orba::kTextCount; ++slot) {
-    if (ControlText(slot) != ShownText(slot)) ShowText(slot);
-    typedTexts[slot].clear();
-  }
   RememberQuestFile(savePath);
-  ShowTextRooms();
 }
 
 // ---------------------------------------------------------------------------
@@ -295,15 +289,15 @@ void TForm1::ShowTextRooms() {
 
 void TForm1::ShowTextRoom(int slot) {
   QLabel* label = TextRoomLabel(slot);
-  if (!document.isOpen()) {
+  if (!document.quest().isOpen()) {
     label->clear();
     return;
   }
-  const auto room = static_cast<std::size_t>(std::max(document.textRooms()[slot], 0));
-  auto left = static_cast<std::ptrdiff_t>(orba::TextBytesLeft(document.texts()[slot], room));
+  const auto room = static_cast<std::size_t>(std::max(document.quest().textRooms()[slot], 0));
+  auto left = static_cast<std::ptrdiff_t>(orba::TextBytesLeft(document.quest().texts()[slot], room));
   // A text left as read is never over: it keeps its bytes (a quest without
   // the text has no room for one, and nothing to write).
-  if (document.texts()[slot] == document.loaded().loadedTexts[slot]) left = std::max<std::ptrdiff_t>(left, 0);
+  if (document.quest().texts()[slot] == document.quest().loaded().loadedTexts[slot]) left = std::max<std::ptrdiff_t>(left, 0);
   ShowRoom(label, left, room);
 }
 

@@ -75,8 +75,8 @@ void ForgetEditUndo(QObject* edit) {
 // same typing run; a step that ends where it began is dropped.
 class EditStep : public QUndoCommand {
  public:
-  EditStep(TForm1* window, orba::QuestEdits before, orba::QuestEdits after, int control, int run)
-      : window_(window), before_(std::move(before)), after_(std::move(after)), control_(control), run_(run) {}
+  EditStep(EditorDocument* document, orba::QuestEdits before, orba::QuestEdits after, int control, int run)
+      : document_(document), before_(std::move(before)), after_(std::move(after)), control_(control), run_(run) {}
 
   int id() const override { return control_; }
 
@@ -88,15 +88,15 @@ class EditStep : public QUndoCommand {
     return true;
   }
 
-  void undo() override { window_->RestoreEdits(before_); }
+  void undo() override { document_->SetEdits(before_); }
 
   // QUndoStack::push runs redo() at once: the step is already done then.
   void redo() override {
-    if (!std::exchange(done_, false)) window_->RestoreEdits(after_);
+    if (!std::exchange(done_, false)) document_->SetEdits(after_);
   }
 
  private:
-  TForm1* window_;
+  EditorDocument* document_;
   orba::QuestEdits before_;
   orba::QuestEdits after_;
   int control_;
@@ -124,8 +124,8 @@ void TForm1::SetUpShortcuts() {
 
   for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->installEventFilter(this);
   for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>()) memo->installEventFilter(this);
-  undoSteps.setUndoLimit(kUndoSteps);
-  document.AddListener([this](orba::QuestDocument::Event event) {
+  document.history().setUndoLimit(kUndoSteps);
+  document.file().AddListener([this](orba::QuestDocument::Event event) {
     if (event != orba::QuestDocument::Event::Edited) ++unrecorded;
   });
 }
@@ -140,7 +140,7 @@ void TForm1::RunUserAction(Handler handler, const QObject* control) {
     }
     return;
   }
-  const orba::QuestEdits before = document.edits();
+  const orba::QuestEdits before = document.quest().edits();
   const int unrecordedBefore = unrecorded;
   const QString titleBefore = windowTitle();
   ++actionDepth;
@@ -159,7 +159,7 @@ void TForm1::RunUserAction(Handler handler, const QObject* control) {
     } catch (...) {
     }
     ++actionDepth;
-    RestoreEdits(before);
+    document.SetEdits(before);
     setWindowTitle(titleBefore);
     --actionDepth;
     UpdateModifiedMark();
@@ -178,40 +178,22 @@ int TForm1::ControlId(const QObject* control) {
 }
 
 void TForm1::PushUndoStep(const orba::QuestEdits& before, const QObject* control) {
-  if (document.edits() == before) return;
-  undoSteps.push(new EditStep(this, before, document.edits(), ControlId(control), typingRun));
+  if (document.quest().edits() == before) return;
+  document.history().push(new EditStep(&document, before, document.quest().edits(), ControlId(control), typingRun));
 }
 
 void TForm1::UndoQuestChange() {
   ++unrecorded;
-  if (undoSteps.canUndo()) undoSteps.undo();
+  if (document.history().canUndo()) document.history().undo();
 }
 
 void TForm1::RedoQuestChange() {
   ++unrecorded;
-  if (undoSteps.canRedo()) undoSteps.redo();
+  if (document.history().canRedo()) document.history().redo();
 }
 
-void TForm1::RestoreEdits(const orba::QuestEdits& edits) {
-  const QLineEdit* typing = std::exchange(typingEdit, nullptr);
-  document.SetEdits(edits);
-  for (int slot = 0; slot < orba::kTextCount; ++slot) {
-    if (ControlText(slot) != ShownText(slot)) ShowText(slot);
-  }
-  RefreshBasicValues();
-  ShowEventType();
-  RefreshRewardGrid();
-  RefreshSupplyGrid();
-  RefreshBossMonsterGrid();
-  RefreshMonsterGrid();
-  typingEdit = typing;
-}
-
-// Runs after every user action and step: the title and the views follow.
-void TForm1::UpdateModifiedMark() {
-  setWindowModified(HasUnsavedChanges());
-  RefreshViews();
-}
+// Runs after every user action and step: the title follows.
+void TForm1::UpdateModifiedMark() { setWindowModified(HasUnsavedChanges()); }
 
 // ---------------------------------------------------------------------------
 // The six texts
@@ -236,11 +218,10 @@ void TForm1::ConnectTexts() {
 // What the user typed is the document's text at once, so that no save reads
 // a control; the typing of one text is one undo step.
 void TForm1::StoreControlText(int slot) {
-  if (!document.isOpen()) return;
-  const orba::QuestEdits before = document.edits();
+  if (!document.quest().isOpen()) return;
+  const orba::QuestEdits before = document.quest().edits();
   typedTexts[slot] = ControlText(slot);
   document.SetText(slot, ToCp932(typedTexts[slot]));
-  ShowTextRoom(slot);
   if (actionDepth > 0) return;  // the running action makes the step
   PushUndoStep(before, TextControl(slot));
   UpdateModifiedMark();
@@ -279,7 +260,7 @@ bool TForm1::FilterUndoEvent(QObject* watched, QEvent* event) {
     case QEvent::FocusOut: {
       if (qobject_cast<QLineEdit*>(watched) || qobject_cast<QPlainTextEdit*>(watched)) ++typingRun;
       const auto refresh = rowEditorRefresh.find(watched);
-      if (refresh != rowEditorRefresh.end() && document.isOpen()) (this->*refresh->second)();
+      if (refresh != rowEditorRefresh.end() && document.quest().isOpen()) (this->*refresh->second)();
       return false;
     }
     default:

@@ -1,7 +1,8 @@
 // The two views beside the main window: 「配置図」 (Ctrl+M) and 「問題点」
 // (Ctrl+P). Each is a window of its own, made when first shown, so the main
-// window keeps its layout. Both show the quest again after every user
-// action; what they change goes through the main window's own edit path.
+// window keeps its layout. Both show the quest again whenever the document
+// says it changed; what they change goes through the main window's own edit
+// path.
 
 #include <QAction>
 #include <QKeySequence>
@@ -61,11 +62,11 @@ void TForm1::SetUpViews() {
 
   // A row selected in a grid, or clicked again, highlights its mark.
   const auto highlightLarge = [this](int row) {
-    if (mapWindow && row >= 0 && row < document.model().largeMonsters.spawnCount)
+    if (mapWindow && row >= 0 && row < document.quest().model().largeMonsters.spawnCount)
       mapWindow->HighlightPlacement({PlacementRef::kLargeMonsters, row});
   };
   const auto highlightSmall = [this](int row) {
-    const orba::QuestModel& quest = document.model();
+    const orba::QuestModel& quest = document.quest().model();
     if (!mapWindow || row < 0 || row >= std::min(quest.smallRowTotal, TForm1::kMonsterGridRows)) return;
     mapWindow->HighlightPlacement({orba::AreaOfFlatRow(quest, row), orba::RowOfFlatRow(quest, row)});
   };
@@ -95,12 +96,30 @@ void TForm1::CreateViews() {
   });
   connect(mapWindow, &PlacementMapWindow::placementMoved, this, &TForm1::MovePlacement);
   connect(problemWindow, &ProblemListWindow::problemActivated, this, &TForm1::GoToField);
+
+  // Both show the quest again whenever the document changes.
+  const auto showQuest = [this] {
+    if (mapWindow->isVisible()) mapWindow->ShowQuest(document.quest().model());
+  };
+  const auto showProblems = [this] {
+    if (problemWindow->isVisible()) problemWindow->ShowProblems(CurrentProblems());
+  };
+  const auto follow = [this](QObject* view, const auto& showAgain) {
+    connect(&document, &EditorDocument::fieldChanged, view, showAgain);
+    connect(&document, &EditorDocument::rowsInserted, view, showAgain);
+    connect(&document, &EditorDocument::rowsRemoved, view, showAgain);
+    connect(&document, &EditorDocument::editsReplaced, view, showAgain);
+    connect(&document, &EditorDocument::saved, view, showAgain);
+  };
+  follow(mapWindow, showQuest);
+  follow(problemWindow, showProblems);
+  connect(&document, &EditorDocument::textChanged, problemWindow, showProblems);  // texts have problems, no marks
 }
 
 void TForm1::ShowPlacementMap() {
   CreateViews();
   const bool first = !mapWindow->isVisible();
-  mapWindow->ShowQuest(document.model());
+  mapWindow->ShowQuest(document.quest().model());
   mapWindow->show();
   mapWindow->raise();
   mapWindow->activateWindow();
@@ -116,18 +135,14 @@ void TForm1::ShowProblemList() {
 }
 
 std::vector<orba::QuestProblem> TForm1::CurrentProblems() const {
-  if (!document.isOpen()) return {};
-  return orba::ListQuestProblems(document.image(), document.model(), document.texts());
+  if (!document.quest().isOpen()) return {};
+  return orba::ListQuestProblems(document.quest().image(), document.quest().model(), document.quest().texts());
 }
 
-void TForm1::RefreshViews() {
-  if (mapWindow && mapWindow->isVisible()) mapWindow->ShowQuest(document.model());
-  if (problemWindow && problemWindow->isVisible()) problemWindow->ShowProblems(CurrentProblems());
-}
 
 // The grid row of a placement becomes the current one, on the monster page.
 void TForm1::SelectPlacementRow(PlacementRef ref) {
-  const orba::QuestModel& quest = document.model();
+  const orba::QuestModel& quest = document.quest().model();
   ui->PageControl1->setCurrentWidget(ui->TabSheet3);
   if (ref.area == PlacementRef::kLargeMonsters) {
     if (ref.row < quest.largeMonsters.spawnCount) GoToCell(ui->BossMonsterGrid, ref.row, -1);
@@ -155,7 +170,6 @@ void TForm1::MovePendingPlacement() {
   const std::string row = large ? SelectedBossPath() : SelectedAreaSpawnPath();
   SetQuestField(row + "x", move.x);
   SetQuestField(row + "y", move.y);
-  large ? RefreshBossMonsterGrid() : RefreshMonsterGrid();
 }
 
 // The control or grid row of a problem's field.
@@ -210,7 +224,7 @@ void TForm1::TellEmptySlot() {
 // against the quest as last opened or saved.
 QStringList TForm1::ProblemChangeLines() const {
   const orba::ProblemChanges changes =
-      orba::CompareProblems(document.image(), document.loaded(), document.model(), document.texts());
+      orba::CompareProblems(document.quest().image(), document.quest().loaded(), document.quest().model(), document.quest().texts());
   QStringList lines;
   for (const orba::QuestProblem& problem : changes.added) lines << tr("新しい問題点 %1").arg(ProblemLine(problem));
   for (const orba::QuestProblem& problem : changes.cleared) lines << tr("解消する問題点 %1").arg(ProblemLine(problem));

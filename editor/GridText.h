@@ -7,12 +7,8 @@
 #include <QTableWidget>
 #include <algorithm>
 
-// Cell (column, row) of a grid, with row 1 the first data row: the header row
-// of every grid is the table's own header, so data row r is table row r - 1.
-inline QString CellText(const QTableWidget* grid, int column, int row) {
-  const QTableWidgetItem* item = grid->item(row - 1, column);
-  return item ? item->text() : QString();
-}
+// Grids: data row r (1 = the first) is table row r - 1, the header row of
+// every grid being the table's own header.
 
 // The current data row (1 = the first). Every grid has one from the start;
 // should a grid ever lose it, the first row stands in, as it would on screen.

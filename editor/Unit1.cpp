@@ -281,6 +281,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
   FillCatalogueSelectors();
   connectHandlers();
   SetUpShortcuts();
+  ConnectDocument();
   ConnectTexts();
   SetUpDrops();
   SetUpRecentFiles();
@@ -422,7 +423,7 @@ void TForm1::OpenQuestButtonClick() {
 
   // A failed open or read keeps the quest shown now.
   orba::FileError error;
-  if (!document.Open({LocalPath(openPath), SelectedSlot()}, error, kLockWaitSeconds)) {
+  if (!document.file().Open({LocalPath(openPath), SelectedSlot()}, error, kLockWaitSeconds)) {
     if (error.code == orba::ErrorCode::FileRead) {
       Dialogs::instance().warning(this, kErrorCaption, tr(kReadFailureText));
     } else {
@@ -430,10 +431,8 @@ void TForm1::OpenQuestButtonClick() {
     }
     return;
   }
-  RefreshAllPages();
   UpdateTitleBar(openPath);
   RememberQuestFile(openPath);
-  undoSteps.clear();
   ++openCount;
   TellEmptySlot();
 }
@@ -475,7 +474,7 @@ bool TForm1::ConfirmDiscardChanges() {
 
 // Shows which text does not fit its room; true when one does not.
 bool TForm1::ReportTextTooLong() {
-  const auto error = document.CheckTexts();
+  const auto error = document.quest().CheckTexts();
   if (!error) return ReportTextOverControlLimit();
   Dialogs::instance().warning(this, kErrorCaption,
                               ErrorText(*error, TextCaption(orba::fields::TextSlotOfPath(error->path))));
@@ -545,11 +544,11 @@ void TForm1::SetControlText(int slot, const QString& text) {
 // cp932 lacks, which a save keeps as long as the text is not edited; an
 // edited text as the document holds it.
 QString TForm1::ShownText(int slot, bool* unstorable) const {
-  const std::string& text = document.texts()[slot];
+  const std::string& text = document.quest().texts()[slot];
   const QString held = FromCp932(text);
   if (unstorable) *unstorable = false;
-  if (text != document.loaded().loadedTexts[slot]) return held;
-  const auto stored = document.StoredText(slot);
+  if (text != document.quest().loaded().loadedTexts[slot]) return held;
+  const auto stored = document.quest().StoredText(slot);
   if (!stored) return held;
   QString shown = QString::fromUtf8(stored->data(), static_cast<qsizetype>(stored->size()));
   shown = ExpandLineBreaks(shown);
@@ -626,7 +625,7 @@ void TForm1::RefreshBasicData() {
 }
 
 void TForm1::RefreshBasicValues() {
-  const orba::QuestModel& quest = document.model();
+  const orba::QuestModel& quest = document.quest().model();
   ui->GPointEdit->setText(NumberText(quest.gPoint));
   ui->TimeEdit->setText(NumberText(quest.timeLimit));
   ui->KeiyakuEdit->setText(NumberText(quest.contractFee));
@@ -640,23 +639,26 @@ void TForm1::RefreshBasicValues() {
 }
 
 void TForm1::ShowEventType() {
-  ui->EventTypeCombo->setCurrentIndex(orba::EventTypePosition(document.model().eventType));
+  ui->EventTypeCombo->setCurrentIndex(orba::EventTypePosition(document.quest().model().eventType));
 }
 
 // ---------------------------------------------------------------------------
 // Basic-data page
 
-bool TForm1::SetQuestField(const std::string& path, std::int64_t value) {
+orba::FieldOutcome TForm1::SetQuestField(const std::string& path, std::int64_t value) {
   // As the layout does, a value the block cannot hold is taken; the summary
   // before a save warns about it. A row the quest does not hold takes nothing.
-  return document.SetField(path, value, orba::StoredValueRule::Keep).refusal == orba::FieldRefusal::None;
+  return document.SetField(path, value, orba::StoredValueRule::Keep);
 }
 
 // An edit still showing its field's value leaves the field alone: reading
 // the text back could change it.
 void TForm1::StoreBasicNumber(QLineEdit* edit, const char* path) {
-  if (edit->text() == NumberText(document.Field(path).value_or(0))) return;
+  if (edit->text() == NumberText(document.quest().Field(path).value_or(0))) return;
+  // The edit keeps what the user typed ("0012" stays) until the field is shown anew.
+  const QLineEdit* outer = std::exchange(typingEdit, edit);
   SetQuestField(path, ParseLeadingInt(edit->text(), kNumberEditChars));
+  typingEdit = outer;
 }
 
 void TForm1::QuestNumEditExit() { StoreBasicNumber(ui->QuestNumEdit, "questNumber"); }

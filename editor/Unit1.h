@@ -1,7 +1,9 @@
 #pragma once
-// The main window: three pages, views of one QuestDocument. Every handler
-// changes the quest through the document and refreshes the controls it
-// touched from it; no save reads a control.
+// The main window: three pages, views of one EditorDocument. Every handler
+// changes the quest through the document; what changed is shown by the page
+// that shows it when the document says so (Form1Document.cpp), and by the
+// map and the problem list alike. No save reads a control, and no control is
+// filled from another.
 //
 // Grids: the header row of every grid is the table's horizontal header, so
 // data row r (1 = the first data row) is table row r - 1. Columns are as in
@@ -36,6 +38,7 @@
 
 #include "codec/QuestProblems.h"
 #include "document/QuestDocument.h"
+#include "editor/EditorDocument.h"
 #include "editor/PlacementMap.h"
 #include "quest/QuestImage.h"
 #include "quest/QuestModel.h"
@@ -70,6 +73,10 @@ WindowPlacement PlaceWindow(const QRect& available, const QPoint& designedPositi
 // (slot 1 while "QUEファイル" is selected); other files as selected.
 int DropSlot(qint64 fileSize, int selectedSlot);
 
+// The eight cells of a grid row of the monster page: monster, count, area,
+// X, Y, Z, angle, special value.
+using PlacementRowTexts = std::array<QString, 8>;
+
 class TForm1 : public QWidget {
   Q_OBJECT
 
@@ -80,27 +87,19 @@ class TForm1 : public QWidget {
   // Rows of the small-monster grid: flat rows from 100 on are not shown.
   static constexpr int kMonsterGridRows = 100;
 
-  // The quest the pages show and edit.
-  orba::QuestDocument& questDocument() { return document; }
-  const orba::QuestModel& model() const { return document.model(); }
-  const orba::QuestImage& image() const { return document.image(); }
+  // The quest the pages show and edit. A view beside the pages connects to
+  // editorDocument()'s signals and reads its quest().
+  EditorDocument& editorDocument() { return document; }
+  const orba::QuestDocument& questDocument() const { return document.quest(); }
+  const orba::QuestModel& model() const { return document.quest().model(); }
+  const orba::QuestImage& image() const { return document.quest().image(); }
   const QString& openedPath() const { return openPath; }
   const QString& savedPath() const { return savePath; }
-
-  // Fill the pages from the model and the image.
-  void RefreshAllPages();
-  void RefreshBasicData();
-  void RefreshBasicValues();  // the page without its texts
-  void ShowEventType();
-  void RefreshSupplyGrid();
-  void RefreshRewardGrid();
-  void RefreshBossMonsterGrid();
-  void RefreshMonsterGrid();
 
   // The radio button selected: 0 = QUE file, 1 to 3 = the save-data slot.
   int SelectedSlot() const;
   // Anything edited since the last open or save.
-  bool HasUnsavedChanges() const { return document.HasUnsavedChanges(); }
+  bool HasUnsavedChanges() const { return document.quest().HasUnsavedChanges(); }
 
   // Opens `path` as the open command does, the slot (0 = QUE file) selected
   // first (Form1Drop.cpp).
@@ -108,10 +107,7 @@ class TForm1 : public QWidget {
 
   // The quest's undo history (Form1Undo.cpp): one step per user action,
   // consecutive changes of one control merged.
-  const QUndoStack& undoStack() const { return undoSteps; }
-  // Shows `edits` on every page as the quest's edits (an undo or redo step);
-  // the reward group and the grids' current rows stay where they are.
-  void RestoreEdits(const orba::QuestEdits& edits);
+  const QUndoStack& undoStack() const { return document.history(); }
 
   // 「配置図」 (Ctrl+M) and 「問題点」 (Ctrl+P), windows beside this one
   // (Form1Views.cpp); nullptr until first shown.
@@ -202,6 +198,32 @@ class TForm1 : public QWidget {
   // The form's controls; others find them by their object names.
   Ui::TForm1* ui;
 
+  // The pages as views of the document (Form1Document.cpp): each signal
+  // shows again what it names.
+  void ConnectDocument();
+  void ShowField(const QString& path);
+  void ShowHeaderField(const std::string& path);
+  void ShowOpenedQuest();
+  // Every edit replaced by an undo or redo step: the reward group and the
+  // grids' current rows stay where they are.
+  void ShowRestoredEdits();
+  void ShowSavedTexts();
+  // A field of a list's row (rows from 1, `spawn` -1 for an area's own field).
+  void ShowSupplyField(int row, const QString& field);
+  void ShowRewardField(int group, int row, const QString& field);
+  void ShowLargeMonsterField(int index, const QString& field);
+  void ShowAreaField(int area, int spawn, const QString& field);
+
+  // Fill the pages from the model and the image.
+  void RefreshAllPages();
+  void RefreshBasicData();
+  void RefreshBasicValues();  // the page without its texts
+  void ShowEventType();
+  void RefreshSupplyGrid();
+  void RefreshRewardGrid();
+  void RefreshBossMonsterGrid();
+  void RefreshMonsterGrid();
+
   // Construction.
   void SetUpFont();
   void SetUpWindow();
@@ -261,11 +283,11 @@ class TForm1 : public QWidget {
   void UpdateTitleBar(const QString& path);
   void StoreBasicNumber(QLineEdit* edit, const char* path);
   // Sets a field the user changed; the layout's conversion has been applied.
-  // False when the quest has no such field (a row beyond its list).
-  bool SetQuestField(const std::string& path, std::int64_t value);
+  // Refused when the quest has no such field (a row beyond its list); a
+  // change is shown by the document's signal.
+  orba::FieldOutcome SetQuestField(const std::string& path, std::int64_t value);
   // Sets an edit's text from the model, unless the user is typing in it.
   void ShowEditText(QLineEdit* edit, const QString& text);
-  void ShowCellsInEdits(const QTableWidget* grid, int row, const std::array<QLineEdit*, 6>& edits);
 
   // Text controls by text slot.
   QWidget* TextControl(int slot) const;
@@ -290,7 +312,6 @@ class TForm1 : public QWidget {
   // The map and the problem list (Form1Views.cpp).
   void SetUpViews();
   void CreateViews();
-  void RefreshViews();
   void SelectPlacementRow(PlacementRef ref);
   void MovePlacement(PlacementRef ref, qint32 x, qint32 y);
   void MovePendingPlacement();
@@ -303,7 +324,7 @@ class TForm1 : public QWidget {
   void ShowTextRoom(int slot);
   QLabel* TextRoomLabel(int slot) const;
 
-  orba::QuestDocument document;
+  EditorDocument document;
   QString openPath;
   QString savePath;
   // Each text as the user typed it, while it is the document's text: the
@@ -323,7 +344,6 @@ class TForm1 : public QWidget {
     qint32 y = 0;
   } pendingMove;
 
-  QUndoStack undoSteps;
   std::map<const QObject*, int> controlIds;
   // Steps of one control merge while this stays the same: it moves on when
   // the focus leaves an edit.
@@ -363,6 +383,11 @@ class TForm1 : public QWidget {
   std::string SelectedBossPath() const;
   std::string SelectedAreaPath() const;
   std::string SelectedAreaSpawnPath() const;
+  // The cells of data row g as the grid shows them; the row editor's edits
+  // show the same texts.
+  PlacementRowTexts BossRowTexts(int g) const;
+  PlacementRowTexts MonsterRowTexts(int g) const;
+  void ShowRowInEdits(const PlacementRowTexts& texts, const std::array<QLineEdit*, 6>& edits);
   void StoreBossNumber(QLineEdit* edit, const char* key);
   void StoreAreaNumber(QLineEdit* edit, const char* key);
 };

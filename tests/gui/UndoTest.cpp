@@ -253,7 +253,7 @@ class UndoTest : public QObject, EditorWindowFixture {
     const QString title = form->windowTitle();
     TForm1* window = form.get();
     dialogs->itemSearch = [window](QDialog&) -> int {
-      window->questDocument().SetField("supply[1].itemId", 500);
+      window->editorDocument().SetField("supply[1].itemId", 500);
       Controls(*window).QuestNameEdit->setText("途中");
       throw std::runtime_error("disk on fire");
     };

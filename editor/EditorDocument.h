@@ -1,0 +1,85 @@
+#pragma once
+// The quest the editor's views show, as a QObject: it owns the QuestDocument
+// and the undo history, and says after every change what changed. The pages,
+// the map and the problem list connect to it and show again what a signal
+// names; no view refreshes another. A new view (a compare window, a byte
+// view) needs nothing but this object: read quest(), connect the signals.
+//
+// Changes go through the three edits below or through open and save on
+// quest(); a change the document reports that came another way (a load, a
+// row operation of the core) is told as editsReplaced, so no view misses one.
+
+#include <QObject>
+#include <QString>
+#include <QUndoStack>
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "document/QuestDocument.h"
+
+class EditorDocument : public QObject {
+  Q_OBJECT
+
+ public:
+  // Why every edit was replaced at once.
+  enum class Replacement {
+    Opened,   // another quest (or the same file again): the views start afresh
+    History,  // an undo or redo step, or an action put back after a failure
+  };
+  Q_ENUM(Replacement)
+
+  explicit EditorDocument(QObject* parent = nullptr);
+
+  const orba::QuestDocument& quest() const { return document_; }
+  // For open and save, which the document's own checks guard; their
+  // signals follow from it.
+  orba::QuestDocument& file() { return document_; }
+  QUndoStack& history() { return history_; }
+  const QUndoStack& history() const { return history_; }
+
+  // QuestDocument::SetField; fieldChanged when the field holds another value.
+  orba::FieldOutcome SetField(const std::string& path, std::int64_t value,
+                              orba::StoredValueRule rule = orba::StoredValueRule::Refuse);
+  // QuestDocument::SetText; textChanged when the text is another.
+  bool SetText(int slot, std::string displayText);
+  // QuestDocument::SetEdits, for an undo or redo step.
+  void SetEdits(orba::QuestEdits edits);
+
+ signals:
+  // The field at `path` ("contractFee", "supply[2].count",
+  // "areas[1].spawns[0].x") holds another value.
+  void fieldChanged(const QString& path);
+  // Rows of a list ("supply", "rewards[1]", "largeMonsters",
+  // "areas[2].spawns") were added or removed: `first` is the first row
+  // (from 0), `count` how many.
+  void rowsInserted(const QString& list, int first, int count);
+  void rowsRemoved(const QString& list, int first, int count);
+  // One of the six texts (a QuestText slot) is another.
+  void textChanged(int slot);
+  // Every edit may be another: show the quest afresh.
+  void editsReplaced(EditorDocument::Replacement why);
+  // The quest was saved: the block as written is the baseline now (a text
+  // left as read may show otherwise, the problems may be others).
+  void saved();
+
+ private:
+  // The rows of each list.
+  struct RowCounts {
+    std::int32_t supply;
+    std::array<std::int32_t, orba::kRewardGroups> rewards;
+    std::int32_t largeMonsters;
+    std::int32_t areas;
+    std::array<std::int32_t, orba::kAreaBlocks> spawns;
+  };
+
+  void Reported(orba::QuestDocument::Event event);
+  RowCounts CountRows() const;
+  void EmitRowChanges(const RowCounts& before);
+
+  orba::QuestDocument document_;
+  QUndoStack history_;
+  // Set while one of the edits above runs: the document's report of it is
+  // told by that edit's own signal.
+  bool editing_ = false;
+};

@@ -1,0 +1,89 @@
+// The pages as views of the document: every change the document reports is
+// shown by the page that shows it, whoever made it (a row editor, the map,
+// an undo step, an open). Handlers change the document and leave the showing
+// to these.
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <utility>
+
+#include "editor/EditorDocument.h"
+#include "editor/GridText.h"
+#include "editor/NumberText.h"
+#include "editor/Unit1.h"
+#include "ui_Unit1.h"
+
+void TForm1::ConnectDocument() {
+  connect(&document, &EditorDocument::fieldChanged, this, &TForm1::ShowField);
+  connect(&document, &EditorDocument::textChanged, this, &TForm1::ShowTextRoom);
+  connect(&document, &EditorDocument::editsReplaced, this, [this](EditorDocument::Replacement why) {
+    why == EditorDocument::Replacement::Opened ? ShowOpenedQuest() : ShowRestoredEdits();
+  });
+  connect(&document, &EditorDocument::saved, this, &TForm1::ShowSavedTexts);
+}
+
+// "supply[2].count", "rewards[1][3].itemId", "largeMonsters[0].x",
+// "areas[1].areaId", "areas[1].spawns[4].x"; a name without brackets is a
+// field of the basic-data page.
+void TForm1::ShowField(const QString& path) {
+  static const QRegularExpression row(QStringLiteral(R"(^(\w+)\[(\d+)\](?:\[(\d+)\])?(?:\.spawns\[(\d+)\])?\.(\w+)$)"));
+  const QRegularExpressionMatch m = row.match(path);
+  if (!m.hasMatch()) return ShowHeaderField(path.toStdString());
+  const QString list = m.captured(1);
+  const int index = m.captured(2).toInt();
+  const QString field = m.captured(5);
+  if (list == QLatin1String("supply")) {
+    ShowSupplyField(index + 1, field);
+  } else if (list == QLatin1String("rewards")) {
+    ShowRewardField(index, m.captured(3).toInt() + 1, field);
+  } else if (list == QLatin1String("largeMonsters")) {
+    ShowLargeMonsterField(index, field);
+  } else if (list == QLatin1String("areas")) {
+    ShowAreaField(index, m.captured(4).isEmpty() ? -1 : m.captured(4).toInt(), field);
+  }
+}
+
+// The edit being committed keeps the text the user typed.
+void TForm1::ShowHeaderField(const std::string& path) {
+  const orba::QuestModel& quest = document.quest().model();
+  const auto number = [this](QLineEdit* edit, std::int64_t value) {
+    if (edit != typingEdit) edit->setText(NumberText(value));
+  };
+  if (path == "gPoint") number(ui->GPointEdit, quest.gPoint);
+  else if (path == "timeLimit") number(ui->TimeEdit, quest.timeLimit);
+  else if (path == "contractFee") number(ui->KeiyakuEdit, quest.contractFee);
+  else if (path == "rewardMoney") number(ui->HousyuEdit, quest.rewardMoney);
+  else if (path == "penaltyFee") number(ui->BassokuEdit, quest.penaltyFee);
+  else if (path == "questNumber") number(ui->QuestNumEdit, quest.questNumber);
+  else if (path == "place") ShowPosition(ui->PlaceCombo, quest.place - 1);
+  else if (path == "starLevel") ShowPosition(ui->StarCombo, quest.starLevel - 1);
+  else if (path == "specialCondition") ShowPosition(ui->TokusyuCombo, quest.specialCondition);
+  else if (path == "eventType") ShowEventType();
+}
+
+void TForm1::ShowOpenedQuest() { RefreshAllPages(); }
+
+void TForm1::ShowRestoredEdits() {
+  const QLineEdit* typing = std::exchange(typingEdit, nullptr);
+  for (int slot = 0; slot < orba::kTextCount; ++slot) {
+    if (ControlText(slot) != ShownText(slot)) ShowText(slot);
+  }
+  RefreshBasicValues();
+  ShowEventType();
+  RefreshRewardGrid();
+  RefreshSupplyGrid();
+  RefreshBossMonsterGrid();
+  RefreshMonsterGrid();
+  typingEdit = typing;
+}
+
+// A text the file holds otherwise than typed (a character cp932 lacks)
+// shows as saved.
+void TForm1::ShowSavedTexts() {
+  for (int slot = 0; slot < orba::kTextCount; ++slot) {
+    if (ControlText(slot) != ShownText(slot)) ShowText(slot);
+    typedTexts[slot].clear();
+  }
+  ShowTextRooms();
+}

@@ -1,0 +1,116 @@
+// The editor's document as the views see it: on the real main window, each
+// user action is told by the signal that names what changed, and a view
+// that knows nothing but the document follows every change.
+
+#include <QLabel>
+#include <QSignalSpy>
+
+#include "EditorTestHelpers.h"
+#include "editor/EditorDocument.h"
+#include "util/QuestBuilder.h"
+
+using namespace editortest;
+
+namespace {
+
+using Replacement = EditorDocument::Replacement;
+
+QString QuestFile(const QString& path, std::uint16_t contractFee) {
+  orba::test::QuestBlueprint quest = orba::test::SampleQuest();
+  quest.contractFee = contractFee;
+  WriteAll(path, Bytes(orba::test::BuildQuest(quest, 5).image));
+  return path;
+}
+
+// A view beside the window's, made of the document alone: the contract fee.
+class FeeView : public QLabel {
+ public:
+  explicit FeeView(EditorDocument& document) : document_(document) {
+    connect(&document, &EditorDocument::fieldChanged, this, [this](const QString& path) {
+      if (path == QLatin1String("contractFee")) Show();
+    });
+    connect(&document, &EditorDocument::editsReplaced, this, [this] { Show(); });
+  }
+
+ private:
+  void Show() { setText(QString::number(document_.quest().model().contractFee)); }
+  EditorDocument& document_;
+};
+
+}  // namespace
+
+class EditorDocumentTest : public QObject, EditorWindowFixture {
+  Q_OBJECT
+
+ private slots:
+  void init() { QVERIFY(StartEditor()); }
+  void cleanup() { StopEditor(); }
+
+  void eachChangeIsToldByWhatItChanged() {
+    EditorDocument& document = form->editorDocument();
+    QSignalSpy fields(&document, &EditorDocument::fieldChanged);
+    QSignalSpy texts(&document, &EditorDocument::textChanged);
+    QSignalSpy replaced(&document, &EditorDocument::editsReplaced);
+    QSignalSpy saves(&document, &EditorDocument::saved);
+
+    open(QuestFile(file("a.que"), 300));
+    QCOMPARE(replaced.size(), 1);
+    QCOMPARE(replaced[0][0].value<Replacement>(), Replacement::Opened);
+    QCOMPARE(fields.size(), 0);
+
+    TypeOver(ui().KeiyakuEdit, "123");
+    ui().QuestNumEdit->setFocus();  // the fee is stored when its edit loses the focus
+    QCOMPARE(fields.size(), 1);
+    QCOMPARE(fields[0][0].toString(), QString("contractFee"));
+    // The same value again is no change.
+    TypeOver(ui().KeiyakuEdit, "0123");
+    ui().QuestNumEdit->setFocus();
+    QCOMPARE(fields.size(), 1);
+
+    ui().PageControl1->setCurrentWidget(ui().TabSheet2);
+    ClickCell(ui().ShikyuGrid, 2, 1);
+    Pick(ui().ShikyuCombo, 40);
+    QCOMPARE(fields.size(), 2);
+    QCOMPARE(fields[1][0].toString(), QString("supply[1].itemId"));
+    ui().PageControl1->setCurrentWidget(ui().TabSheet3);
+    ClickCell(ui().MonsterGrid, 1, 3);
+    TypeOver(ui().MonsterXEdit2, "7");
+    QCOMPARE(fields.size(), 3);
+    QCOMPARE(fields[2][0].toString(), QString("areas[0].spawns[0].x"));
+
+    ui().PageControl1->setCurrentWidget(ui().TabSheet1);
+    TypeOver(ui().QuestNameEdit, "名");
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(texts[0][0].toInt(), orba::kQuestNameText);
+
+    ui().QuestNumEdit->setFocus();  // past the edit's own typing
+    Undo();
+    QCOMPARE(replaced.size(), 2);
+    QCOMPARE(replaced[1][0].value<Replacement>(), Replacement::History);
+    QCOMPARE(saves.size(), 0);
+    save(file("b.que"));
+    QCOMPARE(saves.size(), 1);
+    QCOMPARE(fields.size(), 3);  // neither undo nor save tells a field
+  }
+
+  // The view follows the window's edits, undo and redo, and another quest
+  // opened, and the window needs no word of it.
+  void aViewOfTheDocumentAloneFollowsEveryChange() {
+    FeeView view(form->editorDocument());
+    open(QuestFile(file("a.que"), 300));
+    QCOMPARE(view.text(), QString("300"));
+    TypeOver(ui().KeiyakuEdit, "450");
+    ui().QuestNumEdit->setFocus();
+    QCOMPARE(view.text(), QString("450"));
+    Undo();
+    QCOMPARE(view.text(), QString("300"));
+    Redo();
+    QCOMPARE(view.text(), QString("450"));
+    dialogs->unsavedChoices.push_back(UnsavedChoice::Discard);
+    open(QuestFile(file("b.que"), 75));
+    QCOMPARE(view.text(), QString("75"));
+  }
+};
+
+QTEST_MAIN(EditorDocumentTest)
+#include "EditorDocumentTest.moc"
