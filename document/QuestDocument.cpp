@@ -1,12 +1,16 @@
 #include "document/QuestDocument.h"
 
+#include <algorithm>
 #include <limits>
 #include <type_traits>
 #include <utility>
 #include <variant>
 
+#include "codec/NewRows.h"
 #include "codec/QuestCodec.h"
+#include "quest/FieldPath.h"
 #include "quest/QuestFields.h"
+#include "quest/QuestWalk.h"
 
 namespace orba {
 namespace {
@@ -45,6 +49,54 @@ std::optional<QuestImage> TargetBlock(const QuestLocation& target, QuestFile* he
   return block;
 }
 
+// Calls `use(shape, rows)` with the list `path` names in `model` and the
+// rows the model holds of it; false when it names no single list.
+template <class Model, class Use>
+bool WithList(Model& model, const fields::FieldPath& path, Use&& use) {
+  using fields::Part;
+  namespace walk = fields::walk;
+  if (path.key != nullptr || path.row != -1) return false;
+  switch (path.part) {
+    case Part::Supply: use(fields::kSupplyList, walk::Supply(model)); return true;
+    case Part::LargeMonsters: use(fields::kLargeMonsterList, walk::Large(model)); return true;
+    case Part::Areas: use(fields::kAreaList, walk::Areas(model)); return true;
+    case Part::Rewards:
+      if (path.outer < 0 || path.outer >= kRewardGroups) return false;
+      use(fields::kRewardList, walk::Rewards(model, path.outer));
+      return true;
+    case Part::Spawns:
+      if (path.outer < 0 || path.outer >= fields::RowsHeld(model.areaCount, kAreaBlocks)) return false;
+      use(fields::kSpawnList, walk::Spawns(model, path.outer));
+      return true;
+    default: return false;
+  }
+}
+
+// The large-monster header says the quest has that section (its first byte).
+bool HasLargeMonsterSection(const QuestImage& image, const QuestModel& model) {
+  const auto header = static_cast<std::size_t>(model.largeMonsterHeaderOffset);
+  return Fits(header, fields::kLargeHeaderSize) && ReadU8(image, header + fields::kLargeHeaderPresentAt) != 0;
+}
+
+// Why a list of `shape` at `offset`, holding `held` rows, cannot hold `rows`.
+RowRefusal RowCountRefusal(const fields::ListShape& shape, std::int32_t offset, int held, int rows,
+                           bool largeSection) {
+  if (rows < 0 || rows > shape.capacity) return RowRefusal::OverCapacity;
+  if (rows == held) return RowRefusal::None;
+  if (&shape == &fields::kAreaList) return rows > held ? RowRefusal::AreasGrow : RowRefusal::None;
+  if (&shape == &fields::kLargeMonsterList && !largeSection) return RowRefusal::NoSection;
+  if (offset == 0) return RowRefusal::NoList;
+  const std::size_t end = static_cast<std::size_t>(offset) + shape.entrySize * static_cast<std::size_t>(rows);
+  if (rows > held && end > kQuestImageSize) return RowRefusal::PastBlockEnd;
+  return RowRefusal::None;
+}
+
+std::int32_t PlacementsOfAllAreas(const QuestModel& model) {
+  std::int32_t total = 0;
+  for (const MonsterBlock& block : fields::RowsRead(model.areaBlocks, model.areaCount)) total += block.spawnCount;
+  return total;
+}
+
 }  // namespace
 
 std::string RowPath(std::string_view list, std::initializer_list<int> indices) {
@@ -76,6 +128,7 @@ void QuestDocument::Load(const QuestImage& bytes, const QuestLocation& where, co
   loaded_ = Decoded(bytes);
   loadedEncode_ = LoadedEncode(image_, loaded_);
   edits_ = {loaded_, loaded_.loadedTexts};
+  checked_ = image_;
   location_ = where;
   if (stamp.exists) stamps_[where.path] = stamp;
   open_ = true;
@@ -89,7 +142,7 @@ FieldOutcome QuestDocument::SetField(std::string_view path, std::int64_t value, 
     outcome.refusal = FieldRefusal::UnknownField;
     return outcome;
   }
-  outcome.problem = CheckStoredValue(image_, edits_.model, path, value);
+  outcome.problem = CheckStoredValue(checked_, edits_.model, path, value);
   if (!MemberHolds(*member, value) || (outcome.problem && rule == StoredValueRule::Refuse)) {
     outcome.refusal = FieldRefusal::NotHeld;
     return outcome;
@@ -117,6 +170,35 @@ std::optional<std::string_view> QuestDocument::StoredText(int slot) const {
   return ImageTextAt(image_, TextOffsets(loaded_)[static_cast<std::size_t>(slot)]);
 }
 
+RowOutcome QuestDocument::SetRowCount(std::string_view list, int rows) {
+  RowOutcome outcome;
+  const std::optional<fields::FieldPath> path = fields::ParseFieldPath(list);
+  const bool largeSection = HasLargeMonsterSection(image_, loaded_);
+  const bool known = path && WithList(edits_.model, *path, [&](const fields::ListShape& shape, auto side) {
+    const int held = side.Held();
+    outcome.refusal = RowCountRefusal(shape, side.offset, held, rows, largeSection);
+    if (outcome.refusal != RowRefusal::None || rows == held) return;
+    for (int i = std::min(held, rows); i < std::max(held, rows); ++i) side.rows[static_cast<std::size_t>(i)] = {};
+    *side.count = rows;
+    outcome.changed = true;
+  });
+  if (!known) outcome.refusal = RowRefusal::UnknownList;
+  if (!outcome.changed) return outcome;
+  edits_.model.smallRowTotal = PlacementsOfAllAreas(edits_.model);
+  CheckAgainstListLengths();
+  Notify(Event::Edited);
+  return outcome;
+}
+
+std::optional<int> QuestDocument::RowCount(std::string_view list) const {
+  const std::optional<fields::FieldPath> path = fields::ParseFieldPath(list);
+  std::optional<int> rows;
+  if (path) WithList(edits_.model, *path, [&](const fields::ListShape&, auto side) { rows = side.Held(); });
+  return rows;
+}
+
+void QuestDocument::CheckAgainstListLengths() { checked_ = WithListLengths(image_, loaded_, edits_.model); }
+
 bool QuestDocument::SetText(int slot, std::string displayText) {
   std::string& text = edits_.texts.at(static_cast<std::size_t>(slot));
   if (text == displayText) return false;
@@ -130,6 +212,7 @@ void QuestDocument::SetEdits(QuestEdits edits) {
   edits.model.loadedTexts = edits_.model.loadedTexts;
   if (edits == edits_) return;
   edits_ = std::move(edits);
+  CheckAgainstListLengths();
   Notify(Event::Edited);
 }
 
@@ -224,6 +307,7 @@ void QuestDocument::TakeBaseline(const QuestImage& written, const QuestLocation&
   edits_.texts = edits_.model.loadedTexts;
   loaded_ = edits_.model;
   loadedEncode_ = LoadedEncode(image_, loaded_);
+  checked_ = image_;
   location_ = where;
   stamps_[where.path] = stamp;
   open_ = true;

@@ -77,6 +77,22 @@ struct FieldOutcome {
   bool changed = false;  // the field holds another value now
 };
 
+// Why a list's length was not changed.
+enum class RowRefusal {
+  None,
+  UnknownList,   // the path names no list the quest holds
+  OverCapacity,  // more rows than the format's list holds (30, 15 a reward group, 20, 15 areas), or fewer than 0
+  NoList,        // the list has no place in the block: a reward group without a list, a spawn list at offset 0
+  NoSection,     // the quest has no large-monster section
+  AreasGrow,     // areas can be removed, not added: an area needs lists of its own in the block
+  PastBlockEnd,  // a new row would lie past the end of the block
+};
+
+struct RowOutcome {
+  RowRefusal refusal = RowRefusal::None;
+  bool changed = false;  // the list holds another number of rows now
+};
+
 // How SetField treats a value the block would not store as given.
 enum class StoredValueRule {
   Refuse,  // leave the field as it is (the tool)
@@ -143,6 +159,15 @@ class QuestDocument {
   // Sets the field at `path` ("contractFee", "rewards[0][2].count",
   // "areas[1].spawns[0].x") to `value`.
   FieldOutcome SetField(std::string_view path, std::int64_t value, StoredValueRule rule = StoredValueRule::Refuse);
+  // Sets how many rows the list at `list` holds ("supply", "rewards[2]",
+  // "largeMonsters", "areas", "areas[1].spawns"): rows come and go at the
+  // end. A new row starts from zero, in an entry the save clears first; a
+  // row no longer held is cleared, as a read leaves it. The save writes the
+  // list's end mark after the last row. Values of new rows are checked (by
+  // SetField) against the block with those entries cleared.
+  RowOutcome SetRowCount(std::string_view list, int rows);
+  // The rows the list at `list` holds; nothing for a path that names no list.
+  std::optional<int> RowCount(std::string_view list) const;
   // The value of the field at `path`; nothing for a path SetField refuses.
   std::optional<std::int64_t> Field(std::string_view path) const;
   // Sets one text (display form). False when it is the text the document holds.
@@ -183,6 +208,7 @@ class QuestDocument {
 
  private:
   void Notify(Event event) const;
+  void CheckAgainstListLengths();
   void TakeBaseline(const QuestImage& written, const QuestLocation& where, const FileStamp& stamp);
 
   bool open_ = false;
@@ -191,6 +217,9 @@ class QuestDocument {
   // The unedited quest encoded into image_: what every save from this
   // baseline compares against, so that a save encodes only the edits.
   QuestImage loadedEncode_{};
+  // image_ with the entries of rows added since the load cleared and the end
+  // marks moved, as the save writes them: what SetField checks values against.
+  QuestImage checked_{};
   QuestEdits edits_{};
   QuestLocation location_;
   // Each file as this document last read or wrote it (by the path as given),

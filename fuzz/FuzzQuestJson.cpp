@@ -56,21 +56,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   QuestDocument document = SampleDocument();
-  QuestEdits edited = document.edits();
-  const auto error = edits.is_array() ? ApplyQuestPatch(edits, document.image(), edited.model, edited.texts)
-                                      : ApplyQuestEdits(edits, document.image(), edited.model, edited.texts);
+  const auto error = edits.is_array() ? ApplyQuestPatch(edits, document) : ApplyQuestEdits(edits, document);
   if (error) {
     Require(!LibraryMessage(error->message, text), "the library's message reaches the user");
-    Require(edited == document.edits(), "a refused edit changes nothing");
+    Require(document.edits() == SampleDocument().edits(), "a refused edit changes nothing");
     return 0;
   }
   // What was taken dumps and applies back to the same edits.
-  const Json dumped = QuestToJson(edited.model);
-  QuestEdits again = document.edits();
-  Require(!ApplyQuestEdits(dumped, document.image(), again.model, again.texts, EditsForm::WholeQuest),
+  QuestDocument again = SampleDocument();
+  Require(!ApplyQuestEdits(QuestToJson(document.model()), again, EditsForm::WholeQuest),
           "an accepted edit's dump applies back");
-  Require(again.model == edited.model, "an accepted edit's dump gives the same quest");
-  document.SetEdits(edited);
+  Require(again.model() == document.model(), "an accepted edit's dump gives the same quest");
   FileError saveError;
   document.PlanSave(QuestLocation{}, nullptr, saveError);
   return 0;

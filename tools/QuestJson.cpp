@@ -17,6 +17,7 @@
 #include "quest/FieldPath.h"
 #include "quest/QuestFields.h"
 #include "codec/StoredValues.h"
+#include "document/QuestDocument.h"
 #include "quest/QuestText.h"
 #include "tools/ToolMessages.h"
 
@@ -238,12 +239,11 @@ void WriteQuestMembers(CompactWriter& out, const QuestModel& model, bool withNam
   out.Close(']');
 }
 
-// Applies edits to a copy of the model; the first error stops it.
+// Applies edits to a document, through its SetField, SetText and
+// SetRowCount, as the editor makes them; the first error stops it.
 class EditApplier {
  public:
-  EditApplier(const QuestImage& image, QuestModel& model, QuestTexts& texts, EditsForm form)
-      : image_(image), loaded_(model), checked_(image), model_(model), texts_(texts),
-        whole_(form == EditsForm::WholeQuest) {}
+  EditApplier(QuestDocument& document, EditsForm form) : document_(document), whole_(form == EditsForm::WholeQuest) {}
 
   const std::optional<EditError>& error() const { return error_; }
 
@@ -258,6 +258,8 @@ class EditApplier {
   }
 
  private:
+  const QuestModel& model() const { return document_.model(); }
+
   bool Fail(std::string path, std::string message) {
     error_ = EditError{std::move(path), std::move(message)};
     return false;
@@ -287,35 +289,29 @@ class EditApplier {
     if (key == "texts") return Texts(value, key);
     if (key == "supply") return Supply(value, key);
     if (key == "rewards") return Rewards(value, key);
-    if (key == "largeMonsters") {
-      MonsterBlock& large = model_.largeMonsters;
-      const char* fixed = large.spawnListOffset == 0 ? "the quest has no large-monster section" : nullptr;
-      return Rows(value, key, large.rows, large.spawnCount, kLargeMonsterFields, {kSpawnRows, fixed});
-    }
+    if (key == "largeMonsters") return Rows(value, key, model().largeMonsters.rows, kLargeMonsterFields);
     if (key == "areas") return Areas(value, key);
     if (key == kSlotKey) return true;  // which slot a dump line came from, not a field
-    return NumberMember(model_, key, value, "", kHeaderFields);
+    return NumberMember(key, value, "", kHeaderFields);
   }
 
-  // `key` of `record`, one of `fields`; anything else is an unknown key. A
-  // value is set only when the block stores it as given.
+  // `key` of the record at `path`, one of `fields`; anything else is an
+  // unknown key. The document takes a value only when the block stores it
+  // as given.
   template <class Record, std::size_t N>
-  bool NumberMember(Record& record, const std::string& key, const Json& value, const std::string& path,
+  bool NumberMember(const std::string& key, const Json& value, const std::string& path,
                     const std::array<Field<Record>, N>& fields) {
     const std::string where = Child(path, key);
     auto field = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return key == f.key; });
     if (field == fields.end()) return Fail(where, "unknown key");
     std::int64_t number = 0;
     if (!Integer(value, where, number)) return false;
-    if (auto problem = CheckStoredValue(checked_, model_, where, number)) {
-      return Fail(where, tool::ErrorReason(*problem));
-    }
-    if (const auto [min, max] = MemberRange(*field); number < min || number > max) {
-      return Fail(where, std::to_string(number) + " is out of range " + std::to_string(min) + ".." +
-                             std::to_string(max));
-    }
-    field->Set(record, number);
-    return true;
+    const FieldOutcome outcome = document_.SetField(where, number, StoredValueRule::Refuse);
+    if (outcome.refusal == FieldRefusal::UnknownField) return Fail(where, "unknown key");
+    if (outcome.refusal == FieldRefusal::None) return true;
+    if (outcome.problem) return Fail(where, tool::ErrorReason(*outcome.problem));
+    const auto [min, max] = MemberRange(*field);
+    return Fail(where, std::to_string(number) + " is out of range " + std::to_string(min) + ".." + std::to_string(max));
   }
 
   // Any integer that a 64-bit number holds. The parse refuses a number
@@ -333,15 +329,17 @@ class EditApplier {
     return Fail(path, "must be an integer");
   }
 
+  // The fields of the record at `path`; `record` is the document's, which
+  // the edits change.
   template <class Record, std::size_t N>
-  bool Object(const Json& value, const std::string& path, Record& record,
+  bool Object(const Json& value, const std::string& path, const Record& record,
               const std::array<Field<Record>, N>& fields) {
     if (!value.is_object()) return Fail(path, "must be an object");
     if (!HasEvery(value, path, fields)) return false;
     const Record before = record;
     for (const auto& [key, member] : value.items()) {
       if (IsNameKey(key, fields)) continue;  // checked once the identifiers are set
-      if (!NumberMember(record, key, member, path, fields)) return false;
+      if (!NumberMember(key, member, path, fields)) return false;
     }
     return Names(value, path, before, record, fields);
   }
@@ -383,33 +381,43 @@ class EditApplier {
     return true;
   }
 
-  // How long a list may be: up to what the editor's grid shows, or, where
-  // `fixed` says why, only as long as it is.
-  struct Length {
-    int capacity;
-    const char* fixed = nullptr;
-  };
+  // Why the list at `path` keeps its length, in words.
+  std::string RowRefusalText(RowRefusal refusal, const std::string& path) const {
+    switch (refusal) {
+      case RowRefusal::NoSection: return "the quest has no large-monster section";
+      case RowRefusal::NoList:
+        if (path.rfind("rewards", 0) == 0) return "the quest's reward table has no list for this group";
+        if (path == "largeMonsters") return "the large-monster list lies at offset 0, over the header";
+        return "the area's placements would lie over the header";
+      default: return "";
+    }
+  }
 
-  // The rows as given, added or removed at the end. A new row starts from
-  // zero and takes the values given; a row no longer held is cleared, as a
-  // read leaves it. The encoder writes the list's end mark after the last row.
+  // The rows as given, added or removed at the end, up to what the editor's
+  // grid shows (the document clears the rows that come and go), then each
+  // row's fields. `rows` are the document's.
   template <class Row, std::size_t Capacity, std::size_t N>
-  bool Rows(const Json& value, const std::string& path, std::array<Row, Capacity>& rows, std::int32_t& count,
-            const std::array<Field<Row>, N>& fields, Length length) {
+  bool Rows(const Json& value, const std::string& path, const std::array<Row, Capacity>& rows,
+            const std::array<Field<Row>, N>& fields) {
     if (!value.is_array()) return Fail(path, "must be an array");
-    const std::size_t held = static_cast<std::size_t>(fields::RowsHeld(count, Capacity));
-    if (length.fixed && value.size() != held) {
-      return Fail(path, "must keep its " + std::to_string(held) + " entries (has " + std::to_string(value.size()) +
-                            "): " + length.fixed);
+    const int held = document_.RowCount(path).value_or(0);
+    const std::string given = std::to_string(value.size());
+    if (value.size() > Capacity) {
+      return Fail(path, "holds at most " + std::to_string(Capacity) + " rows, as the editor's grid does (has " +
+                            given + ")");
     }
-    if (value.size() > static_cast<std::size_t>(length.capacity)) {
-      return Fail(path, "holds at most " + std::to_string(length.capacity) + " rows, as the editor's grid does (has " +
-                            std::to_string(value.size()) + ")");
-    }
-    for (std::size_t i = std::min(held, value.size()); i < std::max(held, value.size()); ++i) rows[i] = Row{};
-    if (value.size() != held) {
-      count = static_cast<std::int32_t>(value.size());
-      checked_ = WithListLengths(image_, loaded_, model_);
+    const RowRefusal refusal = document_.SetRowCount(path, static_cast<int>(value.size())).refusal;
+    switch (refusal) {
+      case RowRefusal::None: break;
+      case RowRefusal::NoSection:
+      case RowRefusal::NoList:
+        return Fail(path, "must keep its " + std::to_string(held) + " entries (has " + given +
+                              "): " + RowRefusalText(refusal, path));
+      case RowRefusal::PastBlockEnd:
+        return Fail(path, "has " + given + " rows, the quest " + std::to_string(held) + ": the list starts at offset " +
+                              std::to_string(ListOffset(path)) + ", and its new rows would lie past the end of the " +
+                              "block (" + std::to_string(kQuestImageSize) + " bytes)");
+      default: return Fail(path, "cannot hold " + given + " rows");
     }
     for (std::size_t i = 0; i < value.size(); ++i) {
       if (!Object(value[i], Indexed(path, static_cast<int>(i)), rows[i], fields)) return false;
@@ -417,13 +425,26 @@ class EditApplier {
     return true;
   }
 
+  std::int32_t ListOffset(const std::string& path) const {
+    const QuestModel& m = model();
+    if (path == "supply") return m.supplyOffset;
+    if (path == "largeMonsters") return m.largeMonsters.spawnListOffset;
+    for (int g = 0; g < kRewardGroups; ++g) {
+      if (path == Indexed("rewards", g)) return m.rewardListOffset[g];
+    }
+    for (int k = 0; k < kAreaBlocks; ++k) {
+      if (path == Child(Indexed("areas", k), kSpawnsKey)) return m.areaBlocks[k].spawnListOffset;
+    }
+    return 0;
+  }
+
   // Item 0 ends the supply list: a new row must name an item.
   bool Supply(const Json& value, const std::string& path) {
-    const int held = fields::RowsHeld(model_.supplyCount, kSupplyRows);
-    if (!Rows(value, path, model_.supplyRows, model_.supplyCount, kSupplyFields, {kSupplyRows})) return false;
-    for (int i = held; i < model_.supplyCount; ++i) {
-      if (model_.supplyRows[i].itemId == 0) {
-        return Fail(Child(Indexed(path, static_cast<int>(i)), "itemId"), "a new row needs an item other than 0, which ends the list");
+    const int held = fields::RowsHeld(model().supplyCount, kSupplyRows);
+    if (!Rows(value, path, model().supplyRows, kSupplyFields)) return false;
+    for (int i = held; i < model().supplyCount; ++i) {
+      if (model().supplyRows[i].itemId == 0) {
+        return Fail(Child(Indexed(path, i), "itemId"), "a new row needs an item other than 0, which ends the list");
       }
     }
     return true;
@@ -441,13 +462,13 @@ class EditApplier {
       // was loaded, so the encoder keeps its bytes; any other must come back
       // from the block as given.
       const std::string& jsonText = text.get_ref<const std::string&>();
-      const std::string& loaded = model_.loadedTexts[slot];
+      const std::string& loaded = model().loadedTexts[slot];
       if (jsonText == DisplayTextToUtf8(loaded)) {
-        texts_[slot] = loaded;
+        document_.SetText(static_cast<int>(slot), loaded);
         continue;
       }
       if (auto problem = CheckStorableText(jsonText)) return Fail(where, tool::ErrorReason(*problem));
-      texts_[slot] = Utf8ToDisplayText(jsonText);
+      document_.SetText(static_cast<int>(slot), Utf8ToDisplayText(jsonText));
     }
     return true;
   }
@@ -455,12 +476,7 @@ class EditApplier {
   bool Rewards(const Json& value, const std::string& path) {
     if (!List(value, path, kRewardGroups)) return false;
     for (int g = 0; g < kRewardGroups; ++g) {
-      const char* fixed = model_.rewardListOffset[g] == 0 ? "the quest's reward table has no list for this group"
-                                                          : nullptr;
-      if (!Rows(value[g], Indexed(path, g), model_.rewardRows[g], model_.rewardCount[g], kRewardFields,
-                {kRewardRows, fixed})) {
-        return false;
-      }
+      if (!Rows(value[g], Indexed(path, g), model().rewardRows[g], kRewardFields)) return false;
     }
     return true;
   }
@@ -469,48 +485,37 @@ class EditApplier {
   // added: an area's lists would need a place of their own in the block.
   bool Areas(const Json& value, const std::string& path) {
     if (!value.is_array()) return Fail(path, "must be an array");
-    const std::size_t held = static_cast<std::size_t>(fields::RowsHeld(model_.areaCount, kAreaBlocks));
-    if (value.size() > held) {
+    const int held = document_.RowCount(path).value_or(0);
+    if (value.size() > static_cast<std::size_t>(held)) {
       return Fail(path, "has " + std::to_string(value.size()) + " areas, the quest " + std::to_string(held) +
                             ": areas can be removed, not added (an area needs lists of its own in the block)");
     }
-    for (std::size_t k = value.size(); k < held; ++k) model_.areaBlocks[k] = MonsterBlock{};
-    model_.areaCount = static_cast<std::int32_t>(value.size());
-    const std::int32_t placementsBefore = model_.smallRowTotal;
+    document_.SetRowCount(path, static_cast<int>(value.size()));
+    const std::int32_t placementsBefore = document_.loaded().smallRowTotal;
     for (std::size_t k = 0; k < value.size(); ++k) {
-      if (!Area(value[k], Indexed(path, static_cast<int>(k)), model_.areaBlocks[k])) return false;
+      if (!Area(value[k], Indexed(path, static_cast<int>(k)), model().areaBlocks[k])) return false;
     }
-    model_.smallRowTotal = 0;
-    for (std::size_t k = 0; k < value.size(); ++k) model_.smallRowTotal += model_.areaBlocks[k].spawnCount;
-    if (model_.smallRowTotal > std::max(kSmallMonsterGridRows, placementsBefore)) {
-      return Fail(path, "hold " + std::to_string(model_.smallRowTotal) + " placements; the editor's grid shows " +
+    if (model().smallRowTotal > std::max(kSmallMonsterGridRows, placementsBefore)) {
+      return Fail(path, "hold " + std::to_string(model().smallRowTotal) + " placements; the editor's grid shows " +
                             std::to_string(kSmallMonsterGridRows));
     }
     return true;
   }
 
-  bool Area(const Json& value, const std::string& path, MonsterBlock& block) {
+  bool Area(const Json& value, const std::string& path, const MonsterBlock& block) {
     if (!value.is_object()) return Fail(path, "must be an object");
     if (!HasEvery(value, path, kAreaFields) || !HasEvery(value, path, std::array{kSpawnsKey})) return false;
-    const char* fixed = block.spawnListOffset == 0 ? "the area's placements would lie over the header" : nullptr;
     const MonsterBlock before = block;
     for (const auto& [key, member] : value.items()) {
       if (IsNameKey(key, kAreaFields)) continue;
-      bool ok = key == kSpawnsKey ? Rows(member, Child(path, key), block.rows, block.spawnCount, kSmallMonsterFields,
-                                         {kSpawnRows, fixed})
-                                  : NumberMember(block, key, member, path, kAreaFields);
+      bool ok = key == kSpawnsKey ? Rows(member, Child(path, key), block.rows, kSmallMonsterFields)
+                                  : NumberMember(key, member, path, kAreaFields);
       if (!ok) return false;
     }
     return Names(value, path, before, block, kAreaFields);
   }
 
-  const QuestImage& image_;
-  const QuestModel loaded_;
-  // The block values are checked against: `image_` with the entries of the
-  // rows added so far cleared, as the save writes them.
-  QuestImage checked_;
-  QuestModel& model_;
-  QuestTexts& texts_;
+  QuestDocument& document_;
   const bool whole_;
   std::optional<EditError> error_;
 };
@@ -771,26 +776,22 @@ class PatchRunner {
 
 }  // namespace
 
-std::optional<EditError> ApplyQuestPatch(const Json& patch, const QuestImage& image, QuestModel& model,
-                                         QuestTexts& texts) {
+std::optional<EditError> ApplyQuestPatch(const Json& patch, QuestDocument& document) {
   if (!patch.is_array()) return EditError{"", "must be an array of operations"};
-  Json document = QuestToJson(model);
-  PatchRunner runner(document);
+  Json quest = QuestToJson(document.model());
+  PatchRunner runner(quest);
   for (std::size_t i = 0; i < patch.size(); ++i) {
     if (auto error = runner.Run(patch[i], i)) return error;
   }
-  return ApplyQuestEdits(document, image, model, texts, EditsForm::WholeQuest);
+  return ApplyQuestEdits(quest, document, EditsForm::WholeQuest);
 }
 
-std::optional<EditError> ApplyQuestEdits(const Json& edits, const QuestImage& image, QuestModel& model,
-                                         QuestTexts& texts, EditsForm form) {
-  QuestModel editedModel = model;
-  QuestTexts editedTexts = texts;
-  EditApplier applier(image, editedModel, editedTexts, form);
-  if (!applier.Quest(edits)) return applier.error();
-  model = std::move(editedModel);
-  texts = std::move(editedTexts);
-  return std::nullopt;
+std::optional<EditError> ApplyQuestEdits(const Json& edits, QuestDocument& document, EditsForm form) {
+  const QuestEdits before = document.edits();
+  EditApplier applier(document, form);
+  if (applier.Quest(edits)) return std::nullopt;
+  document.SetEdits(before);
+  return applier.error();
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "codec/QuestChanges.h"
+#include "document/QuestDocument.h"
 #include "quest/QuestModel.h"
 
 namespace orba {
@@ -57,26 +58,24 @@ struct EditError {
 };
 
 // Sets every field present in `edits` (any subset of QuestToJson's fields)
-// in `model`, and the display texts in `texts` (which the caller fills with
-// model.loadedTexts first). A value that does not fit its field, an unknown
-// key or a value of the wrong type is an error; then neither `model` nor
-// `texts` is changed. The "file" and "slot" keys (a dump's) are skipped, and
-// a name beside an identifier must be that identifier's name.
+// in `document`, through its SetField (refusing a value the block would not
+// store as given), SetText and SetRowCount, as the editor edits. A value that
+// does not fit its field, an unknown key or a value of the wrong type is an
+// error; then the document keeps the edits it had. The "file" and "slot"
+// keys (a dump's) are skipped, and a name beside an identifier must be that
+// identifier's name.
 //
 // A list may be longer or shorter than the quest's, up to what the editor's
 // grid holds: 30 supply rows, 15 rows a reward group, 20 large monsters, 20
 // placements an area and 100 in all areas. Rows come and go at the end; a new
 // row starts from zero with the values given (a new supply row must name an
 // item: item 0 ends the list). A list the quest has no place for (a reward
-// group without a list, no large-monster section) keeps its length, and areas
-// can be removed but not added.
-//
-// `image` is the block the model was read from: a value is taken only when a
-// save into it stores the value as given (its bytes, read back as that field
-// is read, give it back), and a changed text only when it comes back as
-// given (every character in cp932, no NUL, within the limits).
-std::optional<EditError> ApplyQuestEdits(const Json& edits, const QuestImage& image, QuestModel& model,
-                                         QuestTexts& texts, EditsForm form = EditsForm::Subset);
+// group without a list, no large-monster section, rows past the block's end)
+// keeps its length, and areas can be removed but not added. A changed text
+// is taken only when it comes back as given (every character in cp932, no
+// NUL, within the limits).
+std::optional<EditError> ApplyQuestEdits(const Json& edits, QuestDocument& document,
+                                         EditsForm form = EditsForm::Subset);
 
 // A JSON Patch (RFC 6902, an array of operations) applied to the quest's
 // JSON, then taken as the whole quest (every field must be there). "add",
@@ -87,8 +86,7 @@ std::optional<EditError> ApplyQuestEdits(const Json& edits, const QuestImage& im
 // quest has every field), and the lists then follow the rules of
 // ApplyQuestEdits. Errors name the operation by its position ("operation 2
 // (replace /x)").
-std::optional<EditError> ApplyQuestPatch(const Json& patch, const QuestImage& image, QuestModel& model,
-                                         QuestTexts& texts);
+std::optional<EditError> ApplyQuestPatch(const Json& patch, QuestDocument& document);
 
 // A path of the change description as a JSON Pointer (RFC 6901):
 // "rewards[0][2].itemId" -> "/rewards/0/2/itemId", "texts.client" ->

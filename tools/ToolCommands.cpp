@@ -202,11 +202,8 @@ void WriteToStdout(const void* data, std::size_t size) {
 bool IsPatch(const Json& edits) { return edits.is_array(); }
 
 // EDITS is an object of fields, or a JSON Patch (an array of operations).
-void ApplyEdits(const Json& edits, const std::string& editsLabel, const QuestImage& image, QuestModel& model,
-                QuestTexts& texts) {
-  texts = model.loadedTexts;
-  const auto error = IsPatch(edits) ? ApplyQuestPatch(edits, image, model, texts)
-                                    : ApplyQuestEdits(edits, image, model, texts);
+void ApplyEdits(const Json& edits, const std::string& editsLabel, QuestDocument& document) {
+  const auto error = IsPatch(edits) ? ApplyQuestPatch(edits, document) : ApplyQuestEdits(edits, document);
   if (error) {
     const std::string where = error->path.empty() ? "the document" : error->path;
     throw ToolError{kExitUsage, editsLabel + ": " + where + ": " + error->message + "; nothing was written"};
@@ -435,9 +432,7 @@ std::unique_ptr<PreparedApply> PrepareApply(const std::string& questPath, int sl
   QuestDocument& document = prepared->document;
   const QuestLocation source{questPath, slot};
   document.Load(bytesRead, source, target ? StampOf(*target) : FileStamp{});
-  QuestEdits edited = document.edits();
-  ApplyEdits(edits, editsLabel, document.image(), edited.model, edited.texts);
-  document.SetEdits(std::move(edited));
+  ApplyEdits(edits, editsLabel, document);
   // In place the plan looks at the slot through the held handle; --output
   // has checked its target already.
   prepared->plan = PlanSave(document, inPlace && !options.dryRun ? source : QuestLocation{}, target.get(), options);

@@ -9,6 +9,7 @@
 
 #include "codec/QuestCodec.h"
 #include "document/QuestDocument.h"
+#include "quest/QuestFields.h"
 #include "util/ByteFiles.h"
 #include "util/CodecHelpers.h"
 #include "util/QuestBuilder.h"
@@ -118,6 +119,79 @@ TEST_F(QuestDocumentTest, SetFieldTakesWhatTheBlockStoresAsGiven) {
     EXPECT_EQ(document.Field(path), std::nullopt);
   }
   EXPECT_FALSE(document.HasUnsavedChanges());
+}
+
+// Rows come and go at the end of a list; a list the block has no place for
+// keeps its length, and the refusal says why.
+TEST_F(QuestDocumentTest, RowCountsChangeAtTheEndOfAListWithAPlace) {
+  QuestBlueprint roomy = SampleQuest();
+  roomy.roomForRows = 3;
+  const QuestImage image = BuildQuest(roomy, 7).image;
+  const auto moved = [&](std::size_t link, std::uint16_t offset) {
+    QuestImage changed = image;
+    WriteU16(changed, link, offset);
+    return changed;
+  };
+  const std::size_t largeHeader = ReadU16(image, fields::kLargeMonsterHeaderLink.at);
+  QuestImage noLargeSection = image;
+  WriteU8(noLargeSection, largeHeader + fields::kLargeHeaderPresentAt, 0);
+  struct Case {
+    const char* what;
+    QuestImage image;
+    std::string list;
+    int delta;  // rows more (or fewer) than the list holds
+    RowRefusal refusal;
+  };
+  const std::vector<Case> cases = {
+      {"a supply row more", image, "supply", 1, RowRefusal::None},
+      {"two supply rows fewer", image, "supply", -2, RowRefusal::None},
+      {"a reward row more", image, "rewards[0]", 1, RowRefusal::None},
+      {"a placement more", image, "areas[1].spawns", 1, RowRefusal::None},
+      {"a large monster more", image, "largeMonsters", 1, RowRefusal::None},
+      {"an area fewer", image, "areas", -1, RowRefusal::None},
+      {"an area more", image, "areas", 1, RowRefusal::AreasGrow},
+      {"beyond the list's capacity", image, "supply", kSupplyRows, RowRefusal::OverCapacity},
+      {"fewer than none", image, "supply", -100, RowRefusal::OverCapacity},
+      {"a reward group without a list", image, "rewards[5]", 1, RowRefusal::NoList},
+      {"no large-monster section", noLargeSection, "largeMonsters", 1, RowRefusal::NoSection},
+      {"a large-monster list at offset 0", moved(largeHeader + fields::kMonsterBlockLinks[1].at, 0), "largeMonsters",
+       -1, RowRefusal::NoList},
+      {"a supply list 2 bytes before the end", moved(fields::kSupplyLink.at, kQuestImageSize - 2), "supply", 1,
+       RowRefusal::PastBlockEnd},
+      {"no such list", image, "colours", 1, RowRefusal::UnknownList},
+      {"a row, not a list", image, "supply[0]", 1, RowRefusal::UnknownList},
+      {"an area the quest lacks", image, "areas[9].spawns", 1, RowRefusal::UnknownList},
+      {"all reward groups", image, "rewards", 1, RowRefusal::UnknownList},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QuestDocument document;
+    document.Load(c.image, {});
+    const int held = document.RowCount(c.list).value_or(0);
+    const QuestEdits before = document.edits();
+    const RowOutcome outcome = document.SetRowCount(c.list, held + c.delta);
+    EXPECT_EQ(outcome.refusal, c.refusal);
+    EXPECT_EQ(outcome.changed, c.refusal == RowRefusal::None);
+    if (c.refusal != RowRefusal::None) {
+      EXPECT_EQ(document.edits(), before);
+      continue;
+    }
+    EXPECT_EQ(document.RowCount(c.list), held + c.delta);
+    // A new row starts from zero; a row no longer held is cleared.
+    const std::string edge = c.list + "[" + std::to_string(std::max(held, held + c.delta) - 1) + "]";
+    const std::string field = c.list == "areas" ? edge + ".areaId" : c.list == "supply" ? edge + ".itemId"
+                                                                                         : edge + ".count";
+    if (c.delta > 0) EXPECT_EQ(document.Field(field), 0);
+    // Item 0 ends the supply list: the new row names an item.
+    if (c.delta > 0 && c.list == "supply") EXPECT_EQ(document.SetField(field, 1).refusal, FieldRefusal::None);
+    if (c.delta < 0) EXPECT_FALSE(document.Field(field));
+    // New rows are written as the save writes them, and read back so.
+    FileError error;
+    const SavePlan plan = document.PlanSave({}, nullptr, error);
+    QuestDocument saved;
+    saved.Load(plan.encoded, {});
+    EXPECT_EQ(saved.RowCount(c.list), held + c.delta);
+  }
 }
 
 TEST_F(QuestDocumentTest, UnsavedChangesAreEveryEditEvenOneTheBlockStoresAsTheSameBytes) {

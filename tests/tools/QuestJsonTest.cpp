@@ -23,51 +23,57 @@ QuestModel Decoded(const test::QuestBlueprint& spec, std::uint32_t seed) {
   return model;
 }
 
+QuestDocument Loaded(const test::QuestBlueprint& spec, std::uint32_t seed) {
+  QuestDocument document;
+  document.Load(test::BuildQuest(spec, seed).image, QuestLocation{});
+  return document;
+}
+
 TEST(QuestJson, DumpAppliedBackChangesNothing) {
   for (const test::QuestBlueprint& spec : {test::SampleQuest(), test::MaximalQuest()}) {
+    QuestDocument document = Loaded(spec, 11);
     const QuestModel decoded = Decoded(spec, 11);
-    QuestModel model = decoded;
-    QuestTexts texts = decoded.loadedTexts;
-    EXPECT_EQ(ApplyQuestEdits(QuestToJson(decoded), test::BuildQuest(spec, 11).image, model, texts), std::nullopt);
-    EXPECT_EQ(model, decoded);
-    EXPECT_EQ(texts, decoded.loadedTexts);
+    for (const EditsForm form : {EditsForm::Subset, EditsForm::WholeQuest}) {
+      EXPECT_EQ(ApplyQuestEdits(QuestToJson(decoded), document, form), std::nullopt);
+      EXPECT_EQ(document.model(), decoded);
+      EXPECT_EQ(document.texts(), decoded.loadedTexts);
+      EXPECT_FALSE(document.HasUnsavedChanges());
+    }
   }
 }
 
 TEST(QuestJson, FailedEditChangesNeitherModelNorTexts) {
-  const QuestModel decoded = Decoded(test::SampleQuest(), 5);
-  QuestModel model = decoded;
-  QuestTexts texts = decoded.loadedTexts;
-  // Valid members first; the error comes last.
-  const Json edits = Json::parse(R"({"questNumber": 9, "texts": {"client": "x"}, "supply": [{}, {}, {}, {}, {"count": 7}],
+  QuestDocument document = Loaded(test::SampleQuest(), 5);
+  const QuestEdits before = document.edits();
+  // Valid members first, a row added and one removed; the error comes last.
+  const Json edits = Json::parse(R"({"questNumber": 9, "texts": {"client": "x"}, "supply": [{}, {}, {"count": 7}],
                                      "rewards": [[{}, {}, {}, {}], [], [{}, {}], [], [], [], [{}]]})");
-  auto error = ApplyQuestEdits(edits, test::BuildQuest(test::SampleQuest(), 5).image, model, texts);
+  auto error = ApplyQuestEdits(edits, document);
   ASSERT_TRUE(error);
   EXPECT_EQ(error->path, "rewards[6]");
-  EXPECT_EQ(model, decoded);
-  EXPECT_EQ(texts, decoded.loadedTexts);
+  EXPECT_EQ(document.edits(), before);
+  EXPECT_EQ(ApplyQuestPatch(Json::parse(R"([{"op": "replace", "path": "/place", "value": 7},
+      {"op": "add", "path": "/place/x", "value": 1}])"), document)->path, "operation 1 (add /place/x)");
+  EXPECT_EQ(document.edits(), before);
 }
 
 TEST(QuestJson, UnchangedTextKeepsTheLoadedBytes) {
-  // NEC row 13 "≒" (87 90) comes back from UTF-8 as the JIS "≒" (81 E0):
-  // an unchanged text must be handed over exactly as loaded.
-  QuestModel model;
-  model = QuestModel{};
-  model.loadedTexts[kQuestNameText] = "\x87\x90";
-  QuestTexts texts{};
-  ASSERT_EQ(ApplyQuestEdits(QuestToJson(model), QuestImage{}, model, texts), std::nullopt);
-  EXPECT_EQ(texts[kQuestNameText], "\x87\x90");
+  // NEC row 13 "≒" (87 90) and the JIS "≒" (81 E0) are one character in
+  // UTF-8: an unchanged text must be handed over exactly as loaded.
+  test::QuestBlueprint spec = test::SampleQuest();
+  spec.texts[kQuestNameText] = "≒";
+  QuestDocument document = Loaded(spec, 0);
+  ASSERT_EQ(ApplyQuestEdits(QuestToJson(document.model()), document), std::nullopt);
+  EXPECT_EQ(document.texts(), document.loaded().loadedTexts);
 }
 
 TEST(QuestJson, IdentifierWithoutCatalogueEntryHasANullName) {
-  QuestModel model;
-  model = QuestModel{};
-  model.supplyCount = 1;
-  model.supplyRows[0] = {5000, 1};
-  const Json quest = QuestToJson(model, true);
+  test::QuestBlueprint spec = test::SampleQuest();
+  spec.supply = {{5000, 1}};
+  QuestDocument document = Loaded(spec, 0);
+  const Json quest = QuestToJson(document.model(), true);
   EXPECT_TRUE(quest["supply"][0]["itemName"].is_null());
-  QuestTexts texts = model.loadedTexts;
-  EXPECT_EQ(ApplyQuestEdits(quest, QuestImage{}, model, texts), std::nullopt);
+  EXPECT_EQ(ApplyQuestEdits(quest, document), std::nullopt);
 }
 
 // A dump line is written without building the document; it must be the very

@@ -22,6 +22,7 @@
 #include "codec/NewRows.h"
 #include "codec/QuestCodec.h"
 #include "storage/QuestFile.h"
+#include "quest/QuestFields.h"
 #include "quest/QuestText.h"
 #include "tools/QuestJson.h"
 #include "util/QuestBuilder.h"
@@ -996,6 +997,48 @@ TEST_F(QuestTool, DeeplyNestedEditsAreRefusedBeforeTheParse) {
     EXPECT_EQ(r.exitCode, 2) << r.err;
     EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
     EXPECT_EQ(StateOf(que), before);
+  }
+}
+
+// An edit the block has no room for is refused naming its list (exit 2),
+// never an internal error: rows past the end of the block, a large-monster
+// list at offset 0 (over the header), a quest without that section.
+TEST_F(QuestTool, EditsThatCannotBeMadeNameTheirList) {
+  const QuestImage image = SampleImage();
+  const std::size_t largeHeader = ReadU16(image, fields::kLargeMonsterHeaderLink.at);
+  QuestImage supplyAtEnd = image;
+  WriteU16(supplyAtEnd, fields::kSupplyLink.at, 26638);
+  QuestImage largeAtZero = image;
+  WriteU16(largeAtZero, largeHeader + fields::kMonsterBlockLinks[1].at, 0);
+  QuestImage noLarge = image;
+  WriteU8(noLarge, largeHeader + fields::kLargeHeaderPresentAt, 0);
+  struct Case {
+    QuestImage image;
+    std::string edits;
+    std::string named;
+  };
+  const std::vector<Case> cases = {
+      {supplyAtEnd, R"({"supply": [{"itemId": 1, "count": 1}]})",
+       "supply: has 1 rows, the quest 0: the list starts at offset 26638, and its new rows would lie past the end of "
+       "the block (26640 bytes)"},
+      {supplyAtEnd, R"([{"op": "add", "path": "/supply/-", "value": {"itemId": 1, "count": 1}}])",
+       "supply: has 1 rows, the quest 0: the list starts at offset 26638"},
+      {largeAtZero, R"({"largeMonsters": []})",
+       "largeMonsters: must keep its 20 entries (has 0): the large-monster list lies at offset 0, over the header"},
+      {noLarge, R"([{"op": "add", "path": "/largeMonsters/-",
+                    "value": {"monsterId": 4, "count": 1, "areaId": 0, "special": 0, "x": 0, "y": 0, "z": 0, "angle": 0}}])",
+       "largeMonsters: must keep its 0 entries (has 1): the quest has no large-monster section"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edits);
+    const std::string que = Que("q.que", c.image);
+    const FileState before = StateOf(que);
+    for (const char* dryRun : {"--no-backup", "--dry-run"}) {
+      const Result r = Run({"apply", que, Edits(c.edits), dryRun});
+      EXPECT_EQ(r.exitCode, 2);
+      EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+      EXPECT_EQ(StateOf(que), before);
+    }
   }
 }
 
