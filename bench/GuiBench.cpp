@@ -118,7 +118,7 @@ class BareGrids {
 // Answers the open dialog with one path; any message box means the open failed.
 class BenchDialogs : public Dialogs {
  public:
-  explicit BenchDialogs(QString path) : path(std::move(path)) {}
+  explicit BenchDialogs(QString answer) : path(std::move(answer)) {}
   QString getOpenFileName(QWidget*, const QString&, const QString&, const QString&) override { return path; }
   QString getSaveFileName(QWidget*, const QString&, const QString&, const QString&, bool) override { return {}; }
   void warning(QWidget*, const QString&, const QString& text) override { Fail(text); }

@@ -66,7 +66,7 @@ class Application : public QApplication {
 // Users never set it.
 class BenchOpenDialogs : public Dialogs {
  public:
-  BenchOpenDialogs(Dialogs& real, QString path) : real(real), path(std::move(path)) {}
+  BenchOpenDialogs(Dialogs& desktop, QString answer) : real(desktop), path(std::move(answer)) {}
   QString getOpenFileName(QWidget*, const QString&, const QString&, const QString&) override { return path; }
   QString getSaveFileName(QWidget* p, const QString& c, const QString& f, const QString& x, bool o) override {
     return real.getSaveFileName(p, c, f, x, o);

@@ -107,7 +107,9 @@ TEST_F(QuestDocumentTest, SetFieldTakesWhatTheBlockStoresAsGiven) {
     EXPECT_EQ(document.Field(c.path), c.after);
     EXPECT_EQ(outcome.changed, c.refusal == FieldRefusal::None);
     EXPECT_EQ(outcome.problem.has_value(), c.stored != 0);
-    if (outcome.problem) EXPECT_EQ(outcome.problem->stored, c.stored);
+    if (outcome.problem) {
+      EXPECT_EQ(outcome.problem->stored, c.stored);
+    }
     EXPECT_EQ(document.HasUnsavedChanges(), outcome.changed);
   }
 

@@ -70,7 +70,7 @@ TEST(SizeLimits, SaveBeyondFileSizeLimitFailsAndKeepsTarget) {
     Bytes before = PrepareTarget(target, c.slot);
     // Less than the new file needs, more than the tool needs to start.
     rlim_t limit = c.slot == 0 ? 20000 : 300000;
-    ExpectCleanFailure(Save(c, target, dir / "edits.json", {limit}), target, before, EFBIG, dir.path());
+    ExpectCleanFailure(Save(c, target, dir / "edits.json", {.fileSize = limit}), target, before, EFBIG, dir.path());
 
     ChildResult retry = Save(c, target, dir / "edits.json", {});
     EXPECT_EQ(retry.exitCode, 0) << Describe(retry);

@@ -325,7 +325,9 @@ TEST_F(QuestBackupTest, BackupsNobodyCanMakeVanish) {
   }
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(BackupQuestFile(*handle, backups_, made, error));
   EXPECT_TRUE(fs::is_directory(folderNamed));
-  if (root) EXPECT_TRUE(fs::exists(theirs));
+  if (root) {
+    EXPECT_TRUE(fs::exists(theirs));
+  }
   order = BackupsOf(Path("save.bin"), backups_);
   EXPECT_EQ(order.size(), static_cast<std::size_t>(kBackupsKept));
   EXPECT_EQ(order.back(), made);

@@ -71,7 +71,7 @@ std::string ChangedRuns(const Bytes& before, const Bytes& after) {
     if (before[i] == after[i]) continue;
     std::size_t end = i;
     while (end < before.size() && before[end] != after[end]) ++end;
-    char offset[16];
+    char offset[32];
     std::snprintf(offset, sizeof offset, "0x%06zx: ", i);
     text += offset + Hex(before, i, end) + " -> " + Hex(after, i, end) + "\n";
     i = end;

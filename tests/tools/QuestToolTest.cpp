@@ -1522,7 +1522,9 @@ TEST_F(QuestTool, NewRowsOverAnotherStructureAreRefusedUnlessForced) {
     const Result dry = Run({"apply", que, edits, "--dry-run"});
     EXPECT_EQ(dry.exitCode, 0) << dry.err;
     EXPECT_NE(dry.err.find("warning: " + c.overwrites), std::string::npos) << dry.err;
-    if (!c.readsOtherwise.empty()) EXPECT_NE(dry.err.find("warning: " + c.readsOtherwise), std::string::npos);
+    if (!c.readsOtherwise.empty()) {
+      EXPECT_NE(dry.err.find("warning: " + c.readsOtherwise), std::string::npos);
+    }
 
     const Result forced = Run({"apply", que, edits, "--force", "--no-backup"});
     EXPECT_EQ(forced.exitCode, 0) << forced.err;
@@ -1553,7 +1555,9 @@ TEST_F(QuestTool, DiffPatchTurnsOneQuestIntoTheOther) {
     ASSERT_EQ(patched.exitCode, 0) << patched.err << diff.out;
     const Result equal = Run({"diff", Path("patched.que").string(), to});
     EXPECT_EQ(equal.exitCode, 0) << equal.out << diff.out;
-    if (from == a) EXPECT_EQ(ReadBytes(Path("patched.que")), ReadBytes(to));
+    if (from == a) {
+      EXPECT_EQ(ReadBytes(Path("patched.que")), ReadBytes(to));
+    }
   }
 }
 
@@ -1616,11 +1620,11 @@ TEST_F(QuestTool, BatchOfThreeFilesAndASlotApplies) {
                          saveBefore.begin() + slot2 + static_cast<std::ptrdiff_t>(kQuestImageSize)));
 
   // With FILE given, the line's "file" and "slot" are ignored.
-  const std::string c = Que("c.que", image);
+  const std::string third = Que("c.que", image);
   const std::string one = Path("one.json").string();
   std::ofstream(one, std::ios::binary) << lines[2].dump();
-  ASSERT_EQ(Run({"apply", c, one}).exitCode, 0);
-  EXPECT_EQ(Json::parse(Run({"dump", c}).out)["contractFee"], 333);
+  ASSERT_EQ(Run({"apply", third, one}).exitCode, 0);
+  EXPECT_EQ(Json::parse(Run({"dump", third}).out)["contractFee"], 333);
 
   struct Case {
     std::vector<std::string> args;
