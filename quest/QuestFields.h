@@ -51,6 +51,17 @@ constexpr std::size_t BytesOf(Width width) {
 // The catalogue that names a field's value.
 enum class Names { None, Item, Area, Monster };
 
+// The key of the catalogue name a dump writes beside such a field; "" for none.
+constexpr const char* NameKey(Names names) {
+  switch (names) {
+    case Names::None: break;
+    case Names::Item: return "itemName";
+    case Names::Area: return "areaName";
+    case Names::Monster: return "monsterName";
+  }
+  return "";
+}
+
 template <class Record>
 struct Field {
   const char* key;  // the JSON name
@@ -125,6 +136,12 @@ struct ListShape {
   std::size_t entrySize;
   int capacity;
   EndMark end;
+
+  // The bytes a read of `rows` rows looks at: the rows, and the part of the
+  // entry after them that says the list ends (none at the capacity).
+  constexpr std::size_t BytesRead(int rows) const {
+    return entrySize * static_cast<std::size_t>(rows) + (rows < capacity ? end.readBytes : 0);
+  }
 };
 
 // A list whose entries are records of the model.
