@@ -7,14 +7,21 @@
 #include "codec/QuestCodec.h"
 #include "quest/QuestFields.h"
 #include "quest/QuestText.h"
+#include "quest/QuestWalk.h"
 
 namespace orba {
 namespace {
 
-using fields::Indexed;
+using fields::Field;
+using fields::FieldPath;
+using fields::ForEachList;
+using fields::ListOf;
+using fields::Names;
+using fields::Part;
 using fields::RowsHeld;
 
 constexpr int kWholePercent = 100;  // reward probabilities are percentages
+constexpr const char* kCountKey = "count";  // a listed row of no monsters or items
 
 
 bool AllZero(const QuestImage& image) {
@@ -42,19 +49,6 @@ class ProblemList {
     Add(std::move(path), ProblemSeverity::Warning, code, value, limit);
   }
 
-  void Item(const std::string& row, std::int64_t itemId) {
-    if (!ItemName(itemId)) Warn(row + ".itemId", ProblemCode::UnknownItem, itemId, kItemCatalogueSize);
-  }
-  void Area(const std::string& path, std::int64_t areaId) {
-    if (!AreaName(areaId)) Warn(path, ProblemCode::UnknownArea, areaId, kAreaCatalogueSize);
-  }
-  void Monster(const std::string& row, std::int64_t monsterId) {
-    if (!MonsterName(monsterId)) Warn(row + ".monsterId", ProblemCode::UnknownMonster, monsterId, kMonsterCatalogueSize);
-  }
-  void Count(const std::string& row, std::int64_t count) {
-    if (count == 0) Warn(row + ".count", ProblemCode::ZeroCount, 0);
-  }
-
   std::vector<QuestProblem> Take() { return std::move(problems_); }
 
  private:
@@ -76,83 +70,97 @@ void CheckTexts(ProblemList& list, const QuestModel& model, const QuestTexts& te
     if (texts[slot] == model.loadedTexts[slot]) continue;
     const auto bytes = static_cast<std::int64_t>(EncodeQuestTextBytes(texts[slot]).size()) + 1;
     if (bytes > model.textRoom[slot])
-      list.Warn(std::string("texts.") + fields::kTextKeys[slot], ProblemCode::TextOverRoom, bytes,
+      list.Warn(fields::TextPath(slot), ProblemCode::TextOverRoom, bytes,
                 model.textRoom[slot]);
   }
 }
 
-void CheckSupply(ProblemList& list, const QuestModel& model) {
-  const int held = RowsHeld(model.supplyCount, kSupplyRows);
-  for (int i = 0; i < held; ++i) {
-    const SupplyRow& row = model.supplyRows[i];
-    const std::string path = Indexed("supply", i);
-    list.Item(path, row.itemId);
-    list.Count(path, row.count);
-    // The supply list ends at its first entry of item 0: a row set to it
-    // is written, but the next read stops there and drops it and the rows after it.
-    if (row.itemId == 0) {
-      list.Warn(path + ".itemId", ProblemCode::SupplyEndsAtNoItem, 0);
-      continue;
-    }
-    const auto first = std::find_if(model.supplyRows.begin(), model.supplyRows.begin() + i,
-                                    [&](const SupplyRow& other) { return other.itemId == row.itemId; });
-    if (first != model.supplyRows.begin() + i)
-      list.Add(path + ".itemId", ProblemSeverity::Note, ProblemCode::SupplyItemTwice, row.itemId,
-               first - model.supplyRows.begin());
-  }
-}
-
-void CheckRewards(ProblemList& list, const QuestModel& model) {
-  for (int g = 0; g < kRewardGroups; ++g) {
-    const int held = RowsHeld(model.rewardCount[g], kRewardRows);
-    if (held == 0) continue;
-    const std::string group = Indexed("rewards", g);
-    std::int64_t sum = 0;
-    for (int i = 0; i < held; ++i) {
-      const RewardRow& row = model.rewardRows[g][i];
-      const std::string path = Indexed(group, i);
-      sum += row.probability;
-      if (row.probability > kWholePercent) list.Warn(path + ".probability", ProblemCode::ProbabilityOver100, row.probability);
-      list.Item(path, row.itemId);
-      if (row.itemId == 0) list.Add(path + ".itemId", ProblemSeverity::Note, ProblemCode::RewardOfNoItem, 0);
-      list.Count(path, row.count);
-    }
-    if (sum != kWholePercent) list.Warn(group, ProblemCode::ProbabilitySum, sum);
-  }
-}
-
-bool AreaListed(const QuestModel& model, std::uint8_t areaId) {
+bool AreaListed(const QuestModel& model, std::int64_t areaId) {
   const int held = RowsHeld(model.areaCount, kAreaBlocks);
   return std::any_of(model.areaBlocks.begin(), model.areaBlocks.begin() + held,
                      [&](const MonsterBlock& block) { return block.areaId == areaId; });
 }
 
-void CheckLargeMonsters(ProblemList& list, const QuestModel& model) {
-  const MonsterBlock& block = model.largeMonsters;
-  for (int i = 0; i < RowsHeld(block.spawnCount, kSpawnRows); ++i) {
-    const SpawnRow& row = block.rows[i];
-    const std::string path = Indexed("largeMonsters", i);
-    list.Monster(path, row.monsterId);
-    list.Count(path, row.count);
-    list.Area(path + ".areaId", row.areaId);
-    // The area list names the areas with small monsters; a large monster may
-    // well roam one without any, so this is only a note.
-    if (AreaName(row.areaId) && !AreaListed(model, row.areaId))
-      list.Add(path + ".areaId", ProblemSeverity::Note, ProblemCode::LargeMonsterAreaNotListed, row.areaId);
+// The checks of one field of a listed row, in the order the list shows them.
+template <class Record>
+void CheckField(ProblemList& list, const QuestModel& model, const FieldPath& path, const Field<Record>& field,
+                std::int64_t value) {
+  const auto at = [&] { return ToString(path); };
+  if constexpr (std::is_same_v<Record, RewardRow>) {
+    if (&field == &fields::kRewardProbabilityField && value > kWholePercent)
+      list.Warn(at(), ProblemCode::ProbabilityOver100, value);
+  }
+  switch (field.names) {
+    case Names::Item:
+      if (!ItemName(value)) list.Warn(at(), ProblemCode::UnknownItem, value, kItemCatalogueSize);
+      if (path.part == Part::Rewards && value == 0)
+        list.Add(at(), ProblemSeverity::Note, ProblemCode::RewardOfNoItem, 0);
+      break;
+    case Names::Area:
+      if (!AreaName(value)) list.Warn(at(), ProblemCode::UnknownArea, value, kAreaCatalogueSize);
+      // The area list names the areas with small monsters; a large monster may
+      // well roam one without any, so this is only a note.
+      if (path.part == Part::LargeMonsters && AreaName(value) && !AreaListed(model, value))
+        list.Add(at(), ProblemSeverity::Note, ProblemCode::LargeMonsterAreaNotListed, value);
+      break;
+    case Names::Monster:
+      if (!MonsterName(value)) list.Warn(at(), ProblemCode::UnknownMonster, value, kMonsterCatalogueSize);
+      break;
+    case Names::None: break;
+  }
+  if (field.key == std::string_view(kCountKey) && value == 0) list.Warn(at(), ProblemCode::ZeroCount, 0);
+}
+
+// The supply list ends at its first entry of item 0: a row set to it is
+// written, but the next read stops there and drops it and the rows after it.
+void CheckSupplyRow(ProblemList& list, std::span<const SupplyRow> rows, int i, const std::string& path) {
+  const SupplyRow& row = rows[static_cast<std::size_t>(i)];
+  if (row.itemId == 0) {
+    list.Warn(path + ".itemId", ProblemCode::SupplyEndsAtNoItem, 0);
+    return;
+  }
+  const auto first = std::find_if(rows.begin(), rows.begin() + i,
+                                  [&](const SupplyRow& other) { return other.itemId == row.itemId; });
+  if (first != rows.begin() + i)
+    list.Add(path + ".itemId", ProblemSeverity::Note, ProblemCode::SupplyItemTwice, row.itemId, first - rows.begin());
+}
+
+template <class Row, std::size_t N>
+void CheckRow(ProblemList& list, const QuestModel& model, const ListOf<Row, N>& shape, FieldPath path, const Row& row) {
+  for (const auto& field : shape.fields) {
+    path.key = field.key;
+    CheckField(list, model, path, field, field.Get(row));
   }
 }
 
-void CheckAreas(ProblemList& list, const QuestModel& model) {
-  for (int k = 0; k < RowsHeld(model.areaCount, kAreaBlocks); ++k) {
-    const MonsterBlock& block = model.areaBlocks[k];
-    const std::string area = Indexed("areas", k);
-    list.Area(area + ".areaId", block.areaId);
-    for (int i = 0; i < RowsHeld(block.spawnCount, kSpawnRows); ++i) {
-      const std::string path = Indexed(area + "." + fields::kSpawnsKey, i);
-      list.Monster(path, block.rows[i].monsterId);
-      list.Count(path, block.rows[i].count);
-    }
-  }
+// Every listed row, field by field, then what the list as a whole shows.
+void CheckLists(ProblemList& list, const QuestModel& model) {
+  ForEachList(
+      [&](const auto& shape, FieldPath path, auto rows) {
+        using Row = std::remove_const_t<typename decltype(rows.rows)::element_type>;
+        if constexpr (std::is_same_v<Row, MonsterBlock>) {
+          return;  // each area comes with its placements
+        } else {
+          if constexpr (std::is_same_v<Row, SpawnRow>) {
+            if (path.part == Part::Spawns)
+              CheckRow(list, model, fields::kAreaList, FieldPath{Part::Areas, -1, path.outer},
+                       model.areaBlocks[static_cast<std::size_t>(path.outer)]);
+          }
+          std::int64_t sum = 0;
+          for (int i = 0; i < rows.Held(); ++i) {
+            path.row = i;
+            const Row& row = rows.rows[static_cast<std::size_t>(i)];
+            CheckRow(list, model, shape, path, row);
+            if constexpr (std::is_same_v<Row, SupplyRow>) CheckSupplyRow(list, rows.HeldRows(), i, ToString(path));
+            if constexpr (std::is_same_v<Row, RewardRow>) sum += row.probability;
+          }
+          if constexpr (std::is_same_v<Row, RewardRow>) {
+            path.row = -1;
+            if (rows.Held() > 0 && sum != kWholePercent) list.Warn(ToString(path), ProblemCode::ProbabilitySum, sum);
+          }
+        }
+      },
+      model);
 }
 
 }  // namespace
@@ -170,10 +178,7 @@ std::vector<QuestProblem> ListQuestProblems(const QuestImage& image, const Quest
   }
   CheckBasicData(list, model);
   CheckTexts(list, model, texts);
-  CheckSupply(list, model);
-  CheckRewards(list, model);
-  CheckLargeMonsters(list, model);
-  CheckAreas(list, model);
+  CheckLists(list, model);
   return list.Take();
 }
 

@@ -6,6 +6,7 @@
 
 #include "quest/QuestFields.h"
 #include "quest/QuestText.h"
+#include "quest/QuestWalk.h"
 
 namespace orba {
 namespace {
@@ -21,17 +22,17 @@ struct Extent {
 };
 
 // At most: header, two link words, text table, supply, reward table, seven
-// reward lists, the large-monster header, and the map table, with the two lists
-// and an end mark of each of 16 monster blocks, and the file-name field.
-constexpr std::size_t kMaxExtents = 16 + 3 * (1 + kAreaBlocks);
+// reward lists, the large-monster header, the map table and the file-name
+// field, and the two lists of each of 16 monster blocks.
+constexpr std::size_t kMaxExtents = 16 + 2 * (1 + kAreaBlocks);
 
 class Extents {
  public:
-  // `entries` entries of `size` bytes from `offset`, as far as they lie in the block.
-  void Add(std::int64_t offset, std::size_t size, std::size_t entries = 1) {
+  // `size` bytes from `offset`, as far as they lie in the block.
+  void Add(std::int64_t offset, std::size_t size) {
     if (offset < 0 || static_cast<std::size_t>(offset) >= kQuestImageSize || count_ == extents_.size()) return;
     const auto from = static_cast<std::size_t>(offset);
-    extents_[count_++] = {from, std::min(kQuestImageSize, from + size * entries)};
+    extents_[count_++] = {from, std::min(kQuestImageSize, from + size)};
   }
 
   bool Overlap(std::size_t from, std::size_t to) const {
@@ -44,13 +45,6 @@ class Extents {
   std::size_t count_ = 0;
 };
 
-// A list read entry by entry up to an end mark: the entries read, plus the
-// end mark when the list stops short of its limit.
-std::size_t EntriesRead(std::int32_t count, int limit) {
-  const auto rows = static_cast<std::size_t>(RowsHeld(count, limit));
-  return rows < static_cast<std::size_t>(limit) ? rows + 1 : rows;
-}
-
 int RewardTableEntries(const QuestImage& image, const QuestModel& model) {
   int present = 0;
   for (int g = 0; g < kRewardGroups; ++g) {
@@ -61,32 +55,30 @@ int RewardTableEntries(const QuestImage& image, const QuestModel& model) {
   return present;
 }
 
-void AddSpawnLists(Extents& extents, const MonsterBlock& block) {
-  extents.Add(block.idListOffset, kIdEntrySize, EntriesRead(block.idCount, kSpawnRows));
-  const auto records = static_cast<std::size_t>(RowsHeld(block.spawnCount, kSpawnRows));
-  extents.Add(block.spawnListOffset, kSpawnRecordSize, records);
-  if (records < kSpawnRows) extents.Add(block.spawnListOffset + kSpawnRecordSize * records + kSpawnEndMarkAt, 2);
-}
-
-// Everything the decoder reads, texts aside.
+// Everything the decoder reads, texts aside: each list up to the part of
+// the entry after its rows that the read looks at.
 Extents KnownStructures(const QuestImage& image, const QuestModel& model) {
   Extents extents;
   extents.Add(0, kHeaderEnd);
   extents.Add(model.textTablePointer, 2);
   extents.Add(model.mapTablePointer, 2);
   extents.Add(model.textTableOffset, kTextTableSize);
-  extents.Add(model.supplyOffset, kSupplyEntrySize, EntriesRead(model.supplyCount, kSupplyRows));
-  extents.Add(model.rewardTableOffset, kRewardTableEntrySize, EntriesRead(RewardTableEntries(image, model), kRewardGroups));
-  for (int g = 0; g < kRewardGroups; ++g) {
-    if (model.rewardListOffset[g] == 0) continue;
-    extents.Add(model.rewardListOffset[g], kRewardEntrySize, EntriesRead(model.rewardCount[g], kRewardRows));
-  }
+  extents.Add(model.rewardTableOffset, kRewardGroupTable.BytesRead(RewardTableEntries(image, model)));
   const std::size_t presentAt = static_cast<std::size_t>(model.largeMonsterHeaderOffset) + kLargeHeaderPresentAt;
   const bool large = Fits(presentAt, 1) && ReadU8(image, presentAt) != 0;
   extents.Add(model.largeMonsterHeaderOffset, large ? kLargeHeaderSize : kLargeHeaderPresentAt + 1);
-  if (large) AddSpawnLists(extents, model.largeMonsters);
-  extents.Add(model.mapTableOffset, kAreaEntrySize, EntriesRead(model.areaCount, kAreaBlocks));
-  for (int k = 0; k < RowsHeld(model.areaCount, kAreaBlocks); ++k) AddSpawnLists(extents, model.areaBlocks[k]);
+  const auto ids = [&](const MonsterBlock& block) {
+    extents.Add(block.idListOffset, kIdList.BytesRead(RowsHeld(block.idCount, kIdList.capacity)));
+  };
+  ForEachList(
+      [&](const ListShape& list, const FieldPath& path, auto rows) {
+        if (path.part == Part::Rewards && rows.offset == 0) return;  // a group without a list
+        if (path.part == Part::LargeMonsters && !large) return;
+        extents.Add(rows.offset, list.BytesRead(rows.Held()));
+        if (path.part == Part::LargeMonsters) ids(model.largeMonsters);
+        if (path.part == Part::Spawns) ids(model.areaBlocks[static_cast<std::size_t>(path.outer)]);
+      },
+      model);
   extents.Add(kQuestFileNameAt, kQuestImageSize - kQuestFileNameAt);
   return extents;
 }

@@ -59,7 +59,8 @@ std::span<const FieldControl> FieldControls() { return kControls; }
 
 const FieldControl* FieldControlOf(std::string_view path) {
   const auto control = [](std::string_view shape) -> const FieldControl* {
-    const auto found = std::find_if(std::begin(kControls), std::end(kControls), [&](const auto& c) { return c.shape == shape; });
+    const auto found =
+        std::find_if(std::begin(kControls), std::end(kControls), [&](const auto& c) { return c.shape == shape; });
     return found == std::end(kControls) ? nullptr : &*found;
   };
   if (const FieldControl* byShape = control(path)) return byShape;

@@ -168,10 +168,12 @@ bool WithFieldAt(Model& model, const FieldPath& path, Visit&& visit) {
       });
     case Part::Text: return false;
     case Part::Supply: return inRow(kSupplyList, walk::Supply(model));
-    case Part::Rewards: return path.outer >= 0 && path.outer < kRewardGroups && inRow(kRewardList, walk::Rewards(model, path.outer));
+    case Part::Rewards:
+      return path.outer >= 0 && path.outer < kRewardGroups && inRow(kRewardList, walk::Rewards(model, path.outer));
     case Part::LargeMonsters: return inRow(kLargeMonsterList, walk::Large(model));
     case Part::Areas: return inRow(kAreaList, walk::Areas(model));
-    case Part::Spawns: return path.outer >= 0 && path.outer < kAreaBlocks && inRow(kSpawnList, walk::Spawns(model, path.outer));
+    case Part::Spawns:
+      return path.outer >= 0 && path.outer < kAreaBlocks && inRow(kSpawnList, walk::Spawns(model, path.outer));
   }
   return false;
 }

@@ -19,6 +19,7 @@
 #include "codec/StoredValues.h"
 #include "document/QuestDocument.h"
 #include "quest/QuestText.h"
+#include "quest/QuestWalk.h"
 #include "tools/ToolMessages.h"
 
 namespace orba {
@@ -55,18 +56,15 @@ using fields::kAreaFields;
 using fields::RowsRead;
 using fields::Indexed;
 using fields::Child;
+using fields::FieldPath;
+using fields::kAreaList;
+using fields::Part;
 
 // The JSON key of the catalogue name that goes beside an identifier; empty
 // for a field that is no identifier.
 template <class Record>
 std::string_view NameKey(const Field<Record>& field) {
-  switch (field.names) {
-    case fields::Names::None: break;
-    case fields::Names::Item: return "itemName";
-    case fields::Names::Area: return "areaName";
-    case fields::Names::Monster: return "monsterName";
-  }
-  return {};
+  return fields::NameKey(field.names);
 }
 
 // The values the model's member of `field` holds.
@@ -103,35 +101,10 @@ Json RecordToJson(const Record& record, const std::array<Field<Record>, N>& fiel
   return object;
 }
 
-template <class Row, std::size_t N>
-Json RowsToJson(std::span<const Row> rows, const std::array<Field<Row>, N>& fields, bool withNames) {
-  Json array = Json::array();
-  for (const Row& row : rows) array.push_back(RecordToJson(row, fields, withNames));
-  return array;
-}
-
 Json TextsToJson(const QuestTexts& texts) {
   Json object = Json::object();
   for (int slot = 0; slot < kTextCount; ++slot) object[kTextKeys[slot]] = DisplayTextToUtf8(texts[slot]);
   return object;
-}
-
-Json RewardsToJson(const QuestModel& model, bool withNames) {
-  Json groups = Json::array();
-  for (int g = 0; g < kRewardGroups; ++g) {
-    groups.push_back(RowsToJson(RowsRead(model.rewardRows[g], model.rewardCount[g]), kRewardFields, withNames));
-  }
-  return groups;
-}
-
-Json AreasToJson(const QuestModel& model, bool withNames) {
-  Json areas = Json::array();
-  for (const MonsterBlock& block : RowsRead(model.areaBlocks, model.areaCount)) {
-    Json area = RecordToJson(block, kAreaFields, withNames);
-    area[kSpawnsKey] = RowsToJson(RowsRead(block.rows, block.spawnCount), kSmallMonsterFields, withNames);
-    areas.push_back(std::move(area));
-  }
-  return areas;
 }
 
 // The same document as compact text, written straight into a string as
@@ -206,7 +179,9 @@ void WriteRows(CompactWriter& out, std::span<const Row> rows, const std::array<F
   out.Close(']');
 }
 
-// The members of QuestToJson, in its order.
+// The members of QuestToJson, in its order. The walk gives an area's
+// placements after all the areas: each area is written when its placements
+// come, the last one closes the areas.
 void WriteQuestMembers(CompactWriter& out, const QuestModel& model, bool withNames) {
   WriteFields(out, model, kHeaderFields, withNames);
   out.Key("texts");
@@ -216,27 +191,37 @@ void WriteQuestMembers(CompactWriter& out, const QuestModel& model, bool withNam
     out.Value(DisplayTextToUtf8(model.loadedTexts[slot]));
   }
   out.Close('}');
-  out.Key("supply");
-  WriteRows(out, RowsRead(model.supplyRows, model.supplyCount), kSupplyFields, withNames);
-  out.Key("rewards");
-  out.Open('[');
-  for (int g = 0; g < kRewardGroups; ++g) {
-    WriteRows(out, RowsRead(model.rewardRows[g], model.rewardCount[g]), kRewardFields, withNames);
-  }
-  out.Close(']');
-  out.Key("largeMonsters");
-  WriteRows(out, RowsRead(model.largeMonsters.rows, model.largeMonsters.spawnCount), kLargeMonsterFields,
-            withNames);
-  out.Key("areas");
-  out.Open('[');
-  for (const MonsterBlock& block : RowsRead(model.areaBlocks, model.areaCount)) {
-    out.Open('{');
-    WriteFields(out, block, kAreaFields, withNames);
-    out.Key(kSpawnsKey);
-    WriteRows(out, RowsRead(block.rows, block.spawnCount), kSmallMonsterFields, withNames);
-    out.Close('}');
-  }
-  out.Close(']');
+  std::span<const MonsterBlock> areas;
+  fields::ForEachList(
+      [&](const auto& list, const FieldPath& path, auto rows) {
+        switch (path.part) {
+          case Part::Rewards:
+            if (path.outer == 0) {
+              out.Key(list.key);
+              out.Open('[');
+            }
+            WriteRows(out, rows.HeldRows(), list.fields, withNames);
+            if (path.outer == kRewardGroups - 1) out.Close(']');
+            return;
+          case Part::Areas:
+            out.Key(list.key);
+            out.Open('[');
+            areas = std::span<const MonsterBlock>(model.areaBlocks).first(static_cast<std::size_t>(rows.Held()));
+            return;
+          case Part::Spawns:
+            out.Open('{');
+            WriteFields(out, areas[static_cast<std::size_t>(path.outer)], kAreaFields, withNames);
+            out.Key(list.key);
+            WriteRows(out, rows.HeldRows(), list.fields, withNames);
+            out.Close('}');
+            return;
+          default:
+            out.Key(list.key);
+            WriteRows(out, rows.HeldRows(), list.fields, withNames);
+        }
+      },
+      model);
+  out.Close(']');  // the areas
 }
 
 // Applies edits to a document, through its SetField, SetText and
@@ -528,11 +513,17 @@ Json QuestToJson(const QuestModel& model, bool withNames) {
   Json quest = Json::object();
   AddFields(quest, model, kHeaderFields, withNames);
   quest["texts"] = TextsToJson(model.loadedTexts);
-  quest["supply"] = RowsToJson(RowsRead(model.supplyRows, model.supplyCount), kSupplyFields, withNames);
-  quest["rewards"] = RewardsToJson(model, withNames);
-  quest["largeMonsters"] = RowsToJson(RowsRead(model.largeMonsters.rows, model.largeMonsters.spawnCount),
-                                      kLargeMonsterFields, withNames);
-  quest["areas"] = AreasToJson(model, withNames);
+  fields::ForEachList(
+      [&](const auto& list, const FieldPath& path, auto rows) {
+        Json array = Json::array();
+        for (const auto& row : rows.HeldRows()) array.push_back(RecordToJson(row, list.fields, withNames));
+        switch (path.part) {
+          case Part::Rewards: quest[list.key].push_back(std::move(array)); return;
+          case Part::Spawns: quest[kAreaList.key][path.outer][list.key] = std::move(array); return;
+          default: quest[list.key] = std::move(array);
+        }
+      },
+      model);
   return quest;
 }
 

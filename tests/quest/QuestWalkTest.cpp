@@ -196,7 +196,8 @@ struct Visitor {
     EXPECT_EQ(path.row, texts++);
   }
   template <class Record>
-  void operator()(const FieldPath& path, const Field<Record>& field, const ListShape* list, EntryIn<const Record> entry) {
+  void operator()(const FieldPath& path, const Field<Record>& field, const ListShape* list,
+                  EntryIn<const Record> entry) {
     paths.push_back(ToString(path));
     EXPECT_EQ(ParseFieldPath(paths.back()), path);
     ASSERT_NE(entry.record, nullptr);
@@ -223,8 +224,8 @@ TEST(FieldWalk, VisitsEveryFieldInTheDumpsOrderWithItsPlaceInTheBlock) {
   EXPECT_EQ(paths[kHeaderFields.size()], "supply[0].itemId");
   const std::string lastArea = "areas[" + std::to_string(spec.areas.size() - 1) + "]";
   const auto& lastSpawns = spec.areas.back().spawns;
-  EXPECT_EQ(paths.back(), lastSpawns.empty() ? lastArea + ".areaId"
-                                             : lastArea + ".spawns[" + std::to_string(lastSpawns.size() - 1) + "].angle");
+  const std::string lastSpawn = lastArea + ".spawns[" + std::to_string(lastSpawns.size() - 1) + "].angle";
+  EXPECT_EQ(paths.back(), lastSpawns.empty() ? lastArea + ".areaId" : lastSpawn);
   const auto area1 = std::find(paths.begin(), paths.end(), "areas[1].areaId");
   ASSERT_NE(area1, paths.end());
   EXPECT_EQ(*std::prev(area1), "areas[0].spawns[" + std::to_string(spec.areas[0].spawns.size() - 1) + "].angle");
