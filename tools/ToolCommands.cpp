@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -485,7 +486,7 @@ std::string SameFileKey(const std::string& file) {
 // temporary file, the backup folders) and for the streams, and the most
 // backups it stages at once.
 constexpr std::size_t kDescriptorsPerSave = 32;
-constexpr std::size_t kBackupsAtOnce = 256;
+constexpr std::size_t kBackupsAtOnce = 4096;
 
 std::size_t BlockDigest(const QuestImage& block) {
   return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(block.data()), block.size()));
@@ -499,14 +500,11 @@ struct ChangedBytes {
 
 std::vector<ChangedBytes> DifferencesOf(const QuestImage& from, const QuestImage& to) {
   std::vector<ChangedBytes> runs;
-  for (std::size_t i = 0; i < kQuestImageSize;) {
-    if (from[i] == to[i]) {
-      ++i;
-      continue;
-    }
-    ChangedBytes run{static_cast<std::uint32_t>(i), {}};
-    for (; i < kQuestImageSize && from[i] != to[i]; ++i) run.bytes += static_cast<char>(to[i]);
-    runs.push_back(std::move(run));
+  auto [a, b] = std::mismatch(from.begin(), from.end(), to.begin());
+  while (a != from.end()) {
+    const auto [sameA, sameB] = std::mismatch(a, from.end(), b, std::not_equal_to<>());
+    runs.push_back({static_cast<std::uint32_t>(a - from.begin()), std::string(b, sameB)});
+    std::tie(a, b) = std::mismatch(sameA, from.end(), sameB);
   }
   return runs;
 }
@@ -689,7 +687,7 @@ int DryRunBatch(std::vector<EditsValue>& lines, const Options& options) {
 
 // apply without FILE: each line of EDITS edits the quest it names. Every
 // line is read, edited and planned before anything is written; then every
-// file that changes is backed up (synced and named a few hundred at once), and then
+// file that changes is backed up (synced and named thousands at once), and then
 // each is written in turn and told on a line of stdout. The batch stops at
 // the first file it cannot back up or write: the files before it are
 // written, and its last line names every file that is not.
@@ -700,8 +698,7 @@ int ApplyBatch(const Options& options) {
   // limit of open files lets it; the others are opened again.
   const std::size_t openFiles = platform::RaiseOpenFileLimit();
   const std::size_t spare = openFiles > kDescriptorsPerSave ? openFiles - kDescriptorsPerSave : 0;
-  const std::size_t backupsAtOnce = std::clamp<std::size_t>(spare / 4, 1, kBackupsAtOnce);
-  const std::size_t canHold = spare > backupsAtOnce ? spare - backupsAtOnce : 0;
+  const std::size_t canHold = spare - std::min(spare / 2, kBackupsAtOnce);
   std::vector<BatchFile> files;
   PrepareBatch(lines, options,
                [&](PreparedApply& prepared) { files.push_back(BatchFileOf(prepared, files.size() < canHold)); });
@@ -710,7 +707,10 @@ int ApplyBatch(const Options& options) {
   SaveRun run;
   std::size_t next = 0;  // the first file not written
   try {
-    if (!options.noBackup) BackUpAll(files, backupsAtOnce, run, options);
+    // The descriptors the held files leave, for the backups staged at once.
+    const auto held = static_cast<std::size_t>(
+        std::count_if(files.begin(), files.end(), [](const BatchFile& file) { return file.handle != nullptr; }));
+    if (!options.noBackup) BackUpAll(files, std::clamp<std::size_t>(spare - held, 1, kBackupsAtOnce), run, options);
     for (; next < files.size(); ++next) {
       BatchFile& file = files[next];
       if (file.write) WriteBatchFile(file, run, options);
