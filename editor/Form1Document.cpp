@@ -38,9 +38,9 @@ void TForm1::ShowField(const QString& path) {
   } else if (list == QLatin1String("rewards")) {
     ShowRewardField(index, m.captured(3).toInt() + 1, field);
   } else if (list == QLatin1String("largeMonsters")) {
-    ShowLargeMonsterField(index, field);
+    largeMonsterEditor->ShowField(0, index, field);
   } else if (list == QLatin1String("areas")) {
-    ShowAreaField(index, m.captured(4).isEmpty() ? -1 : m.captured(4).toInt(), field);
+    areaEditor->ShowField(index, m.captured(4).isEmpty() ? -1 : m.captured(4).toInt(), field);
   }
 }
 

@@ -165,9 +165,9 @@ void TForm1::MovePendingPlacement() {
   const PendingMove move = pendingMove;
   SelectPlacementRow(move.ref);
   const bool large = move.ref.area == PlacementRef::kLargeMonsters;
-  const bool selected = large ? SelectedBossPlacement() != nullptr : SelectedAreaPlacement() != nullptr;
-  if (!selected) return;  // a row the grid does not show
-  const std::string row = large ? SelectedBossPath() : SelectedAreaSpawnPath();
+  const PlacementEditor& editor = large ? *largeMonsterEditor : *areaEditor;
+  if (!editor.SelectedPlacement()) return;  // a row the grid does not show
+  const std::string row = editor.SelectedPlacementPath();
   SetQuestField(row + "x", move.x);
   SetQuestField(row + "y", move.y);
 }

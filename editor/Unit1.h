@@ -33,12 +33,14 @@
 #include <cstdint>
 #include <exception>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 
 #include "codec/QuestProblems.h"
 #include "document/QuestDocument.h"
 #include "editor/EditorDocument.h"
+#include "editor/PlacementEditor.h"
 #include "editor/PlacementMap.h"
 #include "quest/QuestImage.h"
 #include "quest/QuestModel.h"
@@ -73,9 +75,6 @@ WindowPlacement PlaceWindow(const QRect& available, const QPoint& designedPositi
 // (slot 1 while "QUEファイル" is selected); other files as selected.
 int DropSlot(qint64 fileSize, int selectedSlot);
 
-// The eight cells of a grid row of the monster page: monster, count, area,
-// X, Y, Z, angle, special value.
-using PlacementRowTexts = std::array<QString, 8>;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -85,7 +84,7 @@ class TForm1 : public QWidget {
   ~TForm1() override;
 
   // Rows of the small-monster grid: flat rows from 100 on are not shown.
-  static constexpr int kMonsterGridRows = 100;
+  static constexpr int kMonsterGridRows = PlacementEditor::kAreaGridRows;
 
   // The quest the pages show and edit. A view beside the pages connects to
   // editorDocument()'s signals and reads its quest().
@@ -211,8 +210,6 @@ class TForm1 : public QWidget {
   // A field of a list's row (rows from 1, `spawn` -1 for an area's own field).
   void ShowSupplyField(int row, const QString& field);
   void ShowRewardField(int group, int row, const QString& field);
-  void ShowLargeMonsterField(int index, const QString& field);
-  void ShowAreaField(int area, int spawn, const QString& field);
 
   // Fill the pages from the model and the image.
   void RefreshAllPages();
@@ -371,23 +368,8 @@ class TForm1 : public QWidget {
   // item pages
   // (private helpers of Form1Items.cpp go here)
 
-  // monster pages
-  // The six edits of each row editor: count, X, Y, Z, angle, special value.
-  std::array<QLineEdit*, 6> BossEdits() const;
-  std::array<QLineEdit*, 6> MonsterEdits() const;
-  // The placement of the grid's selected row; nullptr when it holds none.
-  const orba::SpawnRow* SelectedBossPlacement() const;
-  const orba::SpawnRow* SelectedAreaPlacement() const;
-  const orba::MonsterBlock* SelectedAreaBlock() const;
-  // The field paths of the selected placement ("largeMonsters[2].", "areas[1].spawns[0].").
-  std::string SelectedBossPath() const;
-  std::string SelectedAreaPath() const;
-  std::string SelectedAreaSpawnPath() const;
-  // The cells of data row g as the grid shows them; the row editor's edits
-  // show the same texts.
-  PlacementRowTexts BossRowTexts(int g) const;
-  PlacementRowTexts MonsterRowTexts(int g) const;
-  void ShowRowInEdits(const PlacementRowTexts& texts, const std::array<QLineEdit*, 6>& edits);
-  void StoreBossNumber(QLineEdit* edit, const char* key);
-  void StoreAreaNumber(QLineEdit* edit, const char* key);
+  // monster pages (Form1Monsters.cpp): one editor for each placement grid
+  void SetUpPlacementEditors();
+  std::unique_ptr<PlacementEditor> largeMonsterEditor;  // BossMonsterGrid
+  std::unique_ptr<PlacementEditor> areaEditor;          // MonsterGrid
 };
