@@ -43,6 +43,8 @@ const char* const kChangedOnDiskQuestion = QT_TRANSLATE_NOOP("TForm1", "ファ�
 const char* const kChangedOnDiskWarning = QT_TRANSLATE_NOOP(
     "TForm1", "このファイルは開いた後（または前回の保存の後）に他のプログラムで変更されています。保存するとその変更は上書きされます");
 const char* const kBackupMadeText = QT_TRANSLATE_NOOP("TForm1", "上書きする前のファイルをバックアップしました:\n%1");
+const char* const kInPlaceText = QT_TRANSLATE_NOOP(
+    "TForm1", "このファイルは置き換えられないため（別の名前がある、フォルダが読み取り専用など）、ファイルそのものに書き込みました。");
 const char* const kBackupFailedText = QT_TRANSLATE_NOOP(
     "TForm1", "元のファイルのバックアップを作成できないため、保存を中止しました。ファイルは変更されていません。\n%1");
 
@@ -171,7 +173,9 @@ bool TForm1::WriteQuest(const QString& path, const orba::SavePlan& plan) {
       if (!result.backupPath.empty()) {
         const QString backup = FromLocalPath(result.backupPath);
         sessionBackups[QFileInfo(path).canonicalFilePath()] = backup;
-        Dialogs::instance().information(this, kQuestCaption, tr(kBackupMadeText).arg(backup));
+        QString text = tr(kBackupMadeText).arg(backup);
+        if (result.inPlace) text = tr(kInPlaceText) + QStringLiteral("\n") + text;
+        Dialogs::instance().information(this, kQuestCaption, text);
       }
       return true;
     }

@@ -78,6 +78,11 @@ extern const int kInvalid;        // EINVAL
 extern const int kIsFolder;       // EISDIR
 extern const int kNameTooLong;    // ENAMETOOLONG
 extern const int kNotSupported;   // ENOSYS
+extern const int kAccessDenied;   // EACCES
+extern const int kNotPermitted;   // EPERM
+// What a rename over a file mounted on its name (a bind mount) fails with:
+// EBUSY here; none on Windows, whose EBUSY is another program's open handle.
+extern const int kMountedOnName;
 
 enum class Access { Read, ReadWrite };
 enum class Create { No, IfMissing, Exclusive };
@@ -121,8 +126,11 @@ bool RemoveIn(const Fd& folder, const std::string& name, int& err);
 // Renames `from`, open and locked as `renamed`, over `to`; the old file
 // `to` names stays open and locked by whoever holds it. Where the system
 // keeps the old name for `renamed` (Wine does), `renamed` is opened and
-// locked again by its new name.
-bool RenameIn(const Fd& folder, const std::string& from, const std::string& to, Fd& renamed, int& err);
+// locked again by its new name. Where the rename leaves a copy of the old
+// file that cannot be removed (Windows: the old file stepped aside),
+// `leftBehind` is its path and why; otherwise empty.
+bool RenameIn(const Fd& folder, const std::string& from, const std::string& to, Fd& renamed,
+              std::string& leftBehind, int& err);
 // Renames without replacing: fails with EEXIST when `to` exists.
 bool RenameNewIn(const Fd& folder, const std::string& from, const std::string& to, int& err);
 bool NamesIn(const Fd& folder, std::vector<std::string>& names, int& err);

@@ -20,6 +20,8 @@ const int kInvalid = EINVAL;
 const int kIsFolder = EISDIR;
 const int kNameTooLong = ENAMETOOLONG;
 const int kNotSupported = ENOSYS;
+const int kAccessDenied = EACCES;
+const int kNotPermitted = EPERM;
 
 namespace {
 

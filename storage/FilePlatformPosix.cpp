@@ -233,7 +233,9 @@ bool RemoveIn(const Fd& folder, const std::string& name, int& err) {
   return Done(::unlinkat(folder.get(), name.c_str(), 0), err);
 }
 
-bool RenameIn(const Fd& folder, const std::string& from, const std::string& to, Fd& /*renamed*/, int& err) {
+bool RenameIn(const Fd& folder, const std::string& from, const std::string& to, Fd& /*renamed*/,
+              std::string& leftBehind, int& err) {
+  leftBehind.clear();
   if (Injects(Call::RenameIn, err)) return false;
   return Done(::renameat(folder.get(), from.c_str(), folder.get(), to.c_str()), err);
 }
@@ -373,6 +375,7 @@ std::string EnvironmentValue(const char* name) {
 
 std::uint32_t EffectiveUser() { return ::geteuid(); }
 
+const int kMountedOnName = EBUSY;
 const char kPathSeparator = '/';
 const char* const kPathSeparators = "/";
 const char* const kNoLocalDataFolder = "neither XDG_DATA_HOME nor HOME is set";

@@ -40,6 +40,7 @@
 
 namespace orba::platform {
 
+const int kMountedOnName = -1;  // no bind mounts; a sharing violation is not one
 const char kPathSeparator = '\\';
 const char* const kPathSeparators = "\\/";
 const char* const kNoLocalDataFolder = "LOCALAPPDATA is not set";
@@ -511,9 +512,24 @@ bool StillNamed(HANDLE handle, const std::wstring& path) {
   return FinalPath(handle, now, ignored) && CompareStringOrdinal(now.c_str(), -1, path.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
+// Removes the old file that stepped aside. A read-only file is not removed
+// until its attribute is cleared (the old file keeps the attributes it had).
+bool RemoveAside(const std::wstring& path, int& err) {
+  if (DeleteFileW(path.c_str())) return true;
+  if (GetLastError() == ERROR_FILE_NOT_FOUND) return true;
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+      SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY) && DeleteFileW(path.c_str()))
+    return true;
+  if (!DeleteFileW(path.c_str())) return Failed(err);
+  return true;
+}
+
 }  // namespace
 
-bool RenameIn(const Fd& folder, const std::string& from, const std::string& to, Fd& renamed, int& err) {
+bool RenameIn(const Fd& folder, const std::string& from, const std::string& to, Fd& renamed,
+              std::string& leftBehind, int& err) {
+  leftBehind.clear();
   if (Injects(Call::RenameIn, err)) return false;
   std::wstring fromPath, toPath;
   if (!InFolder(folder, from, fromPath, err) || !InFolder(folder, to, toPath, err)) return false;
@@ -547,7 +563,7 @@ bool RenameIn(const Fd& folder, const std::string& from, const std::string& to, 
       return false;
     }
   }
-  DeleteFileW(asidePath.c_str());
+  if (int cause = 0; !RemoveAside(asidePath, cause)) leftBehind = ShownPath(asidePath) + ": " + ErrorText(cause);
   if (!StillNamed(HandleOf(renamed), toPath)) {
     renamed.Close();
     renamed = OpenLocked(toPath);

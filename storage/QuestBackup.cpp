@@ -16,20 +16,34 @@ namespace p = platform;
 
 namespace {
 
-constexpr std::size_t kNameRoom = 200;  // of a file name's 255 bytes, for the quest file's own name
+// Of a file name's 255 bytes, what the quest file's own name may take: the
+// rest is ".<tag>.<time>.bak" (1 + 32 + 1 + 26 + 4 bytes).
+constexpr std::size_t kNameRoom = 191;
 constexpr const char* kSuffix = ".bak";
+// The full path of the file a backup was made of, kept with the backup where
+// the file system keeps extended attributes.
+constexpr const char* kSourceAttribute = "user.orba2_quest.source";
 
+__extension__ using Hash128 = unsigned __int128;
 
-// FNV-1a of the full path, as eight hex digits.
+// 128-bit FNV-1a of the file's full path, as 32 hex digits: files of one name
+// in different folders never share it in practice (32 bits did: two of 77,000
+// folders in one place already meet).
 std::string PathTag(const std::string& path) {
-  std::uint64_t hash = 14695981039346656037ull;
+  Hash128 hash = (Hash128{0x6c62272e07bb0142ull} << 64) | 0x62b821756295c58dull;
+  const Hash128 prime = (Hash128{1} << 88) | 0x13Bu;
   for (unsigned char c : path) {
     hash ^= c;
-    hash *= 1099511628211ull;
+    hash *= prime;
   }
-  char text[9];
-  std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>((hash >> 32) ^ (hash & 0xFFFFFFFFu)));
+  char text[33];
+  std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(hash >> 64),
+                static_cast<unsigned long long>(hash));
   return text;
+}
+
+std::string FullPath(const std::string& folderPath, const std::string& name) {
+  return folderPath == "/" ? "/" + name : folderPath + p::kPathSeparator + name;
 }
 
 // The file's name cut to kNameRoom bytes, never inside a UTF-8 character.
@@ -42,8 +56,34 @@ std::string ShortName(const std::string& name) {
 
 // "<name>.<tag>." : what every backup of one file starts with.
 std::string BackupPrefix(const std::string& folderPath, const std::string& name) {
-  const std::string full = folderPath == "/" ? "/" + name : folderPath + p::kPathSeparator + name;
-  return ShortName(name) + "." + PathTag(full) + ".";
+  return ShortName(name) + "." + PathTag(FullPath(folderPath, name)) + ".";
+}
+
+// The backup being written keeps the full path of its file; where it cannot
+// (no extended attributes), its name alone tells whose backup it is.
+void KeepSource(const p::Fd& backup, const std::string& source) {
+  int ignored = 0;
+  p::SetAttribute(backup, kSourceAttribute, std::vector<std::uint8_t>(source.begin(), source.end()), ignored);
+}
+
+// The path a backup keeps; empty when it keeps none.
+std::string SourceOf(const p::Fd& backup) {
+  std::vector<std::uint8_t> kept;
+  int ignored = 0;
+  if (!p::GetAttribute(backup, kSourceAttribute, kept, ignored)) return {};
+  return std::string(kept.begin(), kept.end());
+}
+
+// Whether the backup `name` in `folder` was made of the file at `source`:
+// the path it keeps says so; one that keeps none (a file system without
+// extended attributes), or a `source` not known, is taken by its name.
+bool MadeOf(const p::Fd& folder, const std::string& name, const std::string& source) {
+  if (source.empty()) return true;
+  int err = 0;
+  const p::Fd backup = p::OpenIn(folder, name, err);
+  std::vector<std::uint8_t> kept;
+  if (!backup.valid() || !p::GetAttribute(backup, kSourceAttribute, kept, err)) return true;
+  return std::string(kept.begin(), kept.end()) == source;
 }
 
 // UTC time to the nanosecond, fixed length, so names sort by time.
@@ -87,16 +127,18 @@ std::vector<std::string> NamesOfBackups(const p::Fd& folder, const std::string& 
   return names;
 }
 
-// Of `names`, the backups this program made: regular files of this user,
-// oldest first by when they were written (a name can say anything: one dated
-// in the future is not new for it).
-std::vector<Backup> BackupsNamed(const p::Fd& folder, std::vector<std::string> names) {
+// Of `names`, the backups this program made of the file at `source`: regular
+// files of this user that keep no other file's path, oldest first by when
+// they were written (a name can say anything: one dated in the future is not
+// new for it).
+std::vector<Backup> BackupsNamed(const p::Fd& folder, std::vector<std::string> names, const std::string& source) {
   std::vector<Backup> backups;
   int err = 0;
   for (std::string& name : names) {
     p::Status status;
     if (!p::StatusIn(folder, name, status, err)) continue;
     if (status.kind != p::Kind::Regular || status.owner != p::EffectiveUser()) continue;
+    if (!MadeOf(folder, name, source)) continue;
     backups.push_back({std::move(name), status.mtimeSeconds, status.mtimeNanoseconds});
   }
   std::sort(backups.begin(), backups.end());
@@ -133,9 +175,9 @@ std::vector<std::string>& KnownBackups(SaveRunState& run, const FolderId& id, co
 // Removes the oldest of `names` (the backups of one file) beyond
 // kBackupsKept; the one just written (`made`) always stays. What is left is
 // in `names`.
-void Prune(const p::Fd& folder, std::vector<std::string>& names, const std::string& made) {
+void Prune(const p::Fd& folder, std::vector<std::string>& names, const std::string& made, const std::string& source) {
   std::erase(names, made);
-  std::vector<Backup> backups = BackupsNamed(folder, std::move(names));
+  std::vector<Backup> backups = BackupsNamed(folder, std::move(names), source);
   names.clear();
   int err = 0;
   for (std::size_t i = 0; i < backups.size(); ++i) {
@@ -249,6 +291,8 @@ bool BackupQuestFile(const QuestFile& file, const std::string& folder, std::stri
   const std::string prefix = BackupPrefix(sourceFolder, sourceName);
   const auto when = std::chrono::system_clock::now();
   if (!CopyAll(file.fd(), temp.fd(), err)) return fail(p::ErrorText(err));
+  const std::string sourcePath = FullPath(sourceFolder, sourceName);
+  KeepSource(temp.fd(), sourcePath);
   if (run) {
     SaveRunState& state = run->state();
     state.staged.push_back({backupsId, file.path(), prefix, temp.name(), std::move(temp.fd()), when});
@@ -264,7 +308,7 @@ bool BackupQuestFile(const QuestFile& file, const std::string& folder, std::stri
   backupPath = where + p::kPathSeparator + name;
   p::Sync(backups, err);
   std::vector<std::string> names = NamesOfBackups(backups, prefix);
-  Prune(backups, names, name);
+  Prune(backups, names, name, sourcePath);
   return true;
 }
 
@@ -308,7 +352,7 @@ bool SaveRun::FinishBackups(std::vector<std::string>& made, FileError& error) {
     std::vector<std::string>& known = KnownBackups(*state_, backup.folder, folder.fd, backup.prefix);
     if (std::find(known.begin(), known.end(), name) == known.end()) known.push_back(name);
     // Only a file with more backups than are kept needs a look at their times.
-    if (known.size() > static_cast<std::size_t>(kBackupsKept)) Prune(folder.fd, known, name);
+    if (known.size() > static_cast<std::size_t>(kBackupsKept)) Prune(folder.fd, known, name, SourceOf(backup.temp));
   }
   for (auto& [id, folder] : state_->folders) {
     if (!p::Sync(folder.fd, err)) {
@@ -331,7 +375,8 @@ std::vector<std::string> BackupsOf(const std::string& path, const std::string& f
   backups = p::OpenFolder(where, err);
   if (!backups.valid()) return paths;
   const std::string prefix = BackupPrefix(sourceFolder, sourceName);
-  for (const Backup& backup : BackupsNamed(backups, NamesOfBackups(backups, prefix))) {
+  for (const Backup& backup :
+       BackupsNamed(backups, NamesOfBackups(backups, prefix), FullPath(sourceFolder, sourceName))) {
     paths.push_back(where + p::kPathSeparator + backup.name);
   }
   return paths;

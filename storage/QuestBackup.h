@@ -8,13 +8,16 @@
 // about to change it. Backups go to one folder (DefaultBackupFolder, or one
 // the caller names) and are called
 //
-//   <file name>.<8 hex digits>.<UTC time, YYYYMMDDTHHMMSS.nnnnnnnnnZ>.bak
+//   <file name>.<32 hex digits>.<UTC time, YYYYMMDDTHHMMSS.nnnnnnnnnZ>.bak
 //
 // where the hex digits tell apart files of the same name in different
-// folders (a hash of the file's full path) and the time, to the nanosecond
-// and moved on when a name is taken, keeps two backups of one second apart.
-// The copy is written to a temporary file and renamed, so a backup that
-// exists is whole. Only the newest kBackupsKept of each file are kept.
+// folders (128 bits of a hash of the file's full path) and the time, to the
+// nanosecond and moved on when a name is taken, keeps two backups of one
+// second apart. The backup also keeps that full path (an extended attribute,
+// where the file system has them), and pruning passes over a backup that
+// names another file. The copy is written to a temporary file and renamed,
+// so a backup that exists is whole. Only the newest kBackupsKept of each
+// file are kept. Backups of earlier versions (8 hex digits) are left alone.
 // Restoring is copying a backup back over the file.
 
 #include <string>

@@ -307,10 +307,16 @@ enum class Renamed { Yes, No, Failed };
 // it once it is complete and looks like the old file.
 Renamed SaveByRename(QuestFile& file, const Place& place, std::int64_t offset, const QuestImage& image,
                      const p::Status& oldStatus, const FileStamp& expected, std::string& inPlaceReason,
-                     const SaveFailure& fail) {
+                     std::string& leftBehind, const SaveFailure& fail) {
   int err = 0;
   TempFile temp(place.folder);
   if (!temp.Create(err)) {
+    // A writable file in a folder this user may not write to: the file
+    // itself can still take the block.
+    if (err == p::kAccessDenied || err == p::kNotPermitted) {
+      inPlaceReason = "its folder is read-only here, so no new file can be made beside it";
+      return Renamed::No;
+    }
     fail.Write(err);
     return Renamed::Failed;
   }
@@ -338,7 +344,13 @@ Renamed SaveByRename(QuestFile& file, const Place& place, std::int64_t offset, c
   }
   if (!file.wholeFile() && !CopyStillMatches(file.fd(), copied, offset, fail)) return Renamed::Failed;
   if (!StillAsExpected(file, place, offset, expected, fail)) return Renamed::Failed;
-  if (!p::RenameIn(place.folder, temp.name(), place.name, temp.fd(), err)) {
+  if (!p::RenameIn(place.folder, temp.name(), place.name, temp.fd(), leftBehind, err)) {
+    // A file mounted over its name (a bind mount, as containers use) cannot
+    // be renamed over; its contents can be written.
+    if (err == p::kMountedOnName) {
+      inPlaceReason = "it is mounted on its name (a bind mount), which a rename cannot replace";
+      return Renamed::No;
+    }
     fail.Write(err);
     return Renamed::Failed;
   }
@@ -501,7 +513,7 @@ bool WriteExisting(QuestFile& file, std::int64_t offset, const QuestImage& image
 
   std::string reason = InPlaceReasonOf(oldStatus);
   if (reason.empty()) {
-    switch (SaveByRename(file, place, offset, image, oldStatus, expected, reason, fail)) {
+    switch (SaveByRename(file, place, offset, image, oldStatus, expected, reason, result.leftBehind, fail)) {
       case Renamed::Yes:
         return true;
       case Renamed::Failed:

@@ -16,8 +16,10 @@
 // included) and access time, and renamed over it: the file is always wholly
 // old or wholly new. Where a new file cannot be made to look like the old
 // one — the file has more than one name (hard links), its owner or group
-// cannot be given away by this user, or an attribute cannot be copied — the
-// block is written into the file itself instead and flushed with fsync, so
+// cannot be given away by this user, or an attribute cannot be copied — or
+// where no new file can take its name — its folder is read-only to this user,
+// or the file is mounted on its name (a bind mount: the rename fails with
+// EBUSY) — the block is written into the file itself instead and flushed with fsync, so
 // every name, the owner and all attributes stay. Such an in-place save is
 // not atomic (a crash midway leaves a torn block); it is safe because the
 // callers make a backup copy first (SaveOptions::backup, storage/QuestBackup.h)
@@ -145,6 +147,9 @@ struct SaveResult {
   std::string backupPath;     // the copy made before writing; empty when none
   bool inPlace = false;       // written into the file itself (not atomic, see above)
   std::string inPlaceReason;  // why, e.g. "it has 2 names (hard links)"
+  // A copy of the old file that the save could not remove, and why (Windows,
+  // where the old file steps aside for the new one); empty when none.
+  std::string leftBehind;
 };
 
 // Writes the block at `offset` (0 for a QUE file). On failure the target

@@ -116,6 +116,8 @@ SaveOptions SaveOptionsOf(const Options& options, const std::string& source = {}
 void TellSaveResult(const QuestFile& file, const SaveResult& result) {
   if (!result.backupPath.empty()) Note("backup of \"" + PathOf(file) + "\": " + result.backupPath);
   if (result.inPlace) Note("\"" + PathOf(file) + "\" was written in place: " + result.inPlaceReason);
+  if (!result.leftBehind.empty())
+    Note("warning: saved, but the copy of the old file could not be removed: " + result.leftBehind);
 }
 
 void WriteImage(QuestFile& file, std::size_t offset, const QuestImage& image, const Options& options,

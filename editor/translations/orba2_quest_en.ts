@@ -1218,6 +1218,10 @@ The quest is back as it was before the command.</translation>
         <source>空のスロットに書き込みます</source>
         <translation>Writes into an empty slot</translation>
     </message>
+    <message>
+        <source>このファイルは置き換えられないため（別の名前がある、フォルダが読み取り専用など）、ファイルそのものに書き込みました。</source>
+        <translation>This file cannot be replaced (it has another name, its folder is read-only, ...), so the save was written into the file itself.</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>

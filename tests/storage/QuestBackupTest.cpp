@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <regex>
 #include <set>
@@ -110,7 +112,7 @@ TEST_F(QuestBackupTest, ABackupIsTheWholeFileAsItIsNamedAfterItAndTheTime) {
 
   EXPECT_EQ(fs::path(backup).parent_path(), fs::path(backups_));
   const std::string name = fs::path(backup).filename().string();
-  EXPECT_TRUE(std::regex_match(name, std::regex(R"(save\.bin\.[0-9a-f]{8}\.\d{8}T\d{6}\.\d{9}Z\.bak)"))) << name;
+  EXPECT_TRUE(std::regex_match(name, std::regex(R"(save\.bin\.[0-9a-f]{32}\.\d{8}T\d{6}\.\d{9}Z\.bak)"))) << name;
   EXPECT_EQ(ReadAll(backup), before);
   EXPECT_EQ(fs::status(backups_).permissions() & fs::perms::all, fs::perms::owner_all);
   EXPECT_EQ(fs::status(backup).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
@@ -262,6 +264,75 @@ TEST_F(QuestBackupTest, AFailedBackupStopsTheSave) {
   EXPECT_FALSE(BackupQuestFile(*handle, "", backup, error));
   EXPECT_EQ(error.code, ErrorCode::FileBackup);
   EXPECT_NE(error.detail.find("HOME"), std::string::npos) << error.path << ": " << error.detail;
+}
+
+// The tag of earlier versions: FNV-1a of the full path folded to 32 bits.
+std::uint32_t OldPathTag(const std::string& path) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : path) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  return static_cast<std::uint32_t>((hash >> 32) ^ (hash & 0xFFFFFFFFu));
+}
+
+TEST_F(QuestBackupTest, FilesOfOneNameInFoldersWhose32BitTagsMetKeepTheirBackupsApart) {
+  // Two folders here whose save.bin shared a 32-bit tag: 5 backups of the
+  // first, then 25 of the second, left the first none.
+  std::map<std::uint32_t, int> seen;
+  std::optional<std::pair<int, int>> met;
+  for (int i = 0; !met && i < 400000; ++i) {
+    const auto [at, fresh] = seen.try_emplace(OldPathTag(Path("d" + std::to_string(i) + "/save.bin")), i);
+    if (!fresh) met = std::pair(at->second, i);
+  }
+  ASSERT_TRUE(met) << "no two folders met";
+  const std::string first = "d" + std::to_string(met->first), second = "d" + std::to_string(met->second);
+  std::map<std::string, std::vector<std::string>> made;
+  for (const auto& [folder, count] : {std::pair(first, 5), std::pair(second, kBackupsKept + 5)}) {
+    fs::create_directory(Path(folder));
+    WriteAll(Path(folder + "/save.bin"), Pattern(kQuestImageSize, 3));
+    FileError error;
+    auto handle = OpenQuestFileForWriting(Path(folder + "/save.bin"), true, error);
+    ASSERT_TRUE(handle) << error.detail;
+    for (int i = 0; i < count; ++i) {
+      std::string backup;
+      ASSERT_TRUE(BackupQuestFile(*handle, backups_, backup, error)) << error.detail;
+      made[folder].push_back(backup);
+    }
+  }
+  EXPECT_EQ(BackupsOf(Path(first + "/save.bin"), backups_), made[first]);
+  EXPECT_EQ(BackupsOf(Path(second + "/save.bin"), backups_),
+            std::vector<std::string>(made[second].end() - kBackupsKept, made[second].end()));
+}
+
+TEST_F(QuestBackupTest, ABackupKeepsThePathOfItsFileAndPruningLeavesAnotherFilesBackup) {
+  WriteAll(Path("save.bin"), Pattern(kQuestImageSize, 4));
+  FileError error;
+  auto handle = OpenQuestFileForWriting(Path("save.bin"), true, error);
+  ASSERT_TRUE(handle) << error.detail;
+  std::string first;
+  ASSERT_TRUE(BackupQuestFile(*handle, backups_, first, error)) << error.detail;
+  char kept[4096];
+  const ssize_t length = getxattr(first.c_str(), "user.orba2_quest.source", kept, sizeof kept);
+  if (length < 0) GTEST_SKIP() << "no user extended attributes here";
+  EXPECT_EQ(std::string(kept, static_cast<std::size_t>(length)), fs::canonical(Path("save.bin")).string());
+
+  // A backup named as this file's, but made of another file (as a backup
+  // whose tag met this one's would be), is neither counted nor removed.
+  const std::string stranger = fs::path(first).replace_filename(
+      fs::path(first).filename().string().replace(fs::path(first).filename().string().size() - 14, 4, "0000"));
+  fs::copy_file(first, stranger);
+  const std::string elsewhere = "/elsewhere/save.bin";
+  ASSERT_EQ(setxattr(stranger.c_str(), "user.orba2_quest.source", elsewhere.data(), elsewhere.size(), 0), 0);
+  std::vector<std::string> made = {first};
+  for (int i = 1; i < kBackupsKept + 3; ++i) {
+    std::string backup;
+    ASSERT_TRUE(BackupQuestFile(*handle, backups_, backup, error)) << error.detail;
+    made.push_back(backup);
+  }
+  EXPECT_TRUE(fs::exists(stranger));
+  EXPECT_EQ(BackupsOf(Path("save.bin"), backups_),
+            std::vector<std::string>(made.end() - kBackupsKept, made.end()));
 }
 
 TEST_F(QuestBackupTest, ALongFileNameGetsABackupToo) {

@@ -3,6 +3,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -421,31 +422,76 @@ TEST_F(QuestFileTest, FailedSaveIntoVanishedDirectoryCreatesNothing) {
   EXPECT_FALSE(fs::exists(Path("sub")));
 }
 
-TEST_F(QuestFileTest, FailedSaveIntoReadOnlyDirectoryLeavesTargetUntouched) {
+TEST_F(QuestFileTest, ASaveIntoAReadOnlyFolderGoesInPlaceAfterTheBackup) {
   // A read-only directory does not stop root: root runs the save as a user.
   const bool root = geteuid() == 0;
   const uid_t user = root ? 41004 : geteuid();
   mkdir(Path("ro").c_str(), 0755);
+  mkdir(Path("backups").c_str(), 0700);
   Bytes before = Pattern(kSaveDataSize, 4);
   WriteAll(Path("ro/save.bin"), before);
   if (root) {
     ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
     ASSERT_EQ(chown(Path("ro").c_str(), user, user), 0);
     ASSERT_EQ(chown(Path("ro/save.bin").c_str(), user, user), 0);
+    ASSERT_EQ(chown(Path("backups").c_str(), user, user), 0);
   }
   chmod(Path("ro").c_str(), 0555);
   auto save = [&] {
     FileError error;
     auto handle = OpenQuestFileForWriting(Path("ro/save.bin"), false, error);
     if (!handle) return 1;
-    if (WriteQuestImage(*handle, kSlotOffsets[1], Block(1), error)) return 2;
-    if (error.code != ErrorCode::FileWrite) return 3;
-    return error.detail.find(std::strerror(EACCES)) != std::string::npos ? 0 : 4;
+    SaveOptions options;
+    options.backup = true;
+    options.backupFolder = Path("backups");
+    SaveResult result;
+    if (!WriteQuestImage(*handle, kSlotOffsets[1], Block(1), options, result, error)) return 2;
+    if (!result.inPlace || result.inPlaceReason.find("folder is read-only") == std::string::npos) return 3;
+    return ReadAll(result.backupPath) == before ? 0 : 4;
   };
   EXPECT_EQ(root ? AsUser(user, user, {}, save) : save(), 0)
-      << "1: not opened, 2: saved, 3: wrong kind, 4: reason not named";
-  EXPECT_EQ(ReadAll(Path("ro/save.bin")), before);
+      << "1: not opened, 2: not saved, 3: not in place with the reason, 4: no backup of the old file";
+  EXPECT_EQ(ReadAll(Path("ro/save.bin")), WithSlot(before, kSlotOffsets[1], Block(1)));
   EXPECT_EQ(DirectoryEntries(Path("ro")), std::vector<std::string>{"save.bin"});
+}
+
+TEST_F(QuestFileTest, AFileMountedOnItsNameIsWrittenInPlace) {
+  // A rename over a bind mount fails with EBUSY, as in a container whose
+  // save-data file is mounted from outside.
+  const std::string path = Path("save.bin");
+  const Bytes before = Pattern(kSaveDataSize, 5);
+  WriteAll(path, before);
+  for (bool realMount : {false, true}) {
+    SCOPED_TRACE(realMount ? "a bind mount" : "EBUSY from the rename");
+    const std::string outside = Path("outside.bin");
+    if (realMount) {
+      WriteAll(outside, before);
+      WriteAll(path, {});
+      if (mount(outside.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+        std::printf("cannot bind-mount here (%s): the real mount not run\n", std::strerror(errno));
+        continue;
+      }
+    }
+    FileError error;
+    auto handle = OpenQuestFileForWriting(path, false, error);
+    ASSERT_TRUE(handle) << error.detail;
+    if (!realMount) platform::FailCallForTest(platform::Call::RenameIn, EBUSY);
+    SaveResult result;
+    const bool saved = WriteQuestImage(*handle, kSlotOffsets[2], Block(2), SaveOptions{}, result, error);
+    platform::FailCallForTest(platform::Call::RenameIn, 0);
+    handle.reset();
+    const Bytes now = ReadAll(path);
+    if (realMount) umount2(path.c_str(), 0);
+    EXPECT_TRUE(saved) << error.detail;
+    EXPECT_TRUE(result.inPlace);
+    EXPECT_NE(result.inPlaceReason.find("bind mount"), std::string::npos) << result.inPlaceReason;
+    EXPECT_EQ(now, WithSlot(before, kSlotOffsets[2], Block(2)));
+    if (realMount) EXPECT_EQ(ReadAll(outside), WithSlot(before, kSlotOffsets[2], Block(2)));
+    const std::vector<std::string> entries = DirectoryEntries(dir_);
+    EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                            [](const std::string& name) { return name.starts_with(".orba-tmp-"); }),
+              0);
+  }
 }
 
 TEST_F(QuestFileTest, SaveRemovesTemporaryFilesOfAKilledSave) {
@@ -949,7 +995,7 @@ TEST_F(QuestFileTest, EveryFailingCallOfASaveLeavesTheTargetAndNoTemporaryFile) 
     enum { Existing, Slot, New, HardLinked, HardLinkedQue, ShortSlot, WithAttribute } target;
   };
   const std::vector<Case> cases = {
-      {"temporary file not created", Call::CreateIn, EACCES, Case::Slot},
+      {"temporary file not created", Call::CreateIn, EIO, Case::Slot},
       {"temporary file not locked", Call::Lock, ENOLCK, Case::Slot},
       {"write of the temporary file", Call::WriteAt, EIO, Case::Existing},
       {"write of the temporary save-data file", Call::WriteAt, ENOSPC, Case::Slot},

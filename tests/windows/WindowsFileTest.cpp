@@ -299,6 +299,25 @@ TEST_F(WindowsFileTest, ASaveKeepsTheFileAttributes) {
   EXPECT_EQ(Read(path), WithSlot(Pattern(kSaveDataSize, 1), kSlotOffsets[1], Block(1)));
 }
 
+TEST_F(WindowsFileTest, ASaveOfAReadOnlyFileLeavesNoCopyOfTheOldFile) {
+  // The old file steps aside with its attributes; a read-only one is removed
+  // all the same, save after save.
+  const std::string path = Path("save.bin");
+  Write(path, Pattern(kSaveDataSize, 2));
+  ASSERT_TRUE(SetFileAttributesW(FromUtf8(path).c_str(), FILE_ATTRIBUTE_READONLY));
+  FileError error;
+  auto handle = OpenQuestFileForWriting(path, false, error);
+  if (!handle) GTEST_SKIP() << "a read-only file cannot be opened for writing here: " << Text(error);
+  for (std::uint32_t save = 1; save <= 3; ++save) {
+    SaveResult result;
+    ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[1], Block(save), SaveOptions{}, result, error)) << Text(error);
+    EXPECT_EQ(result.leftBehind, "");
+    EXPECT_EQ(Entries(dir_), std::vector<std::string>{"save.bin"});
+  }
+  EXPECT_EQ(Read(path), WithSlot(Pattern(kSaveDataSize, 2), kSlotOffsets[1], Block(3)));
+  SetFileAttributesW(FromUtf8(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST_F(WindowsFileTest, ASaveRemovesTheTemporaryFilesOfKilledSavesThatNobodyHolds) {
   const std::string path = Path("save.bin");
   Write(path, Pattern(kSaveDataSize, 1));
@@ -376,7 +395,7 @@ TEST_F(WindowsFileTest, EveryFailingCallOfASaveLeavesTheTargetAndNoTemporaryFile
     enum { Que, Slot, New, ShortSlot, HardLinked } target;
   };
   const std::vector<Case> cases = {
-      {"temporary file not created", Call::CreateIn, EACCES, Case::Slot},
+      {"temporary file not created", Call::CreateIn, EIO, Case::Slot},
       {"temporary file not locked", Call::Lock, ENOLCK, Case::Slot},
       {"write of the temporary file", Call::WriteAt, ENOSPC, Case::Que},
       {"write of the temporary save-data file", Call::WriteAt, ENOSPC, Case::Slot},
@@ -408,13 +427,14 @@ TEST_F(WindowsFileTest, EveryFailingCallOfASaveLeavesTheTargetAndNoTemporaryFile
     SaveResult result;
     EXPECT_FALSE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[2], Block(2), SaveOptions{}, result, error));
     platform::FailCallForTest(c.call, 0);
-    EXPECT_EQ(error.code, ErrorCode::FileWrite) << Text(error);
+    // An in-place save that fails once it has begun writing puts the old
+    // bytes back and says so.
+    EXPECT_EQ(error.code, c.target == Case::HardLinked ? ErrorCode::FileWriteUndone : ErrorCode::FileWrite)
+        << Text(error);
     EXPECT_EQ(error.path, path) << Text(error);
     EXPECT_NE(error.detail.find(std::strerror(c.err)), std::string::npos) << Text(error);
     EXPECT_EQ(Entries(dir_), entries);
-    if (c.target != Case::New && c.target != Case::HardLinked) {
-      EXPECT_EQ(Read(path), before);
-    }
+    if (c.target != Case::New) EXPECT_EQ(Read(path), before);
 
     ASSERT_TRUE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[2], Block(2), error)) << Text(error);
     const QuestImage block = Block(2);
