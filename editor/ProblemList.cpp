@@ -108,7 +108,7 @@ ProblemListWindow::ProblemListWindow(QWidget* parent) : QWidget(parent, Qt::Wind
   list_->setUniformRowHeights(true);
   list_->setHeaderLabels({tr("種類"), tr("場所"), tr("内容")});
   // The first two columns fit their texts (FitColumns); the last takes the rest.
-  list_->header()->setSectionResizeMode(QHeaderView::Interactive);
+  list_->header()->setSectionResizeMode(QHeaderView::Fixed);
   list_->header()->setStretchLastSection(true);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(summary_);
