@@ -168,7 +168,8 @@ std::string ShapeOf(const FieldPath& path) { return Written(path, false); }
 
 std::string PointerOf(const FieldPath& path) {
   // Keys and indices hold neither '~' nor '/', so no token needs escaping.
-  std::string pointer = "/" + ToString(path);
+  std::string pointer = "/";
+  pointer += ToString(path);
   std::replace(pointer.begin(), pointer.end(), '.', '/');
   std::string out;
   for (char c : pointer) {
