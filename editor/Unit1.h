@@ -22,6 +22,18 @@
 //   row; ...DblClick on a double click;
 // - the number edits of the basic-data page commit in their ...Exit handler
 //   when they lose the focus; the commands commit a pending one first.
+//
+// Names: the form, its controls and the handlers keep the names the layout
+// gave them, romanised Japanese in part:
+//   Shikyu = supply, Housyu = reward (HousyuEdit the reward money, HousyuGrid
+//   the reward lists), Sentaku = selection (HousyuSentakuCombo picks the
+//   reward group), Kosu = count, Kakuritsu = probability, Keiyaku = contract
+//   fee, Bassoku = penalty fee, Tokusyu = special condition, Seikou joken /
+//   Shippai joken = success / failure condition, Irai naiyou = the request's
+//   text, Irainushi = the client, Boss = large monster, Su = count, Map =
+//   area, A = angle, Memo = a text of several lines, Que = a QUE file, BIN =
+//   the save-data file (BINRadio1..3 its slots), PageControl1 / TabSheet1..3
+//   = the tab widget and its pages (basic data, supply and rewards, monsters).
 
 #include <QRect>
 #include <QString>
