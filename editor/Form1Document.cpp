@@ -34,9 +34,9 @@ void TForm1::ShowField(const QString& path) {
   const int index = m.captured(2).toInt();
   const QString field = m.captured(5);
   if (list == QLatin1String("supply")) {
-    ShowSupplyField(index + 1, field);
+    itemsPage->ShowSupplyField(index + 1, field);
   } else if (list == QLatin1String("rewards")) {
-    ShowRewardField(index, m.captured(3).toInt() + 1, field);
+    itemsPage->ShowRewardField(index, m.captured(3).toInt() + 1, field);
   } else if (list == QLatin1String("largeMonsters")) {
     largeMonsterEditor->ShowField(0, index, field);
   } else if (list == QLatin1String("areas")) {

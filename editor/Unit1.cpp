@@ -279,6 +279,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
   SetUpWindow();
   SetUpGrids();
   FillCatalogueSelectors();
+  SetUpItemsPage();
   SetUpPlacementEditors();
   connectHandlers();
   SetUpShortcuts();

@@ -52,6 +52,7 @@
 #include "codec/QuestProblems.h"
 #include "document/QuestDocument.h"
 #include "editor/EditorDocument.h"
+#include "editor/ItemsPage.h"
 #include "editor/PlacementEditor.h"
 #include "editor/PlacementMap.h"
 #include "quest/QuestImage.h"
@@ -220,8 +221,6 @@ class TForm1 : public QWidget {
   void ShowRestoredEdits();
   void ShowSavedTexts();
   // A field of a list's row (rows from 1, `spawn` -1 for an area's own field).
-  void ShowSupplyField(int row, const QString& field);
-  void ShowRewardField(int group, int row, const QString& field);
 
   // Fill the pages from the model and the image.
   void RefreshAllPages();
@@ -377,8 +376,9 @@ class TForm1 : public QWidget {
   QTableWidget* rowMovedByPress = nullptr;
   std::array<std::pair<QLineEdit*, Handler>, 6> numberEdits{};
 
-  // item pages
-  // (private helpers of Form1Items.cpp go here)
+  // The supply and rewards page (Form1Items.cpp).
+  void SetUpItemsPage();
+  std::unique_ptr<ItemsPage> itemsPage;
 
   // monster pages (Form1Monsters.cpp): one editor for each placement grid
   void SetUpPlacementEditors();

@@ -1,0 +1,73 @@
+#pragma once
+// The supply and rewards page of the main window (its second tab): the
+// supply list and the five reward groups, each a grid with a row editor
+// under it, and the item search. It shows the document and changes it by
+// field path; the main window's handlers of these controls hand their
+// events here.
+//
+// Data row r of a grid (1 = the first) is table row r - 1; column 0 holds
+// the row numbers.
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "document/QuestDocument.h"
+
+class EditorDocument;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QWidget;
+
+class ItemsPage {
+ public:
+  struct Controls {
+    QTableWidget* supplyGrid;
+    QComboBox* supplyItem;
+    QLineEdit* supplyCount;
+    QPushButton* supplySearch;
+    QComboBox* rewardGroup;
+    QTableWidget* rewardGrid;
+    QComboBox* rewardItem;
+    QLineEdit* rewardCount;
+    QLineEdit* rewardProbability;
+    QPushButton* rewardSearch;
+  };
+  // Sets an edit's text from the document, unless the user is typing in it.
+  using ShowEdit = std::function<void(QLineEdit*, const QString&)>;
+
+  // `dialogOwner`: the window the item search dialog belongs to.
+  ItemsPage(const Controls& controls, EditorDocument& document, ShowEdit showEdit, QWidget* dialogOwner);
+
+  // Supply: the grid and its editor as the document holds them; a field the
+  // document changed (row from 1); the current row moved; a double click.
+  void ShowSupplyGrid();
+  void ShowSupplyField(int row, const QString& field);
+  void ShowSupplyRow();
+  void FocusSupplyCell();
+  // What the user picked, typed or searched for.
+  void StoreSupplyItem();
+  void StoreSupplyCount();
+  void SearchSupplyItem();
+
+  // Rewards: the group the selector shows, as for the supply list.
+  void ShowRewardGrid();
+  void ShowRewardField(int group, int row, const QString& field);
+  void ShowRewardRow();
+  void FocusRewardCell();
+  void StoreRewardItem();
+  void StoreRewardCount();
+  void StoreRewardProbability();
+  void SearchRewardItem();
+
+ private:
+  orba::FieldOutcome SetField(const std::string& path, std::int64_t value);
+
+  Controls controls_;
+  EditorDocument& document_;
+  ShowEdit showEdit_;
+  QWidget* dialogOwner_;
+};
