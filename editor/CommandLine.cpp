@@ -8,10 +8,6 @@
 #include "ProgramInfo.h"
 #include "editor/Unit1.h"
 
-#ifndef ORBA_VERSION
-#define ORBA_VERSION "0"
-#endif
-
 namespace {
 
 const QString kProgram = QStringLiteral("orba2_quest");
@@ -97,9 +93,8 @@ CommandLineResult ParseCommandLine(const QStringList& arguments) {
   if (!parser.parse(ours)) return Fail(ParseErrorText(parser, ours));
   if (parser.isSet(help)) return {std::nullopt, 0, Usage(parser), {}};
   if (parser.isSet(version)) {
-    return {std::nullopt, 0,
-            kProgram + QStringLiteral(" (ORBA2_QUEST) ") + QStringLiteral(ORBA_VERSION) + u'\n' + LicenceText() + u'\n',
-            {}};
+    const QString number = QString::fromLatin1(orba::kProgramVersion);
+    return {std::nullopt, 0, kProgram + QStringLiteral(" (ORBA2_QUEST) ") + number + u'\n' + LicenceText() + u'\n', {}};
   }
 
   const QStringList files = parser.positionalArguments();

@@ -37,6 +37,7 @@
 #include "editor/Messages.h"
 #include "editor/GridTable.h"
 #include "editor/GridText.h"
+#include "ProgramInfo.h"
 #include "editor/FieldCaptions.h"
 #include "editor/NameLists.h"
 #include "editor/NumberText.h"
@@ -46,10 +47,6 @@
 #include "storage/QuestFile.h"
 #include "quest/QuestText.h"
 #include "ui_Unit1.h"
-
-#ifndef ORBA_VERSION
-#define ORBA_VERSION "0"
-#endif
 
 namespace {
 
@@ -452,7 +449,7 @@ bool TForm1::SaveQuest() {
 void TForm1::AboutButtonClick() {
   Dialogs::instance().about(this, tr("ORBA2_QUESTについて"),
                             tr("ORBA2_QUEST\nクエストデータの編集ツール\nバージョン %1\n\n%2\n\n%3")
-                                .arg(QStringLiteral(ORBA_VERSION), LicenceText(), NameListsInUse()));
+                                .arg(QString::fromLatin1(orba::kProgramVersion), LicenceText(), NameListsInUse()));
 }
 
 // The focused number edit has not seen its focus leave yet: commit it.

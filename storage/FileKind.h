@@ -3,13 +3,19 @@
 // is the block alone (exactly 26,640 bytes); a save-data file holds all three
 // quest slots (at least 342,064 bytes, the end of the third slot).
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "quest/QuestImage.h"
+
 namespace orba {
 
-inline constexpr std::uint64_t kQueFileSize = 26640;
-inline constexpr std::uint64_t kSaveDataMinSize = 0x4D020 + 26640;  // 342,064
+// Where slot 1, 2 and 3 of a save-data file start (index 0: a QUE file).
+inline constexpr std::size_t kSlotOffsets[4] = {0, 0x40000, 0x46810, 0x4D020};
+
+inline constexpr std::uint64_t kQueFileSize = kQuestImageSize;
+inline constexpr std::uint64_t kSaveDataMinSize = kSlotOffsets[3] + kQuestImageSize;  // 342,064
 // No save writes a file larger than a save-data file; a file beyond this
 // (room to spare for save data with more after the slots) is refused before
 // it is read, so a mistaken choice of file cannot make a save copy gigabytes.

@@ -45,10 +45,9 @@
 
 #include "quest/Error.h"
 #include "quest/QuestImage.h"
+#include "storage/FileKind.h"
 
 namespace orba {
-
-inline constexpr std::size_t kSlotOffsets[4] = {0, 0x40000, 0x46810, 0x4D020};
 
 // How long an open waits for a lock held by another program, by default.
 inline constexpr double kDefaultLockWaitSeconds = 5.0;

@@ -19,10 +19,6 @@
 #include "storage/FilePlatform.h"
 #include "tools/ToolCommands.h"
 
-#ifndef ORBA_VERSION
-#define ORBA_VERSION "0"
-#endif
-
 namespace orba::tool {
 namespace {
 
@@ -370,7 +366,7 @@ void TellRefusedNameLists(const CatalogueStatus& status) {
 
 // The first line is what man pages made from it take as the version.
 std::string VersionText(const CatalogueStatus& status) {
-  return std::string(kProgram) + " (ORBA2_QUEST) " + ORBA_VERSION + "\n" + kCopyrightNotice + "\n" + kLicenceNotice +
+  return std::string(kProgram) + " (ORBA2_QUEST) " + kProgramVersion + "\n" + kCopyrightNotice + "\n" + kLicenceNotice +
          "\n\n" + DescribeCatalogues(status);
 }
 
