@@ -249,9 +249,12 @@ SavePlan QuestDocument::PlanSave(const QuestLocation& target, QuestFile* held, F
     plan.targetBlock = TargetBlock(target, held, error, waitSeconds);
   const auto known = stamps_.find(target.path);
   // Another stamp, or other bytes in the slot this document read (a program
-  // can put the modification time back, not the bytes).
-  plan.changedOnDisk = (known != stamps_.end() && known->second != plan.targetStamp) ||
-                       (target == location_ && plan.targetBlock && *plan.targetBlock != image_);
+  // can put the modification time back, not the bytes). A slot save keeps
+  // what another program changed outside the slot, so for a slot only a
+  // change of the slot itself counts: its bytes, or the file cut short of it.
+  const bool stampMoved = known != stamps_.end() && known->second != plan.targetStamp;
+  const bool blockMoved = target == location_ && plan.targetBlock && *plan.targetBlock != image_;
+  plan.changedOnDisk = blockMoved || (stampMoved && (target.wholeFile() || (target == location_ && !plan.targetBlock)));
 
   // What the save changes in the other quest the target holds.
   if (plan.targetBlock && *plan.targetBlock != image_) {

@@ -122,7 +122,9 @@ struct SavePlan {
   std::int64_t targetSize = -1;          // -1: no such file yet
   std::optional<QuestImage> targetBlock;  // the block at the slot now, when whole
   FileStamp targetStamp;                  // the target as the plan saw it
-  bool changedOnDisk = false;             // since this document read or wrote it
+  // Since this document read or wrote it: the file (a QUE save replaces it
+  // whole), or for a slot save the slot (the rest of the file is kept).
+  bool changedOnDisk = false;
   // The target holds these bytes already, or holds the quest as this
   // document read it and nothing is edited: a save writes nothing.
   bool nothingToWrite = false;

@@ -39,14 +39,31 @@ namespace {
 const char* const kWriteFailureText = QT_TRANSLATE_NOOP("TForm1", "ファイルに書き込めません");
 const char* const kNoChangeText = QT_TRANSLATE_NOOP("TForm1", "変更はありません。ファイルには何も書き込みませんでした。");
 const QString kHideSummaryKey = QStringLiteral("saveSummary/hide");
-const char* const kChangedOnDiskQuestion = QT_TRANSLATE_NOOP("TForm1", "ファイルが他のプログラムで変更されています。上書きしますか？");
-const char* const kChangedOnDiskWarning = QT_TRANSLATE_NOOP(
-    "TForm1", "このファイルは開いた後（または前回の保存の後）に他のプログラムで変更されています。保存するとその変更は上書きされます");
 const char* const kBackupMadeText = QT_TRANSLATE_NOOP("TForm1", "上書きする前のファイルをバックアップしました:\n%1");
 const char* const kInPlaceText = QT_TRANSLATE_NOOP(
     "TForm1", "このファイルは置き換えられないため（別の名前がある、フォルダが読み取り専用など）、ファイルそのものに書き込みました。");
 const char* const kBackupFailedText = QT_TRANSLATE_NOOP(
     "TForm1", "元のファイルのバックアップを作成できないため、保存を中止しました。ファイルは変更されていません。\n%1");
+
+// The question before a save writes over another program's change names
+// what it writes over: the slot (a slot save keeps the rest of the file) or
+// the whole file.
+QString ChangedOnDiskQuestion(const orba::QuestLocation& target, const QString& path) {
+  const QString what =
+      target.wholeFile()
+          ? TForm1::tr("ファイルが他のプログラムで変更されています。保存するとファイル全体が置き換わり、その変更は失われます。")
+          : TForm1::tr("スロット %1 が他のプログラムで変更されています。保存するとスロット %1 のその変更は失われます（ほかのスロットとファイルの残りはそのまま残ります）。")
+                .arg(target.slot);
+  return what + TForm1::tr("上書きする前に今のファイルをバックアップします。上書きしますか？") + QStringLiteral("\n") + path;
+}
+
+// The same on top of the summary.
+QString ChangedOnDiskWarning(const orba::QuestLocation& target) {
+  if (target.wholeFile())
+    return TForm1::tr("このファイルは開いた後（または前回の保存の後）に他のプログラムで変更されています。保存するとその変更は上書きされます");
+  return TForm1::tr("スロット %1 は開いた後（または前回の保存の後）に他のプログラムで変更されています。保存するとスロット %1 のその変更は上書きされます")
+      .arg(target.slot);
+}
 
 // A value as a warning shows it: a number, or a text in 「」.
 QString ShownValue(const orba::ChangeValue& value) {
@@ -108,8 +125,7 @@ bool TForm1::SaveQuestTo(const QString& path) {
   // A file another program changed since this window read or wrote it is
   // written over only when the user says so.
   if (plan.changedOnDisk &&
-      !Dialogs::instance().confirm(this, kQuestCaption, tr(kChangedOnDiskQuestion) + QStringLiteral("\n") + path,
-                                   tr("上書き")))
+      !Dialogs::instance().confirm(this, kQuestCaption, ChangedOnDiskQuestion(target, path), tr("上書き")))
     return false;
 
   if (plan.nothingToWrite) {
@@ -129,11 +145,11 @@ bool TForm1::SaveQuestTo(const QString& path) {
   for (const orba::CollateralChange& change : plan.collateral) collateral << CollateralWarning(change);
   summary.warnings = collateral + summary.warnings;
   if (plan.changedOnDisk) {
-    summary.warnings.prepend(tr(kChangedOnDiskWarning));
+    summary.warnings.prepend(ChangedOnDiskWarning(target));
     summary.answeredWarnings = 1;
   }
   summary.changes = SaveChanges(plan) + ProblemChangeLines();
-  summary.backupNote = BackupNote(path, plan.targetSize >= 0);
+  summary.backupNote = BackupNote(path, plan.targetSize >= 0, plan.changedOnDisk);
   if (!ConfirmSaveSummary(summary)) return false;
   return WriteQuest(path, plan);
 }
@@ -164,7 +180,10 @@ bool TForm1::WriteQuest(const QString& path, const orba::SavePlan& plan) {
   orba::SaveOptions options;
   options.expected = plan.targetStamp;
   options.expectedBlock = plan.targetBlock;  // the block the summary described
-  options.backup = !sessionBackups.contains(file);
+  // Writing over another program's change (the user chose 上書き) keeps a
+  // copy of the file as that program left it, whatever the session made.
+  options.backup = plan.changedOnDisk || !sessionBackups.contains(file);
+  int changesElsewhere = 0;
   for (;;) {
     orba::FileError error;
     orba::SaveResult result;
@@ -172,7 +191,7 @@ bool TForm1::WriteQuest(const QString& path, const orba::SavePlan& plan) {
       FinishSave(path);
       if (!result.backupPath.empty()) {
         const QString backup = FromLocalPath(result.backupPath);
-        sessionBackups[QFileInfo(path).canonicalFilePath()] = backup;
+        sessionBackups.try_emplace(QFileInfo(path).canonicalFilePath(), backup);  // the first stays the one named
         QString text = tr(kBackupMadeText).arg(backup);
         if (result.inPlace) text = tr(kInPlaceText) + QStringLiteral("\n") + text;
         Dialogs::instance().information(this, kQuestCaption, text);
@@ -184,12 +203,22 @@ bool TForm1::WriteQuest(const QString& path, const orba::SavePlan& plan) {
       case orba::ErrorCode::FileInUse:
         ReportOpenFailure(this, path, error);
         return false;
-      case orba::ErrorCode::FileChangedOnDisk:
-        if (!Dialogs::instance().confirm(this, kQuestCaption, tr(kChangedOnDiskQuestion) + QStringLiteral("\n") + path,
-                                         TForm1::tr("上書き")))
-          return false;
-        TakeAsExpected(plan.target, options);
+      case orba::ErrorCode::FileChangedOnDisk: {
+        orba::SaveOptions now = options;
+        TakeAsExpected(plan.target, now);
+        // A slot that still holds the block the summary described: the
+        // change lies elsewhere in the file, and the slot save keeps it.
+        const bool slotAsShown = !plan.target.wholeFile() && plan.targetBlock && now.expectedBlock &&
+                                 *now.expectedBlock == *plan.targetBlock && ++changesElsewhere <= 3;
+        if (!slotAsShown) {
+          if (!Dialogs::instance().confirm(this, kQuestCaption, ChangedOnDiskQuestion(plan.target, path),
+                                           TForm1::tr("上書き")))
+            return false;
+          now.backup = true;
+        }
+        options = now;
         continue;
+      }
       case orba::ErrorCode::FileBackup:
         Dialogs::instance().warning(this, kErrorCaption, tr(kBackupFailedText).arg(ErrorText(error)));
         return false;
@@ -206,8 +235,11 @@ bool TForm1::WriteQuest(const QString& path, const orba::SavePlan& plan) {
 }
 
 // Where the old file goes before the first write over it in this session.
-QString TForm1::BackupNote(const QString& path, bool exists) const {
+QString TForm1::BackupNote(const QString& path, bool exists, bool overwritesAChange) const {
   if (!exists) return {};
+  if (overwritesAChange)
+    return tr("バックアップ: 他のプログラムが変更した今のファイル全体を、書き込む前に %1 にコピーします")
+        .arg(FromLocalPath(orba::DefaultBackupFolder()));
   const auto made = sessionBackups.find(QFileInfo(path).canonicalFilePath());
   if (made != sessionBackups.end())
     return tr("バックアップ: このファイルは今回の起動中に保存済みです（最初のバックアップ: %1）").arg(made->second);

@@ -315,7 +315,7 @@ class TForm1 : public QWidget {
 
   bool ReportTextOverControlLimit();
   bool WriteQuest(const QString& path, const orba::SavePlan& plan);
-  QString BackupNote(const QString& path, bool exists) const;
+  QString BackupNote(const QString& path, bool exists, bool overwritesAChange) const;
 
   // The map and the problem list (Form1Views.cpp).
   void SetUpViews();

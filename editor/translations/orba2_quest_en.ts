@@ -1111,10 +1111,6 @@ The quest is back as it was before the command.</translation>
         <translation>Nothing has changed. Nothing was written to the file.</translation>
     </message>
     <message>
-        <source>ファイルが他のプログラムで変更されています。上書きしますか？</source>
-        <translation>The file was changed by another program. Overwrite it?</translation>
-    </message>
-    <message>
         <source>このファイルは開いた後（または前回の保存の後）に他のプログラムで変更されています。保存するとその変更は上書きされます</source>
         <translation>Another program changed this file after it was opened (or last saved). Saving overwrites that change</translation>
     </message>
@@ -1221,6 +1217,26 @@ The quest is back as it was before the command.</translation>
     <message>
         <source>このファイルは置き換えられないため（別の名前がある、フォルダが読み取り専用など）、ファイルそのものに書き込みました。</source>
         <translation>This file cannot be replaced (it has another name, its folder is read-only, ...), so the save was written into the file itself.</translation>
+    </message>
+    <message>
+        <source>ファイルが他のプログラムで変更されています。保存するとファイル全体が置き換わり、その変更は失われます。</source>
+        <translation>The file was changed by another program. Saving replaces the whole file, and that change is lost.</translation>
+    </message>
+    <message>
+        <source>スロット %1 が他のプログラムで変更されています。保存するとスロット %1 のその変更は失われます（ほかのスロットとファイルの残りはそのまま残ります）。</source>
+        <translation>Slot %1 was changed by another program. Saving loses that change in slot %1 (the other slots and the rest of the file stay as they are).</translation>
+    </message>
+    <message>
+        <source>上書きする前に今のファイルをバックアップします。上書きしますか？</source>
+        <translation>The file as it is now is backed up first. Overwrite?</translation>
+    </message>
+    <message>
+        <source>スロット %1 は開いた後（または前回の保存の後）に他のプログラムで変更されています。保存するとスロット %1 のその変更は上書きされます</source>
+        <translation>Slot %1 was changed by another program after it was opened (or last saved). Saving overwrites that change in slot %1</translation>
+    </message>
+    <message>
+        <source>バックアップ: 他のプログラムが変更した今のファイル全体を、書き込む前に %1 にコピーします</source>
+        <translation>Backup: the whole file as the other program left it is copied to %1 before writing</translation>
     </message>
 </context>
 <context>

@@ -353,6 +353,41 @@ TEST_F(QuestDocumentTest, AFileChangedByAnotherProgramIsToldAndNotWrittenOver) {
   EXPECT_TRUE(document.HasUnsavedChanges());
 }
 
+// A slot save keeps the rest of the file: another program's change in
+// another slot is no change on disk for it, and the save keeps that change;
+// a change of the slot itself, or a file cut short of it, is.
+TEST_F(QuestDocumentTest, AChangeInAnotherSlotIsKeptAndNotTakenForAChangeOfTheSlot) {
+  std::vector<std::uint8_t> save = Pattern(kSaveDataSize, 6);
+  std::copy(quest_.begin(), quest_.end(), save.begin() + static_cast<std::ptrdiff_t>(kSlotOffsets[2]));
+  const std::string bin = dir_ + "/save.bin";
+  WriteAll(bin, save);
+  QuestDocument document;
+  FileError error;
+  ASSERT_TRUE(document.Open({bin, 2}, error)) << error.detail;
+  document.SetField("gPoint", 3);
+
+  auto changeAt = [&](std::size_t at) {
+    save[at] ^= 0xFF;
+    WriteAll(bin, save);
+    fs::last_write_time(bin, fs::last_write_time(bin) + std::chrono::seconds(10));
+  };
+  changeAt(kSlotOffsets[1] + 50);  // slot 1
+  changeAt(kSlotOffsets[3] + kQuestImageSize - 1);  // after the slots
+  SavePlan plan = document.PlanSave({bin, 2}, nullptr, error);
+  EXPECT_FALSE(plan.changedOnDisk);
+  EXPECT_TRUE(document.PlanSave({bin, 0}, nullptr, error).changedOnDisk) << "a QUE save replaces the whole file";
+  SaveResult result;
+  ASSERT_TRUE(document.Save(plan, SaveOptions{}, result, error)) << error.detail;
+  std::copy(plan.encoded.begin(), plan.encoded.end(), save.begin() + static_cast<std::ptrdiff_t>(kSlotOffsets[2]));
+  EXPECT_EQ(ReadAll(bin), save);
+
+  changeAt(kSlotOffsets[2] + 50);  // the slot itself
+  EXPECT_TRUE(document.PlanSave({bin, 2}, nullptr, error).changedOnDisk);
+  save.resize(kSlotOffsets[2] + 100);  // cut short of the slot
+  WriteAll(bin, save);
+  EXPECT_TRUE(document.PlanSave({bin, 2}, nullptr, error).changedOnDisk);
+}
+
 // The block is compared too: a file whose stamp is as the document knows it
 // but whose slot holds other bytes (a change the clock did not show) is a
 // change on disk; and the save stops when the slot no longer holds the block

@@ -20,7 +20,8 @@ using namespace savetest;
 
 namespace {
 
-const QString kChangedQuestion = QStringLiteral("ファイルが他のプログラムで変更されています。上書きしますか？");
+const QString kChangedQuestion =
+    QStringLiteral("ファイルが他のプログラムで変更されています。保存するとファイル全体が置き換わり、その変更は失われます。");
 
 // Another program's write: other bytes, and a modification time of its own.
 void ChangeBehindTheEditor(const QString& path, qsizetype at) {
@@ -58,6 +59,12 @@ struct stat StatOf(const QString& path) {
 
 bool SameTimes(const struct stat& a, const struct stat& b) {
   return a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ino == b.st_ino;
+}
+
+orba::QuestImage BlockAt(const QByteArray& bytes, std::size_t offset) {
+  orba::QuestImage image{};
+  std::copy_n(bytes.constData() + offset, image.size(), image.begin());
+  return image;
 }
 
 QStringList BackupsOf(const Fixture& fx, const QString& path) {
@@ -176,6 +183,79 @@ class SaveFileGuardsTest : public QObject {
     QCOMPARE(std::count_if(fx->dialogs.messages.begin(), fx->dialogs.messages.end(),
                            [](const ShownMessage& m) { return m.kind == "confirm"; }),
              2);
+  }
+
+  // 上書き first keeps a copy of the file as the other program left it, a
+  // backup of its own even after the session's first one, named after the
+  // save; the summary says it will be made.
+  void overwriteBacksUpTheOtherProgramsChangeFirst() {
+    const orba::QuestImage quest = SampleImage(6);
+    const QString path = fx->openWritten(quest);
+    Retype(fx->ui().GPointEdit, "7");
+    fx->save(path);
+    QCOMPARE(BackupsOf(*fx, path).size(), 1);
+
+    ChangeBehindTheEditor(path, 20000);
+    const QByteArray theirs = ReadAll(path);
+    Retype(fx->ui().GPointEdit, "8");
+    fx->dialogs.confirmations = {true};
+    fx->save(path);
+    const ShownMessage& question = fx->dialogs.messages.at(1);
+    QCOMPARE(question.kind, QString("confirm"));
+    QVERIFY(question.text.contains("ファイル全体が置き換わり"));
+    QVERIFY(question.text.contains("バックアップ"));
+    QVERIFY(fx->dialogs.summaries.back().backup.contains("他のプログラムが変更した今のファイル"));
+    const QStringList backups = BackupsOf(*fx, path);
+    QCOMPARE(backups.size(), 2);
+    QCOMPARE(ReadAll(backups[1]), theirs);
+    QCOMPARE(fx->dialogs.messages.back().kind, QString("information"));
+    QVERIFY(fx->dialogs.messages.back().text.contains(backups[1]));
+
+    // A change while the summary is open: 上書き backs that up too.
+    Retype(fx->ui().GPointEdit, "9");
+    fx->dialogs.changeSummary = [path](ChangeSummaryDialog&) {
+      ChangeBehindTheEditor(path, 21000);
+      return int(QDialog::Accepted);
+    };
+    fx->dialogs.confirmations = {true};
+    const QByteArray before = ReadAll(path);
+    fx->save(path);
+    const QStringList after = BackupsOf(*fx, path);
+    QCOMPARE(after.size(), 3);
+    QCOMPARE(ReadAll(after[2]).at(21000), char(before.at(21000) ^ 0x5A));
+  }
+
+  // A slot save keeps the rest of the file: another program's change in
+  // another slot is not asked about and stays; a change of the slot itself
+  // is asked about by the slot's number.
+  void aChangeInAnotherSlotIsKeptWithoutAQuestion() {
+    const QString path = fx->file("save.bin");
+    WriteAll(path, SaveData({SampleImage(1), SampleImage(2), SampleImage(3)}));
+    fx->selectSlot(2);
+    fx->open(path);
+    Retype(fx->ui().GPointEdit, "5");
+    ChangeBehindTheEditor(path, static_cast<qsizetype>(orba::kSlotOffsets[1] + 100));
+    fx->dialogs.changeSummary = [path](ChangeSummaryDialog&) {
+      ChangeBehindTheEditor(path, static_cast<qsizetype>(orba::kSlotOffsets[3] + 100));
+      return int(QDialog::Accepted);
+    };
+    const QByteArray theirs = ReadAll(path);
+    fx->save(path);
+    fx->dialogs.changeSummary = nullptr;
+    QVERIFY(std::none_of(fx->dialogs.messages.begin(), fx->dialogs.messages.end(),
+                         [](const ShownMessage& m) { return m.kind == "confirm"; }));
+    const QByteArray saved = ReadAll(path);
+    QCOMPARE(saved.at(orba::kSlotOffsets[1] + 100), theirs.at(orba::kSlotOffsets[1] + 100));
+    QCOMPARE(saved.at(orba::kSlotOffsets[3] + 100), char(theirs.at(orba::kSlotOffsets[3] + 100) ^ 0x5A));
+    QCOMPARE(Decoded(BlockAt(saved, orba::kSlotOffsets[2])).gPoint, 5);
+
+    ChangeBehindTheEditor(path, static_cast<qsizetype>(orba::kSlotOffsets[2] + 20000));
+    Retype(fx->ui().GPointEdit, "6");
+    fx->save(path);
+    const ShownMessage& question = fx->dialogs.messages.back();
+    QCOMPARE(question.kind, QString("confirm"));
+    QVERIFY(question.text.startsWith("スロット 2 が他のプログラムで変更されています。"));
+    QVERIFY(question.text.contains("ほかのスロット"));
   }
 
   // With the summary hidden, 上書き is the one question of the save: the
