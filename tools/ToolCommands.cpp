@@ -275,18 +275,15 @@ void TellCollateral(const std::vector<CollateralChange>& collateral) {
     Note((IsFormatListEnd(change) ? "note: " : "warning: ") + CollateralText(change));
 }
 
-// What --dry-run prints: on stdout the changes the file will hold, one a
-// line (as diff prints them after the save), and on stderr what the save
-// does beyond the edits and where it would have gone.
+// What --dry-run prints once the apply's checks have passed (what the save
+// does beyond the edits is told by then): on stdout the changes the file
+// will hold, one a line (as diff prints them after the save), and on stderr
+// where the save would have gone.
 int DryRun(const SavePlan& plan, const std::string& target, int slot) {
-  TellCollateral(plan.collateral);
   PrintToStdout(FormatQuestChanges(plan.changes));
   const std::size_t count = plan.changes.size();
-  std::string note = "--dry-run: " + (count == 0 ? std::string("no changes") : Counted(count, "change", "changes")) +
-                     " to " + TargetName(target, slot);
-  if (const std::size_t refused = RefusedCollateral(plan.collateral).size())
-    note += "; apply refuses " + Counted(refused, "change", "changes") + " beyond the edits without --force";
-  Note(note + "; nothing was written");
+  Note("--dry-run: " + (count == 0 ? std::string("no changes") : Counted(count, "change", "changes")) + " to " +
+       TargetName(target, slot) + "; nothing was written");
   return kExitDone;
 }
 
@@ -369,11 +366,11 @@ int Dump(const Options& options) {
 namespace {
 
 // New rows on bytes another part of the quest holds (bytes the save's read
-// back may not show) are refused like a change beyond the edits: told as
-// warnings by a dry run and with --force, which writes them.
+// back may not show) are refused like a change beyond the edits, by a dry
+// run as by the apply; told as warnings with --force, which writes them.
 void CheckNewRows(const std::vector<RowOverlap>& overlaps, const Options& options) {
   if (overlaps.empty()) return;
-  const bool refuse = !options.dryRun && !options.force;
+  const bool refuse = !options.force;
   for (const RowOverlap& overlap : overlaps) {
     Note(std::string(refuse ? "" : "warning: ") + overlap.row + " would be written over " + overlap.structure);
   }
@@ -440,7 +437,7 @@ std::unique_ptr<PreparedApply> PrepareApply(const std::string& questPath, int sl
   // has checked its target already.
   prepared->plan = PlanSave(document, inPlace && !options.dryRun ? source : QuestLocation{}, target.get(), options);
   CheckNewRows(NewRowsOverStructures(document.image(), document.loaded(), document.model()), options);
-  if (!options.dryRun) CheckCollateral(prepared->plan.collateral, options.force);
+  CheckCollateral(prepared->plan.collateral, options.force);
   return prepared;
 }
 
@@ -668,21 +665,14 @@ void PrepareBatch(std::vector<EditsValue>& lines, const Options& options,
 // apply --dry-run without FILE: each line's changes, once every line is
 // checked.
 int DryRunBatch(std::vector<EditsValue>& lines, const Options& options) {
-  struct Told {
-    std::vector<CollateralChange> collateral;
-    std::string changes;
-  };
-  std::vector<Told> told;
+  std::vector<std::string> told;
   PrepareBatch(lines, options, [&](PreparedApply& prepared) {
-    Told one{std::move(prepared.plan.collateral), {}};
+    std::string changes;
     const std::string target = TargetName(prepared.path, prepared.slot);
-    for (const QuestChange& change : prepared.plan.changes) one.changes += target + ": " + FormatQuestChange(change) + "\n";
-    told.push_back(std::move(one));
+    for (const QuestChange& change : prepared.plan.changes) changes += target + ": " + FormatQuestChange(change) + "\n";
+    told.push_back(std::move(changes));
   });
-  for (const Told& one : told) {
-    TellCollateral(one.collateral);
-    PrintToStdout(one.changes);
-  }
+  for (const std::string& changes : told) PrintToStdout(changes);
   Note("--dry-run: " + Counted(told.size(), "quest", "quests") + "; nothing was written");
   return kExitDone;
 }

@@ -227,6 +227,10 @@ void BuildCommandLine(CommandLine& line) {
   app.formatter(formatter);
   app.footer(kFooter);
   app.failure_message(FailureMessage);
+  // "/home/player/q.que" is a path on every platform: CLI11 takes "/x" for
+  // an option on Windows unless told otherwise, and the commands copy this
+  // from the program when they are added.
+  app.allow_windows_style_options(false);
   app.require_subcommand(0, 1);
   app.allow_extras();
   app.set_help_flag("-h,--help", kHelpHelp);
@@ -258,7 +262,8 @@ void BuildCommandLine(CommandLine& line) {
   AddSlot(line.apply, o, "Edit the quest of slot N (1, 2 or 3) of a save-data file");
   AddOutput(line.apply, o, "Save the edited quest as a QUE file OUT instead of in place ('-': standard output)");
   line.apply->add_flag("--dry-run", o.dryRun,
-                       "Print the changes the edits make, one a line as diff prints them, and write nothing");
+                       "Print the changes the edits make, one a line as diff prints them, and write nothing; exit "
+                       "as the apply would (2 where it refuses, with its messages; with --force 0 and its warnings)");
   AddCatalogue(line.apply, o);
   AddForce(line.apply, o,
            "; save even when an edit would not be stored because the quest's sections overlap at its field "

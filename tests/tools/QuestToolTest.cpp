@@ -1267,7 +1267,10 @@ TEST_F(QuestTool, EditsTheBlockCannotKeepAreRefusedUnlessForced) {
   EXPECT_EQ(Run({"apply", que, edits, "--output", out}).exitCode, 2);
   EXPECT_FALSE(fs::exists(out));
 
-  const Result dry = Run({"apply", que, edits, "--dry-run"});
+  const Result refusedDry = Run({"apply", que, edits, "--dry-run"});
+  EXPECT_EQ(refusedDry.exitCode, 2);
+  EXPECT_EQ(refusedDry.err, refused.err);
+  const Result dry = Run({"apply", que, edits, "--dry-run", "--force"});
   EXPECT_EQ(dry.exitCode, 0) << dry.err;
   EXPECT_NE(dry.err.find("warning: " + lost), std::string::npos) << dry.err;
   // What the file will hold otherwise: the lost edit is not among it, the
@@ -1305,18 +1308,20 @@ TEST_F(QuestTool, ChangesBeyondTheEditsAreToldRefusedAndForced) {
   const std::string edits = Edits(R"({"gPoint": 1234})");
   const FileState before = StateOf(que);
 
-  const Result dry = Run({"apply", que, edits, "--dry-run"});
+  const Result dry = Run({"apply", que, edits, "--dry-run", "--force"});
   EXPECT_EQ(dry.exitCode, 0) << dry.err;
   EXPECT_EQ(std::count(dry.out.begin(), dry.out.end(), '\n'), 47) << dry.out;  // G points, 45 reward fields, file name
   EXPECT_NE(dry.err.find("warning: rewards[5][14] will be read as a new entry"), std::string::npos) << dry.err;
-  EXPECT_NE(dry.err.find("--dry-run: 47 changes to \"" + que + "\"; apply refuses 15 changes beyond the edits "
-                         "without --force; nothing was written"),
-            std::string::npos)
+  EXPECT_NE(dry.err.find("--dry-run: 47 changes to \"" + que + "\"; nothing was written"), std::string::npos)
       << dry.err;
   EXPECT_EQ(StateOf(que), before);
 
   const Result refused = Run({"apply", que, edits});
   EXPECT_EQ(refused.exitCode, 2);
+  const Result refusedDry = Run({"apply", que, edits, "--dry-run"});
+  EXPECT_EQ(refusedDry.exitCode, 2);
+  EXPECT_EQ(refusedDry.err, refused.err);
+  EXPECT_EQ(refusedDry.out, "");
   for (int j = 0; j < 15; ++j)
     EXPECT_NE(refused.err.find("rewards[5][" + std::to_string(j) + "] will be read"), std::string::npos) << j;
   EXPECT_EQ(StateOf(que), before);
@@ -1488,7 +1493,8 @@ TEST_F(QuestTool, RowsBeyondTheGridsOrWithoutAPlaceAreRefused) {
 // new supply row's end mark lands on the reward-group table's bytes, which
 // read back the same (only the parts' bytes show it); a new large monster
 // lands on the map table and changes what is read. The save refuses both,
-// naming what they overwrite, a dry run warns, and --force writes them.
+// naming what they overwrite, so does a dry run, and --force writes them
+// (a dry run with --force warns).
 TEST_F(QuestTool, NewRowsOverAnotherStructureAreRefusedUnlessForced) {
   struct Case {
     std::string patch;
@@ -1519,12 +1525,19 @@ TEST_F(QuestTool, NewRowsOverAnotherStructureAreRefusedUnlessForced) {
         << refused.err;
     EXPECT_EQ(StateOf(que), before);
 
+    // The dry run exits as the apply would, with its messages; with --force
+    // it warns.
     const Result dry = Run({"apply", que, edits, "--dry-run"});
-    EXPECT_EQ(dry.exitCode, 0) << dry.err;
-    EXPECT_NE(dry.err.find("warning: " + c.overwrites), std::string::npos) << dry.err;
+    EXPECT_EQ(dry.exitCode, 2);
+    EXPECT_EQ(dry.err, refused.err);
+    EXPECT_EQ(dry.out, "");
+    const Result forcedDry = Run({"apply", que, edits, "--dry-run", "--force"});
+    EXPECT_EQ(forcedDry.exitCode, 0) << forcedDry.err;
+    EXPECT_NE(forcedDry.err.find("warning: " + c.overwrites), std::string::npos) << forcedDry.err;
     if (!c.readsOtherwise.empty()) {
-      EXPECT_NE(dry.err.find("warning: " + c.readsOtherwise), std::string::npos);
+      EXPECT_NE(forcedDry.err.find("warning: " + c.readsOtherwise), std::string::npos) << forcedDry.err;
     }
+    EXPECT_EQ(StateOf(que), before);
 
     const Result forced = Run({"apply", que, edits, "--force", "--no-backup"});
     EXPECT_EQ(forced.exitCode, 0) << forced.err;

@@ -71,6 +71,14 @@ run apply-patch 0 apply orig.que patch.json --no-backup
 input=$samples/sample.que run dump-from-stdin 0 dump -
 input=$samples/sample.que run apply-stdin-to-stdout 0 apply - edits.json --output -
 run schema 0 schema
+# An argument that starts with '/' is a path on Windows too, never an option:
+# the files of one folder both tools see by the same absolute name.
+shared=$work/shared
+mkdir -p "$shared"
+cp "$samples/sample.que" "$work/edits.json" "$shared/"
+run dump-absolute 0 dump "$shared/sample.que"
+run apply-absolute-edits 0 apply sample.que "$shared/edits.json" --dry-run
+run diff-absolute 1 diff "$shared/sample.que" sample.que
 
 echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
