@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "catalogue/CatalogueLoader.h"
 #include "codec/NewRows.h"
 #include "codec/QuestChanges.h"
 #include "document/QuestDocument.h"
@@ -683,7 +685,26 @@ int DryRunBatch(std::vector<EditsValue>& lines, const Options& options) {
 // each is written in turn and told on a line of stdout. The batch stops at
 // the first file it cannot back up or write: the files before it are
 // written, and its last line names every file that is not.
+// apply with one file takes it as a batch of JSON Lines; a quest file there
+// is a forgotten EDITS, not JSON to complain about.
+void CheckBatchIsNoQuestFile(const std::string& path) {
+  platform::Status status;
+  int err = 0;
+  if (path == kStandardStream || !platform::StatusOfPath(path, status, err) || status.kind != platform::Kind::Regular)
+    return;
+  const FileKind kind = FileKindOfSize(static_cast<std::uint64_t>(status.size));
+  if (kind == FileKind::Other) return;
+  char first = ' ';
+  std::ifstream in(PathFromText(path), std::ios::binary);
+  while (in.get(first) && std::isspace(static_cast<unsigned char>(first))) {
+  }
+  if (first == '{') return;  // JSON Lines of just that size
+  UsageError("apply needs EDITS: \"" + path + "\" is " + (kind == FileKind::Que ? "a QUE file" : "a save-data file") +
+             "; without EDITS, apply takes a batch of JSON Lines, each line naming its file");
+}
+
 int ApplyBatch(const Options& options) {
+  CheckBatchIsNoQuestFile(options.files[0]);
   std::vector<EditsValue> lines = ReadEditsValues(options.files[0]);
   if (options.dryRun) return DryRunBatch(lines, options);
   // Every file stays open and locked from its check to its write while the

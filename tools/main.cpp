@@ -32,6 +32,7 @@ constexpr const char* kSynopsis =
     "  orba2_questtool diff A B [--slot N] [--slot-b M] [--json]\n"
     "  orba2_questtool check FILE... [--slot N] [--json]\n"
     "  orba2_questtool schema\n"
+    "  orba2_questtool help [COMMAND]\n"
     "  orba2_questtool --help | --version\n";
 
 // What a run without arguments prints on stderr.
@@ -45,10 +46,20 @@ constexpr const char* kDescription =
     "slot; without it the file is a QUE file. A FILE or EDITS of '-' is\n"
     "standard input; --output - is standard output.";
 
-constexpr const char* kExitStatus =
-    "Exit status: 0 done, 1 a file cannot be opened, read or written,\n"
-    "2 bad usage or bad edits, 3 (a save) the file may hold part of the new\n"
-    "block: see the backup named.";
+// What each command's help says about its exit status: only what it can give.
+constexpr const char* kDumpExitStatus =
+    "Exit status: 0 done, 1 a file cannot be opened or read (or standard output\n"
+    "written), 2 bad usage or a file of the other kind.";
+constexpr const char* kApplyExitStatus =
+    "Exit status: 0 done (a dry run: the apply would write), 1 a file cannot be\n"
+    "opened, read or written (or is in use, or was changed by another program),\n"
+    "2 bad usage, bad edits, a file of the other kind, or a save apply refuses,\n"
+    "3 (a save) the file may hold part of the new block: see the backup named.";
+constexpr const char* kCopyExitStatus =
+    "Exit status: 0 done, 1 a file cannot be opened, read or written (or is in\n"
+    "use, or was changed by another program), 2 bad usage or a file of the other\n"
+    "kind, 3 (a save) the file may hold part of the new block: see the backup named.";
+constexpr const char* kSchemaExitStatus = "Exit status: 0 done, 1 standard output cannot be written, 2 bad usage.";
 
 #ifdef _WIN32
 #define ORBA_BACKUP_FOLDER "%LOCALAPPDATA%\\orba2_quest\\backups"
@@ -107,7 +118,6 @@ constexpr const char* kHelpHelp = "Print this help and exit";
 CLI::App* AddCommand(CommandLine& line, const char* name, const char* description) {
   CLI::App* command = line.app.add_subcommand(name, description);
   command->set_help_flag("-h,--help", kHelpHelp);
-  command->footer(kExitStatus);
   command->group("Commands");
   // Extra arguments are reported by the tool itself, in its own words.
   command->allow_extras();
@@ -190,6 +200,22 @@ std::string RangeMessage(const std::string& option, const std::string& what) {
   return option + " takes " + range + ", not " + given;
 }
 
+// An argument that looks like an option and is none: named, with the way to
+// give a file whose name starts with '-'.
+std::string UnknownOption(const std::string& command, const std::string& argument) {
+  return "unknown option '" + argument + "'; a file whose name starts with '-' goes after '--' (" + kProgram + " " +
+         (command.empty() ? "COMMAND" : command) + " -- " + argument + ")";
+}
+
+// The first argument of `command` left over that looks like an option, or "".
+std::string LeftoverOption(const CLI::App& command) {
+  for (const std::string& arg : command.remaining()) {
+    if (arg == "--") break;
+    if (arg.size() > 1 && arg[0] == '-') return arg;
+  }
+  return "";
+}
+
 // CLI11's own messages in the tool's words: lowercase, naming the option
 // (or the command whose argument is missing).
 std::string FailureMessage(const CLI::App* app, const CLI::Error& error) {
@@ -209,10 +235,14 @@ std::string FailureMessage(const CLI::App* app, const CLI::Error& error) {
     return given.substr(0, equals) + " takes no value, not " + given.substr(equals + 3);
   }
   if (name == "RequiredError") {
-    // "--slot is required", "FILE is required"
+    // "--slot is required", "FILE is required"; a FILE given is missing
+    // where it looked like an option ("dump -weird.que").
     const std::string missing = what.substr(0, what.find(' '));
     for (const CLI::App* command : app->get_subcommands({})) {
-      if (command->parsed()) return command->get_name() + " needs " + missing;
+      if (!command->parsed()) continue;
+      if (const std::string unknown = LeftoverOption(*command); !unknown.empty())
+        return UnknownOption(command->get_name(), unknown);
+      return command->get_name() + " needs " + missing;
     }
     return missing + " is needed";
   }
@@ -240,6 +270,7 @@ void BuildCommandLine(CommandLine& line) {
   line.dump = AddCommand(line, "dump",
                          "Print each quest as JSON on standard output, one line per file (JSON Lines) with the "
                          "file's path under \"file\"");
+  line.dump->footer(kDumpExitStatus);
   AddQuestFiles(line.dump, o, "Read the quest of slot N (1, 2 or 3) of each save-data file");
   line.dump->add_flag("--pretty", o.pretty, "Indent the JSON (a single FILE)");
   line.dump->add_flag("--names", o.names,
@@ -271,6 +302,7 @@ void BuildCommandLine(CommandLine& line) {
            "quest (named); write a QUE file to a terminal");
   AddNoBackup(line.apply, o);
   AddWait(line.apply, o);
+  line.apply->footer(kApplyExitStatus);
 
   line.extract = AddCommand(line, "extract", "Copy the quest of a save-data slot into a QUE file");
   AddFiles(line.extract, o, {"SAVE"}, {"The save-data file ('-': standard input)"});
@@ -279,6 +311,7 @@ void BuildCommandLine(CommandLine& line) {
   AddForce(line.extract, o, "; write the QUE file to a terminal");
   AddNoBackup(line.extract, o);
   AddWait(line.extract, o);
+  line.extract->footer(kCopyExitStatus);
 
   line.insert = AddCommand(line, "insert", "Copy the quest of a QUE file into a save-data slot");
   AddFiles(line.insert, o, {"QUE", "SAVE"},
@@ -287,6 +320,7 @@ void BuildCommandLine(CommandLine& line) {
   AddForce(line.insert, o);
   AddNoBackup(line.insert, o);
   AddWait(line.insert, o);
+  line.insert->footer(kCopyExitStatus);
 
   line.diff = AddCommand(line, "diff", "Print the fields that differ between two quests, one a line");
   AddFiles(line.diff, o, {"A", "B"},
@@ -296,7 +330,10 @@ void BuildCommandLine(CommandLine& line) {
   line.diff->add_option("--slot-b", o.slotB, "Read B's quest from slot M (1, 2 or 3) of a save-data file")
       ->check(CLI::Range(1, 3).description(""))
       ->type_name("M");
-  line.diff->add_flag("--json", o.json, "Print the changes as a JSON list of {\"path\", \"old\", \"new\"}");
+  line.diff->add_flag("--json", o.json,
+                      "Print the changes as a JSON Patch (RFC 6902) that apply takes to turn A into B: a test of "
+                      "each old value, then a replace of each changed field, the rows only A holds removed and the "
+                      "rows only B holds added");
   AddCatalogue(line.diff, o);
   AddForce(line.diff, o);
   AddWait(line.diff, o);
@@ -315,6 +352,7 @@ void BuildCommandLine(CommandLine& line) {
   line.check->footer("Exit status: 0 no quest has a problem, 1 one has, 2 bad usage or a file that cannot be read.");
 
   line.schema = AddCommand(line, "schema", "Print the JSON Schema (draft 2020-12) of what dump prints");
+  line.schema->footer(kSchemaExitStatus);
 }
 
 // What the parser left over: an option no command knows, or one file too
@@ -324,7 +362,7 @@ void CheckLeftovers(const CLI::App& command, std::size_t filesTaken, bool topLev
   std::vector<std::string> left = command.remaining();
   const auto end = std::find(left.begin(), left.end(), "--");
   for (auto arg = left.begin(); arg != end; ++arg) {
-    if (arg->size() > 1 && (*arg)[0] == '-') UsageError("unknown option '" + *arg + "'");
+    if (arg->size() > 1 && (*arg)[0] == '-') UsageError(UnknownOption(topLevel ? "" : command.get_name(), *arg));
   }
   if (end != left.end()) left.erase(end);
   if (left.empty()) return;
@@ -382,6 +420,19 @@ bool ShowsNames(const CommandLine& line) {
          line.check->parsed();
 }
 
+// "help" is --help and "help COMMAND" is COMMAND --help: the arguments to
+// parse instead.
+std::vector<std::string> HelpArguments(const CommandLine& line, const std::vector<std::string>& args) {
+  if (args.size() < 2 || args[1] != "help") return args;
+  if (args.size() > 3) UsageError("help takes one command, got " + std::to_string(args.size() - 2));
+  if (args.size() == 2) return {args[0], "--help"};
+  const auto commands = line.app.get_subcommands({});
+  const bool known = std::any_of(commands.begin(), commands.end(),
+                                 [&](const CLI::App* command) { return command->get_name() == args[2]; });
+  if (!known) UsageError("unknown command '" + args[2] + "'");
+  return {args[0], args[2], "--help"};
+}
+
 int Run(int argc, char** argv) {
   CommandLine line;
   BuildCommandLine(line);
@@ -389,8 +440,11 @@ int Run(int argc, char** argv) {
     std::fputs(kShortUsage, stderr);
     return kExitUsage;
   }
+  std::vector<std::string> args = HelpArguments(line, std::vector<std::string>(argv, argv + argc));
+  std::vector<char*> pointers;
+  for (std::string& arg : args) pointers.push_back(arg.data());
   try {
-    line.app.parse(argc, argv);
+    line.app.parse(static_cast<int>(pointers.size()), pointers.data());
   } catch (const CLI::CallForHelp&) {
     PrintToStdout(line.app.help());
     return kExitDone;

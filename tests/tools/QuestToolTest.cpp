@@ -705,6 +705,55 @@ TEST_F(QuestTool, UsageAndHelp) {
   EXPECT_EQ(Run({"-V"}).out, version.out);
 }
 
+// What a mistake on the command line gets: the tool's own words for what
+// was meant, never a parse error of another file or a missing argument that
+// was given. `help COMMAND` is `COMMAND --help`; each command's help lists
+// only the exit statuses it can give.
+TEST_F(QuestTool, MessagesSayWhatWasMeant) {
+  const std::string que = Que("q.que", SampleImage());
+  const std::string save = Save("s.bin", SampleImage(), 1);
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;  // the whole first line on stderr
+  };
+  const std::vector<Case> cases = {
+      {{"apply", que}, "apply needs EDITS: \"" + que + "\" is a QUE file; without EDITS, apply takes a batch of "
+                       "JSON Lines, each line naming its file"},
+      {{"apply", save, "--dry-run"}, "apply needs EDITS: \"" + save + "\" is a save-data file; without EDITS"},
+      {{"dump", "-weird.que"},
+       "unknown option '-weird.que'; a file whose name starts with '-' goes after '--' (orba2_questtool dump -- "
+       "-weird.que)"},
+      {{"check", que, "-x.que"}, "unknown option '-x.que'; a file whose name starts with '-' goes after '--'"},
+      {{"help", "bogus"}, "unknown command 'bogus'"},
+      {{"help", "dump", "apply"}, "help takes one command, got 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err.rfind("orba2_questtool: " + c.message, 0), 0u) << r.err;
+  }
+  EXPECT_EQ(Run({"help"}).out, Run({"--help"}).out);
+  for (const char* command : {"dump", "apply", "extract", "insert", "diff", "check", "schema"}) {
+    SCOPED_TRACE(command);
+    const Result help = Run({"help", command});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out, Run({command, "--help"}).out);
+    EXPECT_NE(help.out.find("Usage: orba2_questtool " + std::string(command)), std::string::npos) << help.out;
+  }
+  // Only the statuses a command can give: dump and schema read no edits and
+  // save nothing.
+  for (const char* command : {"dump", "schema"}) {
+    const std::string help = Run({command, "--help"}).out;
+    EXPECT_EQ(help.find("bad edits"), std::string::npos) << help;
+    EXPECT_EQ(help.find("3 "), std::string::npos) << help;
+  }
+  EXPECT_NE(Run({"apply", "--help"}).out.find("bad edits"), std::string::npos);
+  const std::string diffHelp = Run({"diff", "--help"}).out;
+  EXPECT_NE(diffHelp.find("JSON Patch (RFC 6902)"), std::string::npos) << diffHelp;
+  EXPECT_EQ(diffHelp.find("\"old\""), std::string::npos) << diffHelp;
+}
+
 // The shell's conventions: "--" ends the options, no arguments give a short
 // usage line, every message is "orba2_questtool: message" in lowercase,
 // naming the option, and a QUE file is not written to a terminal.
