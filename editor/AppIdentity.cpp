@@ -1,6 +1,7 @@
 #include "editor/AppIdentity.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIconEngine>
 #include <QPainter>
 #include <QString>
@@ -65,8 +66,34 @@ QIcon ApplicationIcon() {
   return icon;
 }
 
+namespace {
+
+// Gives the application its icon once the window it watches has been
+// painted, after that paint.
+class IconAfterFirstPaint : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint) return false;
+    watched->removeEventFilter(this);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          QApplication::setWindowIcon(ApplicationIcon());
+          deleteLater();
+        },
+        Qt::QueuedConnection);
+    return false;
+  }
+};
+
+}  // namespace
+
 void SetUpApplicationIdentity() {
   QApplication::setApplicationName(QString::fromLatin1(kApplicationName));
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
-  QApplication::setWindowIcon(ApplicationIcon());
 }
+
+void SetWindowIconAfterFirstPaint(QWidget& window) { window.installEventFilter(new IconAfterFirstPaint(&window)); }

@@ -5,6 +5,7 @@
 // one the entry shows (data/icons, built into the program).
 
 #include <QIcon>
+#include <QWidget>
 
 inline constexpr char kDesktopFileName[] = "org.orba2quest.editor";
 inline constexpr char kApplicationName[] = "orba2_quest";
@@ -13,5 +14,9 @@ inline constexpr char kApplicationName[] = "orba2_quest";
 // size's file is read when that size is first drawn.
 QIcon ApplicationIcon();
 
-// Sets the application's name, desktop file name and window icon.
+// Sets the application's name and desktop file name.
 void SetUpApplicationIdentity();
+// Sets the application's window icon, every window's, once `window` has
+// been painted for the first time. Handing an icon to X11 decodes every size
+// of it (a sixth of the start-up there), which can wait until the window is up.
+void SetWindowIconAfterFirstPaint(QWidget& window);

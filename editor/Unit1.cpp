@@ -30,7 +30,6 @@
 
 #include "catalogue/Catalogue.h"
 #include "codec/QuestChanges.h"
-#include "editor/AppIdentity.h"
 #include "editor/CommandLine.h"
 #include "quest/QuestFields.h"
 #include "editor/DialogSeam.h"
@@ -292,7 +291,6 @@ TForm1::~TForm1() { delete ui; }
 void TForm1::SetUpWindow() {
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  setWindowIcon(ApplicationIcon());
   PlaceOnScreen();
   ui->PageControl1->setCurrentWidget(ui->TabSheet1);
   // No selector has a selection until a quest is shown.

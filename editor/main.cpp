@@ -178,6 +178,7 @@ int main(int argc, char* argv[]) {
     InstallJapaneseFontFallback();
     LoadNameLists(nullptr, NameLanguageOf(language));
     TForm1 form;
+    SetWindowIconAfterFirstPaint(form);
     form.show();
     if (!OpenQuestForBench(form)) return 1;
     if (!commandLine.start->file.isEmpty()) form.OpenQuestFromOutside(commandLine.start->file, StartSlot(*commandLine.start));

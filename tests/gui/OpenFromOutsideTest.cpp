@@ -182,13 +182,21 @@ class OpenFromOutsideTest : public QObject, EditorWindowFixture {
     QCOMPARE(QGuiApplication::desktopFileName() + ".desktop", QString("org.orba2quest.editor.desktop"));
     QCOMPARE(entry.value("StartupWMClass").toString(), QCoreApplication::applicationName());
     QCOMPARE(entry.value("Icon").toString(), QGuiApplication::desktopFileName());
+    // The icon comes once the window has been painted, for every window.
+    QApplication::setWindowIcon(QIcon());
+    TForm1 window;
+    SetWindowIconAfterFirstPaint(window);
+    QVERIFY(window.windowIcon().isNull());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(QApplication::windowIcon().cacheKey(), ApplicationIcon().cacheKey());
+    QCOMPARE(window.windowIcon().cacheKey(), ApplicationIcon().cacheKey());
+    QCOMPARE(form->windowIcon().cacheKey(), ApplicationIcon().cacheKey());
     QList<QSize> sizes;
     for (const int size : {16, 24, 32, 48, 64, 128, 256}) sizes << QSize(size, size);
-    QCOMPARE(form->windowIcon().availableSizes(), sizes);
-    QCOMPARE(QApplication::windowIcon().availableSizes(), sizes);
-    // One icon for every window; each size drawn from its own file, one in
-    // between from the next larger file, one beyond them all from the largest.
-    QCOMPARE(form->windowIcon().cacheKey(), ApplicationIcon().cacheKey());
+    QCOMPARE(window.windowIcon().availableSizes(), sizes);
+    // Each size drawn from its own file, one in between from the next larger
+    // file, one beyond them all from the largest.
     const auto file = [](int size) {
       return QImage(QString(ORBA_SOURCE_DIR "/data/icons/%1x%1/org.orba2quest.editor.png").arg(size))
           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
