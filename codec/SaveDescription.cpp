@@ -5,16 +5,13 @@
 
 #include "codec/QuestCodec.h"
 #include "quest/QuestFields.h"
-#include "sections/SpawnLists.h"
+#include "quest/QuestWalk.h"
 
 namespace orba {
 namespace {
 
 using namespace fields;
 
-constexpr std::int32_t kRewardEndMark = kEndMark;
-constexpr std::int32_t kSpawnEndMarkLowByte = kEndMark & 0xFF;  // with 0xFF in byte 1: the record reads as the end mark
-constexpr std::string_view kTextPrefix = "texts.";
 
 // The file-name field's bytes as text: ASCII as it is, any other byte as
 // the character of the same number, so the text is valid UTF-8 whatever the
@@ -39,85 +36,66 @@ QuestModel Decoded(const QuestImage& image) {
   return model;
 }
 
-// Where a list's end value sits among the rows the edited quest holds: the
-// first row whose value makes the next read stop there; -1 when none.
-template <class IsEnd>
-int FirstEnd(int held, IsEnd isEnd) {
-  for (int i = 0; i < held; ++i)
-    if (isEnd(i)) return i;
-  return -1;
-}
+// The value of a row that ends its list on the next read of `saved`, and
+// the field that holds it: the end mark itself, or (a spawn record) its low
+// byte, the monster identifier, where the record's next byte is the high one.
+template <class Row, std::size_t N>
+struct EndValue {
+  const Field<Row>* field = nullptr;
+  std::int64_t value = 0;
 
-// A spawn record whose monster id 255 meets 0xFF in byte 1 reads as the end
-// mark 0xFFFF.
-int FirstSpawnEnd(const QuestImage& saved, const MonsterBlock& block) {
-  return FirstEnd(RowsHeld(block.spawnCount, kSpawnRows), [&](int i) {
-    const std::size_t at = static_cast<std::size_t>(block.spawnListOffset) + kSpawnRecordSize * i + kSpawnEndMarkAt;
-    return block.rows[i].monsterId == kSpawnEndMarkLowByte && Fits(at, 2) && ReadU8(saved, at + 1) == kEndMark >> 8;
-  });
-}
-
-class Collector {
- public:
-  Collector(std::vector<CollateralChange>& out) : out_(out) {}
-
-  // Rows `edited` rows of a list holds against the `reread` rows the next
-  // read finds; `end` is the row of the edited quest's end value (-1: none),
-  // `endKey` the field that holds it.
-  void RowCounts(const std::string& list, int edited, int reread, int end, const char* endKey,
-                 std::int64_t endValue) {
-    for (int i = reread; i < edited; ++i) {
-      CollateralChange change{CollateralKind::NotRead, Indexed(list, i), {}, {}, {}};
-      if (end >= 0 && end <= i) {
-        change.kind = CollateralKind::ListEnded;
-        change.endedBy = Indexed(list, end) + "." + endKey;
-        change.expected = endValue;
-      }
-      out_.push_back(std::move(change));
-    }
-    for (int i = edited; i < reread; ++i) out_.push_back({CollateralKind::NewlyRead, Indexed(list, i), {}, {}, {}});
+  explicit EndValue(const ListOf<Row, N>& list) {
+    for (const auto& f : list.fields)
+      if (f.at == list.end.at) field = &f;
+    partial = field && field->width != list.end.width;
+    value = partial ? list.end.value & 0xFF : list.end.value;
   }
 
- private:
-  std::vector<CollateralChange>& out_;
+  bool Ends(const QuestImage& saved, const Row& row, std::size_t at) const {
+    if (!field || field->Get(row) != value) return false;
+    return !partial || (Fits(at, 2) && ReadU8(saved, at + 1) == kEndMark >> 8);
+  }
+
+  bool partial = false;
 };
+
+// The first row the edited quest holds whose value makes the next read stop
+// there; -1 when none does.
+template <class Row, std::size_t N, class Rows>
+int FirstEnd(const QuestImage& saved, const ListOf<Row, N>& list, const EndValue<Row, N>& end, const Rows& rows) {
+  for (int i = 0; i < rows.Held(); ++i)
+    if (end.Ends(saved, rows.rows[static_cast<std::size_t>(i)], EntryAt(list, rows.offset, i) + list.end.at)) return i;
+  return -1;
+}
 
 // The rows and areas one quest holds and the other does not, named as such;
 // both models are then cut to the rows they share, so that a comparison of
 // their fields sees only rows read on both sides.
 void CompareRowCounts(const QuestImage& saved, QuestModel& edited, QuestModel& reread,
                       std::vector<CollateralChange>& out) {
-  Collector rows(out);
-  auto share = [](std::int32_t& a, std::int32_t& b, int capacity) {
-    a = b = std::min(RowsHeld(a, capacity), RowsHeld(b, capacity));
-  };
-
-  const int supplyHeld = RowsHeld(edited.supplyCount, kSupplyRows);
-  const int supplyEnd = FirstEnd(supplyHeld, [&](int i) { return edited.supplyRows[i].itemId == 0; });
-  rows.RowCounts("supply", supplyHeld, RowsHeld(reread.supplyCount, kSupplyRows), supplyEnd, "itemId", 0);
-  share(edited.supplyCount, reread.supplyCount, kSupplyRows);
-
-  for (int g = 0; g < kRewardGroups; ++g) {
-    const int held = RowsHeld(edited.rewardCount[g], kRewardRows);
-    const int end = FirstEnd(held, [&](int j) { return edited.rewardRows[g][j].probability == kRewardEndMark; });
-    rows.RowCounts(Indexed("rewards", g), held, RowsHeld(reread.rewardCount[g], kRewardRows), end, "probability",
-                   kRewardEndMark);
-    share(edited.rewardCount[g], reread.rewardCount[g], kRewardRows);
-  }
-
-  auto spawns = [&](const std::string& list, MonsterBlock& a, MonsterBlock& b) {
-    rows.RowCounts(list, RowsHeld(a.spawnCount, kSpawnRows), RowsHeld(b.spawnCount, kSpawnRows),
-                   FirstSpawnEnd(saved, a), "monsterId", kSpawnEndMarkLowByte);
-    share(a.spawnCount, b.spawnCount, kSpawnRows);
-  };
-  spawns("largeMonsters", edited.largeMonsters, reread.largeMonsters);
-
-  const int areasHeld = RowsHeld(edited.areaCount, kAreaBlocks);
-  const int areaEnd = FirstEnd(areasHeld, [&](int k) { return edited.areaBlocks[k].areaId == 0; });
-  rows.RowCounts("areas", areasHeld, RowsHeld(reread.areaCount, kAreaBlocks), areaEnd, "areaId", 0);
-  share(edited.areaCount, reread.areaCount, kAreaBlocks);
-  for (int k = 0; k < edited.areaCount; ++k)
-    spawns(Indexed("areas", k) + "." + kSpawnsKey, edited.areaBlocks[k], reread.areaBlocks[k]);
+  ForEachList(
+      [&](const auto& list, FieldPath path, auto editedRows, auto rereadRows) {
+        const EndValue end(list);
+        const int held = editedRows.Held();
+        const int back = rereadRows.Held();
+        const int first = FirstEnd(saved, list, end, editedRows);
+        for (int i = back; i < held; ++i) {
+          path.row = i;
+          CollateralChange change{CollateralKind::NotRead, ToString(path), {}, {}, {}};
+          if (first >= 0 && first <= i) {
+            change.kind = CollateralKind::ListEnded;
+            change.endedBy = ToString(FieldPath{path.part, path.outer, first, end.field->key});
+            change.expected = end.value;
+          }
+          out.push_back(std::move(change));
+        }
+        for (int i = held; i < back; ++i) {
+          path.row = i;
+          out.push_back({CollateralKind::NewlyRead, ToString(path), {}, {}, {}});
+        }
+        if (editedRows.count && rereadRows.count) *editedRows.count = *rereadRows.count = std::min(held, back);
+      },
+      edited, reread);
 }
 
 // A zero byte ends a text on the next read, so only the bytes before it count.
@@ -138,8 +116,8 @@ void CompareTexts(const QuestImage& saved, const QuestModel& reread, const Quest
     const std::string& back = reread.loadedTexts[slot];
     const bool edited = text != loadedTexts[slot];
     if (edited ? TextComesBack(reread, saved, text, slot) : text == back) continue;
-    out.push_back({edited ? CollateralKind::Lost : CollateralKind::ReadsOtherwise,
-                   std::string(kTextPrefix) + kTextKeys[slot], DisplayTextToUtf8(text), DisplayTextToUtf8(back), {}});
+    out.push_back({edited ? CollateralKind::Lost : CollateralKind::ReadsOtherwise, TextPath(slot),
+                   DisplayTextToUtf8(text), DisplayTextToUtf8(back), {}});
   }
 }
 
@@ -171,8 +149,9 @@ std::vector<CollateralChange> FindCollateral(const QuestImage& saved, const Ques
 
 bool IsFormatListEnd(const CollateralChange& change) {
   if (change.kind != CollateralKind::ListEnded) return false;
-  return change.endedBy.starts_with("supply[") || (change.endedBy.starts_with("areas[") &&
-                                                    change.endedBy.ends_with(".areaId"));
+  const auto endedBy = ParseFieldPath(change.endedBy);
+  const ListShape* list = endedBy ? ListShapeOf(endedBy->part) : nullptr;
+  return list && list->end.shortens;
 }
 
 std::vector<CollateralChange> RefusedCollateral(const std::vector<CollateralChange>& collateral) {

@@ -142,6 +142,10 @@ struct ListShape {
   constexpr std::size_t BytesRead(int rows) const {
     return entrySize * static_cast<std::size_t>(rows) + (rows < capacity ? end.readBytes : 0);
   }
+  // The bytes `rows` rows take with the end mark after them (none at the capacity).
+  constexpr std::size_t BytesWithEndMark(int rows) const {
+    return entrySize * static_cast<std::size_t>(rows) + (rows < capacity ? end.Bytes() : 0);
+  }
 };
 
 // A list whose entries are records of the model.

@@ -178,6 +178,21 @@ bool WithFieldAt(Model& model, const FieldPath& path, Visit&& visit) {
   return false;
 }
 
+// The descriptor of the list whose rows a path of `part` names; nullptr for
+// the header and the texts.
+constexpr const ListShape* ListShapeOf(Part part) {
+  switch (part) {
+    case Part::Supply: return &kSupplyList;
+    case Part::Rewards: return &kRewardList;
+    case Part::LargeMonsters: return &kLargeMonsterList;
+    case Part::Areas: return &kAreaList;
+    case Part::Spawns: return &kSpawnList;
+    case Part::Header:
+    case Part::Text: break;
+  }
+  return nullptr;
+}
+
 // Several visitors as one: ForEachField(Overloaded{texts, numbers}, model).
 template <class... Visits>
 struct Overloaded : Visits... {
