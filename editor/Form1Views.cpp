@@ -8,7 +8,6 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "codec/QuestProblems.h"
 #include "editor/DialogSeam.h"
 #include "editor/FieldCaptions.h"
+#include "quest/FieldPath.h"
 #include "editor/GridText.h"
 #include "editor/NumberText.h"
 #include "editor/PlacementMap.h"
@@ -176,35 +176,45 @@ void TForm1::MovePendingPlacement() {
 void TForm1::GoToField(const QString& path) {
   raise();
   activateWindow();
-  static const QRegularExpression row(QStringLiteral(R"(^(\w+)\[(\d+)\](?:\[(\d+)\])?(?:\.spawns\[(\d+)\])?(?:\.(\w+))?$)"));
   const bool header = path.indexOf(u'[') < 0;
   if (const FieldControl* control = FieldControlOf(path.toStdString()); control && header) {
     ui->PageControl1->setCurrentWidget(ui->TabSheet1);
     if (auto* widget = findChild<QWidget*>(QString::fromLatin1(control->control))) widget->setFocus();
     return;
   }
-  const QRegularExpressionMatch m = row.match(path);
-  if (!m.hasMatch()) return;
-  const QString list = m.captured(1);
-  const int index = m.captured(2).toInt();
-  const QString field = m.captured(5);
-  if (list == QLatin1String("supply")) {
-    ui->PageControl1->setCurrentWidget(ui->TabSheet2);
-    GoToCell(ui->ShikyuGrid, index, ColumnOf(field, {{"itemId", 1}, {"count", 2}}));
-  } else if (list == QLatin1String("rewards")) {
-    ui->PageControl1->setCurrentWidget(ui->TabSheet2);
-    ui->HousyuSentakuCombo->setCurrentIndex(index);
-    RunUserAction(&TForm1::HousyuSentakuComboChange);
-    GoToCell(ui->HousyuGrid, m.captured(3).isEmpty() ? 0 : m.captured(3).toInt(),
-             ColumnOf(field, {{"itemId", 1}, {"count", 2}, {"probability", 3}}));
-  } else if (list == QLatin1String("largeMonsters")) {
-    SelectPlacementRow({PlacementRef::kLargeMonsters, index});
-    GoToCell(ui->BossMonsterGrid, index, SpawnColumn(field));
-  } else if (list == QLatin1String("areas") && index < orba::kAreaBlocks) {
-    const int spawn = m.captured(4).isEmpty() ? 0 : m.captured(4).toInt();
-    SelectPlacementRow({index, spawn});
-    ui->MonsterGrid->setCurrentCell(ui->MonsterGrid->currentRow(), std::max(0, SpawnColumn(field)));
-    ui->MonsterGrid->setFocus();
+  using orba::fields::Part;
+  const auto at = orba::fields::ParseFieldPath(path.toStdString());
+  if (!at) return;
+  const QString field = at->key ? QString::fromLatin1(at->key) : QString();
+  switch (at->part) {
+    case Part::Supply:
+      if (at->row < 0) return;
+      ui->PageControl1->setCurrentWidget(ui->TabSheet2);
+      GoToCell(ui->ShikyuGrid, at->row, ColumnOf(field, {{"itemId", 1}, {"count", 2}}));
+      return;
+    case Part::Rewards:
+      if (at->outer < 0) return;
+      ui->PageControl1->setCurrentWidget(ui->TabSheet2);
+      ui->HousyuSentakuCombo->setCurrentIndex(at->outer);
+      RunUserAction(&TForm1::HousyuSentakuComboChange);
+      GoToCell(ui->HousyuGrid, std::max(0, at->row), ColumnOf(field, {{"itemId", 1}, {"count", 2}, {"probability", 3}}));
+      return;
+    case Part::LargeMonsters:
+      if (at->row < 0) return;
+      SelectPlacementRow({PlacementRef::kLargeMonsters, at->row});
+      GoToCell(ui->BossMonsterGrid, at->row, SpawnColumn(field));
+      return;
+    case Part::Areas:
+    case Part::Spawns: {
+      const int area = at->part == Part::Areas ? at->row : at->outer;
+      if (area < 0 || area >= orba::kAreaBlocks) return;
+      SelectPlacementRow({area, at->part == Part::Spawns ? std::max(0, at->row) : 0});
+      ui->MonsterGrid->setCurrentCell(ui->MonsterGrid->currentRow(), std::max(0, SpawnColumn(field)));
+      ui->MonsterGrid->setFocus();
+      return;
+    }
+    case Part::Header:
+    case Part::Text: return;
   }
 }
 

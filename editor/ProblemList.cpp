@@ -9,6 +9,7 @@
 #include "catalogue/Catalogue.h"
 #include "editor/FieldCaptions.h"
 #include "editor/TextConversion.h"
+#include "quest/FieldPath.h"
 
 namespace {
 
@@ -23,21 +24,31 @@ QString NotInList(const char* what, std::int64_t value, std::int64_t first, std:
 }
 
 // The row of a list: "支給品 2 行目", "報酬 グループ 1 3 行目", "エリア 2 の 1 番目".
-QString RowPlace(const QString& path) {
-  static const QRegularExpression supply(QStringLiteral(R"(^supply\[(\d+)\])"));
-  static const QRegularExpression reward(QStringLiteral(R"(^rewards\[(\d+)\](?:\[(\d+)\])?)"));
-  static const QRegularExpression large(QStringLiteral(R"(^largeMonsters\[(\d+)\])"));
-  static const QRegularExpression area(QStringLiteral(R"(^areas\[(\d+)\](?:\.spawns\[(\d+)\])?)"));
-  const auto number = [](const QRegularExpressionMatch& m, int i) { return m.captured(i).toInt() + 1; };
-  if (auto m = supply.match(path); m.hasMatch()) return ProblemListWindow::tr("支給品 %1 行目").arg(number(m, 1));
-  if (auto m = reward.match(path); m.hasMatch()) {
-    const QString group = ProblemListWindow::tr("報酬 グループ %1").arg(number(m, 1));
-    return m.captured(2).isEmpty() ? group : ProblemListWindow::tr("%1 %2 行目").arg(group).arg(number(m, 2));
-  }
-  if (auto m = large.match(path); m.hasMatch()) return ProblemListWindow::tr("大型モンスター %1 行目").arg(number(m, 1));
-  if (auto m = area.match(path); m.hasMatch()) {
-    const QString block = ProblemListWindow::tr("エリア %1").arg(number(m, 1));
-    return m.captured(2).isEmpty() ? block : ProblemListWindow::tr("%1 の %2 番目").arg(block).arg(number(m, 2));
+QString RowPlace(const std::string& path) {
+  using orba::fields::Part;
+  const auto at = orba::fields::ParseFieldPath(path);
+  if (!at) return {};
+  switch (at->part) {
+    case Part::Supply:
+      if (at->row >= 0) return ProblemListWindow::tr("支給品 %1 行目").arg(at->row + 1);
+      break;
+    case Part::Rewards: {
+      if (at->outer < 0) break;
+      const QString group = ProblemListWindow::tr("報酬 グループ %1").arg(at->outer + 1);
+      return at->row < 0 ? group : ProblemListWindow::tr("%1 %2 行目").arg(group).arg(at->row + 1);
+    }
+    case Part::LargeMonsters:
+      if (at->row >= 0) return ProblemListWindow::tr("大型モンスター %1 行目").arg(at->row + 1);
+      break;
+    case Part::Areas:
+      if (at->row >= 0) return ProblemListWindow::tr("エリア %1").arg(at->row + 1);
+      break;
+    case Part::Spawns: {
+      const QString block = ProblemListWindow::tr("エリア %1").arg(at->outer + 1);
+      return at->row < 0 ? block : ProblemListWindow::tr("%1 の %2 番目").arg(block).arg(at->row + 1);
+    }
+    case Part::Header:
+    case Part::Text: break;
   }
   return {};
 }
@@ -83,7 +94,7 @@ QString ProblemText(const orba::QuestProblem& p) {
 QString ProblemPlace(const std::string& path) {
   const QString field = QString::fromStdString(path);
   if (field.isEmpty()) return ProblemListWindow::tr("クエスト全体");
-  const QStringList parts = QStringList{RowPlace(field), ControlCaption(path)}.filter(QRegularExpression(QStringLiteral(".")));
+  const QStringList parts = QStringList{RowPlace(path), ControlCaption(path)}.filter(QRegularExpression(QStringLiteral(".")));
   return parts.isEmpty() ? field : QStringLiteral("%1 (%2)").arg(parts.join(u' '), field);
 }
 

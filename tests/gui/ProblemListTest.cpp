@@ -130,6 +130,32 @@ class ProblemListTest : public QObject, EditorWindowFixture {
   // Fourteen counts of 0, then rows fixed: the window shows the rows left,
   // each once, as a fresh drawing of the list shows them, and the first two
   // columns fit the texts of the rows there are.
+  // A double click on a problem of each list goes to its row and column.
+  void aDoubleClickGoesToTheRowOfEachList() {
+    QuestBlueprint quest = orba::test::StarterQuest();
+    (*quest.rewardGroups[1])[0].count = 0;
+    (*quest.largeMonsters)[0].count = 0;
+    quest.areas[1].spawns[0].count = 0;
+    openQuest(quest);
+    showList();
+    QCOMPARE(entries().size(), 3);
+    QVERIFY(entries()[0].contains("(rewards[1][0].count)"));
+    QVERIFY(entries()[1].contains("(largeMonsters[0].count)"));
+    QVERIFY(entries()[2].contains("(areas[1].spawns[0].count)"));
+
+    doubleClick(0);
+    QCOMPARE(ui().PageControl1->currentWidget(), ui().TabSheet2);
+    QCOMPARE(ui().HousyuSentakuCombo->currentIndex(), 1);
+    QCOMPARE(ui().HousyuGrid->currentRow(), 0);
+    QCOMPARE(ui().HousyuGrid->currentColumn(), 2);
+    doubleClick(1);
+    QCOMPARE(ui().BossMonsterGrid->currentRow(), 0);
+    QCOMPARE(ui().BossMonsterGrid->currentColumn(), 1);
+    doubleClick(2);
+    QCOMPARE(ui().MonsterGrid->currentRow(), 2);  // after the two placements of area 0
+    QCOMPARE(ui().MonsterGrid->currentColumn(), 1);
+  }
+
   void fixingProblemsShowsTheRowsLeft() {
     QuestBlueprint quest = orba::test::StarterQuest();
     quest.supply.clear();
