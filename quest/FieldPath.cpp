@@ -168,18 +168,15 @@ std::string ShapeOf(const FieldPath& path) { return Written(path, false); }
 
 std::string PointerOf(const FieldPath& path) {
   // Keys and indices hold neither '~' nor '/', so no token needs escaping.
-  std::string pointer = "/";
-  pointer += ToString(path);
-  std::replace(pointer.begin(), pointer.end(), '.', '/');
-  std::string out;
-  for (char c : pointer) {
-    if (c == '[') {
-      out += '/';
+  std::string pointer(1, '/');
+  for (char c : ToString(path)) {
+    if (c == '.' || c == '[') {
+      pointer += '/';
     } else if (c != ']') {
-      out += c;
+      pointer += c;
     }
   }
-  return out;
+  return pointer;
 }
 
 std::optional<FieldPath> ParseFieldPath(std::string_view text) {
