@@ -126,6 +126,23 @@ class Glossary {
     for (const auto& field : table) AddLink(record, std::string("`") + field.key + "`", (inBlock ? "" : "+") + Hex(field.at), WidthText(field.width));
   }
 
+  // One row of the lists' table, from the list's descriptor.
+  void AddList(const char* name, const ListShape& list) {
+    const std::string at = "+" + Hex(list.link.at);
+    std::string link;
+    switch (list.link.from) {
+      case LinkFrom::Header: link = "header " + at; break;
+      case LinkFrom::HeaderPointer: link = "the u16 that header " + at + " leads to"; break;
+      case LinkFrom::RewardGroupEntry: link = "reward-group entry " + at; break;
+      case LinkFrom::MonsterHeader: link = "large-monster header or area entry " + at; break;
+    }
+    std::string end = Hex(static_cast<std::size_t>(list.end.value)) + ", " + WidthText(list.end.width) + " at +" +
+                      Hex(list.end.at);
+    if (list.end.shortens) end += ", a value a row may take to shorten the list";
+    lists_ += "| " + std::string(name) + " | " + (list.key ? "`" + std::string(list.key) + "`" : "") + " | " + link +
+              " | " + std::to_string(list.entrySize) + " | " + std::to_string(list.capacity) + " | " + end + " |\n";
+  }
+
   void AddLink(const char* record, const std::string& name, const std::string& offset, const std::string& width) {
     links_ += "| " + std::string(record) + " | " + name + " | " + offset + " | " + width + " |\n";
   }
@@ -156,6 +173,10 @@ class Glossary {
             ", large-monster header " + std::to_string(kLargeHeaderSize) + ", area " + std::to_string(kAreaEntrySize) +
             ", identifier " + std::to_string(kIdEntrySize) + ", spawn record " + std::to_string(kSpawnRecordSize) +
             " bytes.\n\n| record | name | offset | width |\n|---|---|---|---|\n" + links_;
+    text += "\n## Lists\n\nEach list as its descriptor beside the fields declares it: where its offset comes from,\n"
+            "the size and number of its entries, and the entry after its last row that ends it (none after\n"
+            "a list read to its capacity).\n\n| list | JSON key | offset from | entry size | capacity | ended by |\n"
+            "|---|---|---|---|---|---|\n" + lists_;
     return text;
   }
 
@@ -180,6 +201,7 @@ class Glossary {
   std::map<std::string, std::set<std::string>> golden_ = GoldenEditsByField();
   std::string body_;
   std::string links_;
+  std::string lists_;
 
  public:
   std::vector<std::string> shapes_;  // every field listed
@@ -231,6 +253,13 @@ Glossary MakeGlossary() {
   glossary.AddLink("reward-group entry", "list offset", "+" + Hex(kRewardListLinkAt), "u16");
   glossary.AddLink("spawn record", "end mark (0xFFFF)", "+" + Hex(kSpawnEndMarkAt), "u16");
   glossary.AddLink("identifier entry", "monster (end mark 0xFFFF)", "+" + Hex(kIdEntryMonsterAt), "u8 (u16)");
+  glossary.AddList("supply list", kSupplyList);
+  glossary.AddList("reward-group table", kRewardGroupTable);
+  glossary.AddList("reward list, per group", kRewardList);
+  glossary.AddList("large monsters", kLargeMonsterList);
+  glossary.AddList("map table (areas)", kAreaList);
+  glossary.AddList("small monsters, per area", kSpawnList);
+  glossary.AddList("identifier list, beside each spawn list", kIdList);
   glossary.AddLink("block", "quest file name, m + five digits of questNumber + .mi", Hex(kQuestFileNameAt),
                    std::to_string(kQuestFileNameSize) + " bytes");
   return glossary;
