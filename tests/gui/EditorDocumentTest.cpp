@@ -1,12 +1,16 @@
 // The editor's document as the views see it: on the real main window, each
-// user action is told by the signal that names what changed, and a view
-// that knows nothing but the document follows every change.
+// user action is told by the signal that names what changed, a view that
+// knows nothing but the document follows every change, and a change made
+// through the document alone reaches the page, the map and the problem list.
 
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTreeWidget>
 
 #include "EditorTestHelpers.h"
 #include "editor/EditorDocument.h"
+#include "editor/PlacementMap.h"
+#include "editor/ProblemList.h"
 #include "util/QuestBuilder.h"
 
 using namespace editortest;
@@ -109,6 +113,26 @@ class EditorDocumentTest : public QObject, EditorWindowFixture {
     dialogs->unsavedChoices.push_back(UnsavedChoice::Discard);
     open(QuestFile(file("b.que"), 75));
     QCOMPARE(view.text(), QString("75"));
+  }
+
+  // A change made through the document alone, as a new view would make it,
+  // is shown by the page, the map and the problem list.
+  void aChangeOfTheDocumentReachesEveryView() {
+    open(QuestFile(file("a.que"), 300));
+    form->ShowPlacementMap();
+    form->ShowProblemList();
+    const PlacementRef first = {PlacementRef::kLargeMonsters, 0};
+    const QPoint before = form->placementMap()->MarkViewportPoint(first);
+    const int problems = form->problemList()->list()->topLevelItemCount();
+
+    EditorDocument& document = form->editorDocument();
+    document.SetField("largeMonsters[0].x", form->model().largeMonsters.rows[0].x + 500);
+    QCOMPARE(Cell(ui().BossMonsterGrid, 1, 3), QString::number(form->model().largeMonsters.rows[0].x));
+    QVERIFY(form->placementMap()->MarkViewportPoint(first) != before);
+
+    document.SetField("supply[0].itemId", 0);  // a listed row of item 0 ends the list for the game
+    QCOMPARE(Cell(ui().ShikyuGrid, 1, 1), ui().ShikyuCombo->itemText(0));
+    QCOMPARE(form->problemList()->list()->topLevelItemCount(), problems + 1);
   }
 };
 
