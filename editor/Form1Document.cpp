@@ -16,7 +16,7 @@
 
 void TForm1::ConnectDocument() {
   connect(&document, &EditorDocument::fieldChanged, this, &TForm1::ShowField);
-  connect(&document, &EditorDocument::textChanged, this, &TForm1::ShowTextRoom);
+  connect(&document, &EditorDocument::textChanged, this, [this](int slot) { basicPage->ShowTextRoom(slot); });
   connect(&document, &EditorDocument::editsReplaced, this, [this](EditorDocument::Replacement why) {
     why == EditorDocument::Replacement::Opened ? ShowOpenedQuest() : ShowRestoredEdits();
   });
@@ -29,7 +29,7 @@ void TForm1::ConnectDocument() {
 void TForm1::ShowField(const QString& path) {
   static const QRegularExpression row(QStringLiteral(R"(^(\w+)\[(\d+)\](?:\[(\d+)\])?(?:\.spawns\[(\d+)\])?\.(\w+)$)"));
   const QRegularExpressionMatch m = row.match(path);
-  if (!m.hasMatch()) return ShowHeaderField(path.toStdString());
+  if (!m.hasMatch()) return basicPage->ShowHeaderField(path.toStdString());
   const QString list = m.captured(1);
   const int index = m.captured(2).toInt();
   const QString field = m.captured(5);
@@ -44,31 +44,11 @@ void TForm1::ShowField(const QString& path) {
   }
 }
 
-// The edit being committed keeps the text the user typed.
-void TForm1::ShowHeaderField(const std::string& path) {
-  const orba::QuestModel& quest = document.quest().model();
-  const auto number = [this](QLineEdit* edit, std::int64_t value) {
-    if (edit != typingEdit) edit->setText(NumberText(value));
-  };
-  if (path == "gPoint") number(ui->GPointEdit, quest.gPoint);
-  else if (path == "timeLimit") number(ui->TimeEdit, quest.timeLimit);
-  else if (path == "contractFee") number(ui->KeiyakuEdit, quest.contractFee);
-  else if (path == "rewardMoney") number(ui->HousyuEdit, quest.rewardMoney);
-  else if (path == "penaltyFee") number(ui->BassokuEdit, quest.penaltyFee);
-  else if (path == "questNumber") number(ui->QuestNumEdit, quest.questNumber);
-  else if (path == "place") ShowPosition(ui->PlaceCombo, quest.place - 1);
-  else if (path == "starLevel") ShowPosition(ui->StarCombo, quest.starLevel - 1);
-  else if (path == "specialCondition") ShowPosition(ui->TokusyuCombo, quest.specialCondition);
-  else if (path == "eventType") ShowEventType();
-}
-
 void TForm1::ShowOpenedQuest() { RefreshAllPages(); }
 
 void TForm1::ShowRestoredEdits() {
   const QLineEdit* typing = std::exchange(typingEdit, nullptr);
-  for (int slot = 0; slot < orba::kTextCount; ++slot) {
-    if (ControlText(slot) != ShownText(slot)) ShowText(slot);
-  }
+  basicPage->ShowChangedTexts();
   RefreshBasicValues();
   ShowEventType();
   RefreshRewardGrid();
@@ -78,12 +58,4 @@ void TForm1::ShowRestoredEdits() {
   typingEdit = typing;
 }
 
-// A text the file holds otherwise than typed (a character cp932 lacks)
-// shows as saved.
-void TForm1::ShowSavedTexts() {
-  for (int slot = 0; slot < orba::kTextCount; ++slot) {
-    if (ControlText(slot) != ShownText(slot)) ShowText(slot);
-    typedTexts[slot].clear();
-  }
-  ShowTextRooms();
-}
+void TForm1::ShowSavedTexts() { basicPage->ShowSavedTexts(); }

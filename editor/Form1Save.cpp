@@ -98,15 +98,6 @@ QString CollateralWarning(const orba::CollateralChange& change) {
 
 QSettings Settings() { return QSettings(QStringLiteral("orba2_quest"), QStringLiteral("orba2_quest")); }
 
-void ShowRoom(QLabel* label, std::ptrdiff_t left, std::size_t room) {
-  label->setText(TextRoomText(left));
-  QPalette palette;
-  if (left < 0) palette.setColor(QPalette::WindowText, QColor(0xC0, 0x00, 0x00));
-  label->setPalette(palette);
-  label->setToolTip(room > 0 ? TForm1::tr("このテキストに入るのは %1 バイト（UTF-8）まで").arg(room - 1)
-                             : TForm1::tr("このクエストにはこのテキストの場所がありません"));
-}
-
 }  // namespace
 
 bool TForm1::SaveQuestTo(const QString& path) {
@@ -256,8 +247,8 @@ QStringList TForm1::SaveWarnings(const orba::SavePlan& plan) const {
   // A text left as loaded keeps its bytes; one typed holds "?" for each
   // character cp932 lacks.
   for (int text = 0; text < orba::kTextCount; ++text) {
-    if (typedTexts[text].isEmpty() || document.quest().texts()[text] == document.quest().loaded().loadedTexts[text]) continue;
-    warnings << MissingCp932Characters(TextCaption(text), CollapseLineBreaks(typedTexts[text]));
+    if (basicPage->TypedText(text).isEmpty() || document.quest().texts()[text] == document.quest().loaded().loadedTexts[text]) continue;
+    warnings << MissingCp932Characters(TextCaption(text), CollapseLineBreaks(basicPage->TypedText(text)));
   }
   return warnings;
 }
@@ -316,34 +307,3 @@ void TForm1::FinishSave(const QString& path) {
   RememberQuestFile(savePath);
 }
 
-// ---------------------------------------------------------------------------
-// Bytes left beside the text controls
-
-void TForm1::ShowTextRooms() {
-  for (int slot = 0; slot < orba::kTextCount; ++slot) ShowTextRoom(slot);
-}
-
-void TForm1::ShowTextRoom(int slot) {
-  QLabel* label = TextRoomLabel(slot);
-  if (!document.quest().isOpen()) {
-    label->clear();
-    return;
-  }
-  const auto room = static_cast<std::size_t>(std::max(document.quest().textRooms()[slot], 0));
-  auto left = static_cast<std::ptrdiff_t>(orba::TextBytesLeft(document.quest().texts()[slot], room));
-  // A text left as read is never over: it keeps its bytes (a quest without
-  // the text has no room for one, and nothing to write).
-  if (document.quest().texts()[slot] == document.quest().loaded().loadedTexts[slot]) left = std::max<std::ptrdiff_t>(left, 0);
-  ShowRoom(label, left, room);
-}
-
-QLabel* TForm1::TextRoomLabel(int slot) const {
-  switch (slot) {
-    case orba::kQuestNameText: return ui->QuestNameRoomLabel;
-    case orba::kSuccessConditionText: return ui->SeikouJokenRoomLabel;
-    case orba::kFailureConditionText: return ui->ShippaiJokenRoomLabel;
-    case orba::kRequestText: return ui->IraiNaiyouRoomLabel;
-    case orba::kMainMonstersText: return ui->MainMonsterRoomLabel;
-    default: return ui->IrainushiRoomLabel;
-  }
-}

@@ -204,7 +204,7 @@ void TForm1::ConnectTexts() {
   };
   const auto connectMemo = [this](QPlainTextEdit* memo, int slot) {
     connect(memo, &QPlainTextEdit::textChanged, this, [this, slot] {
-      if (!fillingText) StoreControlText(slot);
+      if (!basicPage->filling()) StoreControlText(slot);
     });
   };
   connectLine(ui->QuestNameEdit, orba::kQuestNameText);
@@ -220,8 +220,7 @@ void TForm1::ConnectTexts() {
 void TForm1::StoreControlText(int slot) {
   if (!document.quest().isOpen()) return;
   const orba::QuestEdits before = document.quest().edits();
-  typedTexts[slot] = ControlText(slot);
-  document.SetText(slot, ToCp932(typedTexts[slot]));
+  document.SetText(slot, ToCp932(basicPage->TakeTypedText(slot)));
   if (actionDepth > 0) return;  // the running action makes the step
   PushUndoStep(before, TextControl(slot));
   UpdateModifiedMark();

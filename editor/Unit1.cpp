@@ -49,7 +49,6 @@
 
 namespace {
 
-constexpr int kNumberEditChars = 9;       // characters a number edit's text is read from
 constexpr std::size_t kTitleNameBytes = 127;  // cp932 bytes of the name shown in the title bar
 
 const char* const kReadFailureText = QT_TRANSLATE_NOOP("TForm1", "ファイルが読み込めません");
@@ -117,52 +116,6 @@ void ShareSelectorList(QObject* owner, QComboBox* first, QComboBox* second, cons
   second->setModel(list);
 }
 
-// The quest texts live as cp932 with CR LF line breaks; a memo knows only
-// paragraph breaks and would turn any CR into one. A CR LF is a paragraph
-// break; every other CR (a lone one, the first of CR CR LF) is shown as the
-// mark kCrMark and stored as a CR again.
-constexpr char16_t kCrMark = u'\u240D';  // "␍"
-
-QString ToMemoText(const QString& displayText) { return CollapseLineBreaks(displayText).replace(u'\r', QChar(kCrMark)); }
-
-QString FromMemoText(const QString& memoText) { return ExpandLineBreaks(QString(memoText).replace(QChar(kCrMark), u'\r')); }
-
-// A long text shows from its start, as it does in the layout's edits.
-void SetLineText(QLineEdit* edit, const QString& text) {
-  edit->setText(text);
-  edit->setCursorPosition(0);
-}
-
-// What setPlainText does, with the long texts of a quest shaped once instead
-// of four times, and not at all when the memo shows the text already: the old text is replaced in one edit block, no undo history
-// is kept, and the cursor goes to the start of an unmodified document. The
-// paragraphs keep their shaped glyphs, so placing the cursor and painting do
-// not shape them again.
-void SetMemoText(QPlainTextEdit* memo, const QString& text) {
-  QTextDocument* document = memo->document();
-  if (memo->toPlainText() == text) {
-    // It shows the text already (the same quest opened again): its shaped
-    // paragraphs stay, only its own typing and its cursor start afresh.
-    if (document->isUndoAvailable() || document->isRedoAvailable()) document->clearUndoRedoStacks();
-    document->setModified(false);
-    const QTextCursor cursor = memo->textCursor();
-    if (cursor.position() != 0 || cursor.hasSelection()) memo->setTextCursor(QTextCursor(document));
-    return;
-  } else {
-    document->setUndoRedoEnabled(false);
-    QTextCursor replace(document);
-    replace.beginEditBlock();
-    replace.select(QTextCursor::Document);
-    replace.setCharFormat(QTextCharFormat());
-    replace.insertText(text);
-    replace.endEditBlock();
-    for (QTextBlock block = document->begin(); block != document->end(); block = block.next())
-      block.layout()->setCacheEnabled(true);
-    document->setUndoRedoEnabled(true);
-  }
-  document->setModified(false);
-  memo->setTextCursor(QTextCursor(document));
-}
 
 // The look the layout was drawn for, over the platform's style: the captions
 // of the group boxes sit on a plain frame line, grid headers are flat
@@ -275,6 +228,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
   SetUpWindow();
   SetUpGrids();
   FillCatalogueSelectors();
+  SetUpBasicDataPage();
   SetUpItemsPage();
   SetUpPlacementEditors();
   connectHandlers();
@@ -509,138 +463,47 @@ void TForm1::RefreshAllPages() {
   ui->SaveQuestButton->setEnabled(true);
 }
 
-QString TForm1::ControlText(int slot) const {
-  switch (slot) {
-    case orba::kQuestNameText: return ui->QuestNameEdit->text();
-    case orba::kSuccessConditionText: return FromMemoText(ui->SeikouJokenMemo->toPlainText());
-    case orba::kFailureConditionText: return FromMemoText(ui->ShippaiJokenMemo->toPlainText());
-    case orba::kRequestText: return FromMemoText(ui->IraiNaiyouMemo->toPlainText());
-    case orba::kMainMonstersText: return ui->MainMonsterEdit->text();
-    case orba::kClientText: return FromMemoText(ui->IrainushiMemo->toPlainText());
-  }
-  return {};
-}
-
-void TForm1::SetControlText(int slot, const QString& text) {
-  if (auto* line = qobject_cast<QLineEdit*>(TextControl(slot)); line && line->testAttribute(Qt::WA_SetPalette))
-    line->setPalette(QPalette());  // no longer marked
-  fillingText = true;
-  switch (slot) {
-    case orba::kQuestNameText: SetLineText(ui->QuestNameEdit, text); break;
-    case orba::kSuccessConditionText: SetMemoText(ui->SeikouJokenMemo, ToMemoText(text)); break;
-    case orba::kFailureConditionText: SetMemoText(ui->ShippaiJokenMemo, ToMemoText(text)); break;
-    case orba::kRequestText: SetMemoText(ui->IraiNaiyouMemo, ToMemoText(text)); break;
-    case orba::kMainMonstersText: SetLineText(ui->MainMonsterEdit, text); break;
-    case orba::kClientText: SetMemoText(ui->IrainushiMemo, ToMemoText(text)); break;
-  }
-  fillingText = false;
-  typedTexts[slot].clear();
-}
-
-// A text left as read shows as the block stores it, also with characters
-// cp932 lacks, which a save keeps as long as the text is not edited; an
-// edited text as the document holds it.
-QString TForm1::ShownText(int slot, bool* unstorable) const {
-  const std::string& text = document.quest().texts()[slot];
-  const QString held = FromCp932(text);
-  if (unstorable) *unstorable = false;
-  if (text != document.quest().loaded().loadedTexts[slot]) return held;
-  const auto stored = document.quest().StoredText(slot);
-  if (!stored) return held;
-  QString shown = QString::fromUtf8(stored->data(), static_cast<qsizetype>(stored->size()));
-  shown = ExpandLineBreaks(shown);
-  // Not when the display form was cut, or the stored bytes are not UTF-8.
-  if (shown == held || ToCp932(shown) != text || shown.contains(QChar::ReplacementCharacter)) return held;
-  if (unstorable) *unstorable = true;
-  return shown;
-}
-
-void TForm1::ShowText(int slot) {
-  bool unstorable = false;
-  SetControlText(slot, ShownText(slot, &unstorable));
-  QWidget* control = TextControl(slot);
-  control->setToolTip(unstorable ? tr("このテキストにはゲームの文字コード (cp932) にない文字があります（赤い波線）。"
-                                      "編集しなければファイルのとおりに残ります。編集すると「?」として保存されます。")
-                                 : QString());
-  if (unstorable) MarkCharactersCp932Lacks(control);
-}
-
-// Each character cp932 lacks gets a red wavy underline (in a line edit,
-// which cannot underline a part, the whole text is red).
-void TForm1::MarkCharactersCp932Lacks(QWidget* control) {
-  const auto lacks = [](const QString& character) {
-    return character != QStringLiteral("\n") && character != QChar(kCrMark) &&
-           FromCp932(ToCp932(character)) != character;
-  };
-  if (auto* line = qobject_cast<QLineEdit*>(control)) {
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Text, QColor(0xC0, 0x00, 0x00));
-    line->setPalette(palette);
-    return;
-  }
-  auto* memo = qobject_cast<QPlainTextEdit*>(control);
-  QTextDocument* text = memo->document();
-  const QString plain = memo->toPlainText();
-  QTextCharFormat mark;
-  mark.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-  mark.setUnderlineColor(QColor(0xC0, 0x00, 0x00));
-  fillingText = true;
-  text->setUndoRedoEnabled(false);
-  for (qsizetype i = 0; i < plain.size(); ++i) {
-    const qsizetype length = plain[i].isHighSurrogate() && i + 1 < plain.size() ? 2 : 1;
-    if (lacks(plain.mid(i, length))) {
-      QTextCursor cursor(text);
-      cursor.setPosition(static_cast<int>(i));
-      cursor.setPosition(static_cast<int>(i + length), QTextCursor::KeepAnchor);
-      cursor.mergeCharFormat(mark);
-    }
-    i += length - 1;
-  }
-  text->setUndoRedoEnabled(true);
-  text->setModified(false);
-  fillingText = false;
-}
-
-QWidget* TForm1::TextControl(int slot) const {
-  switch (slot) {
-    case orba::kQuestNameText: return ui->QuestNameEdit;
-    case orba::kSuccessConditionText: return ui->SeikouJokenMemo;
-    case orba::kFailureConditionText: return ui->ShippaiJokenMemo;
-    case orba::kRequestText: return ui->IraiNaiyouMemo;
-    case orba::kMainMonstersText: return ui->MainMonsterEdit;
-    default: return ui->IrainushiMemo;
-  }
-}
-
-void TForm1::RefreshBasicData() {
-  // The texts in the order the page has always filled them.
-  for (int slot : {orba::kQuestNameText, orba::kSuccessConditionText, orba::kFailureConditionText,
-                   orba::kClientText, orba::kRequestText, orba::kMainMonstersText}) {
-    ShowText(slot);
-  }
-  RefreshBasicValues();
-}
-
-void TForm1::RefreshBasicValues() {
-  const orba::QuestModel& quest = document.quest().model();
-  ui->GPointEdit->setText(NumberText(quest.gPoint));
-  ui->TimeEdit->setText(NumberText(quest.timeLimit));
-  ui->KeiyakuEdit->setText(NumberText(quest.contractFee));
-  ui->HousyuEdit->setText(NumberText(quest.rewardMoney));
-  ui->BassokuEdit->setText(NumberText(quest.penaltyFee));
-  ui->QuestNumEdit->setText(NumberText(quest.questNumber));
-  ShowPosition(ui->PlaceCombo, quest.place - 1);
-  ShowPosition(ui->StarCombo, quest.starLevel - 1);
-  ShowPosition(ui->TokusyuCombo, quest.specialCondition);
-  ShowTextRooms();
-}
-
-void TForm1::ShowEventType() {
-  ui->EventTypeCombo->setCurrentIndex(orba::EventTypePosition(document.quest().model().eventType));
-}
 
 // ---------------------------------------------------------------------------
 // Basic-data page
+
+void TForm1::SetUpBasicDataPage() {
+  basicPage = std::make_unique<BasicDataPage>(
+      BasicDataPage::Controls{ui->QuestNumEdit,
+                              ui->KeiyakuEdit,
+                              ui->HousyuEdit,
+                              ui->BassokuEdit,
+                              ui->GPointEdit,
+                              ui->TimeEdit,
+                              ui->StarCombo,
+                              ui->TokusyuCombo,
+                              ui->PlaceCombo,
+                              ui->EventTypeCombo,
+                              {ui->QuestNameEdit, ui->SeikouJokenMemo, ui->ShippaiJokenMemo, ui->IraiNaiyouMemo,
+                               ui->MainMonsterEdit, ui->IrainushiMemo},
+                              {ui->QuestNameRoomLabel, ui->SeikouJokenRoomLabel, ui->ShippaiJokenRoomLabel,
+                               ui->IraiNaiyouRoomLabel, ui->MainMonsterRoomLabel, ui->IrainushiRoomLabel}},
+      document, typingEdit);
+}
+
+void TForm1::RefreshBasicData() { basicPage->ShowAll(); }
+void TForm1::RefreshBasicValues() { basicPage->ShowValues(); }
+void TForm1::ShowEventType() { basicPage->ShowEventType(); }
+void TForm1::ShowTextRooms() { basicPage->ShowTextRooms(); }
+void TForm1::ShowTextRoom(int slot) { basicPage->ShowTextRoom(slot); }
+QWidget* TForm1::TextControl(int slot) const { return basicPage->TextControl(slot); }
+QString TForm1::ControlText(int slot) const { return basicPage->ControlText(slot); }
+
+void TForm1::QuestNumEditExit() { basicPage->StoreNumber(ui->QuestNumEdit, "questNumber"); }
+void TForm1::KeiyakuEditExit() { basicPage->StoreNumber(ui->KeiyakuEdit, "contractFee"); }
+void TForm1::HousyuEditExit() { basicPage->StoreNumber(ui->HousyuEdit, "rewardMoney"); }
+void TForm1::BassokuEditExit() { basicPage->StoreNumber(ui->BassokuEdit, "penaltyFee"); }
+void TForm1::GPointEditExit() { basicPage->StoreNumber(ui->GPointEdit, "gPoint"); }
+void TForm1::TimeEditExit() { basicPage->StoreNumber(ui->TimeEdit, "timeLimit"); }
+void TForm1::StarComboChange() { basicPage->StoreStarLevel(); }
+void TForm1::PlaceComboChange() { basicPage->StorePlace(); }
+void TForm1::TokusyuComboChange() { basicPage->StoreSpecialCondition(); }
+void TForm1::EventTypeComboChange() { basicPage->StoreEventType(); }
 
 orba::FieldOutcome TForm1::SetQuestField(const std::string& path, std::int64_t value) {
   // As the layout does, a value the block cannot hold is taken; the summary
@@ -648,29 +511,6 @@ orba::FieldOutcome TForm1::SetQuestField(const std::string& path, std::int64_t v
   return document.SetField(path, value, orba::StoredValueRule::Keep);
 }
 
-// An edit still showing its field's value leaves the field alone: reading
-// the text back could change it.
-void TForm1::StoreBasicNumber(QLineEdit* edit, const char* path) {
-  if (edit->text() == NumberText(document.quest().Field(path).value_or(0))) return;
-  // The edit keeps what the user typed ("0012" stays) until the field is shown anew.
-  const QLineEdit* outer = std::exchange(typingEdit, edit);
-  SetQuestField(path, ParseLeadingInt(edit->text(), kNumberEditChars));
-  typingEdit = outer;
-}
-
-void TForm1::QuestNumEditExit() { StoreBasicNumber(ui->QuestNumEdit, "questNumber"); }
-void TForm1::KeiyakuEditExit() { StoreBasicNumber(ui->KeiyakuEdit, "contractFee"); }
-void TForm1::HousyuEditExit() { StoreBasicNumber(ui->HousyuEdit, "rewardMoney"); }
-void TForm1::BassokuEditExit() { StoreBasicNumber(ui->BassokuEdit, "penaltyFee"); }
-void TForm1::GPointEditExit() { StoreBasicNumber(ui->GPointEdit, "gPoint"); }
-void TForm1::TimeEditExit() { StoreBasicNumber(ui->TimeEdit, "timeLimit"); }
-
-void TForm1::StarComboChange() { SetQuestField("starLevel", static_cast<std::uint8_t>(ui->StarCombo->currentIndex() + 1)); }
-void TForm1::PlaceComboChange() { SetQuestField("place", static_cast<std::uint8_t>(ui->PlaceCombo->currentIndex() + 1)); }
-void TForm1::TokusyuComboChange() {
-  SetQuestField("specialCondition", static_cast<std::uint8_t>(ui->TokusyuCombo->currentIndex()));
-}
-void TForm1::EventTypeComboChange() { SetQuestField("eventType", orba::EventTypeCode(ui->EventTypeCombo->currentIndex())); }
 
 // ---------------------------------------------------------------------------
 // Row editors: the edit being typed in keeps its text

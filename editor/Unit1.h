@@ -52,6 +52,7 @@
 #include "codec/QuestProblems.h"
 #include "document/QuestDocument.h"
 #include "editor/EditorDocument.h"
+#include "editor/BasicDataPage.h"
 #include "editor/ItemsPage.h"
 #include "editor/PlacementEditor.h"
 #include "editor/PlacementMap.h"
@@ -214,7 +215,6 @@ class TForm1 : public QWidget {
   // shows again what it names.
   void ConnectDocument();
   void ShowField(const QString& path);
-  void ShowHeaderField(const std::string& path);
   void ShowOpenedQuest();
   // Every edit replaced by an undo or redo step: the reward group and the
   // grids' current rows stay where they are.
@@ -289,7 +289,6 @@ class TForm1 : public QWidget {
   QMenu* RecentFilesMenu();
   static QString RecentQuestText(int index, const RecentQuest& quest);
   void UpdateTitleBar(const QString& path);
-  void StoreBasicNumber(QLineEdit* edit, const char* path);
   // Sets a field the user changed; the layout's conversion has been applied.
   // Refused when the quest has no such field (a row beyond its list); a
   // change is shown by the document's signal.
@@ -297,15 +296,9 @@ class TForm1 : public QWidget {
   // Sets an edit's text from the model, unless the user is typing in it.
   void ShowEditText(QLineEdit* edit, const QString& text);
 
-  // Text controls by text slot.
+  // Text controls by text slot (the basic-data page's).
   QWidget* TextControl(int slot) const;
   QString ControlText(int slot) const;
-  void SetControlText(int slot, const QString& text);
-  // What the control of a text shows for the document's text, and showing it.
-  // `unstorable`: it shows characters cp932 lacks, as the block stores them.
-  QString ShownText(int slot, bool* unstorable = nullptr) const;
-  void ShowText(int slot);
-  void MarkCharactersCp932Lacks(QWidget* control);
 
   // Saving (Form1Save.cpp).
   QStringList SaveWarnings(const orba::SavePlan& plan) const;
@@ -327,20 +320,13 @@ class TForm1 : public QWidget {
   void TellEmptySlot();
   QStringList ProblemChangeLines() const;
 
-  // The bytes left beside each text control (Form1Save.cpp).
+  // The bytes left beside each text control.
   void ShowTextRooms();
   void ShowTextRoom(int slot);
-  QLabel* TextRoomLabel(int slot) const;
 
   EditorDocument document;
   QString openPath;
   QString savePath;
-  // Each text as the user typed it, while it is the document's text: the
-  // characters cp932 lacks, which the document holds as "?", are warned
-  // about before a save.
-  std::array<QString, orba::kTextCount> typedTexts;
-  // Set while code fills a text control, so that its change is not the user's.
-  bool fillingText = false;
   // The backup made of each file in this session (by its canonical path).
   std::map<QString, QString> sessionBackups;
 
@@ -376,6 +362,9 @@ class TForm1 : public QWidget {
   QTableWidget* rowMovedByPress = nullptr;
   std::array<std::pair<QLineEdit*, Handler>, 6> numberEdits{};
 
+  // The basic-data page (Unit1.cpp).
+  void SetUpBasicDataPage();
+  std::unique_ptr<BasicDataPage> basicPage;
   // The supply and rewards page (Form1Items.cpp).
   void SetUpItemsPage();
   std::unique_ptr<ItemsPage> itemsPage;
