@@ -1,21 +1,10 @@
 #pragma once
 // Name lists installed as files, read once at start in place of the built-in
-// catalogues.
-//
-// Each of items.txt, areas.txt and monsters.txt is looked for, in this order:
-//   1. in the folder the user named (the tool's --catalogue DIR), if any;
-//   2. in $XDG_DATA_HOME/orba2_quest/catalogue ($HOME/.local/share/... when
-//      XDG_DATA_HOME is unset or empty);
-//   3. in DIR/orba2_quest/catalogue for each DIR of $XDG_DATA_DIRS
-//      (/usr/local/share:/usr/share when unset or empty).
-// For English (CatalogueSearch::language) the files are items.en.txt,
-// areas.en.txt and monsters.en.txt, looked for in the same folders, passing
-// the same checks, and standing in for the built-in English lists.
-// Relative folders in the XDG variables are ignored, as the XDG base
-// directory rules ask. The first file found decides: it replaces the built-in
-// list when it passes the checks of NameListCheck.h; otherwise it is refused
-// and the built-in list stays in use (no later folder is tried, so a refused
-// file never lets another one in unseen).
+// catalogues: looked for in the folder the tool's --catalogue names, then
+// $XDG_DATA_HOME/orba2_quest/catalogue, then below each folder of
+// $XDG_DATA_DIRS (relative folders in the variables are ignored, as the XDG
+// base directory rules ask). The first file found decides, passed or refused:
+// docs/NAME-LISTS.md.
 
 #include <array>
 #include <filesystem>

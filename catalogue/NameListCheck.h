@@ -1,28 +1,9 @@
 #pragma once
 // The checks every name list passes, whether the build compiles it in
 // (GenerateCatalogue) or the program reads it from a file at start
-// (CatalogueLoader.h).
-//
-// A list file is UTF-8 text with one name a line, in the order of the
-// catalogue's positions. A UTF-8 byte-order mark at the start is skipped;
-// lines may end in LF or CR LF, the last one may have no line end. Each name
-// is converted to cp932 and must:
-//   - be there (no empty or blank-only line) and hold no control character;
-//   - be valid UTF-8 whose every character exists in cp932;
-//   - take fewer than 64 bytes in cp932 (entries are read back through
-//     64-byte buffers).
-// The file holds exactly the catalogue's count of lines, and the entries keep
-// the structure the selectors and grids rely on:
-//   - items: entry 0 is "－" (no item); no two items share a name;
-//   - areas: entry 0 is "なし" ("None" in an English list); every later entry
-//     ends in a full-width space
-//     and its own identifier as two upper-case hexadecimal digits, after a
-//     name; the 28 unnamed areas may instead keep their question-mark form
-//     ("???????? 20");
-//   - monsters: entry 77 is the closing entry "ＮＯ　ＤＡＴＡ", which no monster
-//     may be called; the variants of a monster share its name, and no other
-//     two monsters share one.
-// Fixed entries and names are compared in cp932, as the program holds them.
+// (CatalogueLoader.h); docs/NAME-LISTS.md lists them. Names and fixed entries
+// are compared in cp932, as the program holds them; a name takes fewer than
+// 64 bytes there because entries are read back through 64-byte buffers.
 
 #include <cstddef>
 #include <optional>

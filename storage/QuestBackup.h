@@ -1,24 +1,12 @@
 #pragma once
 // Versioned backup copies of quest files, made before a save writes over
-// them.
-//
-// A backup is a byte-for-byte copy of the whole file (a whole save-data
-// file, not just one slot), read through the open writing handle and so
-// under its exclusive lock: the copy is the file exactly as the save is
-// about to change it. Backups go to one folder (DefaultBackupFolder, or one
-// the caller names) and are called
+// them: the whole file, read under the save's exclusive lock, written to a
+// temporary file and renamed into the backup folder as
 //
 //   <file name>.<32 hex digits>.<UTC time, YYYYMMDDTHHMMSS.nnnnnnnnnZ>.bak
 //
-// where the hex digits tell apart files of the same name in different
-// folders (128 bits of a hash of the file's full path) and the time, to the
-// nanosecond and moved on when a name is taken, keeps two backups of one
-// second apart. The backup also keeps that full path (an extended attribute,
-// where the file system has them), and pruning passes over a backup that
-// names another file. The copy is written to a temporary file and renamed,
-// so a backup that exists is whole. Only the newest kBackupsKept of each
-// file are kept. Backups of earlier versions (8 hex digits) are left alone.
-// Restoring is copying a backup back over the file.
+// Only the newest kBackupsKept of each file are kept. How the names tell
+// files apart and how pruning finds a file's backups: docs/FILE-LAYER.md.
 
 #include <string>
 #include <vector>

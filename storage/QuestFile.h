@@ -1,41 +1,11 @@
 #pragma once
 // Reading and writing a QuestImage in a QUE file (the block alone) or in one
-// of the three quest slots of a save-data file.
-//
-// Opening. The path is opened as given: the kernel follows every symbolic
-// link in it, with all its checks (a link another user planted in a sticky
-// folder is refused as it is for any other program). A file is held open for
-// the length of one command with an flock: shared for a reading handle,
-// exclusive for a writing one, so readers run side by side and a writer has
-// the file alone. A lock another program holds is waited for, up to
-// `waitSeconds` (0: not at all), then the open fails with ErrorCode::FileInUse.
-//
-// Saving. The new contents are written to a temporary file in the folder
-// that really holds the file (found from the open descriptor, never from the
-// path), given the old file's mode, owner, group, extended attributes (ACLs
-// included) and access time, and renamed over it: the file is always wholly
-// old or wholly new. Where a new file cannot be made to look like the old
-// one — the file has more than one name (hard links), its owner or group
-// cannot be given away by this user, or an attribute cannot be copied — or
-// where no new file can take its name — its folder is read-only to this user,
-// or the file is mounted on its name (a bind mount: the rename fails with
-// EBUSY) — the block is written into the file itself instead and flushed with fsync, so
-// every name, the owner and all attributes stay. Such an in-place save is
-// not atomic (a crash midway leaves a torn block); it is safe because the
-// callers make a backup copy first (SaveOptions::backup, storage/QuestBackup.h)
-// and SaveResult says it happened.
-//
-// Changed on disk. A handle remembers the file's stamp (identity, size,
-// modification time and status-change time) at open and after each of its
-// saves, and the block it last read or wrote. Right before the rename or the
-// in-place write the file is compared with the stamp the save expects and
-// the slot with the block the caller saw; a file that another program (one
-// that takes no lock) changed, replaced or removed is not written over:
-// ErrorCode::FileChangedOnDisk. A program can put the modification time
-// back, not the status-change time. A save by rename of a slot copies the
-// rest of the file into the new one; the copy is compared with the file
-// again before the rename, so bytes another program wrote meanwhile are not
-// lost either.
+// of the three quest slots of a save-data file. A handle holds the file open
+// under a lock (shared to read, exclusive to write) for one command. A save
+// renames a temporary file over the file or, where a rename would lose
+// something the file has or cannot be made, writes in place after a backup;
+// it never writes over a file another program changed since the handle read
+// it. How each step works: docs/FILE-LAYER.md.
 
 #include <cstddef>
 #include <cstdint>
