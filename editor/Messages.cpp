@@ -76,12 +76,29 @@ QString ErrorText(const orba::Error& error, const QString& fieldName) {
   return {};
 }
 
+QString FileKindRefusal(const QString& path, const orba::FileLook& look) {
+  switch (look.kind) {
+    case orba::FileKind::TooLarge:
+      return Messages::tr("「%1」は %2 バイトあり、クエストのファイル（%3 バイトまで）より大きいため使えません。何も読み込んでいません")
+          .arg(path, Grouped(look.size), Grouped(orba::kLargestQuestFileSize));
+    case orba::FileKind::Folder: return Messages::tr("「%1」はフォルダです。クエストはファイルにしか読み書きできません").arg(path);
+    case orba::FileKind::Fifo:
+      return Messages::tr("「%1」は FIFO（名前付きパイプ）です。クエストはふつうのファイルにしか読み書きできません").arg(path);
+    case orba::FileKind::Device:
+      return Messages::tr("「%1」はデバイスです。クエストはふつうのファイルにしか読み書きできません").arg(path);
+    case orba::FileKind::Socket:
+      return Messages::tr("「%1」はソケットです。クエストはふつうのファイルにしか読み書きできません").arg(path);
+    default:
+      return Messages::tr("「%1」はふつうのファイルではありません。クエストはふつうのファイルにしか読み書きできません").arg(path);
+  }
+}
+
 QString FileSizeText(std::uint64_t size) {
   const QString bytes = Messages::tr("%1 バイト").arg(Grouped(size));
   switch (orba::FileKindOfSize(size)) {
     case orba::FileKind::Que: return Messages::tr("QUEファイルの大きさです（%1）。").arg(bytes);
     case orba::FileKind::SaveData: return Messages::tr("セーブデータの大きさです（%1、クエスト枠 3 つ）。").arg(bytes);
-    case orba::FileKind::Other: break;
+    default: break;  // the kinds refused by their kind never reach a question about their size
   }
   if (size == 0) return Messages::tr("空です（0 バイト）。");
   return Messages::tr("%1で、QUEファイル（ちょうど %2 バイト）でもセーブデータ（%3 バイト以上）でもありません。")

@@ -7,11 +7,16 @@
 #include <cstdint>
 
 #include "quest/Error.h"
+#include "storage/FileKind.h"
 
 // The error as one sentence: 「P」を開けません（reason）, 「契約金 (contractFee)」:
 // 70000 と入力されていますが… `fieldName` names the error's field (its path
 // when empty).
 QString ErrorText(const orba::Error& error, const QString& fieldName = {});
+
+// Why a file of a kind refused by its kind (a folder, a FIFO, a device, one
+// too large) cannot be opened or saved: 「P」はフォルダです。…
+QString FileKindRefusal(const QString& path, const orba::FileLook& look);
 
 // What a file of `size` bytes looks like, to follow 「このファイルは」:
 // 「QUEファイルの大きさです（26,640 バイト）。」, 「空です（0 バイト）。」, …

@@ -53,13 +53,14 @@ std::optional<QString> FileKindMismatch(qint64 size, int slot, QuestFileUse use)
          Consequence(size, slot, use, kind);
 }
 
-qint64 QuestFileSize(const QString& path) {
-  const QFileInfo info(path);
-  return info.exists() ? info.size() : -1;
-}
-
 bool ConfirmFileKind(QWidget* parent, const QString& path, int slot, QuestFileUse use) {
-  const std::optional<QString> mismatch = FileKindMismatch(QuestFileSize(path), slot, use);
+  const orba::FileLook look = orba::LookAtFile(LocalPath(path));
+  if (orba::IsRefusedByKind(look.kind)) {
+    Dialogs::instance().warning(parent, kErrorCaption, FileKindRefusal(path, look));
+    return false;
+  }
+  const qint64 size = look.kind == orba::FileKind::Missing ? -1 : static_cast<qint64>(look.size);
+  const std::optional<QString> mismatch = FileKindMismatch(size, slot, use);
   if (!mismatch) return true;
   const QString text = *mismatch + QStringLiteral("\n\n") + path + SaveGuards::tr("\n\n続行しますか？");
   return Dialogs::instance().confirm(parent, kQuestCaption, text, SaveGuards::tr("続行"));

@@ -23,11 +23,10 @@ enum class QuestFileUse { Open, Save };
 // is never the wrong kind.
 std::optional<QString> FileKindMismatch(qint64 size, int slot, QuestFileUse use);
 
-// The size of the file at `path`, -1 when there is none.
-qint64 QuestFileSize(const QString& path);
-
-// Asks 続行 / キャンセル when the file at `path` looks like the other kind;
-// true when the open or save may go on.
+// Refuses a file that is no quest file by its kind (a folder, a FIFO, a
+// device, one too large: one warning), and asks 続行 / キャンセル when the
+// file at `path` looks like the other kind; true when the open or save may
+// go on.
 bool ConfirmFileKind(QWidget* parent, const QString& path, int slot, QuestFileUse use);
 
 // Shows why the file at `path` could not be opened: in use by another

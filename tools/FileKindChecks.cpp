@@ -2,6 +2,7 @@
 
 #include "storage/FileKind.h"
 #include "tools/ToolCommands.h"
+#include "tools/ToolMessages.h"
 
 namespace orba::tool {
 namespace {
@@ -29,6 +30,18 @@ std::string Slot(int slot) { return "slot " + std::to_string(slot); }
 
 bool SameFile(const FileStamp& a, const std::optional<FileStamp>& b) {
   return b && b->exists && a.device == b->device && a.inode == b->inode;
+}
+
+// A target that is no quest file by its kind (a folder, a FIFO, a device,
+// one too large) is refused as such, --force or not, before its size is
+// looked at.
+void RefuseByKind(const std::string& target) {
+  const FileLook look = LookAtFile(target);
+  if (!IsRefusedByKind(look.kind)) return;
+  // Too large is a file of no quest kind (exit 2); the others cannot be
+  // opened as files at all, as when they are read (exit 1).
+  throw ToolError{look.kind == FileKind::TooLarge ? kExitUsage : kExitFile,
+                  FileKindRefusal(target, look) + "; nothing was written"};
 }
 
 }  // namespace
@@ -64,6 +77,7 @@ void CheckQuestSource(const std::string& path, std::int64_t size, int slot, bool
 
 void CheckQueTarget(const std::string& target, const std::optional<FileStamp>& source, const std::string& hint,
                     bool force) {
+  RefuseByKind(target);
   const FileStamp info = StampOfPath(target);
   if (!info.exists || LooksLikeQue(info.size)) return;
   const bool saveData = LooksLikeSaveData(info.size);
@@ -87,6 +101,7 @@ void WarnBecomesQue(const std::string& target, std::int64_t size) {
 }
 
 void CheckSlotTarget(const std::string& target, const std::optional<FileStamp>& source, int slot, bool force) {
+  RefuseByKind(target);
   if (force) return;
   const FileStamp info = StampOfPath(target);
   if (!info.exists || LooksLikeSaveData(info.size)) return;

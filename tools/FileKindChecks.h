@@ -22,7 +22,9 @@ void CheckQuestSource(const std::string& path, std::int64_t size, int slot, bool
 // `target`, about to be replaced by one QUE block, must be a QUE file or no
 // file yet: not a save-data file (least of all `source`, the file the quest
 // came from), nor a file of neither kind. `hint` says what to do instead.
-// With `force` a save-data file is replaced with a warning.
+// With `force` a save-data file is replaced with a warning. A folder, a FIFO,
+// a device or a file too large for any quest file is refused by its kind,
+// with `force` too.
 void CheckQueTarget(const std::string& target, const std::optional<FileStamp>& source, const std::string& hint,
                     bool force);
 
@@ -31,7 +33,7 @@ void CheckQueTarget(const std::string& target, const std::optional<FileStamp>& s
 void WarnBecomesQue(const std::string& target, std::int64_t size);
 
 // `target`, whose slot is about to be written, must be long enough to be a
-// save-data file when it exists.
+// save-data file when it exists, and a regular file.
 void CheckSlotTarget(const std::string& target, const std::optional<FileStamp>& source, int slot, bool force);
 
 }  // namespace orba::tool

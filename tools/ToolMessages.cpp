@@ -84,6 +84,20 @@ std::string ErrorReason(const Error& error) {
   return {};
 }
 
+std::string FileKindRefusal(const std::string& path, const FileLook& look) {
+  const std::string regularOnly = ": a quest is read from and saved in regular files only";
+  switch (look.kind) {
+    case FileKind::TooLarge:
+      return Quoted(path) + " is " + GroupedNumber(look.size) + " bytes, larger than any quest file (at most " +
+             GroupedNumber(kLargestQuestFileSize) + " bytes)";
+    case FileKind::Folder: return Quoted(path) + " is a directory" + regularOnly;
+    case FileKind::Fifo: return Quoted(path) + " is a FIFO" + regularOnly;
+    case FileKind::Device: return Quoted(path) + " is a device" + regularOnly;
+    case FileKind::Socket: return Quoted(path) + " is a socket" + regularOnly;
+    default: return Quoted(path) + " is not a regular file" + regularOnly;
+  }
+}
+
 std::string ErrorText(const Error& error) {
   const bool namesField = error.code == ErrorCode::ValueNotStored || error.code == ErrorCode::ValueEndsList ||
                           error.code == ErrorCode::TextTooLong;

@@ -6,6 +6,7 @@
 
 #include "codec/SaveDescription.h"
 #include "quest/Error.h"
+#include "storage/FileKind.h"
 
 namespace orba::tool {
 
@@ -23,5 +24,9 @@ std::string ErrorReason(const Error& error);
 // "gPoint: 500 would not be stored: the block's sections overlap there, and
 // the next read gives 1234".
 std::string CollateralText(const CollateralChange& change);
+
+// Why a file of a kind refused by its kind cannot be used: "\"p\" is a FIFO:
+// a quest is read from and saved in regular files only".
+std::string FileKindRefusal(const std::string& path, const FileLook& look);
 
 }  // namespace orba::tool

@@ -337,6 +337,26 @@ A new file is created</translation>
         <source>。元のファイルはバックアップ「%1」にあります</source>
         <translation>. The file as it was is in the backup &quot;%1&quot;</translation>
     </message>
+    <message>
+        <source>「%1」はフォルダです。クエストはファイルにしか読み書きできません</source>
+        <translation>&quot;%1&quot; is a folder. A quest is read from and saved in files only</translation>
+    </message>
+    <message>
+        <source>「%1」は FIFO（名前付きパイプ）です。クエストはふつうのファイルにしか読み書きできません</source>
+        <translation>&quot;%1&quot; is a FIFO (a named pipe). A quest is read from and saved in regular files only</translation>
+    </message>
+    <message>
+        <source>「%1」はデバイスです。クエストはふつうのファイルにしか読み書きできません</source>
+        <translation>&quot;%1&quot; is a device. A quest is read from and saved in regular files only</translation>
+    </message>
+    <message>
+        <source>「%1」はソケットです。クエストはふつうのファイルにしか読み書きできません</source>
+        <translation>&quot;%1&quot; is a socket. A quest is read from and saved in regular files only</translation>
+    </message>
+    <message>
+        <source>「%1」はふつうのファイルではありません。クエストはふつうのファイルにしか読み書きできません</source>
+        <translation>&quot;%1&quot; is not a regular file. A quest is read from and saved in regular files only</translation>
+    </message>
 </context>
 <context>
     <name>NameLists</name>

@@ -327,6 +327,38 @@ class SaveFileGuardsTest : public QObject {
     QCOMPARE(ReadAll(path).at(20000), theirs.at(20000));
   }
 
+  // --- kinds ------------------------------------------------------------
+
+  // A FIFO, a device or a folder is refused by its kind in one warning,
+  // before any question about its size; nothing is read or written.
+  void aFifoADeviceOrAFolderIsRefusedByItsKind() {
+    const QString fifo = fx->file("pipe");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(QDir().mkpath(fx->file("folder")));
+    const std::vector<std::pair<QString, QString>> targets = {
+        {fifo, "FIFO"}, {fx->file("folder"), "フォルダ"}, {QStringLiteral("/dev/null"), "デバイス"}};
+    for (bool saving : {false, true}) {
+      if (saving) {
+        fx->openWritten(SampleImage(8));
+        Retype(fx->ui().GPointEdit, "4");
+        fx->selectSlot(1);  // a name without a suffix stays as chosen
+      }
+      for (const auto& [target, named] : targets) {
+        fx->dialogs.messages.clear();
+        if (saving)
+          fx->save(target);
+        else
+          fx->open(target);
+        QCOMPARE(fx->dialogs.messages.size(), size_t(1));
+        QCOMPARE(fx->dialogs.messages[0].kind, QString("warning"));
+        QVERIFY2(fx->dialogs.messages[0].text.contains(named), qPrintable(fx->dialogs.messages[0].text));
+        QVERIFY(fx->dialogs.summaries.empty());
+      }
+    }
+    QCOMPARE(ReadAll(fx->file("a.que")), Bytes(SampleImage(8)));
+    QVERIFY(fx->form->HasUnsavedChanges());
+  }
+
   // --- locks ------------------------------------------------------------
 
   void fileInUseIsNamedAfterTheWait() {

@@ -497,6 +497,39 @@ TEST_F(QuestTool, EditsThatAreNotAFileOrTooLargeAreRefused) {
   }
 }
 
+// A target that is a FIFO, a device or a folder is refused by its kind, not
+// by its size ("is 0 bytes"), with --force too; nothing is written.
+TEST_F(QuestTool, ATargetThatIsNoFileIsRefusedByItsKind) {
+  const std::string que = Que("q.que", SampleImage());
+  const std::string save = Save("s.bin", SampleImage(), 1);
+  const std::string edits = Edits(R"({"contractFee": 500})");
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+  fs::create_directory(Path("folder"));
+  const std::string fifo = Path("fifo").string(), folder = Path("folder").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;
+  };
+  const std::vector<Case> cases = {
+      {{"apply", que, edits, "--output", fifo}, "\"" + fifo + "\" is a FIFO: a quest is read from and saved in regular files only; nothing was written"},
+      {{"extract", save, "--slot", "1", "--output", fifo, "--force"}, "\"" + fifo + "\" is a FIFO"},
+      {{"insert", que, fifo, "--slot", "1"}, "\"" + fifo + "\" is a FIFO"},
+      {{"apply", que, edits, "--output", folder}, "\"" + folder + "\" is a directory"},
+      {{"insert", que, "/dev/null", "--slot", "2", "--force"}, "\"/dev/null\" is a device"},
+  };
+  const FileState queBefore = StateOf(que), saveBefore = StateOf(save);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args.back());
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("bytes"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(StateOf(que), queBefore);
+  EXPECT_EQ(StateOf(save), saveBefore);
+  EXPECT_TRUE(fs::is_empty(Path("folder")));
+}
+
 // The mistakes of giving a file of one kind where the other is meant: each is
 // refused with what the file looks like and the option probably meant, and
 // leaves every file as it was; --force does it anyway.
