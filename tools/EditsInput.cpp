@@ -11,6 +11,7 @@
 
 #include "storage/FilePlatform.h"
 #include "tools/ToolCommands.h"
+#include "tools/ToolMessages.h"
 
 namespace orba::tool {
 namespace {
@@ -22,7 +23,7 @@ constexpr const char* kStandardInput = "-";
 }
 
 [[noreturn]] void FileFailure(const std::string& what, const std::string& name, int err) {
-  throw ToolError{kExitFile, what + " \"" + name + "\": " + platform::ErrorText(err)};
+  throw ToolError{kExitFile, what + " " + QuotedName(name) + ": " + platform::ErrorText(err)};
 }
 
 std::string LimitText() { return std::to_string(kEditsLimit / (1024 * 1024)) + " MiB"; }
@@ -240,7 +241,7 @@ class EditsReader {
 std::string EditsName(const std::string& path) { return path == kStandardInput ? "standard input" : path; }
 
 std::string EditsLabel(const std::string& name, std::size_t line) {
-  return "\"" + name + "\"" + (line == 0 ? "" : " line " + std::to_string(line));
+  return QuotedName(name) + (line == 0 ? "" : " line " + std::to_string(line));
 }
 
 Json ParseEdits(const std::string& text, const std::string& name, std::size_t line) {

@@ -23,7 +23,7 @@ const std::string kSaveDataSize = "at least " + Bytes(kSaveDataMinSize);
 [[noreturn]] void Refuse(const std::string& path, const std::string& what, const std::string& hint,
                          bool written = false) {
   throw ToolError{kExitUsage,
-                  "\"" + path + "\" " + what + ": " + hint + (written ? "; nothing was written" : "")};
+                  QuotedName(path) + " " + what + ": " + hint + (written ? "; nothing was written" : "")};
 }
 
 std::string Slot(int slot) { return "slot " + std::to_string(slot); }
@@ -96,7 +96,7 @@ void CheckQueTarget(const std::string& target, const std::optional<FileStamp>& s
 }
 
 void WarnBecomesQue(const std::string& target, std::int64_t size) {
-  Note("warning: \"" + target + "\" is a save-data file (" + Bytes(size) + "); saved as a QUE file it becomes one "
+  Note("warning: " + QuotedName(target) + " is a save-data file (" + Bytes(size) + "); saved as a QUE file it becomes one "
        "quest of " + kQueSize + ", and its three slots and the rest of its save data are gone from it");
 }
 

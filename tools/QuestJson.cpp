@@ -509,6 +509,61 @@ class EditApplier {
 
 const char* TextKey(int slot) { return kTextKeys.at(static_cast<std::size_t>(slot)); }
 
+bool IsUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    std::uint32_t code = 0;
+    if (lead < 0x80) length = 1, code = lead;
+    else if (lead >= 0xC2 && lead < 0xE0) length = 2, code = lead & 0x1F;
+    else if (lead >= 0xE0 && lead < 0xF0) length = 3, code = lead & 0x0F;
+    else if (lead >= 0xF0 && lead < 0xF5) length = 4, code = lead & 0x07;
+    else return false;
+    if (i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+    if (overlong || (code >= 0xD800 && code < 0xE000) || code > 0x10FFFF) return false;
+    i += length;
+  }
+  return true;
+}
+
+namespace {
+constexpr const char* kBytesKey = "bytes";
+}  // namespace
+
+Json FileNameToJson(const std::string& name) {
+  if (IsUtf8(name)) return name;
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    hex += kHex[byte >> 4];
+    hex += kHex[byte & 0xF];
+  }
+  return Json{{kBytesKey, hex}};
+}
+
+std::optional<std::string> FileNameFromJson(const Json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (!value.is_object() || value.size() != 1 || !value.contains(kBytesKey) || !value[kBytesKey].is_string())
+    return std::nullopt;
+  const std::string& hex = value[kBytesKey].get_ref<const std::string&>();
+  if (hex.size() % 2 != 0) return std::nullopt;
+  std::string name;
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    unsigned byte = 0;
+    const auto [end, error] = std::from_chars(hex.data() + i, hex.data() + i + 2, byte, 16);
+    if (error != std::errc() || end != hex.data() + i + 2) return std::nullopt;
+    name += static_cast<char>(byte);
+  }
+  return name;
+}
+
 Json QuestToJson(const QuestModel& model, bool withNames) {
   Json quest = Json::object();
   AddFields(quest, model, kHeaderFields, withNames);
@@ -533,7 +588,7 @@ std::string QuestDumpLine(const std::string& file, int slot, const QuestModel& m
   CompactWriter out(line);
   out.Open('{');
   out.Key(kFileKey);
-  out.Value(file);
+  out.Value(FileNameToJson(file));
   if (slot != 0) {
     out.Key(kSlotKey);
     out.Number(slot);

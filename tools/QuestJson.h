@@ -37,7 +37,19 @@ const char* TextKey(int slot);
 // catalogue has no entry).
 Json QuestToJson(const QuestModel& model, bool withNames = false);
 
-// One line of a batch dump (JSON Lines): {"file": FILE, "slot": SLOT (for a
+// A file name in JSON: the name itself when it is valid UTF-8, else
+// {"bytes": HEX}, two lowercase hex digits for each byte of the name, which
+// no string takes: every name has one form, and the form gives back the very
+// bytes (a name that is not UTF-8 was shown with U+FFFD before, and so could
+// name another file).
+Json FileNameToJson(const std::string& name);
+// The name a JSON form gives; nothing for a value that is neither form.
+std::optional<std::string> FileNameFromJson(const Json& value);
+// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or code
+// points past U+10FFFF).
+bool IsUtf8(std::string_view text);
+
+// One line of a batch dump (JSON Lines): {"file": FILE (FileNameToJson), "slot": SLOT (for a
 // slot of a save-data file; none for 0), then the members of
 // QuestToJson(model, withNames)} and a newline, the very text of nlohmann's
 // compact dump of that document, written without building it.

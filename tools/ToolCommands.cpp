@@ -72,7 +72,7 @@ int ExitCodeOf(const FileError& error) {
 [[noreturn]] void FileFailure(const FileError& error) { throw ToolError{ExitCodeOf(error), ErrorText(error)}; }
 
 [[noreturn]] void ErrnoFailure(const std::string& what, const std::string& path, int err) {
-  throw ToolError{kExitFile, what + " \"" + path + "\": " + platform::ErrorText(err)};
+  throw ToolError{kExitFile, what + " " + QuotedName(path) + ": " + platform::ErrorText(err)};
 }
 
 std::size_t SlotOffset(int slot) { return kSlotOffsets[slot]; }
@@ -116,8 +116,8 @@ SaveOptions SaveOptionsOf(const Options& options, const std::string& source = {}
 }
 
 void TellSaveResult(const QuestFile& file, const SaveResult& result) {
-  if (!result.backupPath.empty()) Note("backup of \"" + PathOf(file) + "\": " + result.backupPath);
-  if (result.inPlace) Note("\"" + PathOf(file) + "\" was written in place: " + result.inPlaceReason);
+  if (!result.backupPath.empty()) Note("backup of " + QuotedName(PathOf(file)) + ": " + result.backupPath);
+  if (result.inPlace) Note(QuotedName(PathOf(file)) + " was written in place: " + result.inPlaceReason);
   if (!result.leftBehind.empty())
     Note("warning: saved, but the copy of the old file could not be removed: " + result.leftBehind);
 }
@@ -255,7 +255,7 @@ std::string DumpOne(const std::string& path, const Options& options) {
   DecodeLoaded(ReadQuest(path, options.slot, options), image, model);
   if (!options.pretty) return QuestDumpLine(path, options.slot, model, options.names);
   Json quest = Json::object();
-  quest["file"] = path;
+  quest["file"] = FileNameToJson(path);
   if (options.slot != 0) quest["slot"] = options.slot;
   quest.update(QuestToJson(model, options.names));
   return quest.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
@@ -263,7 +263,7 @@ std::string DumpOne(const std::string& path, const Options& options) {
 
 // "\"S.bin\" slot 2" or "\"Q.que\"".
 std::string TargetName(const std::string& path, int slot) {
-  return "\"" + path + "\"" + (slot == 0 ? "" : " slot " + std::to_string(slot));
+  return QuotedName(path) + (slot == 0 ? "" : " slot " + std::to_string(slot));
 }
 
 std::string Counted(std::size_t n, const char* one, const char* many) {
@@ -326,7 +326,7 @@ std::string CheckLines(const std::string& path, const std::vector<QuestProblem>&
   std::string lines;
   for (const QuestProblem& problem : problems) {
     if (json) {
-      const Json line = {{"file", path},
+      const Json line = {{"file", FileNameToJson(path)},
                          {"path", JsonPointerOf(problem.path)},
                          {"severity", SeverityName(problem.severity)},
                          {"message", ProblemMessage(problem)}};
@@ -462,10 +462,9 @@ std::pair<std::string, int> BatchTarget(const EditsValue& line) {
     throw ToolError{kExitUsage, line.label + ": " + reason + "; nothing was written"};
   };
   if (!json.is_object()) refuse("a line of a batch must be an object, as dump prints it");
-  if (!json.contains("file") || !json["file"].is_string()) {
-    refuse("needs a \"file\" (the quest to edit), as dump prints it");
-  }
-  const std::string file = json["file"].get<std::string>();
+  const std::optional<std::string> named = json.contains("file") ? FileNameFromJson(json["file"]) : std::nullopt;
+  if (!named) refuse("needs a \"file\" (the quest to edit) as dump prints it: a string, or {\"bytes\": HEX}");
+  const std::string file = *named;
   if (file == kStandardStream || file.empty()) refuse("\"file\" must name a file");
   if (!json.contains("slot")) return {file, 0};
   const Json& slot = json["slot"];
@@ -648,7 +647,7 @@ void PrepareBatch(std::vector<EditsValue>& lines, const Options& options,
   for (EditsValue& line : lines) {
     const auto [file, slot] = BatchTarget(line);
     if (const auto [earlier, fresh] = named.emplace(SameFileKey(file), line.label); !fresh) {
-      throw ToolError{kExitUsage, line.label + ": \"" + file + "\" is named by " + earlier->second +
+      throw ToolError{kExitUsage, line.label + ": " + QuotedName(file) + " is named by " + earlier->second +
                                       " already; a batch edits each file once; nothing was written"};
     }
     try {
@@ -699,7 +698,7 @@ void CheckBatchIsNoQuestFile(const std::string& path) {
   while (in.get(first) && std::isspace(static_cast<unsigned char>(first))) {
   }
   if (first == '{') return;  // JSON Lines of just that size
-  UsageError("apply needs EDITS: \"" + path + "\" is " + (kind == FileKind::Que ? "a QUE file" : "a save-data file") +
+  UsageError("apply needs EDITS: " + QuotedName(path) + " is " + (kind == FileKind::Que ? "a QUE file" : "a save-data file") +
              "; without EDITS, apply takes a batch of JSON Lines, each line naming its file");
 }
 

@@ -2,15 +2,18 @@
 
 #include <cstdio>
 
+#include "codec/QuestChanges.h"
 #include "quest/QuestText.h"
 #include "storage/FileKind.h"
 
 namespace orba::tool {
+
+std::string QuotedName(const std::string& path) { return FormatChangeValue(ChangeValue(path), ""); }
 namespace {
 
 std::string Number(std::int64_t number) { return std::to_string(number); }
 
-std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+std::string Quoted(const std::string& path) { return QuotedName(path); }
 
 std::string CodePointName(const std::string& character) {
   char name[12];

@@ -10,6 +10,12 @@
 
 namespace orba::tool {
 
+// A file name as messages quote it: in double quotes, with line breaks,
+// quotes, backslashes and every other control character escaped as the
+// change description escapes a text (\n, \x1b, \u009b), so a name never
+// reaches a terminal as a control sequence.
+std::string QuotedName(const std::string& path);
+
 // The error as one line: "contractFee: 70000 does not fit its field, which
 // holds 0..65535; it would be stored as 4464", "Cannot open "q.que": No such
 // file or directory".

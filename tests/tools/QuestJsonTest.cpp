@@ -102,7 +102,7 @@ TEST(QuestJson, DumpLineIsTheCompactDumpOfTheDocument) {
       for (int slot : {0, 2}) {
         SCOPED_TRACE(file + (withNames ? " with names" : "") + " slot " + std::to_string(slot));
         Json document = Json::object();
-        document["file"] = file;
+        document["file"] = FileNameToJson(file);
         if (slot != 0) document["slot"] = slot;
         document.update(QuestToJson(model, withNames));
         EXPECT_EQ(QuestDumpLine(file, slot, model, withNames),

@@ -177,9 +177,11 @@ std::string QuestSchema() {
   lines.Add(2, "\"type\": \"object\",");
   lines.Add(2, "\"properties\": {");
   lines.Add(4, "\"file\": {");
-  lines.Add(6, "\"description\": \"The path given on the command line ('-' for standard input). Not a field of the "
-               "quest: apply with FILE skips it; apply without FILE edits this file.\",");
-  lines.Add(6, "\"type\": \"string\"");
+  lines.Add(6, "\"description\": \"The path given on the command line ('-' for standard input): the name itself "
+               "where it is valid UTF-8, else {\\\"bytes\\\": HEX}, two lowercase hex digits for each byte of the name, "
+               "which apply turns back into the very bytes. Not a field of the quest: apply with FILE skips it; apply "
+               "without FILE edits this file.\",");
+  lines.Add(6, "\"oneOf\": [{\"type\": \"string\"}, " + Ref("bytes") + "]");
   lines.Add(4, "},");
   lines.Add(4, "\"slot\": {");
   lines.Add(6, "\"description\": \"The slot of the save-data file the quest was read from (dump --slot N); absent "
@@ -239,6 +241,13 @@ std::string QuestSchema() {
   lines.Add(2, "\"additionalProperties\": false,");
 
   lines.Add(2, "\"$defs\": {");
+  lines.Add(4, "\"bytes\": {");
+  lines.Add(6, "\"description\": \"A name whose bytes are not UTF-8: two lowercase hex digits a byte.\",");
+  lines.Add(6, "\"type\": \"object\",");
+  lines.Add(6, "\"properties\": {\"bytes\": {\"type\": \"string\", \"pattern\": \"^([0-9a-f]{2})*$\"}},");
+  lines.Add(6, "\"required\": [\"bytes\"],");
+  lines.Add(6, "\"additionalProperties\": false");
+  lines.Add(4, "},");
   lines.Add(4, "\"u8\": {" + IntegerRange(0, 0xFF) + "},");
   lines.Add(4, "\"u16\": {" + IntegerRange(0, 0xFFFF) + "},");
   lines.Add(4, "\"monsterId\": {");

@@ -787,6 +787,45 @@ TEST_F(QuestTool, MessagesSayWhatWasMeant) {
   EXPECT_EQ(diffHelp.find("\"old\""), std::string::npos) << diffHelp;
 }
 
+// A file name is carried as its bytes: a name that is not UTF-8 dumps as
+// {"bytes": HEX} and a batch writes that very file, not the one whose name
+// is the same with U+FFFD; messages escape the control characters of a name.
+TEST_F(QuestTool, FileNamesAreCarriedAsTheirBytes) {
+  const std::string odd = Que("quest\xff.que", SampleImage());
+  const std::string replaced = Que("quest\xef\xbf\xbd.que", SampleImage());
+  const FileState untouched = StateOf(replaced);
+  const Result dump = Run({"dump", odd});
+  ASSERT_EQ(dump.exitCode, 0) << dump.err;
+  Json line = Json::parse(dump.out);
+  std::string hex;
+  for (const char c : odd) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    hex += kHex[static_cast<unsigned char>(c) >> 4];
+    hex += kHex[static_cast<unsigned char>(c) & 0xF];
+  }
+  EXPECT_EQ(line["file"], (Json{{"bytes", hex}}));
+  EXPECT_EQ(Json::parse(Run({"dump", replaced}).out)["file"], replaced);  // UTF-8 stays a string
+  EXPECT_EQ(Json::parse(Run({"dump", odd, "--pretty"}).out)["file"], line["file"]);
+  line["contractFee"] = 5;
+  std::ofstream(Path("batch.jsonl"), std::ios::binary) << line.dump() << "\n";
+  const Result applied = Run({"apply", "-", "--no-backup"}, "", "", Path("batch.jsonl").string());
+  ASSERT_EQ(applied.exitCode, 0) << applied.err;
+  EXPECT_EQ(Json::parse(Run({"dump", odd}).out)["contractFee"], 5);
+  EXPECT_EQ(StateOf(replaced), untouched);
+  // A form that is neither is refused.
+  for (const char* form : {R"({"bytes": "7"})", R"({"bytes": "zz"})", R"({"hex": "71"})", "5"}) {
+    std::ofstream(Path("bad.jsonl"), std::ios::binary) << "{\"file\": " << form << ", \"place\": 1}\n";
+    const Result refused = Run({"apply", Path("bad.jsonl").string()});
+    EXPECT_EQ(refused.exitCode, 2) << form;
+    EXPECT_NE(refused.err.find("needs a \"file\""), std::string::npos) << refused.err;
+  }
+  // Control characters of a name are escaped on stderr.
+  const Result missing = Run({"dump", Path("bad\x1b[31m\n.que").string()});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.err.find("bad\\x1b[31m\\n.que\""), std::string::npos) << missing.err;
+  EXPECT_EQ(missing.err.find('\x1b'), std::string::npos) << missing.err;
+}
+
 // The shell's conventions: "--" ends the options, no arguments give a short
 // usage line, every message is "orba2_questtool: message" in lowercase,
 // naming the option, and a QUE file is not written to a terminal.
