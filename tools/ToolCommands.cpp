@@ -474,12 +474,13 @@ std::pair<std::string, int> BatchTarget(const EditsValue& line) {
   return {file, slot.get<int>()};
 }
 
-// One key for every name of a file ("a.que", "./a.que"), so that a batch
-// does not lock a file it holds already.
+// One key for every name of a file ("a.que", "./a.que", a hard link), so
+// that a batch does not lock a file it holds already: its identity, or the
+// path as given for a file that cannot be looked at (refused later).
 std::string SameFileKey(const std::string& file) {
-  std::error_code error;
-  const std::filesystem::path canonical = std::filesystem::weakly_canonical(file, error);
-  return error ? file : canonical.string();
+  const FileStamp stamp = StampOfPath(file);
+  if (!stamp.exists) return "path " + file;
+  return "file " + std::to_string(stamp.device) + ":" + std::to_string(stamp.inode);
 }
 
 // Descriptors a batch keeps free for the save of one file (its folder, the

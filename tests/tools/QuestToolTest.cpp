@@ -1765,10 +1765,13 @@ TEST_F(QuestTool, BatchOfThreeFilesAndASlotApplies) {
     std::string batch;
     std::string named;
   };
+  fs::create_hard_link(a, Path("a-link.que"));  // one file by another name
   const std::vector<Case> cases = {
       {{}, lines[0].dump() + "\n" + lines[0].dump() + "\n", "line 2: \"" + a + "\" is named by"},
       {{}, lines[0].dump() + "\n" + R"({"file": ")" + (dir_ / "." / "a.que").string() + R"("})" "\n",
        "line 2: \"" + (dir_ / "." / "a.que").string() + "\" is named by"},
+      {{}, lines[0].dump() + "\n" + R"({"file": ")" + Path("a-link.que").string() + R"("})" "\n",
+       "line 2: \"" + Path("a-link.que").string() + "\" is named by"},
       {{}, R"({"contractFee": 1})" "\n" R"({"contractFee": 2})" "\n", "line 1: needs a \"file\""},
       {{}, lines[2].dump() + "\n" + R"({"file": "x.bin", "slot": 4})" "\n", "line 2: \"slot\" must be 1, 2 or 3"},
       {{"--slot", "2"}, batch, "apply without FILE edits the file (and slot) each line of EDITS names"},
