@@ -112,9 +112,10 @@ bool ReadAt(const Fd& fd, std::uint8_t* buffer, std::size_t length, std::int64_t
 bool WriteAt(const Fd& fd, const std::uint8_t* data, std::size_t length, std::int64_t offset, int& err);
 bool Truncate(const Fd& fd, std::int64_t size, int& err);
 bool Sync(const Fd& fd, int& err);
-// Syncs every file of the file system that holds `fd` at once; kNotSupported
-// where the platform has no such call (then each file is synced).
-bool SyncFileSystem(const Fd& fd, int& err);
+// Starts writing the file's data to disk without waiting for it, so that
+// syncing many files one after the other waits mostly once. Only a hint:
+// where the platform has no such call it does nothing.
+void StartWriteBack(const Fd& fd);
 
 // The folder the kernel says holds the open file, and the file's name in it.
 // Fails with ENOENT when the file has no name any more.

@@ -179,14 +179,11 @@ bool Sync(const Fd& fd, int& err) {
   return false;
 }
 
-bool SyncFileSystem(const Fd& fd, int& err) {
+void StartWriteBack(const Fd& fd) {
 #ifdef __linux__
-  if (Injects(Call::Sync, err)) return false;
-  return Done(::syncfs(fd.get()), err);
+  ::sync_file_range(fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
 #else
   (void)fd;
-  err = ENOSYS;
-  return false;
 #endif
 }
 

@@ -449,11 +449,8 @@ bool Sync(const Fd& fd, int& err) {
   return FlushFileBuffers(HandleOf(fd)) || Failed(err);
 }
 
-// Windows syncs one file at a time.
-bool SyncFileSystem(const Fd&, int& err) {
-  err = ENOSYS;
-  return false;
-}
+// Windows has no such hint: each sync writes its file.
+void StartWriteBack(const Fd&) {}
 
 bool FolderOf(const Fd& fd, Fd& folder, std::string& folderPath, std::string& name, int& err) {
   if (Injects(Call::FolderOf, err)) return false;

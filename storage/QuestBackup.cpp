@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <set>
 #include <tuple>
 #include <cstdint>
 #include <cstdio>
@@ -314,9 +313,9 @@ bool BackupQuestFile(const QuestFile& file, const std::string& folder, std::stri
 
 std::size_t SaveRun::StagedBackups() const { return state_->staged.size(); }
 
-// The staged copies are synced together (one sync of their file system where
-// the platform has one), then each is named and its file's backups pruned,
-// then each folder is synced for the names.
+// The staged copies are written out together (all asked to be written
+// before the first is waited for), then each is named and its file's
+// backups pruned, then each folder is synced for the names.
 bool SaveRun::FinishBackups(std::vector<std::string>& made, FileError& error) {
   made.clear();
   std::vector<StagedBackup>& staged = state_->staged;
@@ -332,15 +331,9 @@ bool SaveRun::FinishBackups(std::vector<std::string>& made, FileError& error) {
     return false;
   };
   int err = 0;
-  std::set<FolderId> syncedDevices;
+  for (const StagedBackup& backup : staged) p::StartWriteBack(backup.temp);
   for (const StagedBackup& backup : staged) {
-    const FolderId device{backup.folder.device, 0};
-    if (syncedDevices.contains(device)) continue;
-    if (p::SyncFileSystem(backup.temp, err)) {
-      syncedDevices.insert(device);
-    } else if (err != p::kNotSupported || !p::Sync(backup.temp, err)) {
-      return fail(backup, state_->folders.at(backup.folder).path, err);
-    }
+    if (!p::Sync(backup.temp, err)) return fail(backup, state_->folders.at(backup.folder).path, err);
   }
   for (; next < staged.size(); ++next) {
     StagedBackup& backup = staged[next];

@@ -7,9 +7,8 @@
 // backups of a file then looks only at that file's backups.
 //
 // A backup made for a run (BackupQuestFile with a SaveRun) is copied into a
-// temporary file and staged: FinishBackups syncs all staged copies at once
-// (one sync of the file system where the platform has one), names them and
-// syncs their folders. The caller backs up the files of a batch, finishes the
+// temporary file and staged: FinishBackups has all staged copies written
+// out together, syncs them, names them and syncs their folders. The caller backs up the files of a batch, finishes the
 // backups, and only then writes over the files. A backup that has its name
 // is whole, as without a run; a staged copy holds a descriptor until it is
 // finished.
