@@ -9,7 +9,8 @@
 //   - the same with backups (into a backup folder made fresh each round).
 // Each round's edits give every file another fee, so every apply writes every
 // file. Prints the medians as `name: value` lines: wall times in ms, the
-// apply's peak resident memory in MB, and each apply's ratio to the floor.
+// apply's peak resident memory in MB, and each apply's ratio to the floors
+// run just before and after it.
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -127,36 +128,41 @@ int main(int argc, char* argv[]) {
     std::ofstream(files.back(), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
 
-  std::vector<double> floorMs, plainMs, plainMb, backupMs, backupMb;
+  // The disk's speed drifts (other programs sync too): each apply is
+  // compared with the mean of the floors run just before and just after it.
+  std::vector<double> floorMs, plainMs, plainMb, backupMs, backupMb, plainRatio, backupRatio;
   bool ok = true;
   for (int round = 0; ok && round < rounds; ++round) {
     const fs::path home = work / "home";
     fs::remove_all(home);
     fs::create_directories(home / "data");
-    Sample floor, plain, backup;
+    Sample before, plain, between, backup, after;
     const fs::path edits = work / "edits.jsonl";
-    ok = DurableSaves(quests, files, bytes, floor);
+    ok = DurableSaves(quests, files, bytes, before);
     WriteEdits(edits, files, 1000 + 2 * round);
     ok = ok && RunTool({tool, "apply", "--no-backup", edits.string()}, home, plain);
+    ok = ok && DurableSaves(quests, files, bytes, between);
     WriteEdits(edits, files, 1001 + 2 * round);
     ok = ok && RunTool({tool, "apply", edits.string()}, home, backup);
-    floorMs.push_back(floor.ms);
+    ok = ok && DurableSaves(quests, files, bytes, after);
+    floorMs.insert(floorMs.end(), {before.ms, between.ms, after.ms});
     plainMs.push_back(plain.ms);
     plainMb.push_back(plain.mb);
     backupMs.push_back(backup.ms);
     backupMb.push_back(backup.mb);
+    plainRatio.push_back(plain.ms * 2 / (before.ms + between.ms));
+    backupRatio.push_back(backup.ms * 2 / (between.ms + after.ms));
   }
   fs::remove_all(work);
   if (!ok) return 1;
 
-  const std::string n = std::to_string(count);
-  const double floorMedian = Median(floorMs);
-  std::printf("batch_%s_saves_ms: %.0f\n", n.c_str(), floorMedian);
-  std::printf("batch_%s_apply_ms: %.0f\n", n.c_str(), Median(plainMs));
-  std::printf("batch_%s_apply_vs_saves: %.2f\n", n.c_str(), Median(plainMs) / floorMedian);
-  std::printf("batch_%s_apply_rss_mb: %.1f\n", n.c_str(), Median(plainMb));
-  std::printf("batch_%s_backup_apply_ms: %.0f\n", n.c_str(), Median(backupMs));
-  std::printf("batch_%s_backup_apply_vs_saves: %.2f\n", n.c_str(), Median(backupMs) / floorMedian);
-  std::printf("batch_%s_backup_apply_rss_mb: %.1f\n", n.c_str(), Median(backupMb));
+  const char* n = argv[3];
+  std::printf("batch_%s_saves_ms: %.0f\n", n, Median(floorMs));
+  std::printf("batch_%s_apply_ms: %.0f\n", n, Median(plainMs));
+  std::printf("batch_%s_apply_vs_saves: %.2f\n", n, Median(plainRatio));
+  std::printf("batch_%s_apply_rss_mb: %.1f\n", n, Median(plainMb));
+  std::printf("batch_%s_backup_apply_ms: %.0f\n", n, Median(backupMs));
+  std::printf("batch_%s_backup_apply_vs_saves: %.2f\n", n, Median(backupRatio));
+  std::printf("batch_%s_backup_apply_rss_mb: %.1f\n", n, Median(backupMb));
   return 0;
 }
