@@ -3,15 +3,12 @@
 // an undo step, an open). Handlers change the document and leave the showing
 // to these.
 
-#include <QComboBox>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <utility>
 
 #include "editor/EditorDocument.h"
-#include "editor/GridText.h"
-#include "editor/NumberText.h"
 #include "editor/Unit1.h"
+#include "quest/FieldPath.h"
 #include "ui_Unit1.h"
 
 void TForm1::ConnectDocument() {
@@ -23,24 +20,20 @@ void TForm1::ConnectDocument() {
   connect(&document, &EditorDocument::saved, this, &TForm1::ShowSavedTexts);
 }
 
-// "supply[2].count", "rewards[1][3].itemId", "largeMonsters[0].x",
-// "areas[1].areaId", "areas[1].spawns[4].x"; a name without brackets is a
-// field of the basic-data page.
+// The page that shows the field at `path` shows it again.
 void TForm1::ShowField(const QString& path) {
-  static const QRegularExpression row(QStringLiteral(R"(^(\w+)\[(\d+)\](?:\[(\d+)\])?(?:\.spawns\[(\d+)\])?\.(\w+)$)"));
-  const QRegularExpressionMatch m = row.match(path);
-  if (!m.hasMatch()) return basicPage->ShowHeaderField(path.toStdString());
-  const QString list = m.captured(1);
-  const int index = m.captured(2).toInt();
-  const QString field = m.captured(5);
-  if (list == QLatin1String("supply")) {
-    itemsPage->ShowSupplyField(index + 1, field);
-  } else if (list == QLatin1String("rewards")) {
-    itemsPage->ShowRewardField(index, m.captured(3).toInt() + 1, field);
-  } else if (list == QLatin1String("largeMonsters")) {
-    largeMonsterEditor->ShowField(0, index, field);
-  } else if (list == QLatin1String("areas")) {
-    areaEditor->ShowField(index, m.captured(4).isEmpty() ? -1 : m.captured(4).toInt(), field);
+  using orba::fields::Part;
+  const auto at = orba::fields::ParseFieldPath(path.toStdString());
+  if (!at || !at->key) return;
+  const QString field = QString::fromLatin1(at->key);
+  switch (at->part) {
+    case Part::Header: return basicPage->ShowHeaderField(at->key);
+    case Part::Supply: return itemsPage->ShowSupplyField(at->row + 1, field);
+    case Part::Rewards: return itemsPage->ShowRewardField(at->outer, at->row + 1, field);
+    case Part::LargeMonsters: return largeMonsterEditor->ShowField(0, at->row, field);
+    case Part::Areas: return areaEditor->ShowField(at->row, -1, field);
+    case Part::Spawns: return areaEditor->ShowField(at->outer, at->row, field);
+    case Part::Text: return;
   }
 }
 
