@@ -254,6 +254,34 @@ TEST(FieldWalk, TwoQuestsGiveEachRowEitherHoldsAndNothingWhereOneLacksIt) {
     EXPECT_TRUE(path.starts_with("areas[" + std::to_string(after.areaCount) + "]")) << path;
 }
 
+// Each field the walk shows is the one its path finds, the same member and
+// place; a path of a row the quest does not hold finds nothing.
+TEST(FieldWalk, APathFindsTheFieldTheWalkShowsUnderIt) {
+  QuestModel model = Decode(BuildQuest(test::MaximalQuest(), 9).image);
+  int fields = 0;
+  ForEachField(
+      [&](const FieldPath& path, const auto& field, const ListShape* list, auto entry) {
+        ++fields;
+        const bool found = WithFieldAt(model, *ParseFieldPath(ToString(path)), [&](const auto& same, const ListShape* at,
+                                                                                    auto there) {
+          EXPECT_EQ(static_cast<const void*>(&same), static_cast<const void*>(&field)) << ToString(path);
+          EXPECT_EQ(at, list) << ToString(path);
+          EXPECT_EQ(static_cast<const void*>(there.record), static_cast<const void*>(entry.record)) << ToString(path);
+          EXPECT_EQ(there.at, entry.at) << ToString(path);
+        });
+        EXPECT_TRUE(found) << ToString(path);
+      },
+      model);
+  EXPECT_GT(fields, 1000);
+  const auto none = [](const auto&, const ListShape*, auto) { ADD_FAILURE(); };
+  for (const char* path : {"supply[30].count", "rewards[7][0].count", "areas[15].areaId", "texts.client", "fileName",
+                           "supply[2]", "areas[1].spawns"}) {
+    EXPECT_FALSE(WithFieldAt(model, *ParseFieldPath(path), none)) << path;
+  }
+  model.supplyCount = 2;
+  EXPECT_FALSE(WithFieldAt(model, *ParseFieldPath("supply[2].count"), none));
+}
+
 TEST(ListWalk, PlacementsFollowTheAreasAsTheVisitorLeavesThem) {
   QuestModel model = Decode(BuildQuest(test::SampleQuest()).image);
   ASSERT_GE(model.areaCount, 2);
