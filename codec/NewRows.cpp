@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "quest/QuestFields.h"
+#include "sections/SpawnLists.h"
 
 namespace orba {
 namespace {
@@ -41,7 +42,41 @@ void PrepareSpawns(QuestImage& image, const MonsterBlock& loaded, const MonsterB
           kSpawnEndMarkAt, Width::U16, kEndMark);
 }
 
+void PrepareIdentifiers(QuestImage& image, const MonsterBlock& loaded, const MonsterBlock& edited) {
+  if (edited.idListOffset == 0) return;  // a list over the header is left as it is
+  Prepare(image,
+          {edited.idListOffset, kIdEntrySize, RowsHeld(loaded.idCount, kSpawnRows),
+           RowsHeld(edited.idCount, kSpawnRows), kSpawnRows},
+          kIdEntryEndMarkAt, Width::U16, kEndMark);
+}
+
+// The areas both quests hold: areas are only removed, never added.
+int SharedAreas(const QuestModel& loaded, const QuestModel& edited) {
+  return RowsHeld(std::min(loaded.areaCount, edited.areaCount), kAreaBlocks);
+}
+
+using Identifiers = std::vector<std::uint8_t> (*)(const MonsterBlock&);
+
+// A list near the end of the block follows only as far as the block holds it.
+void FollowRows(const MonsterBlock& loaded, MonsterBlock& edited, Identifiers identifiers) {
+  if (edited.idListOffset == 0) return;
+  const std::vector<std::uint8_t> ids = identifiers(edited);
+  if (ids == identifiers(loaded)) return;
+  std::size_t length = ids.size();
+  while (length > 0 && !Fits(static_cast<std::size_t>(edited.idListOffset) + kIdEntrySize * (length - 1), kIdEntrySize))
+    --length;
+  edited.idCount = static_cast<std::int32_t>(length);
+}
+
 }  // namespace
+
+QuestModel WithIdentifierLists(const QuestModel& loaded, const QuestModel& edited) {
+  QuestModel followed = edited;
+  FollowRows(loaded.largeMonsters, followed.largeMonsters, LargeMonsterIdentifiers);
+  for (int k = 0; k < SharedAreas(loaded, edited); ++k)
+    FollowRows(loaded.areaBlocks[k], followed.areaBlocks[k], AreaIdentifiers);
+  return followed;
+}
 
 QuestImage WithListLengths(const QuestImage& image, const QuestModel& loaded, const QuestModel& edited) {
   QuestImage prepared = image;
@@ -57,9 +92,11 @@ QuestImage WithListLengths(const QuestImage& image, const QuestModel& loaded, co
             kRewardProbabilityField.at, kRewardProbabilityField.width, kEndMark);
   }
   PrepareSpawns(prepared, loaded.largeMonsters, edited.largeMonsters);
+  PrepareIdentifiers(prepared, loaded.largeMonsters, edited.largeMonsters);
   const int areas = RowsHeld(edited.areaCount, kAreaBlocks);
-  for (int k = 0; k < areas && k < RowsHeld(loaded.areaCount, kAreaBlocks); ++k) {
+  for (int k = 0; k < SharedAreas(loaded, edited); ++k) {
     PrepareSpawns(prepared, loaded.areaBlocks[k], edited.areaBlocks[k]);
+    PrepareIdentifiers(prepared, loaded.areaBlocks[k], edited.areaBlocks[k]);
   }
   // Areas are only removed: area 0 after the last one ends the table.
   const std::size_t areaEnd = static_cast<std::size_t>(edited.mapTableOffset) + kAreaEntrySize * areas;
@@ -145,21 +182,33 @@ class OverlapFinder {
   // The new rows [from, to) of the list `own` names, and its end mark.
   void NewRows(const std::string& list, const std::string& own, std::int32_t offset, std::size_t entrySize, int from,
                int to, int capacity) {
-    for (int i = from; i < to; ++i) {
-      Check(list + "[" + std::to_string(i) + "]", own, At(offset) + entrySize * static_cast<std::size_t>(i), entrySize);
-    }
-    if (to > from && to < capacity) {
-      Check(list + "[" + std::to_string(to) + "] (end mark)", own, At(offset) + entrySize * static_cast<std::size_t>(to),
-            2);
-    }
+    NewEntries(own, offset, entrySize, from, to, capacity, [&](int i, bool endMark) {
+      return Indexed(list, i) + (endMark ? " (end mark)" : "");
+    });
+  }
+
+  // The same, each overlap named `name` however many bytes of it lie there.
+  void NewEntriesOf(const std::string& name, const std::string& own, std::int32_t offset, std::size_t entrySize,
+                    int from, int to, int capacity) {
+    NewEntries(own, offset, entrySize, from, to, capacity, [&](int, bool) { return name; });
   }
 
   std::vector<RowOverlap> Take() { return std::move(overlaps_); }
 
  private:
+  template <class Name>
+  void NewEntries(const std::string& own, std::int32_t offset, std::size_t entrySize, int from, int to, int capacity,
+                  Name name) {
+    for (int i = from; i < to; ++i)
+      Check(name(i, false), own, At(offset) + entrySize * static_cast<std::size_t>(i), entrySize);
+    if (to > from && to < capacity) Check(name(to, true), own, At(offset) + entrySize * static_cast<std::size_t>(to), 2);
+  }
+
   void Check(const std::string& row, const std::string& own, std::size_t at, std::size_t size) {
     for (const Span& span : spans_) {
-      if (span.name != own && span.size > 0 && Overlap(span, at, size)) overlaps_.push_back({row, span.name});
+      if (span.name == own || span.size == 0 || !Overlap(span, at, size)) continue;
+      const RowOverlap overlap{row, span.name};
+      if (std::find(overlaps_.begin(), overlaps_.end(), overlap) == overlaps_.end()) overlaps_.push_back(overlap);
     }
   }
 
@@ -192,6 +241,20 @@ std::vector<RowOverlap> NewRowsOverStructures(const QuestImage& image, const Que
     const std::string area = "areas[" + std::to_string(k) + "]";
     NewSpawnRows(finder, area + ".spawns", "the placements of " + area, loaded.areaBlocks[k], edited.areaBlocks[k]);
   }
+  return finder.Take();
+}
+
+std::vector<RowOverlap> IdentifiersOverStructures(const QuestImage& image, const QuestModel& loaded,
+                                                  const QuestModel& followed) {
+  OverlapFinder finder(image, loaded);
+  const auto grown = [&](const std::string& name, const MonsterBlock& before, const MonsterBlock& after) {
+    if (after.idListOffset == 0) return;
+    finder.NewEntriesOf(name, "the identifier list of " + name, after.idListOffset, kIdEntrySize,
+                        RowsHeld(before.idCount, kSpawnRows), RowsHeld(after.idCount, kSpawnRows), kSpawnRows);
+  };
+  grown("largeMonsters", loaded.largeMonsters, followed.largeMonsters);
+  for (int k = 0; k < SharedAreas(loaded, followed); ++k)
+    grown(Indexed("areas", k), loaded.areaBlocks[k], followed.areaBlocks[k]);
   return finder.Take();
 }
 

@@ -137,8 +137,10 @@ std::optional<Error> EncodeQuestEdits(QuestImage& image, const QuestModel& loade
   QuestImage asLoaded = encodedAsLoaded ? *encodedAsLoaded : image;
   if (!encodedAsLoaded)
     if (auto error = EncodeQuestImage(asLoaded, loaded, loadedTexts)) return error;
-  QuestImage asEdited = WithListLengths(image, loaded, edited);
-  if (auto error = EncodeQuestImage(asEdited, edited, editedTexts)) return error;
+  // The identifier lists follow the rows the edits add, remove or change.
+  const QuestModel followed = WithIdentifierLists(loaded, edited);
+  QuestImage asEdited = WithListLengths(image, loaded, followed);
+  if (auto error = EncodeQuestImage(asEdited, followed, editedTexts)) return error;
   // The file-name field is rewritten on every save; an edited time limit is
   // written whole, even where some of its bytes equal the old value's.
   // Where a section written later covers these bytes, they stay as that

@@ -37,7 +37,8 @@ std::optional<Error> EncodeQuestImage(QuestImage& image, const QuestModel& model
 // those nine bytes, whatever the block's layout; a time limit that is not
 // edited keeps its ticks as read, an edited one is written in whole minutes.
 // A list the edits lengthen or shorten gets its new rows written whole and
-// its end mark after its last row (codec/NewRows.h). When a changed text does
+// its end mark after its last row, and an identifier list follows the rows
+// of its block where they name other monsters (codec/NewRows.h). When a changed text does
 // not fit its room, `image` is left as it is and the error is returned.
 // `asLoaded`, when given, is the encode of `loaded` into `image` already
 // made (LoadedEncode): every save from one baseline compares against it, so

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "codec/NewRows.h"
 #include "codec/QuestCodec.h"
 #include "quest/QuestFields.h"
 #include "quest/QuestWalk.h"
@@ -81,7 +82,7 @@ void CompareRowCounts(const QuestImage& saved, QuestModel& edited, QuestModel& r
         const int first = FirstEnd(saved, list, end, editedRows);
         for (int i = back; i < held; ++i) {
           path.row = i;
-          CollateralChange change{CollateralKind::NotRead, ToString(path), {}, {}, {}};
+          CollateralChange change{CollateralKind::NotRead, ToString(path), {}, {}, {}, {}};
           if (first >= 0 && first <= i) {
             change.kind = CollateralKind::ListEnded;
             change.endedBy = ToString(FieldPath{path.part, path.outer, first, end.field->key});
@@ -91,7 +92,7 @@ void CompareRowCounts(const QuestImage& saved, QuestModel& edited, QuestModel& r
         }
         for (int i = held; i < back; ++i) {
           path.row = i;
-          out.push_back({CollateralKind::NewlyRead, ToString(path), {}, {}, {}});
+          out.push_back({CollateralKind::NewlyRead, ToString(path), {}, {}, {}, {}});
         }
         if (editedRows.count && rereadRows.count) *editedRows.count = *rereadRows.count = std::min(held, back);
       },
@@ -117,7 +118,7 @@ void CompareTexts(const QuestImage& saved, const QuestModel& reread, const Quest
     const bool edited = text != loadedTexts[slot];
     if (edited ? TextComesBack(reread, saved, text, slot) : text == back) continue;
     out.push_back({edited ? CollateralKind::Lost : CollateralKind::ReadsOtherwise, TextPath(slot),
-                   DisplayTextToUtf8(text), DisplayTextToUtf8(back), {}});
+                   DisplayTextToUtf8(text), DisplayTextToUtf8(back), {}, {}});
   }
 }
 
@@ -140,7 +141,7 @@ std::vector<CollateralChange> FindCollateral(const QuestImage& saved, const Ques
     const CollateralKind kind = editedPaths.count(difference.path) ? CollateralKind::Lost
                                                                    : CollateralKind::ReadsOtherwise;
     collateral.push_back({kind, std::move(difference.path), std::move(difference.before),
-                          std::move(difference.after), {}});
+                          std::move(difference.after), {}, {}});
   }
   return collateral;
 }
@@ -170,7 +171,13 @@ SaveDescription DescribeSave(const QuestImage& image, const QuestModel& loaded, 
   description.edits = DescribeQuestChanges(loaded, loadedTexts, edited, editedTexts);
   description.changes = DescribeBlockChanges(image, description.saved);
   description.notAsGiven = CheckStoredValues(image, edited);
-  description.collateral = FindCollateral(description.saved, loadedTexts, edited, editedTexts, description);
+  // The identifier lists a save writes follow the rows (WithIdentifierLists).
+  const QuestModel followed = WithIdentifierLists(loaded, edited);
+  description.collateral = FindCollateral(description.saved, loadedTexts, followed, editedTexts, description);
+  for (RowOverlap& overlap : IdentifiersOverStructures(image, loaded, followed)) {
+    description.collateral.push_back(
+        {CollateralKind::WrittenOver, std::move(overlap.row), {}, {}, {}, std::move(overlap.structure)});
+  }
   return description;
 }
 

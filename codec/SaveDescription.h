@@ -29,6 +29,7 @@ enum class CollateralKind {
   NewlyRead,       // a row or area the next read holds that the edited quest does not
   ReadsOtherwise,  // a field nobody edited that reads back with another value
   Lost,            // an edited field whose value does not come back
+  WrittenOver,     // an identifier list that grows to follow its rows onto bytes another part of the quest holds
 };
 
 struct CollateralChange {
@@ -39,6 +40,9 @@ struct CollateralChange {
   ChangeValue expected;  // a field: the edited quest's value; ListEnded: the end value
   ChangeValue reread;    // a field: what the next read gives
   std::string endedBy;   // ListEnded: the field whose value ends the list ("supply[1].itemId")
+  // WrittenOver: the part of the quest as read whose bytes the list takes
+  // ("the placements of areas[1]"); `path` names the block ("largeMonsters", "areas[1]").
+  std::string overwrites;
 };
 
 // The end values the format documents for shortening a list: item 0 in the

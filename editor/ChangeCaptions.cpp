@@ -79,7 +79,10 @@ QString FieldCaption(const std::string& path) {
       return WithColumn(Row(list, at.row), ShapeOf({at.part, 0, 0}), at.key);
     }
     case Part::LargeMonsters:
-      if (at.row < 0) break;
+      if (at.row < 0) {
+        if (at.key) break;
+        return Tr(QT_TRANSLATE_NOOP("FieldCaptions", "大型モンスター"));  // the section as a whole
+      }
       return WithColumn(Row(Tr(QT_TRANSLATE_NOOP("FieldCaptions", "大型モンスター")), at.row), ShapeOf({at.part, -1, 0}),
                         at.key);
     case Part::Areas:

@@ -89,6 +89,9 @@ QString CollateralWarning(const orba::CollateralChange& change) {
     case orba::CollateralKind::ReadsOtherwise:
       return TForm1::tr("%1 は変更していませんが、このクエストはこの欄の位置でセクションが重なっているため、次に読み込むと %2 ではなく %3 になります")
           .arg(FieldCaption(change.path), ShownValue(change.expected), ShownValue(change.reread));
+    case orba::CollateralKind::WrittenOver:
+      return TForm1::tr("%1 の識別子リスト（出現するモンスターの一覧）は行に合わせて長くなり、クエストの別の部分に重なって書き込まれます")
+          .arg(path);
     case orba::CollateralKind::Lost:
       break;
   }

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "sections/SpawnLists.h"
+#include "codec/NewRows.h"
 #include "codec/QuestChanges.h"
 #include "codec/QuestCodec.h"
 #include "codec/SaveDescription.h"
@@ -149,7 +150,8 @@ QuestModel EditedModel(const QuestModel& model, std::string_view source) {
 }
 
 // An edited save changes, beyond the bytes every save rewrites, only bytes
-// where the full encodes of the edited and the loaded model differ.
+// where the full encodes of the edited and the loaded model differ (the
+// edited one with its identifier lists following the rows).
 ORBA_NO_COVERAGE void CheckEditedSave(const QuestImage& original, const QuestModel& model, const QuestModel& edited,
                                       const QuestTexts& texts, bool refused) {
   QuestImage saved = original;
@@ -161,8 +163,9 @@ ORBA_NO_COVERAGE void CheckEditedSave(const QuestImage& original, const QuestMod
   }
   QuestImage asLoaded = original;
   EncodeQuestImage(asLoaded, model, model.loadedTexts);
-  QuestImage asEdited = original;
-  EncodeQuestImage(asEdited, edited, texts);
+  const QuestModel followed = WithIdentifierLists(model, edited);
+  QuestImage asEdited = WithListLengths(original, model, followed);
+  EncodeQuestImage(asEdited, followed, texts);
   const bool timeEdited = edited.timeLimit != model.timeLimit;
   for (std::size_t i = 0; i < kQuestImageSize; ++i) {
     const bool edit = asEdited[i] != asLoaded[i];

@@ -124,6 +124,19 @@ void EncodeSmallMonsterSections(QuestImage& image, const QuestModel& model) {
   }
 }
 
+std::vector<std::uint8_t> LargeMonsterIdentifiers(const MonsterBlock& block) {
+  std::vector<std::uint8_t> ids;
+  for (const SpawnRow& row : RowsRead(block.rows, block.spawnCount)) ids.push_back(row.monsterId);
+  return ids;
+}
+
+std::vector<std::uint8_t> AreaIdentifiers(const MonsterBlock& block) {
+  std::vector<std::uint8_t> ids;
+  for (const SpawnRow& row : RowsRead(block.rows, block.spawnCount))
+    if (ids.empty() || ids.back() != row.monsterId) ids.push_back(row.monsterId);
+  return ids;
+}
+
 int AreaOfFlatRow(const QuestModel& model, int flatRow) {
   if (flatRow < 0) return 0;
   int r = flatRow;

@@ -126,6 +126,9 @@ std::string CollateralText(const CollateralChange& change) {
       return change.path + ": " + FormatChangeValue(change.expected) +
              " would not be stored: the block's sections overlap there, and the next read gives " +
              FormatChangeValue(change.reread);
+    case CollateralKind::WrittenOver:
+      return "the identifier list of " + change.path + " would be written over " + change.overwrites +
+             ": it grows to name the monsters of the rows";
   }
   return change.path;
 }

@@ -1258,6 +1258,10 @@ The quest is back as it was before the command.</translation>
         <source>バックアップ: 他のプログラムが変更した今のファイル全体を、書き込む前に %1 にコピーします</source>
         <translation>Backup: the whole file as the other program left it is copied to %1 before writing</translation>
     </message>
+    <message>
+        <source>%1 の識別子リスト（出現するモンスターの一覧）は行に合わせて長くなり、クエストの別の部分に重なって書き込まれます</source>
+        <translation>The identifier list of %1 (the monsters it places) grows to follow its rows and is written over another part of the quest</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "codec/NewRows.h"
+#include "codec/SaveDescription.h"
 #include "util/CodecHelpers.h"
 #include "util/StarterQuest.h"
 
@@ -100,6 +101,128 @@ TEST(NewRows, AreCheckedAgainstThePartsOfTheQuestAsRead) {
   for (const Case& c : cases) {
     EXPECT_EQ(Overlaps(c.image, c.edit), c.overlaps) << c.what;
   }
+}
+
+// ---- Identifier lists follow the rows ---------------------------------------
+
+// The starter sample, with room for one more entry after each identifier list
+// and one more row after each list when `room`.
+QuestImage Starter(bool room) {
+  QuestBlueprint spec = StarterQuest();
+  spec.roomForRows = room ? 1 : 0;
+  spec.roomForIdentifiers = room ? 1 : 0;
+  return WithFileName(BuildQuest(spec).image, spec.questNumber);
+}
+
+SpawnRow Placement(std::uint8_t monsterId) { return SpawnRow{monsterId, 1, 0, 0, 10, 20, 0, 0}; }
+
+struct IdCase {
+  const char* what;
+  QuestImage image;
+  std::function<void(QuestModel&)> edit;
+  bool large;          // the large-monster list, else areas[area]
+  int area;
+  std::vector<std::uint8_t> ids;  // the list's bytes after the save, from its offset
+};
+
+// The save writes each identifier list as its rows give it: the bytes of the
+// list are as given, and every other byte is what the save writes without
+// the identifier lists (the full encode of the edited rows).
+TEST(IdentifierLists, FollowTheRowsEditsAddRemoveOrChange) {
+  const std::vector<IdCase> cases = {
+      {"a placement of a new monster grows an area's list into its end mark's place", Starter(true),
+       [](QuestModel& m) { m.areaBlocks[1].rows[m.areaBlocks[1].spawnCount++] = Placement(6); }, false, 1,
+       {5, 0, 0, 0, 6, 0, 0, 0, 0xFF, 0xFF}},
+      {"a placement of the area's last monster leaves the list", Starter(true),
+       [](QuestModel& m) { m.areaBlocks[1].rows[m.areaBlocks[1].spawnCount++] = Placement(5); }, false, 1,
+       {5, 0, 0, 0, 0xFF, 0xFF}},
+      {"two runs joined shorten the list", Starter(false), [](QuestModel& m) { m.areaBlocks[0].rows[1].monsterId = 5; },
+       false, 0, {5, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF}},
+      {"the only placement removed leaves no entry", Starter(false),
+       [](QuestModel& m) { m.areaBlocks[1].rows[--m.areaBlocks[1].spawnCount] = {}; }, false, 1,
+       {0xFF, 0xFF, 0, 0, 0xFF, 0xFF}},
+      {"the only large monster removed writes no identifier 0", Starter(false),
+       [](QuestModel& m) { m.largeMonsters.rows[--m.largeMonsters.spawnCount] = {}; }, true, 0,
+       {0xFF, 0xFF, 0, 0, 0xFF, 0xFF}},
+      {"a large monster added names its monster, duplicates included", Starter(true),
+       [](QuestModel& m) { m.largeMonsters.rows[m.largeMonsters.spawnCount++] = Placement(1); }, true, 0,
+       {1, 0, 0, 0, 1, 0, 0, 0, 0xFF, 0xFF}},
+      {"another monster in place", Starter(false), [](QuestModel& m) { m.largeMonsters.rows[0].monsterId = 2; }, true,
+       0, {2, 0, 0, 0, 0xFF, 0xFF}},
+  };
+  for (const IdCase& c : cases) {
+    const QuestModel loaded = Decode(c.image);
+    QuestModel edited = loaded;
+    c.edit(edited);
+    QuestImage saved = c.image;
+    ASSERT_FALSE(EncodeQuestEdits(saved, loaded, loaded.loadedTexts, edited, loaded.loadedTexts)) << c.what;
+
+    QuestImage expected = WithListLengths(c.image, loaded, edited);
+    EncodeQuestImage(expected, edited, loaded.loadedTexts);
+    const MonsterBlock& block = c.large ? loaded.largeMonsters : loaded.areaBlocks[c.area];
+    const auto at = static_cast<std::size_t>(block.idListOffset);
+    std::copy(c.ids.begin(), c.ids.end(), expected.begin() + static_cast<std::ptrdiff_t>(at));
+    EXPECT_EQ(BytesAt(saved, at, c.ids.size()), c.ids) << c.what;
+    EXPECT_EQ(ChangedOffsets(expected, saved), std::vector<std::size_t>{}) << c.what;
+
+    const SaveDescription description = DescribeSave(c.image, loaded, loaded.loadedTexts, edited, loaded.loadedTexts);
+    EXPECT_EQ(description.saved, saved) << c.what;
+    EXPECT_TRUE(description.collateral.empty()) << c.what << ": " << description.collateral.front().path;
+  }
+}
+
+// Lists whose rows name the monsters they did keep every entry as read, a
+// mismatching one too: an unedited save, and an edit of another value.
+TEST(IdentifierLists, ListsOfUnchangedMonstersKeepTheirEntries) {
+  QuestImage image = Starter(false);
+  const std::size_t ids = static_cast<std::size_t>(Decode(image).areaBlocks[1].idListOffset);
+  image[ids] = 7;  // the list names monster 7, the placement is monster 5
+  const QuestModel loaded = Decode(image);
+  for (const auto& edit : std::vector<std::function<void(QuestModel&)>>{
+           [](QuestModel&) {}, [](QuestModel& m) { m.areaBlocks[1].rows[0].count = 9; },
+           [](QuestModel& m) { m.areaBlocks[0].rows[0].x = 1; }}) {
+    QuestModel edited = loaded;
+    edit(edited);
+    EXPECT_EQ(WithIdentifierLists(loaded, edited), edited);
+    QuestImage saved = image;
+    ASSERT_FALSE(EncodeQuestEdits(saved, loaded, loaded.loadedTexts, edited, loaded.loadedTexts));
+    EXPECT_EQ(saved[ids], 7);
+  }
+}
+
+// Where the entry after the end mark's place belongs to another part (in
+// the sample the placements follow the identifiers at once), the growth is
+// a change beyond the edits, named and refused unless the user insists.
+TEST(IdentifierLists, GrowingOverAnotherPartIsToldAndRefused) {
+  const QuestImage image = StarterQuestImage();
+  const QuestModel loaded = Decode(image);
+  QuestModel edited = loaded;
+  edited.areaBlocks[1].rows[edited.areaBlocks[1].spawnCount++] = Placement(6);
+  ASSERT_EQ(BytesAt(image, static_cast<std::size_t>(loaded.areaBlocks[1].idListOffset), 6),
+            (std::vector<std::uint8_t>{5, 0, 0, 0, 0xFF, 0xFF}));
+  const SaveDescription description = DescribeSave(image, loaded, loaded.loadedTexts, edited, loaded.loadedTexts);
+  ASSERT_FALSE(description.collateral.empty());
+  const CollateralChange& grown = description.collateral.back();
+  EXPECT_EQ(grown.kind, CollateralKind::WrittenOver);
+  EXPECT_EQ(grown.path, "areas[1]");
+  EXPECT_EQ(grown.overwrites, "the placements of areas[1]");
+  EXPECT_FALSE(RefusedCollateral(description.collateral).empty());
+}
+
+TEST(IdentifierLists, AListNearTheEndOfTheBlockFollowsAsFarAsItLies) {
+  QuestImage image = Starter(true);
+  const QuestModel original = Decode(image);
+  // Area 1's identifier list moved to the last four bytes of the block.
+  const std::size_t entry = static_cast<std::size_t>(original.mapTableOffset) + 16;
+  WriteU16(image, entry + 8, kQuestImageSize - 4);
+  WriteU16(image, kQuestImageSize - 4, 5);
+  const QuestModel loaded = Decode(image);
+  ASSERT_EQ(loaded.areaBlocks[1].idCount, 1);
+  QuestModel edited = loaded;
+  edited.areaBlocks[1].rows[edited.areaBlocks[1].spawnCount++] = Placement(6);
+  EXPECT_EQ(WithIdentifierLists(loaded, edited).areaBlocks[1].idCount, 1);
+  QuestImage saved = image;
+  EXPECT_FALSE(EncodeQuestEdits(saved, loaded, loaded.loadedTexts, edited, loaded.loadedTexts));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "codec/NewRows.h"
 #include "codec/QuestCodec.h"
 #include "quest/QuestText.h"
 #include "util/CodecHelpers.h"
@@ -45,7 +46,9 @@ const std::vector<Edit>& Edits() {
   return edits;
 }
 
-// On a well-formed block the save is the full encode itself.
+// On a well-formed block the save is the full encode itself, with the
+// identifier lists following the rows (a small-monster edit that joins two
+// runs shortens its area's list).
 TEST(QuestEdits, WellFormedBlocksSaveAsTheFullEncode) {
   for (const QuestBlueprint& spec : {SampleQuest(), MaximalQuest()}) {
     for (std::uint32_t seed : {0u, 7u, 4242u}) {
@@ -55,8 +58,9 @@ TEST(QuestEdits, WellFormedBlocksSaveAsTheFullEncode) {
         QuestModel edited = loaded;
         QuestTexts texts = loaded.loadedTexts;
         edit.apply(edited, texts);
-        QuestImage full = built.image;
-        ASSERT_FALSE(EncodeQuestImage(full, edited, texts)) << edit.what;
+        const QuestModel followed = WithIdentifierLists(loaded, edited);
+        QuestImage full = WithListLengths(built.image, loaded, followed);
+        ASSERT_FALSE(EncodeQuestImage(full, followed, texts)) << edit.what;
         EXPECT_EQ(SaveEdits(built.image, loaded, edited, texts), full) << edit.what << " seed " << seed;
       }
     }

@@ -215,6 +215,7 @@ class OpenFromOutsideTest : public QObject, EditorWindowFixture {
   void rowsAddedWithTheToolShowInTheEditor() {
     orba::test::QuestBlueprint spec = orba::test::SampleQuest();
     spec.roomForRows = 2;
+    spec.roomForIdentifiers = 1;  // the area's identifier list names the new monster
     const QString path = dir->filePath("rows.que");
     QVERIFY(WriteAll(path, Bytes(orba::test::BuildQuest(spec, 5).image)));
     const QString patch = dir->filePath("rows.json");

@@ -174,6 +174,28 @@ TEST(SmallMonsters, IdentifierListsCollapseRuns) {
   }
 }
 
+// What the rows give an identifier list: the large monsters one entry per
+// row, an area each run once, no rows nothing.
+TEST(IdentifierLists, TheRowsGiveTheIdentifiers) {
+  struct Case {
+    std::vector<std::uint8_t> monsters;
+    std::vector<std::uint8_t> large, area;
+  };
+  const std::vector<Case> cases = {
+      {{}, {}, {}},
+      {{3}, {3}, {3}},
+      {{3, 3, 7, 3}, {3, 3, 7, 3}, {3, 7, 3}},
+      {{0, 0}, {0, 0}, {0}},
+  };
+  for (const Case& c : cases) {
+    MonsterBlock block;
+    for (std::uint8_t id : c.monsters) block.rows[block.spawnCount++].monsterId = id;
+    block.rows[block.spawnCount].monsterId = 9;  // past the rows: not one of them
+    EXPECT_EQ(LargeMonsterIdentifiers(block), c.large);
+    EXPECT_EQ(AreaIdentifiers(block), c.area);
+  }
+}
+
 TEST(SmallMonsters, AreaIdentifierIsWrittenToItsEntry) {
   BuiltQuest built = BuildQuest(WithAreas({{3, Spawns({1}), {}}, {4, Spawns({2}), {}}}), 64);
   QuestModel model = Decode(built.image);

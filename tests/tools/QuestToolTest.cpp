@@ -213,6 +213,7 @@ class QuestTool : public ::testing::Test {
       Decoded expected = Decode(image);
       QuestTexts texts = expected.model.loadedTexts;
       c.edit(expected.model, texts);
+      expected.model = WithIdentifierLists(Decode(image).model, expected.model);
       expected.image = WithListLengths(expected.image, Decode(image).model, expected.model);
       ASSERT_EQ(EncodeQuestImage(expected.image, expected.model, texts), std::nullopt);
       EXPECT_EQ(ReadBytes(Path("out.que")), ImageBytes(expected.image));
@@ -1509,10 +1510,12 @@ TEST_F(QuestTool, TheFileNameRewriteIsToldAndTheTimeLimitKept) {
   EXPECT_EQ(Run({"diff", Que("before.que", image), que}).out, dry.out);
 }
 
-// The sample laid out with room for three more rows after every list.
+// The sample laid out with room for three more rows after every list, and
+// three more entries after every identifier list.
 QuestImage RoomyImage() {
   test::QuestBlueprint spec = test::SampleQuest();
   spec.roomForRows = 3;
+  spec.roomForIdentifiers = 3;
   QuestImage image = test::BuildQuest(spec, kSeed).image;
   WriteQuestFileName(image, spec.questNumber);
   return image;
@@ -1665,6 +1668,63 @@ TEST_F(QuestTool, NewRowsOverAnotherStructureAreRefusedUnlessForced) {
     EXPECT_NE(forced.err.find("warning: " + c.overwrites), std::string::npos) << forced.err;
     EXPECT_EQ(Json::parse(Run({"dump", que}).out)[c.list].size(), c.rows);
   }
+}
+
+// The format's edges on the sample as samples/ holds it. With its
+// large-monster section switched off (presence byte 452 = 0, placements
+// ended at 476), a reward row added to group 1 would put its end mark on the
+// presence byte and switch the section on; a placement of a new monster in
+// area 1 would grow the area's identifier list (05 00 00 00 ff ff) onto its
+// placements. Both are refused, naming what they would write over, and
+// write nothing.
+TEST_F(QuestTool, EditsThatWouldChangeAnotherPartOfTheSampleAreRefused) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::size_t, std::uint8_t>> bytes;  // set in the sample first
+    std::string patch;
+    std::string named;
+  };
+  const std::vector<Case> cases = {
+      {"a reward row over an absent section's presence byte", {{452, 0}, {476, 0xFF}, {477, 0xFF}},
+       R"([{"op": "add", "path": "/rewards/1/-", "value": {"probability": 0, "itemId": 21, "count": 1}}])",
+       "rewards[1][2] (end mark) would be written over the large-monster header"},
+      {"a new monster in area 1", {},
+       R"([{"op": "add", "path": "/areas/1/spawns/-",
+           "value": {"monsterId": 6, "count": 1, "special": 0, "x": 0, "y": 0, "z": 0, "angle": 0}}])",
+       "the identifier list of areas[1] would be written over the placements of areas[1]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes sample = test::StarterQueFile();
+    for (const auto& [at, value] : c.bytes) sample[at] = value;
+    const std::string que = Path("edge.que").string();
+    WriteBytes(que, sample.data(), sample.size());
+    const FileState before = StateOf(que);
+    const Result refused = Run({"apply", que, Edits(c.patch)});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find(c.named), std::string::npos) << refused.err;
+    EXPECT_EQ(StateOf(que), before);
+    // The dry run refuses as apply does; with --force it warns.
+    const Result dry = Run({"apply", que, Edits(c.patch), "--dry-run"});
+    EXPECT_EQ(dry.exitCode, 2);
+    EXPECT_EQ(dry.err, refused.err);
+    const Result forcedDry = Run({"apply", que, Edits(c.patch), "--dry-run", "--force"});
+    EXPECT_EQ(forcedDry.exitCode, 0) << forcedDry.err;
+    EXPECT_NE(forcedDry.err.find("warning: " + c.named), std::string::npos) << forcedDry.err;
+  }
+}
+
+// Removing the sample's only large monster ends its identifier list at the
+// first entry (bytes 468-469) as it ends the placements (476-477); no
+// identifier 0 is written. Nothing else changes.
+TEST_F(QuestTool, RemovingTheOnlyLargeMonsterEndsItsIdentifierList) {
+  Bytes sample = test::StarterQueFile();
+  const std::string que = Path("one.que").string();
+  WriteBytes(que, sample.data(), sample.size());
+  const Result r = Run({"apply", que, Edits(R"([{"op": "remove", "path": "/largeMonsters/0"}])"), "--no-backup"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  for (std::size_t at : {468u, 469u, 476u, 477u}) sample[at] = 0xFF;
+  EXPECT_EQ(ReadBytes(que), sample);
 }
 
 // diff --json A B | apply A - turns A into B, and back, whatever rows the two

@@ -68,18 +68,21 @@ TEST(ToolMessages, ReasonLeavesTheFieldToTheCaller) {
 TEST(ToolMessages, EveryCollateralChangeInOneLine) {
   using K = CollateralKind;
   const std::vector<std::pair<CollateralChange, std::string>> cases = {
-      {{K::ListEnded, "supply[3]", std::int64_t{0}, {}, "supply[1].itemId"},
+      {{K::ListEnded, "supply[3]", std::int64_t{0}, {}, "supply[1].itemId", {}},
        "supply[3] will no longer be read: supply[1].itemId is 0, which ends the list there"},
-      {{K::NotRead, "rewards[0][3]", {}, {}, {}},
+      {{K::NotRead, "rewards[0][3]", {}, {}, {}, {}},
        "rewards[0][3] will no longer be read: the block's sections overlap, and the save ends the list before it"},
-      {{K::NewlyRead, "rewards[5][0]", {}, {}, {}},
+      {{K::NewlyRead, "rewards[5][0]", {}, {}, {}, {}},
        "rewards[5][0] will be read as a new entry: the block's sections overlap, and the save moves the end of "
        "the list past it"},
-      {{K::ReadsOtherwise, "texts.client", "\x01"s, "AA\x02"s, {}},
+      {{K::ReadsOtherwise, "texts.client", "\x01"s, "AA\x02"s, {}, {}},
        "texts.client was not edited but will read \"AA\\x02\" instead of \"\\x01\": the block's sections overlap "
        "there"},
-      {{K::Lost, "gPoint", std::int64_t{500}, std::int64_t{1234}, {}},
+      {{K::Lost, "gPoint", std::int64_t{500}, std::int64_t{1234}, {}, {}},
        "gPoint: 500 would not be stored: the block's sections overlap there, and the next read gives 1234"},
+      {{K::WrittenOver, "areas[1]", {}, {}, {}, "the placements of areas[1]"},
+       "the identifier list of areas[1] would be written over the placements of areas[1]: it grows to name the "
+       "monsters of the rows"},
   };
   for (const auto& [change, text] : cases) EXPECT_EQ(CollateralText(change), text);
 }

@@ -57,8 +57,8 @@ void WriteIdList(Writer& w, std::size_t at, const std::vector<std::uint16_t>& id
 // Lays out an identifier list and a spawn list, each with its end marker.
 std::pair<std::size_t, std::size_t> PlaceSpawnSection(Writer& w, const std::vector<SpawnBlueprint>& spawns,
                                                       const std::vector<std::uint16_t>& ids, bool terminators,
-                                                      std::size_t room) {
-  std::size_t idAt = w.take(4 * ids.size() + (terminators ? 4 : 0));
+                                                      std::size_t room, std::size_t idRoom) {
+  std::size_t idAt = w.take(4 * (ids.size() + idRoom) + (terminators ? 4 : 0));
   WriteIdList(w, idAt, ids);
   if (terminators) w.u16(idAt + 4 * ids.size(), 0xFFFF);
   std::size_t spawnAt = w.take(60 * (spawns.size() + room) + (terminators ? 4 : 0));
@@ -160,7 +160,8 @@ BuiltQuest BuildQuest(const QuestBlueprint& spec, std::uint32_t seed) {
     } else {
       for (const SpawnBlueprint& s : *spec.largeMonsters) ids.push_back(s.monsterId & 0xFF);
     }
-    auto [idAt, spawnAt] = PlaceSpawnSection(w, *spec.largeMonsters, ids, spec.spawnTerminators, spec.roomForRows);
+    auto [idAt, spawnAt] = PlaceSpawnSection(w, *spec.largeMonsters, ids, spec.spawnTerminators, spec.roomForRows,
+                                             spec.roomForIdentifiers);
     layout.largeIds = idAt;
     layout.largeSpawns = spawnAt;
     w.u16(layout.largeHeader + 8, static_cast<std::uint16_t>(idAt));
@@ -175,7 +176,7 @@ BuiltQuest BuildQuest(const QuestBlueprint& spec, std::uint32_t seed) {
     w.u8(entry, area.areaId);
     auto [idAt, spawnAt] =
         PlaceSpawnSection(w, area.spawns, area.ids ? *area.ids : CollapsedIds(area.spawns), spec.spawnTerminators,
-                          spec.roomForRows);
+                          spec.roomForRows, spec.roomForIdentifiers);
     layout.areaIds.push_back(idAt);
     layout.areaSpawns.push_back(spawnAt);
     w.u16(entry + 8, static_cast<std::uint16_t>(idAt));

@@ -67,6 +67,8 @@ struct QuestBlueprint {
   // reward and spawn list (random bytes with a seed), so that rows can be
   // added without reaching the next section.
   std::size_t roomForRows = 0;
+  // The same after every identifier list, for the entries that follow new rows.
+  std::size_t roomForIdentifiers = 0;
 };
 
 // Where the builder put each piece.
