@@ -4,9 +4,11 @@
 #include <array>
 
 #include "catalogue/Catalogue.h"
+#include "codec/NewRows.h"
 #include "codec/QuestCodec.h"
 #include "quest/QuestFields.h"
 #include "quest/QuestText.h"
+#include "sections/SpawnLists.h"
 #include "quest/QuestWalk.h"
 
 namespace orba {
@@ -163,6 +165,47 @@ void CheckLists(ProblemList& list, const QuestModel& model) {
       model);
 }
 
+using Identifiers = std::vector<std::uint8_t> (*)(const MonsterBlock&);
+
+// The monsters the identifier list of `block` names once a save of it over
+// `asRead`, the block as `image` holds it, is done: the list its rows give
+// where they name other monsters than as read (the save rebuilds it), else
+// the first byte of each entry the block holds.
+std::vector<std::uint8_t> NamedMonsters(const QuestImage& image, const MonsterBlock& block,
+                                        const MonsterBlock& asRead, Identifiers identifiers) {
+  std::vector<std::uint8_t> ids = identifiers(block);
+  if (ids != identifiers(asRead) && block.idListOffset != 0) return ids;
+  ids.clear();
+  for (int i = 0; i < RowsHeld(block.idCount, kSpawnRows); ++i) {
+    const std::size_t at = static_cast<std::size_t>(block.idListOffset) + fields::kIdEntrySize * i;
+    if (Fits(at, fields::kIdEntrySize)) ids.push_back(ReadU8(image, at + fields::kIdEntryMonsterAt));
+  }
+  return ids;
+}
+
+// Every placement names its monster in its section's identifier list, the
+// list of the monsters the section uses.
+void CheckIdentifiers(ProblemList& list, const QuestImage& image, const QuestModel& model) {
+  const QuestModel asRead = [&] {
+    QuestModel decoded;
+    DecodeQuestImage(image, decoded);
+    return decoded;
+  }();
+  const auto check = [&](const std::string& rows, const MonsterBlock& block, const MonsterBlock& read,
+                         Identifiers identifiers) {
+    const std::vector<std::uint8_t> named = NamedMonsters(image, block, read, identifiers);
+    for (int i = 0; i < RowsHeld(block.spawnCount, kSpawnRows); ++i) {
+      const std::uint8_t monster = block.rows[i].monsterId;
+      if (std::find(named.begin(), named.end(), monster) == named.end())
+        list.Warn(fields::Indexed(rows, i) + ".monsterId", ProblemCode::MonsterNotInIdentifiers, monster);
+    }
+  };
+  check("largeMonsters", model.largeMonsters, asRead.largeMonsters, LargeMonsterIdentifiers);
+  const int areas = RowsHeld(std::min(model.areaCount, asRead.areaCount), kAreaBlocks);
+  for (int k = 0; k < areas; ++k)
+    check(fields::Indexed("areas", k) + "." + fields::kSpawnsKey, model.areaBlocks[k], asRead.areaBlocks[k], AreaIdentifiers);
+}
+
 }  // namespace
 
 std::vector<QuestProblem> ListQuestProblems(const QuestImage& image, const QuestModel& model,
@@ -179,6 +222,7 @@ std::vector<QuestProblem> ListQuestProblems(const QuestImage& image, const Quest
   CheckBasicData(list, model);
   CheckTexts(list, model, texts);
   CheckLists(list, model);
+  CheckIdentifiers(list, image, model);
   return list.Take();
 }
 

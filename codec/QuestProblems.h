@@ -36,6 +36,7 @@ enum class ProblemCode {
   ProbabilityOver100,         // value: the probability (a percentage)
   ProbabilitySum,             // value: the sum of the group's probabilities
   LargeMonsterAreaNotListed,  // value: the area, which no area entry of the quest holds
+  MonsterNotInIdentifiers,    // value: the monster of a placement, which its section's identifier list does not name
 };
 
 struct QuestProblem {

@@ -122,12 +122,43 @@ void CompareTexts(const QuestImage& saved, const QuestModel& reread, const Quest
   }
 }
 
-std::vector<CollateralChange> FindCollateral(const QuestImage& saved, const QuestTexts& loadedTexts,
-                                             const QuestModel& edited, const QuestTexts& editedTexts,
-                                             const SaveDescription& description) {
+bool HasLargeMonsterSection(const QuestImage& image, const QuestModel& model) {
+  const auto header = static_cast<std::size_t>(model.largeMonsterHeaderOffset);
+  return Fits(header, kLargeHeaderSize) && ReadU8(image, header + kLargeHeaderPresentAt) != 0;
+}
+
+ChangeValue Where(bool present, std::int32_t offset) {
+  return present ? ChangeValue(std::int64_t{offset}) : ChangeValue();
+}
+
+// The sections and lists that appear, disappear or move: the large-monster
+// section (its presence byte, its placements' link), each reward group's
+// list (the table's end mark, its link) and each area's placements (a link
+// of its area entry). Rows and areas that come or go are named row by row.
+void CompareSections(const QuestImage& image, const QuestImage& saved, const QuestModel& expected,
+                     const QuestModel& reread, std::vector<CollateralChange>& out) {
+  const auto compare = [&](std::string path, ChangeValue before, ChangeValue after) {
+    if (before != after) out.push_back({CollateralKind::SectionChanged, std::move(path), before, after, {}, {}});
+  };
+  compare("largeMonsters", Where(HasLargeMonsterSection(image, expected), expected.largeMonsters.spawnListOffset),
+          Where(HasLargeMonsterSection(saved, reread), reread.largeMonsters.spawnListOffset));
+  for (int g = 0; g < kRewardGroups; ++g) {
+    compare(Indexed("rewards", g), Where(expected.rewardListOffset[g] != 0, expected.rewardListOffset[g]),
+            Where(reread.rewardListOffset[g] != 0, reread.rewardListOffset[g]));
+  }
+  for (int k = 0; k < RowsHeld(std::min(expected.areaCount, reread.areaCount), kAreaBlocks); ++k) {
+    compare(Indexed("areas", k), Where(true, expected.areaBlocks[k].spawnListOffset),
+            Where(true, reread.areaBlocks[k].spawnListOffset));
+  }
+}
+
+std::vector<CollateralChange> FindCollateral(const QuestImage& image, const QuestImage& saved,
+                                             const QuestTexts& loadedTexts, const QuestModel& edited,
+                                             const QuestTexts& editedTexts, const SaveDescription& description) {
   std::vector<CollateralChange> collateral;
   QuestModel expected = edited;
   QuestModel reread = Decoded(saved);
+  CompareSections(image, saved, expected, reread, collateral);
   CompareTexts(saved, reread, loadedTexts, editedTexts, collateral);
   CompareRowCounts(saved, expected, reread, collateral);
 
@@ -173,7 +204,7 @@ SaveDescription DescribeSave(const QuestImage& image, const QuestModel& loaded, 
   description.notAsGiven = CheckStoredValues(image, edited);
   // The identifier lists a save writes follow the rows (WithIdentifierLists).
   const QuestModel followed = WithIdentifierLists(loaded, edited);
-  description.collateral = FindCollateral(description.saved, loadedTexts, followed, editedTexts, description);
+  description.collateral = FindCollateral(image, description.saved, loadedTexts, followed, editedTexts, description);
   for (RowOverlap& overlap : IdentifiersOverStructures(image, loaded, followed)) {
     description.collateral.push_back(
         {CollateralKind::WrittenOver, std::move(overlap.row), {}, {}, {}, std::move(overlap.structure)});

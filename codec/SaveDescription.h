@@ -30,12 +30,18 @@ enum class CollateralKind {
   ReadsOtherwise,  // a field nobody edited that reads back with another value
   Lost,            // an edited field whose value does not come back
   WrittenOver,     // an identifier list that grows to follow its rows onto bytes another part of the quest holds
+  // A section or list the next read finds where the edited quest has none,
+  // no longer finds, or finds at another offset: the save writes over its
+  // presence byte, an end mark of the table that leads to it, or a link.
+  // `expected` and `reread` hold its offset, nothing where it is absent.
+  SectionChanged,
 };
 
 struct CollateralChange {
   CollateralKind kind = CollateralKind::ReadsOtherwise;
   // A row or area ("supply[2]", "rewards[5][3]", "areas[4]",
-  // "areas[1].spawns[6]") or a field ("gPoint", "texts.client").
+  // "areas[1].spawns[6]"), a field ("gPoint", "texts.client"), or a section
+  // or list ("largeMonsters", "rewards[3]", "areas[1]").
   std::string path;
   ChangeValue expected;  // a field: the edited quest's value; ListEnded: the end value
   ChangeValue reread;    // a field: what the next read gives

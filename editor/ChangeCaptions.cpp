@@ -74,8 +74,9 @@ QString FieldCaption(const std::string& path) {
       if (at.row < 0) break;
       return WithColumn(Row(Tr(QT_TRANSLATE_NOOP("FieldCaptions", "支給品")), at.row), ShapeOf({at.part, -1, 0}), at.key);
     case Part::Rewards: {
-      if (at.row < 0 || at.outer >= orba::kRewardGroups) break;
+      if (at.outer < 0 || at.outer >= orba::kRewardGroups || (at.row < 0 && at.key)) break;
       const QString list = Tr(QT_TRANSLATE_NOOP("FieldCaptions", "報酬 %1")).arg(Tr(kRewardGroupNames[at.outer]));
+      if (at.row < 0) return list;  // the group's list as a whole
       return WithColumn(Row(list, at.row), ShapeOf({at.part, 0, 0}), at.key);
     }
     case Part::LargeMonsters:

@@ -89,6 +89,15 @@ QString CollateralWarning(const orba::CollateralChange& change) {
     case orba::CollateralKind::ReadsOtherwise:
       return TForm1::tr("%1 は変更していませんが、このクエストはこの欄の位置でセクションが重なっているため、次に読み込むと %2 ではなく %3 になります")
           .arg(FieldCaption(change.path), ShownValue(change.expected), ShownValue(change.reread));
+    case orba::CollateralKind::SectionChanged:
+      if (std::holds_alternative<std::monostate>(change.expected))
+        return TForm1::tr("%1 が次に読み込むと新しく読まれます（保存で、その有無を決めるバイト、リストの終わりの印またはリンクに書き込むため）")
+            .arg(path);
+      if (std::holds_alternative<std::monostate>(change.reread))
+        return TForm1::tr("%1 は次に読み込むと読まれなくなります（保存で、その有無を決めるバイト、リストの終わりの印またはリンクに書き込むため）")
+            .arg(path);
+      return TForm1::tr("%1 は次に読み込むと %2 ではなく %3 の位置から読まれます（保存でそこへのリンクに書き込むため）")
+          .arg(path, ShownValue(change.expected), ShownValue(change.reread));
     case orba::CollateralKind::WrittenOver:
       return TForm1::tr("%1 の識別子リスト（出現するモンスターの一覧）は行に合わせて長くなり、クエストの別の部分に重なって書き込まれます")
           .arg(path);

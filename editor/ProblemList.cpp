@@ -86,6 +86,9 @@ QString ProblemText(const orba::QuestProblem& p) {
     case ProblemCode::ProbabilitySum: return ProblemListWindow::tr("確率の合計が %1 で、100 になりません").arg(p.value);
     case ProblemCode::LargeMonsterAreaNotListed:
       return ProblemListWindow::tr("%1 は小型モンスターのいるエリアの一覧にありません").arg(AreaText(static_cast<int>(p.value)));
+    case ProblemCode::MonsterNotInIdentifiers:
+      return ProblemListWindow::tr("%1 がこのセクションの識別子リスト（使うモンスターの一覧）にありません")
+          .arg(MonsterText(static_cast<int>(p.value)));
   }
   return {};
 }

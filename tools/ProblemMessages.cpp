@@ -51,6 +51,9 @@ std::string ProblemMessage(const QuestProblem& p) {
       return "the probabilities of the group add up to " + Number(p.value) + ", not 100 percent";
     case ProblemCode::LargeMonsterAreaNotListed:
       return "area " + Named(p.value, AreaName(p.value)) + " is none of the quest's areas with small monsters";
+    case ProblemCode::MonsterNotInIdentifiers:
+      return "monster " + Named(p.value, MonsterName(p.value)) +
+             " is not in its section's identifier list (the monsters the section uses)";
   }
   return "unknown problem";
 }

@@ -126,6 +126,14 @@ std::string CollateralText(const CollateralChange& change) {
       return change.path + ": " + FormatChangeValue(change.expected) +
              " would not be stored: the block's sections overlap there, and the next read gives " +
              FormatChangeValue(change.reread);
+    case CollateralKind::SectionChanged:
+      if (std::holds_alternative<std::monostate>(change.expected))
+        return change.path + " will be read as a new section at offset " + FormatChangeValue(change.reread) +
+               ": the save writes over its presence byte, an end mark or a link";
+      if (std::holds_alternative<std::monostate>(change.reread))
+        return change.path + " will no longer be read: the save writes over its presence byte, an end mark or a link";
+      return change.path + " will be read at offset " + FormatChangeValue(change.reread) + " instead of " +
+             FormatChangeValue(change.expected) + ": the save writes over a link to it";
     case CollateralKind::WrittenOver:
       return "the identifier list of " + change.path + " would be written over " + change.overwrites +
              ": it grows to name the monsters of the rows";

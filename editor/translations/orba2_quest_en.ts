@@ -610,6 +610,10 @@ Area %1</translation>
         <source>アイテムが「－」です：この報酬では何も手に入りません</source>
         <translation>The item is &quot;－&quot;: this reward gives nothing</translation>
     </message>
+    <message>
+        <source>%1 がこのセクションの識別子リスト（使うモンスターの一覧）にありません</source>
+        <translation>%1 is not in the identifier list of its section (the monsters the section uses)</translation>
+    </message>
 </context>
 <context>
     <name>QFileDialog</name>
@@ -1261,6 +1265,18 @@ The quest is back as it was before the command.</translation>
     <message>
         <source>%1 の識別子リスト（出現するモンスターの一覧）は行に合わせて長くなり、クエストの別の部分に重なって書き込まれます</source>
         <translation>The identifier list of %1 (the monsters it places) grows to follow its rows and is written over another part of the quest</translation>
+    </message>
+    <message>
+        <source>%1 が次に読み込むと新しく読まれます（保存で、その有無を決めるバイト、リストの終わりの印またはリンクに書き込むため）</source>
+        <translation>%1 will be read anew the next time (the save writes over its presence byte, an end mark or a link)</translation>
+    </message>
+    <message>
+        <source>%1 は次に読み込むと読まれなくなります（保存で、その有無を決めるバイト、リストの終わりの印またはリンクに書き込むため）</source>
+        <translation>%1 will no longer be read the next time (the save writes over its presence byte, an end mark or a link)</translation>
+    </message>
+    <message>
+        <source>%1 は次に読み込むと %2 ではなく %3 の位置から読まれます（保存でそこへのリンクに書き込むため）</source>
+        <translation>%1 will be read at %3 instead of %2 the next time (the save writes over a link to it)</translation>
     </message>
 </context>
 <context>

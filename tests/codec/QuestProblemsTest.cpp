@@ -49,6 +49,43 @@ struct RuleCase {
   std::vector<QuestProblem> expected;
 };
 
+// A placement whose monster the identifier list of its section does not
+// name, as the block holds the list; a list the edits rebuild names every
+// monster of its rows.
+TEST(QuestProblems, APlacementsMonsterIsNamedByItsIdentifierList) {
+  struct Case {
+    const char* name;
+    std::function<void(Edited&)> edit;
+    std::vector<QuestProblem> expected;
+  };
+  const auto entry = [](Edited& q, const MonsterBlock& block, std::uint8_t monster) {
+    q.image[static_cast<std::size_t>(block.idListOffset)] = monster;
+    q.model = Decode(q.image);
+    q.texts = q.model.loadedTexts;
+  };
+  const std::vector<Case> cases = {
+      {"an area's list names another monster", [&](Edited& q) { entry(q, q.model.areaBlocks[1], 7); },
+       {{"areas[1].spawns[0].monsterId", kWarning, Code::MonsterNotInIdentifiers, 5}}},
+      {"the large monsters' list names another", [&](Edited& q) { entry(q, q.model.largeMonsters, 2); },
+       {{"largeMonsters[0].monsterId", kWarning, Code::MonsterNotInIdentifiers, 1}}},
+      {"the list of two names one of them", [&](Edited& q) { entry(q, q.model.areaBlocks[0], 6); },
+       {{"areas[0].spawns[0].monsterId", kWarning, Code::MonsterNotInIdentifiers, 5}}},
+      {"an edit rebuilds the list", [&](Edited& q) {
+         entry(q, q.model.areaBlocks[1], 7);
+         q.model.areaBlocks[1].rows[0].monsterId = 8;
+       }, {}},
+      {"an edit of another value keeps it", [&](Edited& q) {
+         entry(q, q.model.areaBlocks[1], 7);
+         q.model.areaBlocks[1].rows[0].count = 4;
+       }, {{"areas[1].spawns[0].monsterId", kWarning, Code::MonsterNotInIdentifiers, 5}}},
+  };
+  for (const Case& c : cases) {
+    Edited quest = Sample();
+    c.edit(quest);
+    EXPECT_EQ(Problems(quest), c.expected) << c.name;
+  }
+}
+
 TEST(QuestProblems, EachRuleNamesItsField) {
   const std::vector<RuleCase> cases = {
       {"star level 99", [](Edited& q) { q.model.starLevel = 99; }, {{"starLevel", kWarning, Code::StarLevelNotOffered, 99}}},

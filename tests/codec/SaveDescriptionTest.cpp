@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "codec/QuestCodec.h"
@@ -12,6 +13,7 @@
 #include "quest/QuestText.h"
 #include "util/CodecHelpers.h"
 #include "util/QuestBuilder.h"
+#include "util/StarterQuest.h"
 
 namespace orba::test {
 namespace {
@@ -106,10 +108,13 @@ TEST(SaveDescription, AnEditStoredOnAnOverlappingBlockChangesNothingElse) {
 TEST(SaveDescription, AFieldOfAnotherSectionIsNamedRowByRow) {
   const QuestImage zero{};
   const SaveDescription save = DescribeEdit(zero, [](QuestModel& m) { m.gPoint = 1234; });
-  std::vector<std::string> expected;
+  std::vector<std::string> expected = {"rewards[5]"};  // the group's list, then its rows
   for (int j = 0; j < 15; ++j) expected.push_back("rewards[5][" + std::to_string(j) + "]");
   EXPECT_EQ(Paths(save.collateral), expected);
-  EXPECT_EQ(save.collateral[0].kind, CollateralKind::NewlyRead);
+  EXPECT_EQ(save.collateral[0].kind, CollateralKind::SectionChanged);
+  EXPECT_EQ(save.collateral[0].expected, ChangeValue());
+  EXPECT_EQ(save.collateral[0].reread, ChangeValue(std::int64_t{1234}));
+  EXPECT_EQ(save.collateral[1].kind, CollateralKind::NewlyRead);
   // The changes are what diff of the two blocks shows: 1 + 45 reward fields + the file name.
   EXPECT_EQ(save.changes.size(), 47u);
   EXPECT_EQ(FormatQuestChange(save.changes.front()), "gPoint: 0 → 1234");
@@ -251,6 +256,62 @@ TEST(SaveDescription, AnUneditedFieldThatReadsOtherwiseIsNamed) {
   EXPECT_EQ(save.collateral[0].kind, CollateralKind::ReadsOtherwise);
   EXPECT_EQ(save.collateral[0].expected, ChangeValue(std::string("\x01")));
   EXPECT_EQ(save.collateral[0].reread, ChangeValue(std::string("AA\x02")));
+}
+
+// The starter sample as samples/ holds it, its large-monster header at 452
+// and the placements at 476.
+constexpr std::size_t kStarterLargeHeader = 452;
+constexpr std::size_t kStarterLargeSpawns = 476;
+
+// Without its large-monster section: presence byte 0, placements ended.
+QuestImage StarterWithoutLargeMonsters() {
+  QuestImage image = StarterQuestImage();
+  image[kStarterLargeHeader] = 0;
+  WriteU16(image, kStarterLargeSpawns, 0xFFFF);
+  return image;
+}
+
+// Reward group 1's list moved to 448, so that the count of its first row is
+// the large-monster section's presence byte.
+QuestImage StarterWithRewardsOverThePresenceByte() {
+  QuestImage image = StarterQuestImage();
+  const QuestModel model = Decode(image);
+  WriteU16(image, static_cast<std::size_t>(model.rewardTableOffset) + 8 + 4, kStarterLargeHeader - 4);
+  return image;
+}
+
+// A row, or a value, that switches a section on or off is a change beyond
+// the edits: named by the section, with its offset before and after, and
+// refused unless the user insists.
+TEST(SaveDescription, ASectionThatAppearsOrDisappearsIsNamed) {
+  struct Case {
+    const char* what;
+    QuestImage image;
+    std::function<void(QuestModel&)> edit;
+    ChangeValue expected, reread;
+  };
+  const std::vector<Case> cases = {
+      {"a new reward row's end mark on the presence byte", StarterWithoutLargeMonsters(),
+       [](QuestModel& m) { m.rewardRows[1][m.rewardCount[1]++] = {0, 21, 1}; }, ChangeValue(),
+       ChangeValue(std::int64_t{kStarterLargeSpawns})},
+      {"a reward count of 0 on the presence byte", StarterWithRewardsOverThePresenceByte(),
+       [](QuestModel& m) { m.rewardRows[1][0].count = 0; }, ChangeValue(std::int64_t{kStarterLargeSpawns}),
+       ChangeValue()},
+  };
+  for (const Case& c : cases) {
+    const SaveDescription save = DescribeEdit(c.image, c.edit);
+    const auto section = std::find_if(save.collateral.begin(), save.collateral.end(), [](const CollateralChange& x) {
+      return x.kind == CollateralKind::SectionChanged;
+    });
+    ASSERT_NE(section, save.collateral.end()) << c.what << ": " << Listed(save.collateral);
+    EXPECT_EQ(section->path, "largeMonsters") << c.what;
+    EXPECT_EQ(section->expected, c.expected) << c.what;
+    EXPECT_EQ(section->reread, c.reread) << c.what;
+    EXPECT_FALSE(RefusedCollateral(save.collateral).empty()) << c.what;
+  }
+  // The reproducer's bytes: the new row at 446, its end mark on the presence byte.
+  const SaveDescription save = DescribeEdit(cases[0].image, cases[0].edit);
+  EXPECT_EQ(BytesAt(save.saved, 446, 8), (std::vector<std::uint8_t>{0, 0, 21, 0, 1, 0, 0xFF, 0xFF}));
 }
 
 }  // namespace

@@ -1420,8 +1420,8 @@ TEST_F(QuestTool, EditsTheBlockCannotKeepAreRefusedUnlessForced) {
 }
 
 // On an all-zero block the reward table lies at 0 and group 5's list offset
-// is the G points field: an edit of G points makes fifteen reward rows
-// readable. A dry run tells each, apply refuses them and --force does them,
+// is the G points field: an edit of G points makes the group's list and its
+// fifteen reward rows readable. A dry run tells each, apply refuses them and --force does them,
 // telling the same list; diff afterwards shows what the dry run printed.
 TEST_F(QuestTool, ChangesBeyondTheEditsAreToldRefusedAndForced) {
   const QuestImage zero{};
@@ -1433,6 +1433,8 @@ TEST_F(QuestTool, ChangesBeyondTheEditsAreToldRefusedAndForced) {
   const Result dry = Run({"apply", que, edits, "--dry-run", "--force"});
   EXPECT_EQ(dry.exitCode, 0) << dry.err;
   EXPECT_EQ(std::count(dry.out.begin(), dry.out.end(), '\n'), 47) << dry.out;  // G points, 45 reward fields, file name
+  EXPECT_NE(dry.err.find("warning: rewards[5] will be read as a new section at offset 1234"), std::string::npos)
+      << dry.err;
   EXPECT_NE(dry.err.find("warning: rewards[5][14] will be read as a new entry"), std::string::npos) << dry.err;
   EXPECT_NE(dry.err.find("--dry-run: 47 changes to \"" + que + "\"; nothing was written"), std::string::npos)
       << dry.err;
@@ -1683,11 +1685,13 @@ TEST_F(QuestTool, EditsThatWouldChangeAnotherPartOfTheSampleAreRefused) {
     std::vector<std::pair<std::size_t, std::uint8_t>> bytes;  // set in the sample first
     std::string patch;
     std::string named;
+    std::string dryRunAlso = {};  // what the read back shows, as a dry run warns of it
   };
   const std::vector<Case> cases = {
       {"a reward row over an absent section's presence byte", {{452, 0}, {476, 0xFF}, {477, 0xFF}},
        R"([{"op": "add", "path": "/rewards/1/-", "value": {"probability": 0, "itemId": 21, "count": 1}}])",
-       "rewards[1][2] (end mark) would be written over the large-monster header"},
+       "rewards[1][2] (end mark) would be written over the large-monster header",
+       "largeMonsters will be read as a new section at offset 476"},
       {"a new monster in area 1", {},
        R"([{"op": "add", "path": "/areas/1/spawns/-",
            "value": {"monsterId": 6, "count": 1, "special": 0, "x": 0, "y": 0, "z": 0, "angle": 0}}])",
@@ -1711,6 +1715,7 @@ TEST_F(QuestTool, EditsThatWouldChangeAnotherPartOfTheSampleAreRefused) {
     const Result forcedDry = Run({"apply", que, Edits(c.patch), "--dry-run", "--force"});
     EXPECT_EQ(forcedDry.exitCode, 0) << forcedDry.err;
     EXPECT_NE(forcedDry.err.find("warning: " + c.named), std::string::npos) << forcedDry.err;
+    EXPECT_NE(forcedDry.err.find("warning: " + c.dryRunAlso), std::string::npos) << forcedDry.err;
   }
 }
 
@@ -1926,6 +1931,19 @@ TEST_F(QuestTool, SchemaCommandPrintsTheSchemaFile) {
 
 // The quests a new user made without a word of warning, each checked by
 // `check`: one line per problem, exit 1; the sample has none.
+// check names a placement whose monster its section's identifier list does
+// not name: the sample with area 1's list (at 724) naming monster 7.
+TEST_F(QuestTool, CheckNamesAMonsterItsIdentifierListLacks) {
+  QuestImage image = test::StarterQuestImage();
+  ASSERT_EQ(image[724], 5);
+  image[724] = 7;
+  const std::string que = Que("ids.que", image);
+  const Result r = Run({"check", que});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(r.out, que + ": areas[1].spawns[0].monsterId: warning: monster 5 (" + NameUtf8(MonsterName(5)) +
+                       ") is not in its section's identifier list (the monsters the section uses)\n");
+}
+
 TEST_F(QuestTool, CheckNamesWhatLooksWrong) {
   const std::string sample = Que("sample.que", test::StarterQuestImage());
   const Result clean = Run({"check", sample});

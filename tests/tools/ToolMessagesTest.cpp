@@ -80,6 +80,13 @@ TEST(ToolMessages, EveryCollateralChangeInOneLine) {
        "there"},
       {{K::Lost, "gPoint", std::int64_t{500}, std::int64_t{1234}, {}, {}},
        "gPoint: 500 would not be stored: the block's sections overlap there, and the next read gives 1234"},
+      {{K::SectionChanged, "largeMonsters", {}, std::int64_t{476}, {}, {}},
+       "largeMonsters will be read as a new section at offset 476: the save writes over its presence byte, an end "
+       "mark or a link"},
+      {{K::SectionChanged, "rewards[2]", std::int64_t{300}, {}, {}, {}},
+       "rewards[2] will no longer be read: the save writes over its presence byte, an end mark or a link"},
+      {{K::SectionChanged, "areas[0]", std::int64_t{300}, std::int64_t{310}, {}, {}},
+       "areas[0] will be read at offset 310 instead of 300: the save writes over a link to it"},
       {{K::WrittenOver, "areas[1]", {}, {}, {}, "the placements of areas[1]"},
        "the identifier list of areas[1] would be written over the placements of areas[1]: it grows to name the "
        "monsters of the rows"},
