@@ -47,8 +47,7 @@ QString Consequence(qint64 size, int slot, QuestFileUse use, orba::FileKind kind
 std::optional<QString> FileKindMismatch(qint64 size, int slot, QuestFileUse use) {
   if (size < 0) return std::nullopt;
   const orba::FileKind kind = orba::FileKindOfSize(static_cast<std::uint64_t>(size));
-  const orba::FileKind expected = slot == 0 ? orba::FileKind::Que : orba::FileKind::SaveData;
-  if (kind == expected) return std::nullopt;
+  if (orba::FitsSlot(kind, slot)) return std::nullopt;
   return SaveGuards::tr("このファイルは") + FileSizeText(static_cast<std::uint64_t>(size)) +
          Consequence(size, slot, use, kind);
 }

@@ -28,6 +28,10 @@ FileLook LookAtFile(const std::string& path) {
   return {FileKind::NotRegular, 0};
 }
 
+bool FitsSlot(FileKind kind, int slot) {
+  return kind == FileKind::Missing || kind == (slot == 0 ? FileKind::Que : FileKind::SaveData);
+}
+
 bool IsRefusedByKind(FileKind kind) {
   switch (kind) {
     case FileKind::Que:

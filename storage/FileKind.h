@@ -52,6 +52,13 @@ FileLook LookAtFile(const std::string& path);
 // A file of `kind` holds no quest and takes none, whatever its size says.
 bool IsRefusedByKind(FileKind kind);
 
+// Whether a file of `kind` is what a use as `slot` expects (0: a QUE file;
+// 1 to 3: a slot of a save-data file); a missing file is (a save makes it).
+// A file that does not fit and is not refused by its kind is of the other
+// kind, or of neither: the front ends ask (the editor) or want --force (the
+// tool).
+bool FitsSlot(FileKind kind, int slot);
+
 // "1,048,576": a size with thousands separators.
 std::string GroupedNumber(std::uint64_t number);
 

@@ -11,6 +11,7 @@ bool LooksLikeQue(std::int64_t size) { return FileKindOfSize(static_cast<std::ui
 bool LooksLikeSaveData(std::int64_t size) {
   return FileKindOfSize(static_cast<std::uint64_t>(size)) == FileKind::SaveData;
 }
+bool Fits(std::int64_t size, int slot) { return FitsSlot(FileKindOfSize(static_cast<std::uint64_t>(size)), slot); }
 
 std::string Grouped(std::int64_t number) { return GroupedNumber(static_cast<std::uint64_t>(number)); }
 
@@ -49,8 +50,10 @@ void RefuseByKind(const std::string& target) {
 void CheckQuestSource(const std::string& path, std::int64_t size, int slot, bool force,
                       const std::string& slotOption, bool longer) {
   if (force) return;
+  // A stream read as a QUE file must end with its block; a save-data file
+  // may go on after its slots.
+  if (Fits(size, slot) && (slot != 0 || !longer)) return;
   if (slot == 0) {
-    if (LooksLikeQue(size) && !longer) return;
     if (longer) {
       Refuse(path, "is more than " + kQueSize + ", not a QUE file (" + kQueSize + ")",
              "give " + slotOption + " 1, 2 or 3 for a quest of a save-data file, or --force to read its first " +
@@ -65,7 +68,6 @@ void CheckQuestSource(const std::string& path, std::int64_t size, int slot, bool
                      kSaveDataSize + ")",
            "--force reads it as a QUE file anyway");
   }
-  if (LooksLikeSaveData(size)) return;
   if (LooksLikeQue(size)) {
     Refuse(path, "is " + kQueSize + " and looks like a QUE file, too short for the slots of a save-data file (" +
                      kSaveDataSize + ")",
@@ -79,7 +81,7 @@ void CheckQueTarget(const std::string& target, const std::optional<FileStamp>& s
                     bool force) {
   RefuseByKind(target);
   const FileStamp info = StampOfPath(target);
-  if (!info.exists || LooksLikeQue(info.size)) return;
+  if (!info.exists || Fits(info.size, 0)) return;
   const bool saveData = LooksLikeSaveData(info.size);
   if (force) {
     if (saveData) WarnBecomesQue(target, info.size);
@@ -104,7 +106,7 @@ void CheckSlotTarget(const std::string& target, const std::optional<FileStamp>& 
   RefuseByKind(target);
   if (force) return;
   const FileStamp info = StampOfPath(target);
-  if (!info.exists || LooksLikeSaveData(info.size)) return;
+  if (!info.exists || Fits(info.size, slot)) return;
   const bool isSource = SameFile(info, source);
   const std::string what = LooksLikeQue(info.size) ? "is " + kQueSize + " and looks like a QUE file"
                                                    : "is " + Bytes(info.size);

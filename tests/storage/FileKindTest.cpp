@@ -62,6 +62,16 @@ TEST(FileKind, APathIsLookedAtByItsKindFirst) {
   fs::remove_all(dir);
 }
 
+TEST(FileKind, AKindFitsTheSlotItIsFor) {
+  for (int slot = 0; slot <= 3; ++slot) {
+    EXPECT_TRUE(FitsSlot(FileKind::Missing, slot));
+    EXPECT_EQ(FitsSlot(FileKind::Que, slot), slot == 0);
+    EXPECT_EQ(FitsSlot(FileKind::SaveData, slot), slot != 0);
+    for (FileKind other : {FileKind::Other, FileKind::TooLarge, FileKind::Folder, FileKind::Fifo})
+      EXPECT_FALSE(FitsSlot(other, slot));
+  }
+}
+
 TEST(FileKind, GroupedNumbers) {
   const std::vector<std::pair<std::uint64_t, const char*>> cases = {
       {0, "0"}, {999, "999"}, {1000, "1,000"}, {26640, "26,640"}, {1234567890, "1,234,567,890"}};
