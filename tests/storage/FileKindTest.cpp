@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -23,6 +25,7 @@ TEST(FileKind, SizeTellsTheKind) {
   for (const auto& [size, kind] : cases) EXPECT_EQ(FileKindOfSize(size), kind) << size;
 }
 
+#ifndef _WIN32  // FIFOs, devices and symbolic links as POSIX makes them
 // The one decision the editor and the tool word: a path's kind, by what it
 // is before what its size says.
 TEST(FileKind, APathIsLookedAtByItsKindFirst) {
@@ -61,6 +64,7 @@ TEST(FileKind, APathIsLookedAtByItsKindFirst) {
   }
   fs::remove_all(dir);
 }
+#endif
 
 TEST(FileKind, AKindFitsTheSlotItIsFor) {
   for (int slot = 0; slot <= 3; ++slot) {
