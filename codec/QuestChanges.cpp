@@ -31,9 +31,32 @@ void AddChange(std::vector<QuestChange>& changes, const FieldPath& path, const F
   changes.push_back({ToString(path), std::move(old), std::move(now), std::move(oldName), std::move(newName)});
 }
 
-// Quoted, with line breaks, quotes and backslashes escaped, and every other
-// control character (C0, DEL, C1) as \xNN or \u00NN: a text never reaches a
-// terminal as a control sequence.
+// The length of the well-formed UTF-8 character at `at` of `text`; 0 for a
+// byte that starts none (no overlong forms, surrogates or code points past
+// U+10FFFF).
+std::size_t Utf8CharacterAt(const std::string& text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  std::size_t length = 0;
+  std::uint32_t code = 0;
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead < 0xE0) length = 2, code = lead & 0x1Fu;
+  else if (lead >= 0xE0 && lead < 0xF0) length = 3, code = lead & 0x0Fu;
+  else if (lead >= 0xF0 && lead < 0xF5) length = 4, code = lead & 0x07u;
+  else return 0;
+  if (at + length > text.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(text[at + k]);
+    if ((next & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (next & 0x3Fu);
+  }
+  const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+  return overlong || (code >= 0xD800 && code < 0xE000) || code > 0x10FFFF ? 0 : length;
+}
+
+// Quoted, with line breaks, quotes and backslashes escaped, every other
+// control character (C0, DEL, C1) as \xNN or \u00NN and every byte that is
+// not UTF-8 as \xNN: a text never reaches a terminal as a control sequence,
+// and a text stored as bytes that are not UTF-8 shows them.
 void AppendQuoted(std::string& out, const std::string& text) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
@@ -53,8 +76,11 @@ void AppendQuoted(std::string& out, const std::string& text) {
                static_cast<unsigned char>(text[i + 1]) >= 0x80) {
       const auto low = static_cast<unsigned char>(text[++i]);  // U+0080..U+009F
       out.append("\\u00").append(1, kHex[low >> 4]).append(1, kHex[low & 0xF]);
+    } else if (const std::size_t length = Utf8CharacterAt(text, i); length == 0) {
+      out.append("\\x").append(1, kHex[c >> 4]).append(1, kHex[c & 0xF]);
     } else {
-      out += static_cast<char>(c);
+      out.append(text, i, length);
+      i += length - 1;
     }
   }
   out += '"';

@@ -5,6 +5,8 @@
 
 #include "codec/NewRows.h"
 #include "codec/QuestCodec.h"
+#include "quest/QuestText.h"
+#include "quest/FieldPath.h"
 #include "quest/QuestFields.h"
 #include "quest/QuestWalk.h"
 
@@ -215,7 +217,21 @@ SaveDescription DescribeSave(const QuestImage& image, const QuestModel& loaded, 
 std::vector<QuestChange> DescribeBlockChanges(const QuestImage& before, const QuestImage& after) {
   const QuestModel a = Decoded(before);
   const QuestModel b = Decoded(after);
-  std::vector<QuestChange> changes = DescribeQuestChanges(a, a.loadedTexts, b, b.loadedTexts);
+  // Texts by the bytes each block stores, shown as stored: two texts the
+  // display's code page shows alike ("é" and "ü" both as "?") differ.
+  std::vector<QuestChange> changes = DescribeQuestChanges(a, a.loadedTexts, b, a.loadedTexts);
+  std::vector<QuestChange> texts;
+  const auto offsetsA = TextOffsets(a), offsetsB = TextOffsets(b);
+  for (int slot = 0; slot < kTextCount; ++slot) {
+    const std::string old(ImageTextAt(before, offsetsA[slot]).value_or(""));
+    const std::string now(ImageTextAt(after, offsetsB[slot]).value_or(""));
+    if (old != now) texts.push_back({fields::TextPath(slot), old, now, {}, {}});
+  }
+  // After the header's fields, as DescribeQuestChanges orders them.
+  const auto lists = std::find_if(changes.begin(), changes.end(), [](const QuestChange& change) {
+    return change.path.find_first_of(".[") != std::string::npos;
+  });
+  changes.insert(lists, texts.begin(), texts.end());
   const std::string oldName = FileNameText(before), newName = FileNameText(after);
   if (oldName != newName) changes.push_back({kFileNameKey, oldName, newName, {}, {}});
   return changes;

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // What was taken dumps and applies back to the same edits.
   QuestDocument again = SampleDocument();
-  Require(!ApplyQuestEdits(QuestToJson(document.model()), again, EditsForm::WholeQuest),
+  Require(!ApplyQuestEdits(QuestToJson(document.model(), document.image()), again, EditsForm::WholeQuest),
           "an accepted edit's dump applies back");
   Require(again.model() == document.model(), "an accepted edit's dump gives the same quest");
   FileError saveError;

@@ -27,8 +27,8 @@ int main(int argc, char** argv) {
     const char* name;
     std::string text;
   } seeds[] = {
-      {"dump", orba::QuestToJson(model).dump()},
-      {"dump-names", orba::QuestToJson(model, true).dump(2)},
+      {"dump", orba::QuestToJson(model, image).dump()},
+      {"dump-names", orba::QuestToJson(model, image, true).dump(2)},
       {"fields", R"({"contractFee": 500, "supply": [{}, {"count": 4}], "texts": {"client": "村"}})"},
       {"patch", R"([{"op": "test", "path": "/place", "value": 2}, {"op": "replace", "path": "/place", "value": 7},
                     {"op": "add", "path": "/supply/-", "value": {"itemId": 3, "count": 1}},

@@ -101,9 +101,18 @@ Json RecordToJson(const Record& record, const std::array<Field<Record>, N>& fiel
   return object;
 }
 
-Json TextsToJson(const QuestTexts& texts) {
+// Each text's bytes as `image` stores them ("" for a text the quest lacks).
+std::array<std::string, kTextCount> StoredTexts(const QuestModel& model, const QuestImage& image) {
+  std::array<std::string, kTextCount> texts;
+  const auto offsets = TextOffsets(model);
+  for (int slot = 0; slot < kTextCount; ++slot) texts[slot] = ImageTextAt(image, offsets[slot]).value_or("");
+  return texts;
+}
+
+Json TextsToJson(const QuestModel& model, const QuestImage& image) {
   Json object = Json::object();
-  for (int slot = 0; slot < kTextCount; ++slot) object[kTextKeys[slot]] = DisplayTextToUtf8(texts[slot]);
+  const auto texts = StoredTexts(model, image);
+  for (int slot = 0; slot < kTextCount; ++slot) object[kTextKeys[slot]] = FileNameToJson(texts[slot]);
   return object;
 }
 
@@ -182,13 +191,14 @@ void WriteRows(CompactWriter& out, std::span<const Row> rows, const std::array<F
 // The members of QuestToJson, in its order. The walk gives an area's
 // placements after all the areas: each area is written when its placements
 // come, the last one closes the areas.
-void WriteQuestMembers(CompactWriter& out, const QuestModel& model, bool withNames) {
+void WriteQuestMembers(CompactWriter& out, const QuestModel& model, const QuestImage& image, bool withNames) {
   WriteFields(out, model, kHeaderFields, withNames);
   out.Key("texts");
   out.Open('{');
+  const auto texts = StoredTexts(model, image);
   for (int slot = 0; slot < kTextCount; ++slot) {
     out.Key(kTextKeys[slot]);
-    out.Value(DisplayTextToUtf8(model.loadedTexts[slot]));
+    out.Value(FileNameToJson(texts[slot]));
   }
   out.Close('}');
   std::span<const MonsterBlock> areas;
@@ -442,18 +452,21 @@ class EditApplier {
       const std::string where = Child(path, key);
       auto slot = std::find(kTextKeys.begin(), kTextKeys.end(), key) - kTextKeys.begin();
       if (slot == kTextCount) return Fail(where, "unknown key");
-      if (!text.is_string()) return Fail(where, "must be a string");
-      // The text the dump gave is handed back as the very display text that
-      // was loaded, so the encoder keeps its bytes; any other must come back
-      // from the block as given.
-      const std::string& jsonText = text.get_ref<const std::string&>();
+      const std::optional<std::string> given = FileNameFromJson(text);
+      if (!given) return Fail(where, "must be a string, or {\"bytes\": HEX} as dump gives a text that is not UTF-8");
+      // The text as stored (as dump gives it) is handed back as the very
+      // display text that was loaded, so the encoder keeps its bytes; any
+      // other must come back from the block as given.
       const std::string& loaded = model().loadedTexts[slot];
-      if (jsonText == DisplayTextToUtf8(loaded)) {
+      if (*given == document_.StoredText(static_cast<int>(slot)).value_or("")) {
         document_.SetText(static_cast<int>(slot), loaded);
         continue;
       }
-      if (auto problem = CheckStorableText(jsonText)) return Fail(where, tool::ErrorReason(*problem));
-      document_.SetText(static_cast<int>(slot), Utf8ToDisplayText(jsonText));
+      if (!IsUtf8(*given)) {
+        return Fail(where, "a changed text must be UTF-8: {\"bytes\": HEX} gives back a text as stored, not a new one");
+      }
+      if (auto problem = CheckStorableText(*given)) return Fail(where, tool::ErrorReason(*problem));
+      document_.SetText(static_cast<int>(slot), Utf8ToDisplayText(*given));
     }
     return true;
   }
@@ -564,10 +577,10 @@ std::optional<std::string> FileNameFromJson(const Json& value) {
   return name;
 }
 
-Json QuestToJson(const QuestModel& model, bool withNames) {
+Json QuestToJson(const QuestModel& model, const QuestImage& image, bool withNames) {
   Json quest = Json::object();
   AddFields(quest, model, kHeaderFields, withNames);
-  quest["texts"] = TextsToJson(model.loadedTexts);
+  quest["texts"] = TextsToJson(model, image);
   fields::ForEachList(
       [&](const auto& list, const FieldPath& path, auto rows) {
         Json array = Json::array();
@@ -582,7 +595,8 @@ Json QuestToJson(const QuestModel& model, bool withNames) {
   return quest;
 }
 
-std::string QuestDumpLine(const std::string& file, int slot, const QuestModel& model, bool withNames) {
+std::string QuestDumpLine(const std::string& file, int slot, const QuestModel& model, const QuestImage& image,
+                          bool withNames) {
   std::string line;
   line.reserve(kDumpLineReserve);
   CompactWriter out(line);
@@ -593,7 +607,7 @@ std::string QuestDumpLine(const std::string& file, int slot, const QuestModel& m
     out.Key(kSlotKey);
     out.Number(slot);
   }
-  WriteQuestMembers(out, model, withNames);
+  WriteQuestMembers(out, model, image, withNames);
   out.Close('}');
   line += '\n';
   return line;
@@ -824,7 +838,7 @@ class PatchRunner {
 
 std::optional<EditError> ApplyQuestPatch(const Json& patch, QuestDocument& document) {
   if (!patch.is_array()) return EditError{"", "must be an array of operations"};
-  Json quest = QuestToJson(document.model());
+  Json quest = QuestToJson(document.model(), document.image());
   PatchRunner runner(quest);
   for (std::size_t i = 0; i < patch.size(); ++i) {
     if (auto error = runner.Run(patch[i], i)) return error;

@@ -5,10 +5,11 @@
 // and the rows of every list. Rows are arrays that keep the length the
 // decoder found; the links, offsets and counts are not part of it.
 //
-// Texts are the display texts the decoder produced (model.loadedTexts), in
-// UTF-8 with every CR LF written as LF. A text given back unchanged is passed
-// to the encoder as the very display text that was loaded, so the encoder
-// leaves its bytes as read.
+// Texts are given as the block stores them: their UTF-8 bytes exactly (not
+// through the display's code page, so "é" stays "é" and 〜 stays 〜), or
+// {"bytes": HEX} where the bytes are not UTF-8. A text given back as stored
+// is passed to the encoder as the very display text that was loaded, so the
+// encoder leaves its bytes as read.
 
 #include <cstddef>
 #include <optional>
@@ -31,11 +32,12 @@ const char* TextKey(int slot);
 // A JSON text is a display text (cp932, CR LF) as UTF-8 with LF line
 // breaks: DisplayTextToUtf8 and Utf8ToDisplayText (quest/QuestText.h).
 
-// Every editable field of a decoded quest, texts from model.loadedTexts.
+// Every editable field of a decoded quest, its texts as `image` (the block
+// `model` was decoded from) stores them.
 // With names, each item, area and monster identifier is followed by its
 // catalogue name ("itemName", "areaName", "monsterName"; null when the
 // catalogue has no entry).
-Json QuestToJson(const QuestModel& model, bool withNames = false);
+Json QuestToJson(const QuestModel& model, const QuestImage& image, bool withNames = false);
 
 // A file name in JSON: the name itself when it is valid UTF-8, else
 // {"bytes": HEX}, two lowercase hex digits for each byte of the name, which
@@ -51,9 +53,10 @@ bool IsUtf8(std::string_view text);
 
 // One line of a batch dump (JSON Lines): {"file": FILE (FileNameToJson), "slot": SLOT (for a
 // slot of a save-data file; none for 0), then the members of
-// QuestToJson(model, withNames)} and a newline, the very text of nlohmann's
+// QuestToJson(model, image, withNames)} and a newline, the very text of nlohmann's
 // compact dump of that document, written without building it.
-std::string QuestDumpLine(const std::string& file, int slot, const QuestModel& model, bool withNames = false);
+std::string QuestDumpLine(const std::string& file, int slot, const QuestModel& model, const QuestImage& image,
+                          bool withNames = false);
 
 // How deep a JSON document the tool takes may nest arrays and objects: far
 // beyond the deepest edit (a field of a placement of an area, 5 levels), far

@@ -253,11 +253,11 @@ std::string DumpOne(const std::string& path, const Options& options) {
   QuestImage image{};
   QuestModel model;
   DecodeLoaded(ReadQuest(path, options.slot, options), image, model);
-  if (!options.pretty) return QuestDumpLine(path, options.slot, model, options.names);
+  if (!options.pretty) return QuestDumpLine(path, options.slot, model, image, options.names);
   Json quest = Json::object();
   quest["file"] = FileNameToJson(path);
   if (options.slot != 0) quest["slot"] = options.slot;
-  quest.update(QuestToJson(model, options.names));
+  quest.update(QuestToJson(model, image, options.names));
   return quest.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
@@ -308,19 +308,20 @@ void CheckCollateral(const std::vector<CollateralChange>& collateral, bool force
                                   " beyond the edits (named above); --force saves anyway"};
 }
 
-// The changes as a JSON Patch that `apply` takes to turn A into B.
-std::string ChangesPatch(const std::vector<QuestChange>& changes, const QuestModel& a, const QuestModel& b) {
-  return QuestChangesPatch(changes, QuestToJson(a), QuestToJson(b)).dump(-1, ' ', false,
-                                                                           Json::error_handler_t::replace) +
-         "\n";
-}
-
 QuestModel DecodedQuest(const QuestImage& bytes) {
   QuestImage image{};
   QuestModel model;
   DecodeLoaded(bytes, image, model);
   return model;
 }
+
+// The changes as a JSON Patch that `apply` takes to turn A into B.
+std::string ChangesPatch(const std::vector<QuestChange>& changes, const QuestImage& a, const QuestImage& b) {
+  return QuestChangesPatch(changes, QuestToJson(DecodedQuest(a), a), QuestToJson(DecodedQuest(b), b))
+             .dump(-1, ' ', false, Json::error_handler_t::replace) +
+         "\n";
+}
+
 
 std::string CheckLines(const std::string& path, const std::vector<QuestProblem>& problems, bool json) {
   std::string lines;
@@ -783,7 +784,7 @@ int Diff(const Options& options) {
     const QuestImage a = ReadQuest(options.files[0], options.slot, options);
     const QuestImage b = ReadQuest(options.files[1], options.slotB, options, "--slot-b");
     const std::vector<QuestChange> changes = DescribeBlockChanges(a, b);
-    PrintToStdout(options.json ? ChangesPatch(changes, DecodedQuest(a), DecodedQuest(b)) : FormatQuestChanges(changes));
+    PrintToStdout(options.json ? ChangesPatch(changes, a, b) : FormatQuestChanges(changes));
     return changes.empty() ? kExitDone : kExitDiffer;
   } catch (ToolError& error) {
     error.exitCode = kExitUsage;  // as diff(1): 2 for any trouble

@@ -34,7 +34,7 @@ TEST(QuestJson, DumpAppliedBackChangesNothing) {
     QuestDocument document = Loaded(spec, 11);
     const QuestModel decoded = Decoded(spec, 11);
     for (const EditsForm form : {EditsForm::Subset, EditsForm::WholeQuest}) {
-      EXPECT_EQ(ApplyQuestEdits(QuestToJson(decoded), document, form), std::nullopt);
+      EXPECT_EQ(ApplyQuestEdits(QuestToJson(decoded, document.image()), document, form), std::nullopt);
       EXPECT_EQ(document.model(), decoded);
       EXPECT_EQ(document.texts(), decoded.loadedTexts);
       EXPECT_FALSE(document.HasUnsavedChanges());
@@ -63,7 +63,7 @@ TEST(QuestJson, UnchangedTextKeepsTheLoadedBytes) {
   test::QuestBlueprint spec = test::SampleQuest();
   spec.texts[kQuestNameText] = "≒";
   QuestDocument document = Loaded(spec, 0);
-  ASSERT_EQ(ApplyQuestEdits(QuestToJson(document.model()), document), std::nullopt);
+  ASSERT_EQ(ApplyQuestEdits(QuestToJson(document.model(), document.image()), document), std::nullopt);
   EXPECT_EQ(document.texts(), document.loaded().loadedTexts);
 }
 
@@ -71,7 +71,7 @@ TEST(QuestJson, IdentifierWithoutCatalogueEntryHasANullName) {
   test::QuestBlueprint spec = test::SampleQuest();
   spec.supply = {{5000, 1}};
   QuestDocument document = Loaded(spec, 0);
-  const Json quest = QuestToJson(document.model(), true);
+  const Json quest = QuestToJson(document.model(), document.image(), true);
   EXPECT_TRUE(quest["supply"][0]["itemName"].is_null());
   EXPECT_EQ(ApplyQuestEdits(quest, document), std::nullopt);
 }
@@ -82,30 +82,28 @@ TEST(QuestJson, IdentifierWithoutCatalogueEntryHasANullName) {
 // a catalogue entry, empty lists, and file names with a quote or a byte that
 // is not UTF-8.
 TEST(QuestJson, DumpLineIsTheCompactDumpOfTheDocument) {
-  QuestModel odd;
-  odd = QuestModel{};
-  odd.questNumber = -9999;
-  odd.loadedTexts[kQuestNameText] = "\"quoted\" back\\slash\ttab\r\nline\x01\x1f\x7f/";
-  odd.loadedTexts[kClientText] = "\x97\xb3\x92\xb7";  // 竜長
-  odd.supplyCount = 1;
-  odd.supplyRows[0] = {5000, -1};  // no catalogue entry: a null name
-  odd.areaCount = 1;               // an area without spawns
-  odd.areaBlocks[0].areaId = 250;
-
-  const std::vector<std::pair<std::string, QuestModel>> cases = {
-      {"quests/maximal.que", Decoded(test::MaximalQuest(), 3)},
-      {"sample \"1\".que", Decoded(test::SampleQuest(), 4)},
+  // Texts with every kind of character JSON escapes, one that is not UTF-8,
+  // an identifier without a catalogue entry.
+  test::QuestBlueprint odd = test::SampleQuest();
+  odd.texts[kQuestNameText] = "\"quoted\" back\\slash\ttab\nline\x01\x1f\x7f/";
+  odd.texts[kClientText] = "caf\xe9";
+  odd.supply = {{5000, 7}};
+  const std::vector<std::pair<std::string, test::QuestBlueprint>> cases = {
+      {"quests/maximal.que", test::MaximalQuest()},
+      {"sample \"1\".que", test::SampleQuest()},
       {"odd\xff.que", odd},
   };
-  for (const auto& [file, model] : cases) {
+  for (const auto& [file, spec] : cases) {
+    const QuestDocument loaded = Loaded(spec, 3);
+    const QuestModel& model = loaded.model();
     for (bool withNames : {false, true}) {
       for (int slot : {0, 2}) {
         SCOPED_TRACE(file + (withNames ? " with names" : "") + " slot " + std::to_string(slot));
         Json document = Json::object();
         document["file"] = FileNameToJson(file);
         if (slot != 0) document["slot"] = slot;
-        document.update(QuestToJson(model, withNames));
-        EXPECT_EQ(QuestDumpLine(file, slot, model, withNames),
+        document.update(QuestToJson(model, loaded.image(), withNames));
+        EXPECT_EQ(QuestDumpLine(file, slot, model, loaded.image(), withNames),
                   document.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n");
       }
     }

@@ -193,11 +193,13 @@ std::string QuestSchema() {
   lines.Comma();
 
   lines.Add(4, "\"texts\": {");
-  lines.Add(6, "\"description\": \"The six quest texts in UTF-8, line breaks as LF.\",");
+  lines.Add(6, "\"description\": \"The six quest texts as the block stores them: their UTF-8 bytes exactly (line "
+               "breaks as LF), or {\\\"bytes\\\": HEX} where the bytes are not UTF-8; apply keeps a text given back "
+               "as stored byte for byte.\",");
   lines.Add(6, "\"type\": \"object\",");
   lines.Add(6, "\"properties\": {");
   for (std::size_t slot = 0; slot < kTextKeys.size(); ++slot) {
-    lines.Add(8, Quoted(kTextKeys[slot]) + ": {\"type\": \"string\"}");
+    lines.Add(8, Quoted(kTextKeys[slot]) + ": {\"oneOf\": [{\"type\": \"string\"}, " + Ref("bytes") + "]}");
     if (slot + 1 < kTextKeys.size()) lines.Comma();
   }
   lines.Add(6, "},");
@@ -242,7 +244,7 @@ std::string QuestSchema() {
 
   lines.Add(2, "\"$defs\": {");
   lines.Add(4, "\"bytes\": {");
-  lines.Add(6, "\"description\": \"A name whose bytes are not UTF-8: two lowercase hex digits a byte.\",");
+  lines.Add(6, "\"description\": \"A name or a text whose bytes are not UTF-8: two lowercase hex digits a byte.\",");
   lines.Add(6, "\"type\": \"object\",");
   lines.Add(6, "\"properties\": {\"bytes\": {\"type\": \"string\", \"pattern\": \"^([0-9a-f]{2})*$\"}},");
   lines.Add(6, "\"required\": [\"bytes\"],");

@@ -827,6 +827,60 @@ TEST_F(QuestTool, FileNamesAreCarriedAsTheirBytes) {
   EXPECT_EQ(missing.err.find('\x1b'), std::string::npos) << missing.err;
 }
 
+// Texts as the block stores them: dump gives their UTF-8 bytes exactly (not
+// through the display's code page, which shows "é" and "ü" both as "?" and
+// 〜 as ～), bytes that are not UTF-8 as {"bytes": HEX}; diff compares the
+// stored bytes; a dump applied back writes the same bytes.
+TEST_F(QuestTool, TextsAreGivenAsStored) {
+  const auto quest = [](const char* client) {
+    test::QuestBlueprint spec = test::SampleQuest();
+    spec.texts[kClientText] = client;
+    QuestImage image = test::BuildQuest(spec, kSeed).image;
+    WriteQuestFileName(image, spec.questNumber);
+    return image;
+  };
+  struct Case {
+    const char* stored;
+    Json dumped;
+  };
+  const std::vector<Case> cases = {
+      {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},                     // été
+      {"\xc3\xbc" "ber", "\xc3\xbc" "ber"},                            // über
+      {"\xe3\x80\x9c", "\xe3\x80\x9c"},                                // 〜, not ～
+      {"caf\xe9", Json{{"bytes", "636166e9"}}},                        // Latin-1, not UTF-8
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    const QuestImage image = quest(c.stored);
+    const std::string que = Que("q.que", image);
+    const Result dump = Run({"dump", que});
+    ASSERT_EQ(dump.exitCode, 0) << dump.err;
+    EXPECT_EQ(Json::parse(dump.out)["texts"]["client"], c.dumped);
+    // Applied back, in either form, the block keeps its bytes.
+    std::ofstream(Path("dump.json"), std::ios::binary) << dump.out;
+    const Result back = Run({"apply", que, Path("dump.json").string(), "--output", Path("out.que").string()});
+    ASSERT_EQ(back.exitCode, 0) << back.err;
+    EXPECT_EQ(ReadBytes(Path("out.que")), ImageBytes(image));
+    const Result test = Run({"apply", que, Edits("[{\"op\": \"test\", \"path\": \"/texts/client\", \"value\": " +
+                                                 c.dumped.dump() + "}]"), "--dry-run"});
+    EXPECT_EQ(test.exitCode, 0) << test.err;
+  }
+  // diff compares what is stored: été and über differ, and so do 〜 and ～.
+  const std::string a = Que("a.que", quest("\xc3\xa9t\xc3\xa9"));
+  const std::string b = Que("b.que", quest("\xc3\xbc" "ber"));
+  const Result differ = Run({"diff", a, b});
+  EXPECT_EQ(differ.exitCode, 1);
+  EXPECT_EQ(differ.out, "texts.client: \"\xc3\xa9t\xc3\xa9\" \xe2\x86\x92 \"\xc3\xbc" "ber\"\n");
+  EXPECT_EQ(Run({"diff", Que("c.que", quest("\xe3\x80\x9c")), Que("d.que", quest("\xef\xbd\x9e"))}).exitCode, 1);
+  const Result latin = Run({"diff", a, Que("e.que", quest("caf\xe9"))});
+  EXPECT_NE(latin.out.find("\"caf\\xe9\""), std::string::npos) << latin.out;
+  EXPECT_EQ(Run({"diff", a, a}).exitCode, 0);
+  // A new text must be UTF-8 the block can hold.
+  const Result refused = Run({"apply", a, Edits(R"({"texts": {"client": {"bytes": "ff"}}})")});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_NE(refused.err.find("texts.client: a changed text must be UTF-8"), std::string::npos) << refused.err;
+}
+
 // The shell's conventions: "--" ends the options, no arguments give a short
 // usage line, every message is "orba2_questtool: message" in lowercase,
 // naming the option, and a QUE file is not written to a terminal.
