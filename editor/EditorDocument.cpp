@@ -9,9 +9,7 @@ EditorDocument::EditorDocument(QObject* parent) : QObject(parent) {
 orba::FieldOutcome EditorDocument::SetField(const std::string& path, std::int64_t value,
                                             orba::StoredValueRule rule) {
   const RowCounts before = CountRows();
-  editing_ = true;
-  const orba::FieldOutcome outcome = document_.SetField(path, value, rule);
-  editing_ = false;
+  const orba::FieldOutcome outcome = WhileEditing([&] { return document_.SetField(path, value, rule); });
   if (outcome.changed) {
     emit fieldChanged(QString::fromStdString(path));
     EmitRowChanges(before);
@@ -20,17 +18,13 @@ orba::FieldOutcome EditorDocument::SetField(const std::string& path, std::int64_
 }
 
 bool EditorDocument::SetText(int slot, std::string displayText) {
-  editing_ = true;
-  const bool changed = document_.SetText(slot, std::move(displayText));
-  editing_ = false;
+  const bool changed = WhileEditing([&] { return document_.SetText(slot, std::move(displayText)); });
   if (changed) emit textChanged(slot);
   return changed;
 }
 
 void EditorDocument::SetEdits(orba::QuestEdits edits) {
-  editing_ = true;
-  document_.SetEdits(std::move(edits));
-  editing_ = false;
+  WhileEditing([&] { document_.SetEdits(std::move(edits)); });
   emit editsReplaced(Replacement::History);
 }
 

@@ -10,6 +10,7 @@
 // row operation of the core) is told as editsReplaced, so no view misses one.
 
 #include <QObject>
+#include <QScopedValueRollback>
 #include <QString>
 #include <QUndoStack>
 #include <array>
@@ -73,6 +74,12 @@ class EditorDocument : public QObject {
     std::array<std::int32_t, orba::kAreaBlocks> spawns;
   };
 
+  // Runs `edit` with editing_ set, also when it throws.
+  template <typename Edit>
+  auto WhileEditing(Edit edit) {
+    const QScopedValueRollback<bool> editing(editing_, true);
+    return edit();
+  }
   void Reported(orba::QuestDocument::Event event);
   RowCounts CountRows() const;
   void EmitRowChanges(const RowCounts& before);
