@@ -2,7 +2,6 @@
 
 #include <QHeaderView>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -97,7 +96,8 @@ QString ProblemText(const orba::QuestProblem& p) {
 QString ProblemPlace(const std::string& path) {
   const QString field = QString::fromStdString(path);
   if (field.isEmpty()) return ProblemListWindow::tr("クエスト全体");
-  const QStringList parts = QStringList{RowPlace(path), ControlCaption(path)}.filter(QRegularExpression(QStringLiteral(".")));
+  QStringList parts = {RowPlace(path), ControlCaption(path)};
+  parts.removeAll(QString());
   return parts.isEmpty() ? field : QStringLiteral("%1 (%2)").arg(parts.join(u' '), field);
 }
 
