@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "quest/QuestFields.h"
+#include "quest/QuestWalk.h"
 #include "sections/SpawnLists.h"
 
 namespace orba {
@@ -34,20 +35,14 @@ void Prepare(QuestImage& image, const ListChange& list, std::size_t endAt, Width
   if (list.to < list.capacity && Fits(end, list.entrySize)) WriteField(image, end + endAt, endWidth, endMark);
 }
 
-void PrepareSpawns(QuestImage& image, const MonsterBlock& loaded, const MonsterBlock& edited) {
-  if (edited.spawnListOffset == 0) return;  // a list over the header is never lengthened
-  Prepare(image,
-          {edited.spawnListOffset, kSpawnRecordSize, RowsHeld(loaded.spawnCount, kSpawnRows),
-           RowsHeld(edited.spawnCount, kSpawnRows), kSpawnRows},
-          kSpawnEndMarkAt, Width::U16, kEndMark);
+void PrepareList(QuestImage& image, const ListShape& list, std::int32_t offset, int from, int to) {
+  Prepare(image, {offset, list.entrySize, from, to, list.capacity}, list.end.at, list.end.width, list.end.value);
 }
 
 void PrepareIdentifiers(QuestImage& image, const MonsterBlock& loaded, const MonsterBlock& edited) {
   if (edited.idListOffset == 0) return;  // a list over the header is left as it is
-  Prepare(image,
-          {edited.idListOffset, kIdEntrySize, RowsHeld(loaded.idCount, kSpawnRows),
-           RowsHeld(edited.idCount, kSpawnRows), kSpawnRows},
-          kIdEntryEndMarkAt, Width::U16, kEndMark);
+  PrepareList(image, kIdList, edited.idListOffset, RowsHeld(loaded.idCount, kIdList.capacity),
+              RowsHeld(edited.idCount, kIdList.capacity));
 }
 
 // The areas both quests hold: areas are only removed, never added.
@@ -80,29 +75,24 @@ QuestModel WithIdentifierLists(const QuestModel& loaded, const QuestModel& edite
 
 QuestImage WithListLengths(const QuestImage& image, const QuestModel& loaded, const QuestModel& edited) {
   QuestImage prepared = image;
-  Prepare(prepared,
-          {edited.supplyOffset, kSupplyEntrySize, RowsHeld(loaded.supplyCount, kSupplyRows),
-           RowsHeld(edited.supplyCount, kSupplyRows), kSupplyRows},
-          kSupplyItemField.at, kSupplyItemField.width, 0);
-  for (int g = 0; g < kRewardGroups; ++g) {
-    if (edited.rewardListOffset[g] == 0) continue;
-    Prepare(prepared,
-            {edited.rewardListOffset[g], kRewardEntrySize, RowsHeld(loaded.rewardCount[g], kRewardRows),
-             RowsHeld(edited.rewardCount[g], kRewardRows), kRewardRows},
-            kRewardProbabilityField.at, kRewardProbabilityField.width, kEndMark);
-  }
-  PrepareSpawns(prepared, loaded.largeMonsters, edited.largeMonsters);
-  PrepareIdentifiers(prepared, loaded.largeMonsters, edited.largeMonsters);
-  const int areas = RowsHeld(edited.areaCount, kAreaBlocks);
-  for (int k = 0; k < SharedAreas(loaded, edited); ++k) {
-    PrepareSpawns(prepared, loaded.areaBlocks[k], edited.areaBlocks[k]);
-    PrepareIdentifiers(prepared, loaded.areaBlocks[k], edited.areaBlocks[k]);
-  }
+  ForEachList(
+      [&](const ListShape& list, const FieldPath& path, auto before, auto after) {
+        if (path.part == Part::Areas || !before.count || !after.count) return;  // areas: below
+        // A group without a list has no rows; a list over the header is never lengthened.
+        if (path.part == Part::Supply || after.offset != 0)
+          PrepareList(prepared, list, after.offset, before.Held(), after.Held());
+        if (path.part == Part::LargeMonsters) PrepareIdentifiers(prepared, loaded.largeMonsters, edited.largeMonsters);
+        if (path.part == Part::Spawns) {
+          const auto k = static_cast<std::size_t>(path.outer);
+          PrepareIdentifiers(prepared, loaded.areaBlocks[k], edited.areaBlocks[k]);
+        }
+      },
+      loaded, edited);
   // Areas are only removed: area 0 after the last one ends the table.
-  const std::size_t areaEnd = static_cast<std::size_t>(edited.mapTableOffset) + kAreaEntrySize * areas;
-  if (areas < RowsHeld(loaded.areaCount, kAreaBlocks) && Fits(areaEnd, kAreaEntrySize)) {
-    WriteField(prepared, areaEnd + kAreaIdField.at, kAreaIdField.width, 0);
-  }
+  const int areas = RowsHeld(edited.areaCount, kAreaBlocks);
+  const std::size_t areaEnd = EntryAt(kAreaList, edited.mapTableOffset, areas);
+  if (areas < RowsHeld(loaded.areaCount, kAreaBlocks) && Fits(areaEnd, kAreaList.entrySize))
+    WriteField(prepared, areaEnd + kAreaList.end.at, kAreaList.end.width, kAreaList.end.value);
   return prepared;
 }
 
@@ -119,16 +109,33 @@ bool Overlap(const Span& a, std::size_t at, std::size_t size) { return at < a.at
 
 std::size_t At(std::int32_t offset) { return static_cast<std::size_t>(offset); }
 
-// Rows and the end mark after them (none for a list at its capacity).
-std::size_t ListBytes(std::size_t entrySize, int rows, int capacity, std::size_t endMarkSize) {
-  return entrySize * static_cast<std::size_t>(rows) + (rows < capacity ? endMarkSize : 0);
+// The rows of a list and the end mark after them (none at its capacity).
+Span ListSpan(const ListShape& list, std::int32_t offset, std::int32_t rows, std::string name) {
+  return {At(offset), list.BytesWithEndMark(rows), std::move(name)};
 }
 
-void AddSection(std::vector<Span>& spans, const MonsterBlock& block, const std::string& name) {
-  spans.push_back({At(block.idListOffset), ListBytes(kIdEntrySize, block.idCount, kSpawnRows, 2),
-                   "the identifier list of " + name});
-  spans.push_back({At(block.spawnListOffset), ListBytes(kSpawnRecordSize, block.spawnCount, kSpawnRows, 2),
-                   "the placements of " + name});
+// How the overlaps name the part of the quest a list is: "the supply list",
+// "the list of rewards[2]", "the placements of areas[1]".
+std::string PartName(const FieldPath& list) {
+  switch (list.part) {
+    case Part::Supply: return "the supply list";
+    case Part::Rewards: return "the list of " + ToString(list);
+    case Part::LargeMonsters: return "the placements of " + ToString(list);
+    case Part::Spawns: return "the placements of " + ToString(FieldPath{Part::Areas, -1, list.outer});
+    case Part::Areas: return "the map table";
+    case Part::Header:
+    case Part::Text: break;
+  }
+  return {};
+}
+
+// `owner`: the large monsters or an area.
+std::string IdentifiersName(const FieldPath& owner) { return "the identifier list of " + ToString(owner); }
+
+void AddSection(std::vector<Span>& spans, const MonsterBlock& block, const FieldPath& owner) {
+  spans.push_back(ListSpan(kIdList, block.idListOffset, block.idCount, IdentifiersName(owner)));
+  const FieldPath placements = owner.part == Part::Areas ? FieldPath{Part::Spawns, owner.row} : owner;
+  spans.push_back(ListSpan(kSpawnList, block.spawnListOffset, block.spawnCount, PartName(placements)));
 }
 
 // The entries of the reward-group table, each present one counted (a group
@@ -155,23 +162,20 @@ std::vector<Span> StructuresOf(const QuestImage& image, const QuestModel& m) {
       {At(m.textTablePointer), 2, "the link to the text table"},
       {At(m.textTableOffset), kTextTableSize, "the text table"},
       {At(m.mapTablePointer), 2, "the link to the map table"},
-      {At(m.mapTableOffset), ListBytes(kAreaEntrySize, m.areaCount, kAreaBlocks, 1), "the map table"},
-      {At(m.supplyOffset), ListBytes(kSupplyEntrySize, m.supplyCount, kSupplyRows, 2), "the supply list"},
+      ListSpan(kAreaList, m.mapTableOffset, m.areaCount, PartName({Part::Areas})),
+      ListSpan(kSupplyList, m.supplyOffset, m.supplyCount, PartName({Part::Supply})),
       {kQuestFileNameAt, kQuestFileNameSize, "the quest file-name field"},
   };
-  spans.push_back({At(m.rewardTableOffset),
-                   ListBytes(kRewardTableEntrySize, RewardTableEntries(image, m), kRewardGroups, 2),
-                   "the reward-group table"});
+  spans.push_back(
+      ListSpan(kRewardGroupTable, m.rewardTableOffset, RewardTableEntries(image, m), "the reward-group table"));
   for (int g = 0; g < kRewardGroups; ++g) {
     if (m.rewardListOffset[g] == 0) continue;
-    spans.push_back({At(m.rewardListOffset[g]), ListBytes(kRewardEntrySize, m.rewardCount[g], kRewardRows, 2),
-                     "the list of rewards[" + std::to_string(g) + "]"});
+    spans.push_back(ListSpan(kRewardList, m.rewardListOffset[g], m.rewardCount[g], PartName({Part::Rewards, g})));
   }
   spans.push_back({At(m.largeMonsterHeaderOffset), kLargeHeaderSize, "the large-monster header"});
-  if (HasLargeMonsterSection(image, m)) AddSection(spans, m.largeMonsters, "largeMonsters");
-  for (int k = 0; k < RowsHeld(m.areaCount, kAreaBlocks); ++k) {
-    AddSection(spans, m.areaBlocks[k], "areas[" + std::to_string(k) + "]");
-  }
+  if (HasLargeMonsterSection(image, m)) AddSection(spans, m.largeMonsters, {Part::LargeMonsters});
+  for (int k = 0; k < RowsHeld(m.areaCount, kAreaBlocks); ++k)
+    AddSection(spans, m.areaBlocks[k], {Part::Areas, -1, k});
   return spans;
 }
 
@@ -179,11 +183,11 @@ class OverlapFinder {
  public:
   OverlapFinder(const QuestImage& image, const QuestModel& loaded) : spans_(StructuresOf(image, loaded)) {}
 
-  // The new rows [from, to) of the list `own` names, and its end mark.
-  void NewRows(const std::string& list, const std::string& own, std::int32_t offset, std::size_t entrySize, int from,
-               int to, int capacity) {
-    NewEntries(own, offset, entrySize, from, to, capacity, [&](int i, bool endMark) {
-      return Indexed(list, i) + (endMark ? " (end mark)" : "");
+  // The new rows [from, to) of `list` at `offset`, and its end mark.
+  void NewRows(FieldPath path, const ListShape& list, std::int32_t offset, int from, int to) {
+    NewEntries(PartName(path), offset, list.entrySize, from, to, list.capacity, [&](int i, bool endMark) {
+      path.row = i;
+      return ToString(path) + (endMark ? " (end mark)" : "");
     });
   }
 
@@ -216,45 +220,32 @@ class OverlapFinder {
   std::vector<RowOverlap> overlaps_;
 };
 
-void NewSpawnRows(OverlapFinder& finder, const std::string& list, const std::string& own, const MonsterBlock& loaded,
-                  const MonsterBlock& edited) {
-  finder.NewRows(list, own, edited.spawnListOffset, kSpawnRecordSize, RowsHeld(loaded.spawnCount, kSpawnRows),
-                 RowsHeld(edited.spawnCount, kSpawnRows), kSpawnRows);
-}
-
 }  // namespace
 
 std::vector<RowOverlap> NewRowsOverStructures(const QuestImage& image, const QuestModel& loaded,
                                               const QuestModel& edited) {
   OverlapFinder finder(image, loaded);
-  finder.NewRows("supply", "the supply list", edited.supplyOffset, kSupplyEntrySize,
-                 RowsHeld(loaded.supplyCount, kSupplyRows), RowsHeld(edited.supplyCount, kSupplyRows), kSupplyRows);
-  for (int g = 0; g < kRewardGroups; ++g) {
-    const std::string group = "rewards[" + std::to_string(g) + "]";
-    finder.NewRows(group, "the list of " + group, edited.rewardListOffset[g], kRewardEntrySize,
-                   RowsHeld(loaded.rewardCount[g], kRewardRows), RowsHeld(edited.rewardCount[g], kRewardRows),
-                   kRewardRows);
-  }
-  NewSpawnRows(finder, "largeMonsters", "the placements of largeMonsters", loaded.largeMonsters,
-               edited.largeMonsters);
-  for (int k = 0; k < RowsHeld(std::min(loaded.areaCount, edited.areaCount), kAreaBlocks); ++k) {
-    const std::string area = "areas[" + std::to_string(k) + "]";
-    NewSpawnRows(finder, area + ".spawns", "the placements of " + area, loaded.areaBlocks[k], edited.areaBlocks[k]);
-  }
+  ForEachList(
+      [&](const ListShape& list, const FieldPath& path, auto before, auto after) {
+        if (path.part == Part::Areas || !before.count || !after.count) return;  // areas are only removed
+        finder.NewRows(path, list, after.offset, before.Held(), after.Held());
+      },
+      loaded, edited);
   return finder.Take();
 }
 
 std::vector<RowOverlap> IdentifiersOverStructures(const QuestImage& image, const QuestModel& loaded,
                                                   const QuestModel& followed) {
   OverlapFinder finder(image, loaded);
-  const auto grown = [&](const std::string& name, const MonsterBlock& before, const MonsterBlock& after) {
+  const auto grown = [&](const FieldPath& owner, const MonsterBlock& before, const MonsterBlock& after) {
     if (after.idListOffset == 0) return;
-    finder.NewEntriesOf(name, "the identifier list of " + name, after.idListOffset, kIdEntrySize,
-                        RowsHeld(before.idCount, kSpawnRows), RowsHeld(after.idCount, kSpawnRows), kSpawnRows);
+    finder.NewEntriesOf(ToString(owner), IdentifiersName(owner), after.idListOffset, kIdList.entrySize,
+                        RowsHeld(before.idCount, kIdList.capacity), RowsHeld(after.idCount, kIdList.capacity),
+                        kIdList.capacity);
   };
-  grown("largeMonsters", loaded.largeMonsters, followed.largeMonsters);
+  grown(FieldPath{Part::LargeMonsters}, loaded.largeMonsters, followed.largeMonsters);
   for (int k = 0; k < SharedAreas(loaded, followed); ++k)
-    grown(Indexed("areas", k), loaded.areaBlocks[k], followed.areaBlocks[k]);
+    grown(FieldPath{Part::Areas, -1, k}, loaded.areaBlocks[k], followed.areaBlocks[k]);
   return finder.Take();
 }
 
