@@ -10,39 +10,22 @@ options). The pairs (option, command) of the table must be exactly those of
 usage: option_tables.py TOOL COMMANDS_MD
 """
 
-import os
 import re
-import subprocess
 import sys
+
+from help_text import help_list, run
 
 OPTION = re.compile(r"(?<![\w-])(--[A-Za-z][\w-]*)")
 CODE = re.compile(r"`([^`]*)`")
 LEFT_OUT = {"--help", "--version"}
 
 
-def run(program, *args):
-    env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
-    return subprocess.run([program, *args], capture_output=True, text=True, env=env, check=True).stdout
-
-
-def help_entries(text, heading):
-    entries, inside = [], False
-    for line in text.splitlines():
-        if line.strip() == heading + ":":
-            inside = True
-        elif inside and not line.strip():
-            inside = False
-        elif inside and line.startswith("  "):
-            entries.append(line.strip().split("  ")[0])
-    return entries
-
-
 def help_pairs(tool):
     top = run(tool, "--help")
-    commands = [entry.split()[0] for entry in help_entries(top, "Commands")]
+    commands = [entry.split()[0] for entry in help_list(top, "Commands")]
     pairs = set()
     for name, text in [("--version", top)] + [(c, run(tool, c, "--help")) for c in commands]:
-        for entry in help_entries(text, "Options"):
+        for entry in help_list(text, "Options"):
             pairs.update((o, name) for o in OPTION.findall(entry.replace(",", " ")) if o not in LEFT_OUT)
     return commands, pairs
 
