@@ -4,8 +4,11 @@
 # a software centre and man read: the two programs, the desktop entry
 # (desktop-file-validate), the AppStream metainfo (appstreamcli), the file
 # types (update-mime-database), the icon sizes, the manual pages (man
-# --warnings), the samples, the schema, the README and docs/. Prints
-# "FAIL: ..." and exits 1 at the first fault.
+# --warnings), the samples, the schema, the README and docs/. Then installs
+# each of the two packages' components alone: the tool's (orba2-questtool)
+# must work without the editor's and link no Qt library, and the editor's
+# (orba2-quest) must hold none of the tool's files. Prints "FAIL: ..." and
+# exits 1 at the first fault.
 set -euo pipefail
 build=$(realpath "$1")
 source=$(realpath "$2")
@@ -45,8 +48,11 @@ done
 
 # Licence: the machine-readable Debian copyright file (MIT for the code,
 # CC0-1.0 for the metainfo), and the metainfo says both.
-copyright=share/doc/orba2-quest/copyright
-[ -f "$copyright" ] || fail "$copyright is not installed"
+copyright=share/doc/orba2-questtool/copyright
+for package in orba2-quest orba2-questtool; do
+  cmp -s "$copyright" share/doc/$package/copyright || fail "share/doc/$package/copyright is not installed"
+  [ -f share/doc/$package/changelog.gz ] || fail "share/doc/$package/changelog.gz is not installed"
+done
 grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" ||
   fail "$copyright is not in the machine-readable format"
 for licence in MIT CC0-1.0; do
@@ -56,9 +62,9 @@ done
 cmp -s <(awk -v RS= '/^License: MIT\n/' "$copyright" | sed '1d;s/^ //;s/^\.$//') <(sed -n '/^Permission/,$p' "$source/LICENSE") ||
   fail "the MIT text of $copyright is not LICENSE's"
 # The README and the documents it links to.
-cmp -s "$source/README.md" share/doc/orba2-quest/README.md || fail "the README is not installed"
+cmp -s "$source/README.md" share/doc/orba2-questtool/README.md || fail "the README is not installed"
 for doc in "$source"/docs/*.md; do
-  cmp -s "$doc" "share/doc/orba2-quest/docs/${doc##*/}" || fail "docs/${doc##*/} is not installed"
+  cmp -s "$doc" "share/doc/orba2-questtool/docs/${doc##*/}" || fail "docs/${doc##*/} is not installed"
 done
 cmp -s "$source/schema/quest.schema.json" share/orba2_quest/quest.schema.json || fail "the dump's schema is not installed"
 for sample in sample.que XKQR03318.bin; do
@@ -80,6 +86,9 @@ grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "project_li
 grep -q '<metadata_license>CC0-1.0</metadata_license>' "$metainfo" || fail "metadata_license of $metainfo"
 # Not every save is atomic: where a rename would lose a hard link or the owner, it writes in place.
 grep -q 'writes in place after a backup' "$metainfo" || fail "$metainfo does not tell the in-place save"
+# The home page and the screenshots are the build's (ORBA_HOMEPAGE_URL,
+# ORBA_SCREENSHOTS_URL), left out where not set: never a placeholder.
+! grep -Eqi 'example\.(com|org|net)|@[A-Z_]+@' "$metainfo" || fail "$metainfo holds a placeholder"
 for program in orba2_quest orba2_questtool; do
   grep -q "<binary>$program</binary>" "$metainfo" || fail "$metainfo does not provide $program"
 done
@@ -117,5 +126,35 @@ for page in share/man/man1/*.1.gz; do
   grep -q '^\.SH NAME' <<<"$source_text" || fail "$page has no NAME section"
   grep -q "^$program \\\\-" <<<"$source_text" || fail "$page does not name $program"
 done
+
+# The two packages, each component installed alone. The tool's package is
+# the tool, its manual page, the samples, the schema and the documents, and
+# its program runs and links no Qt library; the editor's package holds none of
+# these (it depends on the tool's package for them).
+component_files() {  # COMPONENT: the files it installs, relative to the prefix, sorted
+  local into=$root/component-$1
+  DESTDIR="$into" cmake --install "$build" --prefix /usr --component "$1" >/dev/null
+  (cd "$into/usr" && find . -type f -printf '%P\n' | sort)
+}
+tool_files=$(component_files questtool)
+editor_files=$(component_files quest)
+for file in bin/orba2_questtool share/man/man1/orba2_questtool.1.gz share/orba2_quest/quest.schema.json \
+            share/orba2_quest/samples/sample.que share/orba2_quest/samples/XKQR03318.bin \
+            share/doc/orba2-questtool/copyright share/doc/orba2-questtool/README.md; do
+  grep -qx "$file" <<<"$tool_files" || fail "$file is not in the tool's package"
+done
+for file in bin/orba2_quest "$desktop" "$metainfo" "$mime" share/man/man1/orba2_quest.1.gz share/doc/orba2-quest/copyright; do
+  grep -qx "$file" <<<"$editor_files" || fail "$file is not in the editor's package"
+done
+shared=$(comm -12 <(echo "$tool_files") <(echo "$editor_files"))
+[ -z "$shared" ] || fail "both packages install $shared"
+# Together they are the whole installation.
+cmp -s <(sort <<<"$tool_files"$'\n'"$editor_files") <(find . -type f -printf '%P\n' | sort) ||
+  fail "the two packages are not the whole installation"
+tool=$root/component-questtool/usr/bin/orba2_questtool
+"$tool" check "$root/component-questtool/usr/share/orba2_quest/samples/sample.que" >/dev/null ||
+  fail "the tool's package alone does not check its sample"
+libraries=$(ldd "$tool") || fail "ldd $tool: $libraries"
+! grep -qi 'libqt' <<<"$libraries" || fail "the tool links Qt: $libraries"
 
 echo "install_test: every installed file is valid"
