@@ -106,6 +106,10 @@ types=$(grep '^MimeType=' "$desktop" | cut -d= -f2 | tr ';' '\n' | sed '/^$/d')
 for type in $types; do
   grep -q "<mime-type type=\"$type\">" "$mime" || fail "$type of $desktop is not defined in $mime"
   grep -q "<mediatype>$type</mediatype>" "$metainfo" || fail "$type of $desktop is not in $metainfo"
+  # Each type has an icon of its own, under the name the icon theme looks up.
+  icon=${type//\//-}
+  grep -q "<icon name=\"$icon\"/>" "$mime" || fail "$type names no icon $icon in $mime"
+  grep -q '<svg ' "share/icons/hicolor/scalable/mimetypes/$icon.svg" 2>/dev/null || fail "the icon of $type is not installed"
 done
 
 # Icons: each PNG has the size of its folder.
