@@ -191,19 +191,28 @@ void CheckIdentifiers(ProblemList& list, const QuestImage& image, const QuestMod
     DecodeQuestImage(image, decoded);
     return decoded;
   }();
-  const auto check = [&](const std::string& rows, const MonsterBlock& block, const MonsterBlock& read,
-                         Identifiers identifiers) {
-    const std::vector<std::uint8_t> named = NamedMonsters(image, block, read, identifiers);
-    for (int i = 0; i < RowsHeld(block.spawnCount, kSpawnRows); ++i) {
-      const std::uint8_t monster = block.rows[i].monsterId;
-      if (std::find(named.begin(), named.end(), monster) == named.end())
-        list.Warn(fields::Indexed(rows, i) + ".monsterId", ProblemCode::MonsterNotInIdentifiers, monster);
-    }
-  };
-  check("largeMonsters", model.largeMonsters, asRead.largeMonsters, LargeMonsterIdentifiers);
-  const int areas = RowsHeld(std::min(model.areaCount, asRead.areaCount), kAreaBlocks);
-  for (int k = 0; k < areas; ++k)
-    check(fields::Indexed("areas", k) + "." + fields::kSpawnsKey, model.areaBlocks[k], asRead.areaBlocks[k], AreaIdentifiers);
+  // The placements of the large monsters, and of each area both hold.
+  ForEachList(
+      [&](const auto& shape, FieldPath path, auto edited, auto held) {
+        const bool large = path.part == Part::LargeMonsters;
+        if ((!large && path.part != Part::Spawns) || !edited.count || !held.count) return;
+        const auto k = static_cast<std::size_t>(large ? 0 : path.outer);
+        const MonsterBlock& block = large ? model.largeMonsters : model.areaBlocks[k];
+        const MonsterBlock& read = large ? asRead.largeMonsters : asRead.areaBlocks[k];
+        const std::vector<std::uint8_t> named =
+            NamedMonsters(image, block, read, large ? LargeMonsterIdentifiers : AreaIdentifiers);
+        for (const auto& field : shape.fields) {
+          if (field.names != Names::Monster) continue;
+          path.key = field.key;
+          for (int i = 0; i < RowsHeld(block.spawnCount, kSpawnRows); ++i) {
+            path.row = i;
+            const std::uint8_t monster = block.rows[static_cast<std::size_t>(i)].monsterId;
+            if (std::find(named.begin(), named.end(), monster) == named.end())
+              list.Warn(ToString(path), ProblemCode::MonsterNotInIdentifiers, monster);
+          }
+        }
+      },
+      model, asRead);
 }
 
 }  // namespace
