@@ -98,7 +98,7 @@ void CheckQueTarget(const std::string& target, const std::optional<FileStamp>& s
 }
 
 void WarnBecomesQue(const std::string& target, std::int64_t size) {
-  Note("warning: " + QuotedName(target) + " is a save-data file (" + Bytes(size) + "); saved as a QUE file it becomes one "
+  Tell("warning: " + QuotedName(target) + " is a save-data file (" + Bytes(size) + "); saved as a QUE file it becomes one "
        "quest of " + kQueSize + ", and its three slots and the rest of its save data are gone from it");
 }
 

@@ -58,6 +58,17 @@ void Note(const std::string& message) {
 }
 
 namespace {
+Verbosity verbosityInUse = Verbosity::Normal;
+}  // namespace
+
+void SetVerbosity(Verbosity verbosity) { verbosityInUse = verbosity; }
+bool IsVerbose() { return verbosityInUse == Verbosity::Verbose; }
+
+void Tell(const std::string& message) {
+  if (verbosityInUse != Verbosity::Quiet) Note(message);
+}
+
+namespace {
 
 constexpr const char* kStandardStream = "-";
 
@@ -116,10 +127,10 @@ SaveOptions SaveOptionsOf(const Options& options, const std::string& source = {}
 }
 
 void TellSaveResult(const QuestFile& file, const SaveResult& result) {
-  if (!result.backupPath.empty()) Note("backup of " + QuotedName(PathOf(file)) + ": " + result.backupPath);
-  if (result.inPlace) Note(QuotedName(PathOf(file)) + " was written in place: " + result.inPlaceReason);
+  if (!result.backupPath.empty()) Tell("backup of " + QuotedName(PathOf(file)) + ": " + result.backupPath);
+  if (result.inPlace) Tell(QuotedName(PathOf(file)) + " was written in place: " + result.inPlaceReason);
   if (!result.leftBehind.empty())
-    Note("warning: saved, but the copy of the old file could not be removed: " + result.leftBehind);
+    Tell("warning: saved, but the copy of the old file could not be removed: " + result.leftBehind);
 }
 
 void WriteImage(QuestFile& file, std::size_t offset, const QuestImage& image, const Options& options,
@@ -270,11 +281,42 @@ std::string Counted(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// "\"Q.que\"", or "standard output" for --output -.
+std::string OutputName(const std::string& output) {
+  return output == kStandardStream ? "standard output" : QuotedName(output);
+}
+
+// Where a copy came from: "\"S.bin\" slot 2", or "standard input".
+std::string SourceName(const std::string& path, int slot) {
+  return path == kStandardStream ? std::string("standard input") : TargetName(path, slot);
+}
+
+// Each change a write made as "TARGET: change", for --verbose.
+std::vector<std::string> ChangeLines(const std::string& target, const std::vector<QuestChange>& changes) {
+  std::vector<std::string> lines;
+  for (const QuestChange& change : changes) {
+    std::string line = FormatQuestChange(change);
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    lines.push_back(target + ": " + line);
+  }
+  return lines;
+}
+
+// The confirmation of a write on stderr, as a batch tells each file on
+// stdout ("\"a.que\": 1 change written"); with --verbose each change first.
+void TellWritten(const std::string& target, const std::vector<QuestChange>& changes, const std::string& from = {}) {
+  if (IsVerbose()) {
+    for (const std::string& line : ChangeLines(target, changes)) Tell(line);
+  }
+  Tell(target + ": " + Counted(changes.size(), "change", "changes") + " written" +
+       (from.empty() ? "" : " (from " + from + ")"));
+}
+
 // The rows the format's own end values cut off are told in every case; the
 // other collateral changes as warnings (a dry run, or a save with --force).
 void TellCollateral(const std::vector<CollateralChange>& collateral) {
   for (const CollateralChange& change : collateral)
-    Note((IsFormatListEnd(change) ? "note: " : "warning: ") + CollateralText(change));
+    Tell((IsFormatListEnd(change) ? "note: " : "warning: ") + CollateralText(change));
 }
 
 // What --dry-run prints once the apply's checks have passed (what the save
@@ -284,7 +326,7 @@ void TellCollateral(const std::vector<CollateralChange>& collateral) {
 int DryRun(const SavePlan& plan, const std::string& target, int slot) {
   PrintToStdout(FormatQuestChanges(plan.changes));
   const std::size_t count = plan.changes.size();
-  Note("--dry-run: " + (count == 0 ? std::string("no changes") : Counted(count, "change", "changes")) + " to " +
+  Tell("--dry-run: " + (count == 0 ? std::string("no changes") : Counted(count, "change", "changes")) + " to " +
        TargetName(target, slot) + "; nothing was written");
   return kExitDone;
 }
@@ -293,7 +335,7 @@ int DryRun(const SavePlan& plan, const std::string& target, int slot) {
 void TellNewProblems(const QuestDocument& document) {
   for (const QuestProblem& problem :
        CompareProblems(document.image(), document.loaded(), document.model(), document.texts()).added)
-    Note("new problem: " + ProblemLine(problem));
+    Tell("new problem: " + ProblemLine(problem));
 }
 
 // A save that would change more than the edits (a row no longer read, a
@@ -375,7 +417,13 @@ void CheckNewRows(const std::vector<RowOverlap>& overlaps, const Options& option
   if (overlaps.empty()) return;
   const bool refuse = !options.force;
   for (const RowOverlap& overlap : overlaps) {
-    Note(std::string(refuse ? "" : "warning: ") + overlap.row + " would be written over " + overlap.structure);
+    const std::string line = overlap.row + " would be written over " + overlap.structure;
+    // Refused, the lines are part of the error; written, they are warnings.
+    if (refuse) {
+      Note(line);
+    } else {
+      Tell("warning: " + line);
+    }
   }
   if (refuse) {
     throw ToolError{kExitUsage, "nothing was written: new rows would overwrite other parts of the quest (named "
@@ -531,6 +579,7 @@ struct BatchFile {
   bool write = false;  // false: the file holds the planned block already
   std::vector<ChangedBytes> changes;
   std::size_t changeCount = 0;
+  std::vector<std::string> changeLines;  // --verbose only
   std::string backupPath;
 };
 
@@ -544,6 +593,7 @@ BatchFile BatchFileOf(PreparedApply& prepared, bool keepOpen) {
   file.write = plan.targetBlock != plan.encoded;
   file.changes = DifferencesOf(prepared.document.image(), plan.encoded);
   file.changeCount = plan.changes.size();
+  if (IsVerbose()) file.changeLines = ChangeLines(TargetName(file.path, file.slot), plan.changes);
   file.keepOpen = keepOpen;
   if (keepOpen) {
     file.handle = std::move(prepared.target);
@@ -676,7 +726,7 @@ int DryRunBatch(std::vector<EditsValue>& lines, const Options& options) {
     told.push_back(std::move(changes));
   });
   for (const std::string& changes : told) PrintToStdout(changes);
-  Note("--dry-run: " + Counted(told.size(), "quest", "quests") + "; nothing was written");
+  Tell("--dry-run: " + Counted(told.size(), "quest", "quests") + "; nothing was written");
   return kExitDone;
 }
 
@@ -719,7 +769,8 @@ int ApplyBatch(const Options& options) {
   lines = {};
 
   SaveRun run;
-  std::size_t next = 0;  // the first file not written
+  std::size_t next = 0;     // the first file not written
+  std::size_t written = 0;  // the files that changed and were written
   try {
     // The descriptors the held files leave, for the backups staged at once.
     const auto held = static_cast<std::size_t>(
@@ -727,7 +778,11 @@ int ApplyBatch(const Options& options) {
     if (!options.noBackup) BackUpAll(files, std::clamp<std::size_t>(spare - held, 1, kBackupsAtOnce), run, options);
     for (; next < files.size(); ++next) {
       BatchFile& file = files[next];
-      if (file.write) WriteBatchFile(file, run, options);
+      if (file.write) {
+        WriteBatchFile(file, run, options);
+        for (const std::string& line : file.changeLines) Tell(line);
+        ++written;
+      }
       PrintToStdout(TargetName(file.path, file.slot) + ": " +
                     (file.write ? Counted(file.changeCount, "change", "changes") + " written"
                                 : std::string("no changes; nothing was written")) +
@@ -739,6 +794,7 @@ int ApplyBatch(const Options& options) {
     error.message = NotWrittenLine(files, next, error.exitCode == kExitUnsure);
     throw;
   }
+  Tell(Counted(written, "file", "files") + " of " + std::to_string(files.size()) + " written");
   return kExitDone;
 }
 
@@ -757,7 +813,13 @@ int Apply(const Options& options) {
     return DryRun(prepared->plan, inPlace ? questPath : options.output, inPlace ? options.slot : 0);
   }
   if (!SaveApplied(*prepared, options)) {
-    Note("no changes to " + TargetName(questPath, options.slot) + "; nothing was written");
+    Tell(TargetName(questPath, options.slot) + ": no changes; nothing was written");
+    return kExitDone;
+  }
+  if (options.output.empty()) {
+    TellWritten(TargetName(questPath, options.slot), prepared->plan.changes);
+  } else {
+    TellWritten(OutputName(options.output), prepared->plan.changes, SourceName(questPath, options.slot));
   }
   return kExitDone;
 }
@@ -767,6 +829,7 @@ int Extract(const Options& options) {
   const std::string& save = options.files[0];
   CheckQueTarget(options.output, SourceStamp(save), "give --output the name of a QUE file", options.force);
   WriteQueOutput(options.output, ReadQuest(save, options.slot, options), options, save);
+  Tell(OutputName(options.output) + ": written from " + SourceName(save, options.slot));
   return kExitDone;
 }
 
@@ -776,6 +839,7 @@ int Insert(const Options& options) {
   const QuestImage image = ReadQuest(que, 0, options);
   QuestFileHandle save = OpenForWriting(options.files[1], false, options);
   WriteImage(*save, SlotOffset(options.slot), image, options);
+  Tell(TargetName(options.files[1], options.slot) + ": written from " + SourceName(que, 0));
   return kExitDone;
 }
 

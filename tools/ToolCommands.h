@@ -32,6 +32,15 @@ struct ToolError {
 // A line on stderr that does not end the command ("orba2_questtool: ...").
 void Note(const std::string& message);
 
+// How much the tool tells on stderr besides its errors (--quiet, --verbose).
+enum class Verbosity { Quiet, Normal, Verbose };
+void SetVerbosity(Verbosity verbosity);
+bool IsVerbose();
+
+// A line on stderr that is no error: a backup made, a write confirmed, a
+// warning or a note. --quiet leaves it out.
+void Tell(const std::string& message);
+
 // `message` as the tool writes it: its first letter lowered unless it starts
 // a word in capitals.
 std::string MessageStyle(std::string message);
@@ -48,6 +57,8 @@ struct Options {
   bool dryRun = false;             // apply: print the changes, write nothing
   bool json = false;               // diff: the changes as JSON; check: the problems as JSON Lines
   bool noBackup = false;           // no backup copy before writing over a file
+  bool quiet = false;              // errors only on stderr
+  bool verbose = false;            // apply: each change written, on stderr
   std::string catalogue;           // a folder searched first for the name lists
   double waitSeconds = kDefaultLockWaitSeconds;  // how long a lock held by another program is waited for
 };

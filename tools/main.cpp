@@ -11,6 +11,7 @@
 #include <cctype>
 #include <csignal>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,29 @@ constexpr const char* kApplyUsage =
     "Usage: orba2_questtool apply [OPTIONS] FILE EDITS\n"
     "       orba2_questtool apply [OPTIONS] EDITS\n";
 
+// The line of each command in the program's summary of commands; a
+// command's own help gives its whole description.
+struct CommandSummary {
+  const char* name;
+  const char* summary;
+};
+constexpr CommandSummary kCommandSummaries[] = {
+    {"dump", "Print quests as JSON Lines"},
+    {"apply", "Set fields from JSON edits and save the quest"},
+    {"extract", "Copy a save-data slot into a QUE file"},
+    {"insert", "Copy a QUE file into a save-data slot"},
+    {"diff", "Print the fields that differ between two quests"},
+    {"check", "Print what looks wrong in each quest"},
+    {"schema", "Print the JSON Schema of what dump prints"},
+};
+
+std::string SummaryOf(const CLI::App& command) {
+  for (const CommandSummary& entry : kCommandSummaries) {
+    if (command.get_name() == entry.name) return entry.summary;
+  }
+  return command.get_description();
+}
+
 // Usage first, then what the program or command does, then its arguments:
 // the order man pages made from the help expect.
 class ToolFormatter : public CLI::Formatter {
@@ -96,6 +120,12 @@ class ToolFormatter : public CLI::Formatter {
                                                            : make_usage(app, name);
     return usage + "\n" + make_description(app) + make_positionals(app) + make_groups(app, mode) +
            make_subcommands(app, mode) + "\n" + make_footer(app);
+  }
+
+  std::string make_subcommand(const CLI::App* command) const override {
+    std::stringstream line;
+    CLI::detail::format_help(line, command->get_display_name(true), SummaryOf(*command), get_column_width());
+    return line.str();
   }
 };
 
@@ -174,6 +204,17 @@ void AddCatalogue(CLI::App* command, Options& options) {
 void AddNoBackup(CLI::App* command, Options& options) {
   command->add_flag("--no-backup", options.noBackup,
                     "Write over an existing file without keeping a backup copy of it first");
+}
+
+// What a writing command tells on stderr besides its errors.
+void AddQuiet(CLI::App* command, Options& options) {
+  command->add_flag("-q,--quiet", options.quiet,
+                    "Tell errors only: no backup line, no confirmation of the write, no warnings or notes");
+}
+
+void AddVerbose(CLI::App* command, Options& options) {
+  command->add_flag("-v,--verbose", options.verbose,
+                    "Also tell each change written, one a line as diff prints them, before the confirmation");
 }
 
 CLI::Option* AddOutput(CLI::App* command, Options& options, const char* description) {
@@ -301,6 +342,8 @@ void BuildCommandLine(CommandLine& line) {
            "(the other edits are written, the lost ones named), or when new rows overwrite another part of the "
            "quest (named); write a QUE file to a terminal");
   AddNoBackup(line.apply, o);
+  AddQuiet(line.apply, o);
+  AddVerbose(line.apply, o);
   AddWait(line.apply, o);
   line.apply->footer(kApplyExitStatus);
 
@@ -310,6 +353,7 @@ void BuildCommandLine(CommandLine& line) {
   AddOutput(line.extract, o, "The QUE file to write ('-': standard output)")->required();
   AddForce(line.extract, o, "; write the QUE file to a terminal");
   AddNoBackup(line.extract, o);
+  AddQuiet(line.extract, o);
   AddWait(line.extract, o);
   line.extract->footer(kCopyExitStatus);
 
@@ -319,6 +363,7 @@ void BuildCommandLine(CommandLine& line) {
   AddSlot(line.insert, o, "The slot to replace: 1, 2 or 3")->required();
   AddForce(line.insert, o);
   AddNoBackup(line.insert, o);
+  AddQuiet(line.insert, o);
   AddWait(line.insert, o);
   line.insert->footer(kCopyExitStatus);
 
@@ -403,7 +448,7 @@ CatalogueStatus LoadNameLists(const Options& options) {
 
 void TellRefusedNameLists(const CatalogueStatus& status) {
   for (const CatalogueRefusal& refusal : status.refusals) {
-    Note("name list refused, the built-in one is used: " + RefusalText(refusal));
+    Tell("name list refused, the built-in one is used: " + RefusalText(refusal));
   }
 }
 
@@ -460,6 +505,10 @@ int Run(int argc, char** argv) {
   if (commands.empty()) UsageError("a command is needed: dump, apply, extract, insert, diff, check or schema");
   CheckLeftovers(*commands.front(), line.options.files.size(), false);
   CheckStandardStreams(line);
+  if (line.options.quiet && line.options.verbose) UsageError("--quiet and --verbose exclude each other");
+  SetVerbosity(line.options.quiet     ? Verbosity::Quiet
+               : line.options.verbose ? Verbosity::Verbose
+                                      : Verbosity::Normal);
   if (ShowsNames(line)) TellRefusedNameLists(LoadNameLists(line.options));
 
   const Options& o = line.options;

@@ -1265,10 +1265,10 @@ TEST_F(QuestTool, EveryWriteOverAFileKeepsABackupFirst) {
   // --no-backup, and a new file (nothing to keep), make none.
   Result r = Run({"apply", que, Edits(R"({"place": 8})"), "--no-backup"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, "orba2_questtool: \"" + que + "\": 1 change written\n");
   r = Run({"apply", que, edits, "--output", Path("new.que").string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, "orba2_questtool: \"" + Path("new.que").string() + "\": 0 changes written (from \"" + que + "\")\n");
   EXPECT_EQ(backupCount(), made);
 
   // A backup that cannot be made stops the save.
@@ -1975,6 +1975,91 @@ TEST_F(QuestTool, OutputsSayWhatTheyDo) {
   const Result diff = Run({"diff", que, fresh});
   EXPECT_EQ(diff.out.find('\x1b'), std::string::npos);
   EXPECT_NE(diff.out.find("\\x1b[31m!"), std::string::npos) << diff.out;
+}
+
+// Every write is confirmed by one line on stderr after its backup line;
+// --quiet leaves stderr to errors, --verbose names each change first. A
+// batch keeps its line per file on stdout and ends stderr with a count.
+TEST_F(QuestTool, WritesAreConfirmedUnlessQuiet) {
+  const std::string que = Que("q.que", SampleImage());
+  const std::string save = Save("s.bin", SampleImage(), 2);
+  const std::string out = Path("out.que").string();
+  const std::string edits = Edits(R"({"contractFee": 350, "place": 7})");
+  const std::string q = "\"" + que + "\"";
+  const std::string s = "\"" + save + "\"";
+  const std::string o = "\"" + out + "\"";
+  const std::string fee5 = Path("fee5.json").string();
+  std::ofstream(fee5) << R"({"contractFee": 5})";
+  const std::string batch = Path("batch.jsonl").string();
+  std::ofstream(batch) << R"({"file": ")" << que << R"(", "contractFee": 301})" << "\n"
+                       << R"({"file": ")" << save << R"(", "slot": 2, "contractFee": 350})" << "\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> stderrLines;  // after the backup line, if any
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {{"apply", que, edits}, {q + ": 2 changes written"}, ""},
+      {{"apply", save, edits, "--slot", "2", "--verbose"},
+       {s + " slot 2: contractFee: 300 → 350", s + " slot 2: place: 2 → 7", s + " slot 2: 2 changes written"},
+       ""},
+      {{"apply", que, edits, "--output", out}, {o + ": 0 changes written (from " + q + ")"}, ""},
+      {{"apply", que, edits}, {q + ": no changes; nothing was written"}, ""},
+      {{"extract", save, "--slot", "2", "--output", out}, {o + ": written from " + s + " slot 2"}, ""},
+      {{"insert", que, save, "--slot", "1"}, {s + " slot 1: written from " + q}, ""},
+      {{"apply", batch}, {"1 file of 2 written"}, q + ": 1 change written\n" + s + " slot 2: no changes; nothing was written\n"},
+      {{"apply", "--quiet", que, fee5}, {}, ""},
+      {{"extract", "-q", save, "--slot", "2", "--output", out}, {}, ""},
+      {{"insert", "--quiet", que, save, "--slot", "3"}, {}, ""},
+      {{"apply", "-q", batch}, {}, q + ": 1 change written\n" + s + " slot 2: no changes; nothing was written\n"},
+  };
+  for (const Case& c : cases) {
+    std::string command;
+    for (const std::string& arg : c.args) command += arg + " ";
+    SCOPED_TRACE(command);
+    const Result r = Run(c.args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string expected;
+    for (const std::string& line : c.stderrLines) expected += "orba2_questtool: " + line + "\n";
+    std::string err = r.err;
+    // The backup line comes first, once per file written over.
+    while (err.rfind("orba2_questtool: backup of ", 0) == 0) err.erase(0, err.find('\n') + 1);
+    EXPECT_EQ(err, expected);
+    const bool quiet = std::find(c.args.begin(), c.args.end(), "-q") != c.args.end() ||
+                       std::find(c.args.begin(), c.args.end(), "--quiet") != c.args.end();
+    if (quiet) EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, c.out);
+  }
+  EXPECT_EQ(Decode(SlotOf(ReadBytes(save), 3)).model.contractFee, 5);  // the quiet insert wrote
+
+  // --quiet keeps errors and drops warnings: a forced save-data-to-QUE write.
+  const std::string bin = Save("other.bin", SampleImage(), 1);
+  Result r = Run({"apply", "-q", que, Edits(R"({"place": 3})"), "--output", bin, "--force"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "");
+  r = Run({"apply", "--quiet", Path("missing.que").string(), edits});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("orba2_questtool: cannot open"), std::string::npos) << r.err;
+  r = Run({"apply", "-q", "-v", que, edits});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("--quiet and --verbose exclude each other"), std::string::npos) << r.err;
+}
+
+// The program's help gives each command on one line.
+TEST_F(QuestTool, HelpSummarisesEachCommandOnOneLine) {
+  const Result r = Run({"--help"});
+  ASSERT_EQ(r.exitCode, 0);
+  std::istringstream lines(r.out.substr(r.out.find("Commands:\n") + 10));
+  std::vector<std::string> commands;
+  for (std::string line; std::getline(lines, line) && !line.empty();) {
+    EXPECT_LE(line.size(), 79u) << line;
+    EXPECT_EQ(line.rfind("  ", 0), 0u) << line;
+    EXPECT_NE(line[2], ' ') << "a continued line: " << line;
+    commands.push_back(line.substr(2, line.find(' ', 2) - 2));
+  }
+  EXPECT_EQ(commands, (std::vector<std::string>{"dump", "apply", "extract", "insert", "diff", "check", "schema"}));
+  // A command's own help keeps its whole description.
+  EXPECT_NE(Run({"check", "--help"}).out.find("reward groups not adding up to 100"), std::string::npos);
 }
 
 TEST_F(QuestTool, SchemaCommandPrintsTheSchemaFile) {
