@@ -171,12 +171,24 @@ bool ByteOwner::operator==(const ByteOwner& other) const {
   return kind == other.kind && path == other.path && same(name, other.name);
 }
 
+namespace {
+
+// Links, tables and the file name have a path only where a row holds them.
+bool HasPath(const ByteOwner& owner) {
+  const bool named = owner.kind == OwnerKind::Link || owner.kind == OwnerKind::Table || owner.kind == OwnerKind::FileName;
+  return !named || owner.path.part != Part::Header;
+}
+
+}  // namespace
+
 std::string OwnerName(const ByteOwner& owner) {
-  const bool hasPath = owner.kind != OwnerKind::Link && owner.kind != OwnerKind::Table && owner.kind != OwnerKind::FileName;
-  const bool pathOfLink = !hasPath && owner.path.part != Part::Header;
-  std::string name = hasPath || pathOfLink ? ToString(owner.path) : std::string();
-  if (owner.name) name = Child(name, owner.name);
-  return name;
+  const std::string name = HasPath(owner) ? ToString(owner.path) : std::string();
+  return owner.name ? Child(name, owner.name) : name;
+}
+
+std::string OwnerPointer(const ByteOwner& owner) {
+  const std::string pointer = HasPath(owner) ? PointerOf(owner.path) : std::string();
+  return owner.name ? pointer + "/" + owner.name : pointer;
 }
 
 const char* OwnerKindName(OwnerKind kind) {

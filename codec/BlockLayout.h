@@ -41,6 +41,8 @@ struct ByteOwner {
 
 // "areas[1].spawns[4].x", "supplyOffset", "textTable", "fileName".
 std::string OwnerName(const ByteOwner& owner);
+// The same as a JSON Pointer: "/areas/1/spawns/4/x", "/supplyOffset".
+std::string OwnerPointer(const ByteOwner& owner);
 // "field", "link", "table", "row", "end mark", "identifier list", "text", "text room", "file name", "header field".
 const char* OwnerKindName(OwnerKind kind);
 

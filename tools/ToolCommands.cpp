@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iomanip>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "catalogue/CatalogueLoader.h"
+#include "codec/BlockLayout.h"
 #include "codec/NewRows.h"
 #include "codec/QuestChanges.h"
 #include "document/QuestDocument.h"
@@ -876,6 +879,60 @@ int Check(const Options& options) {
     PrintToStdout(CheckLines(path, problems, options.json));
   }
   return trouble ? kExitUsage : (found ? kExitProblems : kExitDone);
+}
+
+namespace {
+
+// "header field contractFee", "field rewards[0][0].itemId, field rewards[2][0].itemId (overlap)", "none".
+std::string OwnersText(const LayoutRange& range) {
+  if (range.owners.empty()) return "none";
+  std::string text;
+  for (const ByteOwner& owner : range.owners) {
+    if (!text.empty()) text += ", ";
+    text += std::string(OwnerKindName(owner.kind)) + " " + OwnerName(owner);
+  }
+  return range.Overlap() ? text + " (overlap)" : text;
+}
+
+std::string LayoutLine(const LayoutRange& range, bool json) {
+  if (!json) {
+    std::ostringstream line;
+    line << "0x" << std::hex << std::setw(4) << std::setfill('0') << range.offset << std::dec << " " << range.length
+         << " " << OwnersText(range) << "\n";
+    return line.str();
+  }
+  Json owners = Json::array();
+  for (const ByteOwner& owner : range.owners)
+    owners.push_back(Json{{"kind", OwnerKindName(owner.kind)}, {"path", OwnerPointer(owner)}});
+  Json line = {{"offset", range.offset}, {"length", range.length}, {"owner", owners}};
+  if (range.Overlap()) line["overlap"] = true;
+  return line.dump() + "\n";
+}
+
+std::string LayoutSummary(const BlockLayout& layout, bool json) {
+  if (json) {
+    const Json summary = {{"summary",
+                           {{"bytes", kQuestImageSize},
+                            {"owned", layout.owned},
+                            {"unknown", layout.unknown},
+                            {"overlapping", layout.overlapping}}}};
+    return summary.dump() + "\n";
+  }
+  return std::to_string(kQuestImageSize) + " bytes: " + std::to_string(layout.owned) + " owned, " +
+         std::to_string(layout.unknown) + " unknown, " + std::to_string(layout.overlapping) + " overlapping\n";
+}
+
+}  // namespace
+
+int Layout(const Options& options) {
+  QuestImage image{};
+  QuestModel model;
+  DecodeLoaded(ReadQuest(options.files.front(), options.slot, options), image, model);
+  const BlockLayout layout = LayoutOfBlock(image, model);
+  std::string text;
+  for (const LayoutRange& range : layout.ranges) text += LayoutLine(range, options.json);
+  PrintToStdout(text + LayoutSummary(layout, options.json));
+  return kExitDone;
 }
 
 int Schema(const Options&) {

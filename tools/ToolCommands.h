@@ -72,6 +72,8 @@ int Schema(const Options& options);
 int Diff(const Options& options);
 // Exit 0 when no quest has a problem, 1 when one has, 2 on any trouble.
 int Check(const Options& options);
+// Prints which structure owns each byte of the quest, then a summary.
+int Layout(const Options& options);
 
 // Writes `text` to standard output; a failure is a file error.
 void PrintToStdout(std::string_view text);

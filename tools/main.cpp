@@ -32,13 +32,14 @@ constexpr const char* kSynopsis =
     "  orba2_questtool insert QUE SAVE --slot N\n"
     "  orba2_questtool diff A B [--slot N] [--slot-b M] [--json]\n"
     "  orba2_questtool check FILE... [--slot N] [--json]\n"
+    "  orba2_questtool layout FILE [--slot N] [--json]\n"
     "  orba2_questtool schema\n"
     "  orba2_questtool help [COMMAND]\n"
     "  orba2_questtool --help | --version\n";
 
 // What a run without arguments prints on stderr.
 constexpr const char* kShortUsage =
-    "Usage: orba2_questtool dump|apply|extract|insert|diff|check|schema [OPTION]... [FILE]...\n"
+    "Usage: orba2_questtool dump|apply|extract|insert|diff|check|layout|schema [OPTION]... [FILE]...\n"
     "Try 'orba2_questtool --help'.\n";
 
 constexpr const char* kDescription =
@@ -100,6 +101,7 @@ constexpr CommandSummary kCommandSummaries[] = {
     {"insert", "Copy a QUE file into a save-data slot"},
     {"diff", "Print the fields that differ between two quests"},
     {"check", "Print what looks wrong in each quest"},
+    {"layout", "Print which structure owns each byte of a quest"},
     {"schema", "Print the JSON Schema of what dump prints"},
 };
 
@@ -140,6 +142,7 @@ struct CommandLine {
   CLI::App* insert = nullptr;
   CLI::App* diff = nullptr;
   CLI::App* check = nullptr;
+  CLI::App* layout = nullptr;
   CLI::App* schema = nullptr;
 };
 
@@ -396,6 +399,18 @@ void BuildCommandLine(CommandLine& line) {
   AddWait(line.check, o);
   line.check->footer("Exit status: 0 no quest has a problem, 1 one has, 2 bad usage or a file that cannot be read.");
 
+  line.layout = AddCommand(line, "layout",
+                           "Print which structure owns each byte of the quest, one range a line (offset, length, "
+                           "owners), then how many bytes are owned, unknown and overlapping");
+  AddFiles(line.layout, o, {"FILE"}, {"A QUE file, or with --slot a save-data file ('-': standard input)"});
+  AddSlot(line.layout, o, "Read the quest of slot N (1, 2 or 3) of a save-data file");
+  line.layout->add_flag("--json", o.json,
+                        "Print JSON Lines of {\"offset\", \"length\", \"owner\"} (each owner's kind and JSON "
+                        "Pointer path), then a line with the summary");
+  AddForce(line.layout, o);
+  AddWait(line.layout, o);
+  line.layout->footer(kDumpExitStatus);
+
   line.schema = AddCommand(line, "schema", "Print the JSON Schema (draft 2020-12) of what dump prints");
   line.schema->footer(kSchemaExitStatus);
 }
@@ -502,7 +517,7 @@ int Run(int argc, char** argv) {
     return kExitDone;
   }
   const std::vector<CLI::App*> commands = line.app.get_subcommands();
-  if (commands.empty()) UsageError("a command is needed: dump, apply, extract, insert, diff, check or schema");
+  if (commands.empty()) UsageError("a command is needed: dump, apply, extract, insert, diff, check, layout or schema");
   CheckLeftovers(*commands.front(), line.options.files.size(), false);
   CheckStandardStreams(line);
   if (line.options.quiet && line.options.verbose) UsageError("--quiet and --verbose exclude each other");
@@ -518,6 +533,7 @@ int Run(int argc, char** argv) {
   if (line.insert->parsed()) return Insert(o);
   if (line.diff->parsed()) return Diff(o);
   if (line.check->parsed()) return Check(o);
+  if (line.layout->parsed()) return Layout(o);
   return Schema(o);
 }
 

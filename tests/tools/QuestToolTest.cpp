@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iomanip>
 #include <iterator>
 #include <random>
 #include <sstream>
@@ -2057,7 +2058,7 @@ TEST_F(QuestTool, HelpSummarisesEachCommandOnOneLine) {
     EXPECT_NE(line[2], ' ') << "a continued line: " << line;
     commands.push_back(line.substr(2, line.find(' ', 2) - 2));
   }
-  EXPECT_EQ(commands, (std::vector<std::string>{"dump", "apply", "extract", "insert", "diff", "check", "schema"}));
+  EXPECT_EQ(commands, (std::vector<std::string>{"dump", "apply", "extract", "insert", "diff", "check", "layout", "schema"}));
   // A command's own help keeps its whole description.
   EXPECT_NE(Run({"check", "--help"}).out.find("reward groups not adding up to 100"), std::string::npos);
 }
@@ -2144,6 +2145,58 @@ TEST_F(QuestTool, CheckNamesWhatLooksWrong) {
   EXPECT_EQ(r.out, files[4] + ": " + quests[4].second + "\n");
   EXPECT_NE(r.err.find("missing.que"), std::string::npos) << r.err;
   EXPECT_EQ(Run({"check"}).exitCode, 2);
+}
+
+// layout: one range a line with its owners, then the summary; --json gives
+// the same ranges as JSON Lines with JSON Pointer paths, and two reward groups
+// linking one list name both owners of its bytes.
+TEST_F(QuestTool, LayoutNamesTheOwnersOfEveryByte) {
+  QuestImage image = test::StarterQuestImage();
+  const std::string sample = Que("sample.que", image);
+  const Result text = Run({"layout", sample});
+  ASSERT_EQ(text.exitCode, 0) << text.err;
+  const auto& fee = fields::HeaderField("contractFee");
+  std::ostringstream feeLine;
+  feeLine << "\n0x" << std::hex << std::setw(4) << std::setfill('0') << fee.at << " 2 header field contractFee\n";
+  EXPECT_NE(text.out.find(feeLine.str()), std::string::npos) << text.out;
+  EXPECT_EQ(text.out.find("(overlap)"), std::string::npos);
+
+  const Result json = Run({"layout", sample, "--json"});
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  std::istringstream lines(json.out);
+  std::size_t next = 0, unknown = 0;
+  Json summary;
+  Json feeRange;
+  for (std::string line; std::getline(lines, line);) {
+    const Json range = Json::parse(line);
+    if (range.contains("summary")) {
+      summary = range["summary"];
+      continue;
+    }
+    ASSERT_EQ(range["offset"], next) << line;
+    next += range["length"].get<std::size_t>();
+    if (range["owner"].empty()) unknown += range["length"].get<std::size_t>();
+    if (range["offset"] == fee.at) feeRange = range;
+  }
+  EXPECT_EQ(next, kQuestImageSize);
+  EXPECT_EQ(feeRange, Json::parse(R"({"offset": )" + std::to_string(fee.at) +
+                                  R"(, "length": 2, "owner": [{"kind": "header field", "path": "/contractFee"}]})"));
+  EXPECT_EQ(summary["bytes"], kQuestImageSize);
+  EXPECT_EQ(summary["unknown"], unknown);
+  EXPECT_EQ(summary["owned"], kQuestImageSize - unknown);
+  EXPECT_EQ(summary["overlapping"], 0);
+
+  // Reward group 1 linking group 0's list: the bytes of that list have two owners.
+  QuestModel model;
+  DecodeQuestImage(image, model);
+  const std::size_t groupOne = static_cast<std::size_t>(model.rewardTableOffset) + fields::kRewardTableEntrySize;
+  WriteU16(image, groupOne + fields::kRewardListLinkAt, model.rewardListOffset[0]);
+  const Result overlap = Run({"layout", Que("overlap.que", image)});
+  ASSERT_EQ(overlap.exitCode, 0) << overlap.err;
+  EXPECT_NE(overlap.out.find("field rewards[0][0].probability, field rewards[1][0].probability (overlap)\n"),
+            std::string::npos)
+      << overlap.out;
+  EXPECT_EQ(overlap.out.find(" 0 overlapping\n"), std::string::npos) << overlap.out;
 }
 
 }  // namespace
