@@ -78,16 +78,6 @@ void ClaimMonsterLinks(Claims& claims, std::size_t at, const FieldPath& path) {
     claims.Add(static_cast<std::int64_t>(at + link.at), BytesOf(link.width), {OwnerKind::Link, path, link.key});
 }
 
-int RewardTableEntries(const QuestImage& image, const QuestModel& model) {
-  int present = 0;
-  for (int g = 0; g < kRewardGroups; ++g) {
-    const std::size_t at = static_cast<std::size_t>(model.rewardTableOffset) + kRewardTableEntrySize * g;
-    if (!Fits(at, kRewardTableEntrySize) || ReadU16(image, at + kRewardTableEndAt) == kEndMark) break;
-    present = g + 1;
-  }
-  return present;
-}
-
 void ClaimHeader(Claims& claims, const QuestModel& model) {
   for (const auto& field : kHeaderFields)
     claims.Add(static_cast<std::int64_t>(field.at), BytesOf(field.width),

@@ -138,16 +138,6 @@ void AddSection(std::vector<Span>& spans, const MonsterBlock& block, const Field
   spans.push_back(ListSpan(kSpawnList, block.spawnListOffset, block.spawnCount, PartName(placements)));
 }
 
-// The entries of the reward-group table, each present one counted (a group
-// without a list too); seven need no end mark.
-int RewardTableEntries(const QuestImage& image, const QuestModel& m) {
-  int entries = 0;
-  for (std::size_t at = At(m.rewardTableOffset); entries < kRewardGroups; ++entries, at += kRewardTableEntrySize) {
-    if (!Fits(at, kRewardTableEntrySize) || ReadU16(image, at + kRewardTableEndAt) == kEndMark) break;
-  }
-  return entries;
-}
-
 // The large-monster header is a part of the quest even when its presence
 // byte says there is no section: a write there can make one appear.
 bool HasLargeMonsterSection(const QuestImage& image, const QuestModel& m) {

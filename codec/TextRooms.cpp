@@ -45,16 +45,6 @@ class Extents {
   std::size_t count_ = 0;
 };
 
-int RewardTableEntries(const QuestImage& image, const QuestModel& model) {
-  int present = 0;
-  for (int g = 0; g < kRewardGroups; ++g) {
-    const std::size_t at = static_cast<std::size_t>(model.rewardTableOffset) + kRewardTableEntrySize * g;
-    if (!Fits(at, kRewardTableEntrySize) || ReadU16(image, at + kRewardTableEndAt) == kEndMark) break;
-    present = g + 1;
-  }
-  return present;
-}
-
 // Everything the decoder reads, texts aside: each list up to the part of
 // the entry after its rows that the read looks at.
 Extents KnownStructures(const QuestImage& image, const QuestModel& model) {

@@ -18,6 +18,7 @@
 
 #include "quest/FieldPath.h"
 #include "quest/QuestFields.h"
+#include "quest/QuestImage.h"
 #include "quest/QuestModel.h"
 
 namespace orba::fields {
@@ -200,5 +201,18 @@ struct Overloaded : Visits... {
 };
 template <class... Visits>
 Overloaded(Visits...) -> Overloaded<Visits...>;
+
+// The entries of the reward-group table a read takes: each present one, a
+// group without a list too, up to the end mark or the seventh (which needs
+// none), and none that would run past the block.
+inline int RewardTableEntries(const QuestImage& image, const QuestModel& model) {
+  int present = 0;
+  for (int g = 0; g < kRewardGroups; ++g) {
+    const std::size_t at = static_cast<std::size_t>(model.rewardTableOffset) + kRewardTableEntrySize * g;
+    if (!Fits(at, kRewardTableEntrySize) || ReadU16(image, at + kRewardTableEndAt) == kEndMark) break;
+    present = g + 1;
+  }
+  return present;
+}
 
 }  // namespace orba::fields
