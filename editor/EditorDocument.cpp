@@ -1,6 +1,48 @@
 #include "editor/EditorDocument.h"
 
+#include <QUndoCommand>
 #include <utility>
+
+namespace {
+
+// One undo step: the quest's edits before and after it. Snapshots rather
+// than field changes: a quest is a few kilobytes, one action may change
+// many fields (a map area moves every row of its block), and restoring a
+// snapshot cannot disagree with the document. A step of a control (id >= 0)
+// takes in the next step of the same control made in the same typing run;
+// a step that ends where it began is dropped.
+class EditStep : public QUndoCommand {
+ public:
+  EditStep(EditorDocument* document, orba::QuestEdits before, orba::QuestEdits after, int control, int run)
+      : document_(document), before_(std::move(before)), after_(std::move(after)), control_(control), run_(run) {}
+
+  int id() const override { return control_; }
+
+  bool mergeWith(const QUndoCommand* other) override {
+    const auto* next = static_cast<const EditStep*>(other);
+    if (next->run_ != run_) return false;
+    after_ = next->after_;
+    setObsolete(after_ == before_);
+    return true;
+  }
+
+  void undo() override { document_->SetEdits(before_); }
+
+  // QUndoStack::push runs redo() at once: the step is already done then.
+  void redo() override {
+    if (!std::exchange(done_, false)) document_->SetEdits(after_);
+  }
+
+ private:
+  EditorDocument* document_;
+  orba::QuestEdits before_;
+  orba::QuestEdits after_;
+  int control_;
+  int run_;
+  bool done_ = true;
+};
+
+}  // namespace
 
 EditorDocument::EditorDocument(QObject* parent) : QObject(parent) {
   document_.AddListener([this](orba::QuestDocument::Event event) { Reported(event); });
@@ -26,6 +68,14 @@ bool EditorDocument::SetText(int slot, std::string displayText) {
 void EditorDocument::SetEdits(orba::QuestEdits edits) {
   WhileEditing([&] { document_.SetEdits(std::move(edits)); });
   emit editsReplaced(Replacement::History);
+}
+
+bool EditorDocument::PushStep(const orba::QuestEdits& before, const QString& text, int control, int run) {
+  if (document_.edits() == before) return false;
+  auto* step = new EditStep(this, before, document_.edits(), control, run);
+  step->setText(text);
+  history_.push(step);
+  return true;
 }
 
 void EditorDocument::Reported(orba::QuestDocument::Event event) {

@@ -47,6 +47,46 @@ class EditorDocument : public QObject {
   // QuestDocument::SetEdits, for an undo or redo step.
   void SetEdits(orba::QuestEdits edits);
 
+  // Runs `change` (edits made through this document, from any window) as
+  // one undo step named `text`. A change made while another step runs is
+  // part of that step. When `change` throws, the quest is put back as it
+  // was before it and the exception goes on to the caller. Returns whether
+  // the quest changed.
+  template <typename Change>
+  bool RunAsOneStep(const QString& text, Change&& change) {
+    if (inStep()) {
+      change();
+      return false;  // the running step answers for it
+    }
+    const orba::QuestEdits before = document_.edits();
+    try {
+      const StepScope step(*this);
+      change();
+    } catch (...) {
+      if (document_.edits() != before) SetEdits(before);
+      throw;
+    }
+    return PushStep(before, text);
+  }
+
+  // Whether a step is running: its changes become one undo step when it ends.
+  bool inStep() const { return stepDepth_ > 0; }
+  // Marks a step as running for as long as it lives.
+  class StepScope {
+   public:
+    explicit StepScope(EditorDocument& document) : document_(document) { ++document_.stepDepth_; }
+    ~StepScope() { --document_.stepDepth_; }
+    StepScope(const StepScope&) = delete;
+    StepScope& operator=(const StepScope&) = delete;
+
+   private:
+    EditorDocument& document_;
+  };
+  // Records the change from `before` to the edits now as one undo step
+  // named `text`. Steps of one `control` (>= 0) in one typing `run` merge
+  // into one; -1 is a step of its own. Returns whether there was a change.
+  bool PushStep(const orba::QuestEdits& before, const QString& text = {}, int control = -1, int run = 0);
+
  signals:
   // The field at `path` ("contractFee", "supply[2].count",
   // "areas[1].spawns[0].x") holds another value.
@@ -86,6 +126,7 @@ class EditorDocument : public QObject {
 
   orba::QuestDocument document_;
   QUndoStack history_;
+  int stepDepth_ = 0;  // steps running, nested ones included
   // Set while one of the edits above runs: the document's report of it is
   // told by that edit's own signal.
   bool editing_ = false;

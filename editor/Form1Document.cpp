@@ -18,6 +18,8 @@ void TForm1::ConnectDocument() {
     why == EditorDocument::Replacement::Opened ? ShowOpenedQuest() : ShowRestoredEdits();
   });
   connect(&document, &EditorDocument::saved, this, &TForm1::ShowSavedTexts);
+  // A step made from another window (a compare, a paste) marks the title too.
+  connect(&document.history(), &QUndoStack::indexChanged, this, &TForm1::UpdateModifiedMark);
 }
 
 // The page that shows the field at `path` shows it again.

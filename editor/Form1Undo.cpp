@@ -4,15 +4,11 @@
 // change, a number edit losing the focus) with every handler it cascades
 // into. When it ends, its change to the quest, if any, is one undo step.
 //
-// The history is Qt's QUndoStack of steps that hold the document's edits
-// before and after (QuestEdits). Snapshots rather than field changes: a
-// quest is a few kilobytes, one action may change many fields (a map area
-// moves every row of its block), and restoring a snapshot cannot disagree
-// with the document. The stack, not a history in the core, because merging
-// is a question of the view: consecutive changes of one control (each key
-// typed into an edit or a text) are one step until the focus leaves the
-// control or another control changes, which only the window can tell. The
-// tool has no undo.
+// The history is the document's (EditorDocument::PushStep, snapshots of
+// its edits). Merging is a question of the window: consecutive changes of
+// one control (each key typed into an edit or a text) are one step until
+// the focus leaves the control or another control changes, which only the
+// window can tell. The tool has no undo.
 
 #include <QAction>
 #include <QKeyEvent>
@@ -20,11 +16,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QUndoCommand>
 #include <exception>
 #include <utility>
 
 #include "editor/DialogSeam.h"
+#include "editor/Messages.h"
 #include "editor/TextConversion.h"
 #include "editor/Unit1.h"
 #include "ui_Unit1.h"
@@ -32,9 +28,6 @@
 namespace {
 
 constexpr int kUndoSteps = 300;  // the oldest steps are dropped beyond this
-
-const char* const kFailureText =
-    QT_TRANSLATE_NOOP("TForm1", "操作を完了できませんでした：%1\nクエストは操作の前の状態に戻しました。");
 
 bool IsKey(const QKeyEvent* key, QKeyCombination combination) { return key->keyCombination() == combination; }
 
@@ -70,40 +63,6 @@ void ForgetEditUndo(QObject* edit) {
   }
 }
 
-// One undo step: the quest's edits before and after it. A step of a
-// control (id >= 0) takes in the next step of the same control made in the
-// same typing run; a step that ends where it began is dropped.
-class EditStep : public QUndoCommand {
- public:
-  EditStep(EditorDocument* document, orba::QuestEdits before, orba::QuestEdits after, int control, int run)
-      : document_(document), before_(std::move(before)), after_(std::move(after)), control_(control), run_(run) {}
-
-  int id() const override { return control_; }
-
-  bool mergeWith(const QUndoCommand* other) override {
-    const auto* next = static_cast<const EditStep*>(other);
-    if (next->run_ != run_) return false;
-    after_ = next->after_;
-    setObsolete(after_ == before_);
-    return true;
-  }
-
-  void undo() override { document_->SetEdits(before_); }
-
-  // QUndoStack::push runs redo() at once: the step is already done then.
-  void redo() override {
-    if (!std::exchange(done_, false)) document_->SetEdits(after_);
-  }
-
- private:
-  EditorDocument* document_;
-  orba::QuestEdits before_;
-  orba::QuestEdits after_;
-  int control_;
-  int run_;
-  bool done_ = true;
-};
-
 }  // namespace
 
 void TForm1::SetUpShortcuts() {
@@ -131,8 +90,8 @@ void TForm1::SetUpShortcuts() {
 }
 
 void TForm1::RunUserAction(Handler handler, const QObject* control) {
-  if (actionDepth > 0) {
-    // Part of the action already running, which answers for a failure.
+  if (actionDepth > 0 || document.inStep()) {
+    // Part of the action or step already running, which answers for a failure.
     try {
       (this->*handler)();
     } catch (...) {
@@ -145,25 +104,19 @@ void TForm1::RunUserAction(Handler handler, const QObject* control) {
   const QString titleBefore = windowTitle();
   ++actionDepth;
   try {
+    const EditorDocument::StepScope step(document);
     (this->*handler)();
   } catch (...) {
     actionFailure = std::current_exception();
   }
   --actionDepth;
   if (const std::exception_ptr failure = std::exchange(actionFailure, nullptr)) {
-    QString reason = QStringLiteral("unknown exception");
-    try {
-      std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-      reason = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-    }
     ++actionDepth;
     document.SetEdits(before);
     setWindowTitle(titleBefore);
     --actionDepth;
     UpdateModifiedMark();
-    Dialogs::instance().critical(this, kErrorCaption, tr(kFailureText).arg(reason));
+    Dialogs::instance().critical(this, kErrorCaption, FailedActionText(failure));
     return;
   }
   // An open starts the history afresh, a save moves the baseline, not the
@@ -178,8 +131,7 @@ int TForm1::ControlId(const QObject* control) {
 }
 
 void TForm1::PushUndoStep(const orba::QuestEdits& before, const QObject* control) {
-  if (document.quest().edits() == before) return;
-  document.history().push(new EditStep(&document, before, document.quest().edits(), ControlId(control), typingRun));
+  document.PushStep(before, {}, ControlId(control), typingRun);
 }
 
 void TForm1::UndoQuestChange() {
@@ -221,7 +173,7 @@ void TForm1::StoreControlText(int slot) {
   if (!document.quest().isOpen()) return;
   const orba::QuestEdits before = document.quest().edits();
   document.SetText(slot, ToCp932(basicPage->TakeTypedText(slot)));
-  if (actionDepth > 0) return;  // the running action makes the step
+  if (actionDepth > 0 || document.inStep()) return;  // the running action makes the step
   PushUndoStep(before, TextControl(slot));
   UpdateModifiedMark();
 }

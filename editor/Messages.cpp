@@ -104,3 +104,16 @@ QString FileSizeText(std::uint64_t size) {
   return Messages::tr("%1で、QUEファイル（ちょうど %2 バイト）でもセーブデータ（%3 バイト以上）でもありません。")
       .arg(bytes, Grouped(orba::kQueFileSize), Grouped(orba::kSaveDataMinSize));
 }
+
+QString FailedActionText(std::exception_ptr failure) {
+  QString reason = QStringLiteral("unknown exception");
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    reason = QString::fromLocal8Bit(e.what());
+  } catch (...) {
+  }
+  return QCoreApplication::translate(
+             "TForm1", "操作を完了できませんでした：%1\nクエストは操作の前の状態に戻しました。")
+      .arg(reason);
+}

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <exception>
 
 #include "quest/Error.h"
 #include "storage/FileKind.h"
@@ -21,3 +22,7 @@ QString FileKindRefusal(const QString& path, const orba::FileLook& look);
 // What a file of `size` bytes looks like, to follow 「このファイルは」:
 // 「QUEファイルの大きさです（26,640 バイト）。」, 「空です（0 バイト）。」, …
 QString FileSizeText(std::uint64_t size);
+
+// What the user is told when an action failed on the way and the quest was
+// put back as it was before it: 操作を完了できませんでした：reason …
+QString FailedActionText(std::exception_ptr failure);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTreeWidget>
+#include <stdexcept>
 
 #include "EditorTestHelpers.h"
 #include "editor/EditorDocument.h"
@@ -133,6 +134,56 @@ class EditorDocumentTest : public QObject, EditorWindowFixture {
     document.SetField("supply[0].itemId", 0);  // a listed row of item 0 ends the list for the game
     QCOMPARE(Cell(ui().ShikyuGrid, 1, 1), ui().ShikyuCombo->itemText(0));
     QCOMPARE(form->problemList()->list()->topLevelItemCount(), problems + 1);
+  }
+
+  // A window other than the main one (a compare, a paste) changes several
+  // fields as one undo step; a failure on the way puts the quest back; a
+  // step started inside a user action of the window is part of it.
+  void aStepFromAnotherWindowIsOneUndoStep() {
+    open(QuestFile(file("a.que"), 300));
+    EditorDocument& document = form->editorDocument();
+    const orba::QuestEdits opened = document.quest().edits();
+
+    QVERIFY(document.RunAsOneStep(QStringLiteral("take"), [&] {
+      document.SetField("contractFee", 900);
+      document.SetField("supply[0].count", 7);
+    }));
+    QCOMPARE(ui().KeiyakuEdit->text(), QString("900"));
+    QVERIFY(form->isWindowModified());
+    QCOMPARE(document.history().undoText(), QString("take"));
+    Undo();
+    QVERIFY(document.quest().edits() == opened);
+    QCOMPARE(ui().KeiyakuEdit->text(), QString("300"));
+    QVERIFY(!form->isWindowModified());
+    Redo();
+    QCOMPARE(form->model().contractFee, 900);
+    QCOMPARE(form->model().supplyRows[0].count, 7);
+
+    const int steps = document.history().count();
+    bool thrown = false;
+    try {
+      document.RunAsOneStep(QStringLiteral("broken"), [&] {
+        document.SetField("contractFee", 50);
+        throw std::runtime_error("on the way");
+      });
+    } catch (const std::runtime_error&) {
+      thrown = true;
+    }
+    QVERIFY(thrown);
+    QCOMPARE(form->model().contractFee, 900);
+    QCOMPARE(ui().KeiyakuEdit->text(), QString("900"));
+    QCOMPARE(document.history().count(), steps);
+    QVERIFY(!document.RunAsOneStep(QStringLiteral("nothing"), [] {}));
+    QCOMPARE(document.history().count(), steps);
+
+    // Nested: the outer step takes in the inner one.
+    QVERIFY(document.RunAsOneStep(QStringLiteral("outer"), [&] {
+      document.SetField("contractFee", 10);
+      QVERIFY(!document.RunAsOneStep(QStringLiteral("inner"), [&] { document.SetField("contractFee", 20); }));
+    }));
+    QCOMPARE(document.history().count(), steps + 1);
+    Undo();
+    QCOMPARE(form->model().contractFee, 900);
   }
 };
 
