@@ -8,7 +8,8 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTableWidget>
+#include <QItemSelectionModel>
+#include <QTableView>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -39,8 +40,8 @@ int SpawnColumn(const QString& field) {
                           {"angle", 6}, {"special", 7}});
 }
 
-void GoToCell(QTableWidget* grid, int row, int column) {
-  grid->setCurrentCell(row, column >= 0 ? column : std::max(0, grid->currentColumn()));
+void GoToCell(QTableView* grid, int row, int column) {
+  SetCurrentCell(grid, row, column >= 0 ? column : std::max(0, grid->currentIndex().column()));
   grid->setFocus();
 }
 
@@ -70,10 +71,13 @@ void TForm1::SetUpViews() {
     if (!mapWindow || row < 0 || row >= std::min(quest.smallRowTotal, TForm1::kMonsterGridRows)) return;
     mapWindow->HighlightPlacement({orba::AreaOfFlatRow(quest, row), orba::RowOfFlatRow(quest, row)});
   };
-  connect(ui->BossMonsterGrid, &QTableWidget::currentCellChanged, this, highlightLarge);
-  connect(ui->BossMonsterGrid, &QTableWidget::cellClicked, this, highlightLarge);
-  connect(ui->MonsterGrid, &QTableWidget::currentCellChanged, this, highlightSmall);
-  connect(ui->MonsterGrid, &QTableWidget::cellClicked, this, highlightSmall);
+  const auto follow = [this](QTableView* grid, auto highlight) {
+    const auto highlightRow = [highlight](const QModelIndex& index) { highlight(index.row()); };
+    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this, highlightRow);
+    connect(grid, &QTableView::clicked, this, highlightRow);
+  };
+  follow(ui->BossMonsterGrid, highlightLarge);
+  follow(ui->MonsterGrid, highlightSmall);
 }
 
 // The windows are made when first shown: until then the main window has
@@ -209,7 +213,7 @@ void TForm1::GoToField(const QString& path) {
       const int area = at->part == Part::Areas ? at->row : at->outer;
       if (area < 0 || area >= orba::kAreaBlocks) return;
       SelectPlacementRow({area, at->part == Part::Spawns ? std::max(0, at->row) : 0});
-      ui->MonsterGrid->setCurrentCell(ui->MonsterGrid->currentRow(), std::max(0, SpawnColumn(field)));
+      SetCurrentCell(ui->MonsterGrid, ui->MonsterGrid->currentIndex().row(), std::max(0, SpawnColumn(field)));
       ui->MonsterGrid->setFocus();
       return;
     }

@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QShowEvent>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -88,13 +88,13 @@ bool TForm1::IgnoredGridMouseEvent(QObject* watched, QEvent* event) const {
   const QEvent::Type type = event->type();
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
     return false;
-  QTableWidget* grids[] = {ui->ShikyuGrid, ui->HousyuGrid, ui->BossMonsterGrid, ui->MonsterGrid};
-  const auto grid = std::find_if(std::begin(grids), std::end(grids), [watched](QTableWidget* g) { return g->viewport() == watched; });
+  QTableView* grids[] = {ui->ShikyuGrid, ui->HousyuGrid, ui->BossMonsterGrid, ui->MonsterGrid};
+  const auto grid = std::find_if(std::begin(grids), std::end(grids), [watched](QTableView* g) { return g->viewport() == watched; });
   if (grid == std::end(grids)) return false;
   const auto* mouse = static_cast<QMouseEvent*>(event);
   if (mouse->button() != Qt::LeftButton) return true;
   const bool numbered = *grid == ui->ShikyuGrid || *grid == ui->HousyuGrid;
   if (!numbered || (*grid)->columnAt(mouse->position().toPoint().x()) != 0) return false;
-  if (type == QEvent::MouseButtonDblClick) emit (*grid)->cellDoubleClicked((*grid)->currentRow(), (*grid)->currentColumn());
+  if (type == QEvent::MouseButtonDblClick) emit (*grid)->doubleClicked((*grid)->currentIndex());
   return true;
 }

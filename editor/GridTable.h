@@ -1,11 +1,12 @@
 #pragma once
-// The table of every grid on the form: a QTableWidget whose header row has
-// one fixed height and which has no row header. Qt's headers measure every
+// The view of every grid on the form (its model one of GridModels.h): a
+// QTableView whose header row has one fixed height and which has no row
+// header. Qt's headers measure every
 // caption whenever the table lays itself out, only to learn a size that
 // never changes here; a hidden header is not asked.
 
 #include <QHeaderView>
-#include <QTableWidget>
+#include <QTableView>
 
 class FixedHeightHeader : public QHeaderView {
  public:
@@ -18,11 +19,11 @@ class FixedHeightHeader : public QHeaderView {
   int fixedHeight;
 };
 
-class GridTable : public QTableWidget {
+class GridTable : public QTableView {
  public:
   static constexpr int kRowHeight = 16;  // of the header row and of every data row
 
-  explicit GridTable(QWidget* parent = nullptr) : QTableWidget(parent) {
+  explicit GridTable(QWidget* parent = nullptr) : QTableView(parent) {
     setHorizontalHeader(new FixedHeightHeader(kRowHeight, this));
     verticalHeader()->hide();
   }
@@ -34,7 +35,7 @@ class GridTable : public QTableWidget {
   // The keys never make a fixed cell (one that cannot be selected, like the
   // row numbers) the current one.
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
-    const QModelIndex next = QTableWidget::moveCursor(action, modifiers);
+    const QModelIndex next = QTableView::moveCursor(action, modifiers);
     if (next.isValid() && !(model()->flags(next) & Qt::ItemIsSelectable)) return currentIndex();
     return next;
   }

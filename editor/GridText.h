@@ -1,25 +1,24 @@
 #pragma once
-// Texts of the grids and row editors, shared by the item and monster pages.
+// The grids' current cells and the row editors' texts, shared by the item
+// and monster pages.
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QString>
-#include <QTableWidget>
+#include <QTableView>
 #include <algorithm>
 
-// Grids: data row r (1 = the first) is table row r - 1, the header row of
-// every grid being the table's own header.
+// Grids: data row r (1 = the first) is row r - 1 of the grid's model, the
+// header row of every grid being the view's own header.
 
 // The current data row (1 = the first). Every grid has one from the start;
 // should a grid ever lose it, the first row stands in, as it would on screen.
-inline int CurrentGridRow(const QTableWidget* grid) { return std::max(1, grid->currentRow() + 1); }
+inline int CurrentGridRow(const QTableView* grid) { return std::max(1, grid->currentIndex().row() + 1); }
 
-inline void SetCellText(QTableWidget* grid, int column, int row, const QString& text) {
-  if (QTableWidgetItem* item = grid->item(row - 1, column)) {
-    item->setText(text);
-  } else {
-    grid->setItem(row - 1, column, new QTableWidgetItem(text));
-  }
+// The cell (row and column from 0) becomes the current one, its row the
+// selected one, as a click on it makes them.
+inline void SetCurrentCell(QTableView* grid, int row, int column) {
+  grid->setCurrentIndex(grid->model()->index(row, column));
 }
 
 // Sets an edit's text from code; a different text raises the edit's change

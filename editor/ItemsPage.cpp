@@ -13,8 +13,7 @@
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPushButton>
-#include <QTableWidget>
-#include <QTableWidgetItem>
+#include <QTableView>
 #include <QVariant>
 #include <algorithm>
 #include <cstdint>
@@ -24,6 +23,7 @@
 #include "catalogue/Catalogue.h"
 #include "editor/DialogSeam.h"
 #include "editor/EditorDocument.h"
+#include "editor/GridModels.h"
 #include "editor/GridText.h"
 #include "editor/NumberText.h"
 #include "editor/ORBA_TOOL.h"
@@ -40,14 +40,7 @@ constexpr int kItemColumn = 1;
 constexpr int kCountColumn = 2;
 constexpr int kProbabilityColumn = 3;
 
-constexpr int kNoGroup = -1;
-
-// The catalogue name, or the identifier in decimal for one the catalogue does
-// not have (only a QuestImage can hold those).
-QString ItemText(std::int32_t itemId) {
-  const QStringList& names = ItemNames();
-  return itemId >= 0 && itemId < names.size() ? names[itemId] : NumberText(itemId);
-}
+constexpr int kNoGroup = RewardGridModel::kNoGroup;
 
 std::string SupplyPath(int row, const char* key) { return orba::RowPath("supply", {row - 1}) + "." + key; }
 std::string RewardPath(int group, int row, const char* key) {
@@ -66,13 +59,13 @@ QString RewardText(const orba::QuestModel& quest, int group, int row, Field orba
   return row - 1 < quest.rewardCount[group] ? NumberText(quest.rewardRows[group][row - 1].*field) : QString();
 }
 
-int CurrentColumn(const QTableWidget* grid) {
-  const int column = grid->currentColumn();
+int CurrentColumn(const QTableView* grid) {
+  const int column = grid->currentIndex().column();
   return column < 0 ? kItemColumn : column;
 }
 
 // Moving the current row raises the grid's click handler for the new row.
-void MoveToRow(QTableWidget* grid, int row) { grid->setCurrentCell(row - 1, CurrentColumn(grid)); }
+void MoveToRow(QTableView* grid, int row) { SetCurrentCell(grid, row - 1, CurrentColumn(grid)); }
 
 // The reward group HousyuSentakuCombo selects, or kNoGroup before a quest is
 // opened or a group picked.
@@ -111,7 +104,14 @@ void PostClick(QPushButton* button) { QMetaObject::invokeMethod(button, "click",
 }  // namespace
 
 ItemsPage::ItemsPage(const Controls& controls, EditorDocument& document, ShowEdit showEdit, QWidget* dialogOwner)
-    : controls_(controls), document_(document), showEdit_(std::move(showEdit)), dialogOwner_(dialogOwner) {}
+    : controls_(controls),
+      document_(document),
+      showEdit_(std::move(showEdit)),
+      dialogOwner_(dialogOwner),
+      rewardModel_(new RewardGridModel(document, controls.rewardGrid)) {
+  controls_.supplyGrid->setModel(new SupplyGridModel(document, controls_.supplyGrid));
+  controls_.rewardGrid->setModel(rewardModel_);
+}
 
 // As the layout does, a value the block cannot hold is taken; the summary
 // before a save warns about it. A row the quest does not hold takes nothing.
@@ -123,15 +123,7 @@ orba::FieldOutcome ItemsPage::SetField(const std::string& path, std::int64_t val
 
 void ItemsPage::ShowSupplyGrid() {
   const orba::QuestModel& quest = document_.quest().model();
-  QTableWidget* grid = controls_.supplyGrid;
-  for (int r = 1; r <= orba::kSupplyRows; ++r) {
-    const orba::SupplyRow& row = quest.supplyRows[r - 1];
-    const bool listed = r - 1 < quest.supplyCount;
-    SetCellText(grid, kItemColumn, r, listed ? ItemText(row.itemId) : QString());
-    SetCellText(grid, kCountColumn, r, listed ? NumberText(row.count) : QString());
-  }
-
-  const int current = CurrentGridRow(grid);
+  const int current = CurrentGridRow(controls_.supplyGrid);
   const std::int32_t itemId = quest.supplyRows[current - 1].itemId;
   if (itemId != 0) {
     ShowPosition(controls_.supplyItem, itemId);
@@ -143,14 +135,10 @@ void ItemsPage::ShowSupplyGrid() {
   showEdit_(controls_.supplyCount, SupplyCountText(quest, current));
 }
 
-// A supply field the document changed: an item shows in its cell, a count
-// in the whole page.
-void ItemsPage::ShowSupplyField(int row, const QString& field) {
-  if (field == QLatin1String("itemId")) {
-    SetCellText(controls_.supplyGrid, kItemColumn, row, ItemText(document_.quest().model().supplyRows[row - 1].itemId));
-  } else {
-    ShowSupplyGrid();
-  }
+// A supply field the document changed, which the grid's model shows: a
+// count shows in the row editor as well.
+void ItemsPage::ShowSupplyField(int, const QString& field) {
+  if (field != QLatin1String("itemId")) ShowSupplyGrid();
 }
 
 void ItemsPage::ShowSupplyRow() {
@@ -216,18 +204,11 @@ void ItemsPage::ShowRewardGrid() {
   const orba::QuestModel& quest = document_.quest().model();
   const int group = SelectedGroup(controls_.rewardGroup);
   if (group == kNoGroup) return;
-  QTableWidget* grid = controls_.rewardGrid;
+  rewardModel_->ShowGroup(group);
   const auto& rows = quest.rewardRows[group];
   const std::int32_t rowCount = quest.rewardCount[group];
-  for (int r = 1; r <= orba::kRewardRows; ++r) {
-    const orba::RewardRow& row = rows[r - 1];
-    const bool listed = r - 1 < rowCount;
-    SetCellText(grid, kItemColumn, r, listed ? ItemText(row.itemId) : QString());
-    SetCellText(grid, kCountColumn, r, listed ? NumberText(row.count) : QString());
-    SetCellText(grid, kProbabilityColumn, r, listed ? NumberText(row.probability) : QString());
-  }
 
-  const int current = CurrentGridRow(grid);
+  const int current = CurrentGridRow(controls_.rewardGrid);
   showEdit_(controls_.rewardCount, RewardText(quest, group, current, &orba::RewardRow::count));
   showEdit_(controls_.rewardProbability, RewardText(quest, group, current, &orba::RewardRow::probability));
 
@@ -245,24 +226,18 @@ void ItemsPage::ShowRewardGrid() {
   controls_.rewardSearch->setEnabled(hasRows);
 }
 
-// A reward field the document changed, shown when its group is: an item in
-// its cell, a count or probability in the whole page.
-void ItemsPage::ShowRewardField(int group, int row, const QString& field) {
+// A reward field the document changed, which the grid's model shows: a
+// count or probability of the group shown shows in the row editor as well.
+void ItemsPage::ShowRewardField(int group, int, const QString& field) {
   if (group != SelectedGroup(controls_.rewardGroup)) return;
-  if (field == QLatin1String("itemId")) {
-    SetCellText(controls_.rewardGrid, kItemColumn, row,
-                ItemText(document_.quest().model().rewardRows[group][row - 1].itemId));
-  } else {
-    ShowRewardGrid();
-  }
+  if (field != QLatin1String("itemId")) ShowRewardGrid();
 }
 
 void ItemsPage::ShowRewardRow() {
   const orba::QuestModel& quest = document_.quest().model();
   const int group = SelectedGroup(controls_.rewardGroup);
   if (group == kNoGroup) return;
-  QTableWidget* grid = controls_.rewardGrid;
-  const int current = CurrentGridRow(grid);
+  const int current = CurrentGridRow(controls_.rewardGrid);
   const bool listed = current <= quest.rewardCount[group];
   if (listed) {
     controls_.rewardItem->setEnabled(true);

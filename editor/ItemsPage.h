@@ -5,8 +5,9 @@
 // field path; the main window's handlers of these controls hand their
 // events here.
 //
-// Data row r of a grid (1 = the first) is table row r - 1; column 0 holds
-// the row numbers.
+// The grids show the document through their models (GridModels.h), set by
+// the page. Data row r of a grid (1 = the first) is model row r - 1; column 0
+// holds the row numbers.
 
 #include <QString>
 #include <cstdint>
@@ -19,18 +20,19 @@ class EditorDocument;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class RewardGridModel;
 class QWidget;
 
 class ItemsPage {
  public:
   struct Controls {
-    QTableWidget* supplyGrid;
+    QTableView* supplyGrid;
     QComboBox* supplyItem;
     QLineEdit* supplyCount;
     QPushButton* supplySearch;
     QComboBox* rewardGroup;
-    QTableWidget* rewardGrid;
+    QTableView* rewardGrid;
     QComboBox* rewardItem;
     QLineEdit* rewardCount;
     QLineEdit* rewardProbability;
@@ -39,11 +41,12 @@ class ItemsPage {
   // Sets an edit's text from the document, unless the user is typing in it.
   using ShowEdit = std::function<void(QLineEdit*, const QString&)>;
 
-  // `dialogOwner`: the window the item search dialog belongs to.
+  // `dialogOwner`: the window the item search dialog belongs to. Gives each
+  // grid its model.
   ItemsPage(const Controls& controls, EditorDocument& document, ShowEdit showEdit, QWidget* dialogOwner);
 
-  // Supply: the grid and its editor as the document holds them; a field the
-  // document changed (row from 1); the current row moved; a double click.
+  // Supply: the row editor as the document holds it; a field the document
+  // changed (row from 1); the current row moved; a double click.
   void ShowSupplyGrid();
   void ShowSupplyField(int row, const QString& field);
   void ShowSupplyRow();
@@ -53,7 +56,8 @@ class ItemsPage {
   void StoreSupplyCount();
   void SearchSupplyItem();
 
-  // Rewards: the group the selector shows, as for the supply list.
+  // Rewards: the group the selector shows, in the grid and its editor, as
+  // for the supply list.
   void ShowRewardGrid();
   void ShowRewardField(int group, int row, const QString& field);
   void ShowRewardRow();
@@ -70,4 +74,5 @@ class ItemsPage {
   EditorDocument& document_;
   ShowEdit showEdit_;
   QWidget* dialogOwner_;
+  RewardGridModel* rewardModel_;
 };

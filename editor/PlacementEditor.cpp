@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QTableView>
 #include <algorithm>
 #include <optional>
 #include <string_view>
@@ -15,8 +15,6 @@
 #include "sections/SpawnLists.h"
 
 namespace {
-
-constexpr int kColumns = 8;
 
 enum Column : int {
   kMonsterColumn = 0,
@@ -37,11 +35,6 @@ constexpr std::array<const char*, 6> kEditKeys = {"count", "x", "y", "z", "angle
 constexpr int kCoordinateChars = 15;  // X and Y
 constexpr int kValueChars = 7;        // count, Z, angle, special value
 
-PlacementEditor::RowTexts PlacementTexts(const orba::SpawnRow& row, std::uint8_t areaId) {
-  return {MonsterText(row.monsterId), NumberText(row.count), AreaText(areaId), NumberText(row.x),
-          NumberText(row.y),          NumberText(row.z),     NumberText(row.angle), NumberText(row.special)};
-}
-
 int MonsterPosition(int monsterId) { return monsterId - 1; }
 
 // The characters a field's edit is read from; count and special value are
@@ -58,25 +51,16 @@ std::int32_t EditValue(const QLineEdit* edit, std::string_view key) {
 }  // namespace
 
 PlacementEditor::PlacementEditor(List list, const Controls& controls, EditorDocument& document, ShowEdit showEdit)
-    : list_(list), controls_(controls), document_(document), showEdit_(std::move(showEdit)) {}
+    : list_(list), controls_(controls), document_(document), showEdit_(std::move(showEdit)) {
+  controls_.grid->setModel(new PlacementGridModel(list, document, controls_.grid));
+}
 
 int PlacementEditor::GridRows() const { return list_ == List::LargeMonsters ? orba::kSpawnRows : kAreaGridRows; }
 
 int PlacementEditor::CurrentRow() const { return CurrentGridRow(controls_.grid); }
 
 PlacementEditor::RowTexts PlacementEditor::Texts(int g) const {
-  const orba::QuestModel& quest = document_.quest().model();
-  if (list_ == List::LargeMonsters) {
-    const orba::MonsterBlock& block = quest.largeMonsters;
-    return g >= 1 && g <= block.spawnCount ? PlacementTexts(block.rows[g - 1], block.rows[g - 1].areaId) : RowTexts{};
-  }
-  int n = 0;
-  for (int k = 0; k < quest.areaCount; ++k) {
-    const orba::MonsterBlock& block = quest.areaBlocks[k];
-    if (g - 1 < n + block.spawnCount) return PlacementTexts(block.rows[g - 1 - n], block.areaId);
-    n += block.spawnCount;
-  }
-  return RowTexts{};
+  return PlacementGridModel::Texts(document_.quest().model(), list_, g);
 }
 
 const orba::MonsterBlock* PlacementEditor::SelectedBlock() const {
@@ -115,10 +99,6 @@ void PlacementEditor::ShowRowInEdits(int g) {
 }
 
 void PlacementEditor::ShowGrid() {
-  for (int g = 1; g <= GridRows(); ++g) {
-    const RowTexts texts = Texts(g);
-    for (int column = 0; column < kColumns; ++column) SetCellText(controls_.grid, column, g, texts[column]);
-  }
   const int g = CurrentRow();
   ShowRowInEdits(g);
   if (list_ == List::LargeMonsters) {
@@ -135,23 +115,13 @@ void PlacementEditor::ShowGrid() {
   }
 }
 
-// A monster, or a large monster's area, shows in its cell; anything else (an
-// area block's area is in every row of it) in the whole grid and the editor.
-void PlacementEditor::ShowField(int area, int row, const QString& field) {
-  const orba::QuestModel& quest = document_.quest().model();
+// A monster, or a large monster's area, shows in its cell alone; anything
+// else (an area block's area is in every row of it) in the editor too.
+void PlacementEditor::ShowField(int, int row, const QString& field) {
   const bool large = list_ == List::LargeMonsters;
-  const orba::MonsterBlock& block = large ? quest.largeMonsters : quest.areaBlocks[area];
-  int g = row + 1;
-  if (!large)
-    for (int k = 0; k < area; ++k) g += quest.areaBlocks[k].spawnCount;
-  const bool shown = row >= 0 && (large || area < quest.areaCount) && g <= GridRows();
-  if (field == QLatin1String("monsterId") && row >= 0) {
-    if (shown) SetCellText(controls_.grid, kMonsterColumn, g, MonsterText(block.rows[row].monsterId));
-  } else if (field == QLatin1String("areaId") && large) {
-    SetCellText(controls_.grid, kAreaColumn, g, AreaText(block.rows[row].areaId));
-  } else {
-    ShowGrid();
-  }
+  if (field == QLatin1String("monsterId") && row >= 0) return;
+  if (field == QLatin1String("areaId") && large) return;
+  ShowGrid();
 }
 
 void PlacementEditor::ShowCurrentRow() {
@@ -174,7 +144,7 @@ void PlacementEditor::ShowCurrentRow() {
 void PlacementEditor::FocusCurrentCell() {
   if (!SelectedPlacement()) return;
   const auto& edits = controls_.edits;
-  switch (controls_.grid->currentColumn()) {
+  switch (controls_.grid->currentIndex().column()) {
     case kCountColumn: edits[0]->setFocus(); break;
     case kAreaColumn: controls_.area->setFocus(); break;
     case kXColumn: edits[1]->setFocus(); break;

@@ -8,39 +8,40 @@
 // row's placement lies and whose its area is: a large monster has an area of
 // its own, an area's placements share their block's.
 //
-// Data row g of a grid (1 = the first) is table row g - 1.
+// The grid shows the document through its model (GridModels.h), set by the
+// editor. Data row g of a grid (1 = the first) is model row g - 1.
 
 #include <QString>
 #include <array>
 #include <functional>
 #include <string>
 
+#include "editor/GridModels.h"
 #include "quest/QuestModel.h"
 
 class EditorDocument;
 class QComboBox;
 class QLineEdit;
-class QTableWidget;
+class QTableView;
 
 class PlacementEditor {
  public:
-  enum class List { LargeMonsters, Areas };
+  using List = PlacementGridModel::List;
   // Rows of the areas' grid: flat rows from 100 on are not shown.
-  static constexpr int kAreaGridRows = 100;
+  static constexpr int kAreaGridRows = PlacementGridModel::kAreaGridRows;
 
   struct Controls {
-    QTableWidget* grid;
+    QTableView* grid;
     QComboBox* monster;
     QComboBox* area;
     std::array<QLineEdit*, 6> edits;  // count, X, Y, Z, angle, special value
   };
 
-  // The eight cells of a grid row: monster, count, area, X, Y, Z, angle,
-  // special value.
-  using RowTexts = std::array<QString, 8>;
+  using RowTexts = PlacementGridModel::RowTexts;
   // Sets an edit's text from the document, unless the user is typing in it.
   using ShowEdit = std::function<void(QLineEdit*, const QString&)>;
 
+  // Gives the grid its model.
   PlacementEditor(List list, const Controls& controls, EditorDocument& document, ShowEdit showEdit);
 
   // The placement of the grid's current row; nullptr when it holds none.
@@ -48,10 +49,11 @@ class PlacementEditor {
   // Its field path ("largeMonsters[2].", "areas[1].spawns[0].").
   std::string SelectedPlacementPath() const;
 
-  // The grid and the editor as the document holds them.
+  // The editor as the document holds it.
   void ShowGrid();
   // A field of placement `row` of the large monsters, or of `area` (`row`
-  // its placement, -1 for the block's own field), that the document changed.
+  // its placement, -1 for the block's own field), that the document changed
+  // (the grid's model shows it).
   void ShowField(int area, int row, const QString& field);
   // The current row moved (or was clicked): the editor shows it, enabled
   // when it holds a placement.

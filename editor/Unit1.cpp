@@ -19,7 +19,8 @@
 #include <QStringListModel>
 #include <QStyleFactory>
 #include <QStyleOption>
-#include <QTableWidget>
+#include <QItemSelectionModel>
+#include <QTableView>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
@@ -34,6 +35,7 @@
 #include "quest/QuestFields.h"
 #include "editor/DialogSeam.h"
 #include "editor/Messages.h"
+#include "editor/GridModels.h"
 #include "editor/GridTable.h"
 #include "editor/GridText.h"
 #include "ProgramInfo.h"
@@ -54,32 +56,16 @@ constexpr std::size_t kTitleNameBytes = 127;  // cp932 bytes of the name shown i
 const char* const kReadFailureText = QT_TRANSLATE_NOOP("TForm1", "ファイルが読み込めません");
 const char* const kUnsavedQuestion = QT_TRANSLATE_NOOP("TForm1", "変更が保存されていません。保存しますか？");
 
-struct GridShape {
-  std::vector<const char*> columns;  // the field shown in each column (FieldCaptions.h); "" for the row numbers
-  std::vector<int> columnWidths;
-  bool numbered = false;  // column 0 holds the row numbers
-};
-
-const GridShape kSupplyGrid = {{"", "supply[].itemId", "supply[].count"}, {28, 121, 28}, true};
-const GridShape kRewardGrid = {
-    {"", "rewards[][].itemId", "rewards[][].count", "rewards[][].probability"}, {28, 120, 41, 42}, true};
-const GridShape kBossMonsterGrid = {
-    {"largeMonsters[].monsterId", "largeMonsters[].count", "largeMonsters[].areaId", "largeMonsters[].x",
-     "largeMonsters[].y", "largeMonsters[].z", "largeMonsters[].angle", "largeMonsters[].special"},
-    {102, 31, 118, 69, 69, 41, 40, 31},
-    false};
-const GridShape kMonsterGrid = {
-    {"areas[].spawns[].monsterId", "areas[].spawns[].count", "areas[].areaId", "areas[].spawns[].x",
-     "areas[].spawns[].y", "areas[].spawns[].z", "areas[].spawns[].angle", "areas[].spawns[].special"},
-    {101, 33, 118, 69, 69, 40, 37, 34},
-    false};
+// The column widths of each grid, as the layout has them; its columns are
+// its model's (GridModels.h).
+const std::vector<int> kSupplyGridWidths = {28, 121, 28};
+const std::vector<int> kRewardGridWidths = {28, 120, 41, 42};
+const std::vector<int> kBossMonsterGridWidths = {102, 31, 118, 69, 69, 41, 40, 31};
+const std::vector<int> kMonsterGridWidths = {101, 33, 118, 69, 69, 40, 37, 34};
 
 constexpr int kGridRowHeight = GridTable::kRowHeight;
 
-void ShapeGrid(QTableWidget* grid, const GridShape& shape) {
-  QStringList headers;
-  for (const char* field : shape.columns) headers << ControlCaption(field);
-  grid->setHorizontalHeaderLabels(headers);
+void ShapeGrid(QTableView* grid, const std::vector<int>& columnWidths) {
   QHeaderView* header = grid->horizontalHeader();  // of a fixed height already
   header->setMinimumSectionSize(1);
   header->setSectionResizeMode(QHeaderView::Fixed);
@@ -94,19 +80,14 @@ void ShapeGrid(QTableWidget* grid, const GridShape& shape) {
   rows->setDefaultSectionSize(kGridRowHeight);
   rows->setSectionResizeMode(QHeaderView::Fixed);
   rows->setSectionsMovable(false);
-  for (int column = 0; column < static_cast<int>(shape.columnWidths.size()); ++column)
-    grid->setColumnWidth(column, shape.columnWidths[column]);
+  for (int column = 0; column < static_cast<int>(columnWidths.size()); ++column)
+    grid->setColumnWidth(column, columnWidths[column]);
+  auto* model = static_cast<GridModel*>(grid->model());
+  // The numbers stand on the colour of a fixed cell.
+  model->SetNumberBackground(grid->palette().button());
   // Like every grid of the layout, the first data row is current from the
   // start (the handlers are connected later, so none runs for it).
-  grid->setCurrentCell(0, shape.numbered ? 1 : 0);
-  if (!shape.numbered) return;
-  // The numbers stand in a fixed column: never selected with the row.
-  for (int row = 0; row < grid->rowCount(); ++row) {
-    auto* item = new QTableWidgetItem(QString::number(row + 1));
-    item->setFlags(Qt::ItemIsEnabled);
-    item->setBackground(grid->palette().button());
-    grid->setItem(row, 0, item);
-  }
+  SetCurrentCell(grid, 0, model->numbered() ? 1 : 0);
 }
 
 // The two selectors of one catalogue list the same model, owned by the window.
@@ -226,11 +207,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
   ui->setupUi(this);
   QApplication::setFont(applicationFont);
   SetUpWindow();
-  SetUpGrids();
   FillCatalogueSelectors();
   SetUpBasicDataPage();
   SetUpItemsPage();
   SetUpPlacementEditors();
+  SetUpGrids();  // of the models the pages gave them
   connectHandlers();
   SetUpShortcuts();
   ConnectDocument();
@@ -258,10 +239,10 @@ void TForm1::SetUpFont() {
 }
 
 void TForm1::SetUpGrids() {
-  ShapeGrid(ui->ShikyuGrid, kSupplyGrid);
-  ShapeGrid(ui->HousyuGrid, kRewardGrid);
-  ShapeGrid(ui->BossMonsterGrid, kBossMonsterGrid);
-  ShapeGrid(ui->MonsterGrid, kMonsterGrid);
+  ShapeGrid(ui->ShikyuGrid, kSupplyGridWidths);
+  ShapeGrid(ui->HousyuGrid, kRewardGridWidths);
+  ShapeGrid(ui->BossMonsterGrid, kBossMonsterGridWidths);
+  ShapeGrid(ui->MonsterGrid, kMonsterGridWidths);
 }
 
 void TForm1::FillCatalogueSelectors() {
@@ -324,17 +305,18 @@ void TForm1::connectHandlers() {
   connectTyping(ui->MonsterSpecialEdit, &TForm1::MonsterSpecialEditChange, &TForm1::RefreshMonsterGrid);
 }
 
-void TForm1::connectGridClick(QTableWidget* grid, Handler click, Handler doubleClick) {
+void TForm1::connectGridClick(QTableView* grid, Handler click, Handler doubleClick) {
   grid->viewport()->installEventFilter(this);
-  connect(grid, &QTableWidget::currentCellChanged, this, [this, grid, click](int row, int, int previousRow, int) {
-    if (row == previousRow) return;
-    rowMovedByPress = grid;
-    RunUserAction(click);
-  });
-  connect(grid, &QTableWidget::cellClicked, this, [this, grid, click](int, int) {
+  connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this, grid, click](const QModelIndex& current, const QModelIndex& previous) {
+            if (current.row() == previous.row()) return;
+            rowMovedByPress = grid;
+            RunUserAction(click);
+          });
+  connect(grid, &QTableView::clicked, this, [this, grid, click](const QModelIndex&) {
     if (rowMovedByPress != grid) RunUserAction(click);
   });
-  connect(grid, &QTableWidget::cellDoubleClicked, this, [this, doubleClick](int, int) {
+  connect(grid, &QTableView::doubleClicked, this, [this, doubleClick](const QModelIndex&) {
     RunUserAction(doubleClick);
     // The value typed next replaces the old one.
     if (auto* edit = qobject_cast<QLineEdit*>(focusWidget())) edit->selectAll();

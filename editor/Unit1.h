@@ -5,8 +5,9 @@
 // map and the problem list alike. No save reads a control, and no control is
 // filled from another.
 //
-// Grids: the header row of every grid is the table's horizontal header, so
-// data row r (1 = the first data row) is table row r - 1. Columns are as in
+// Grids: views of the document through their models (GridModels.h); the
+// header row of every grid is the view's horizontal header, so data row r
+// (1 = the first data row) is model row r - 1. Columns are as in
 // the layout: in ShikyuGrid and HousyuGrid column 0 holds the row numbers.
 //
 // Events (see connectHandlers):
@@ -18,7 +19,7 @@
 // - a combo's ...Change handler runs only when the user picks an entry
 //   (QComboBox::activated), never when code sets the index;
 // - a grid's ...Click handler runs when the current row changes (mouse,
-//   keyboard, or code calling setCurrentCell) and on a click on the current
+//   keyboard, or code setting the current index) and on a click on the current
 //   row; ...DblClick on a double click;
 // - the number edits of the basic-data page commit in their ...Exit handler
 //   when they lose the focus; the commands commit a pending one first.
@@ -63,7 +64,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 struct RecentQuest;
-class QTableWidget;
+class QTableView;
 class ProblemListWindow;
 struct SaveSummary;
 namespace orba {
@@ -238,7 +239,7 @@ class TForm1 : public QWidget {
   void SetUpGrids();
   void FillCatalogueSelectors();
   void connectHandlers();
-  void connectGridClick(QTableWidget* grid, Handler click, Handler doubleClick);
+  void connectGridClick(QTableView* grid, Handler click, Handler doubleClick);
   void connectNumberExit(QLineEdit* edit, Handler exit);
   // Connects a user's event to its handler through RunUserAction.
   template <typename Sender, typename Signal>
@@ -359,7 +360,7 @@ class TForm1 : public QWidget {
 
   // Set while a mouse press moved a grid's current row, so that the click
   // that ends the press does not run the handler a second time.
-  QTableWidget* rowMovedByPress = nullptr;
+  QTableView* rowMovedByPress = nullptr;
   std::array<std::pair<QLineEdit*, Handler>, 6> numberEdits{};
 
   // The basic-data page (Unit1.cpp).

@@ -134,6 +134,12 @@ class EditorDocumentTest : public QObject, EditorWindowFixture {
     document.SetField("supply[0].itemId", 0);  // a listed row of item 0 ends the list for the game
     QCOMPARE(Cell(ui().ShikyuGrid, 1, 1), ui().ShikyuCombo->itemText(0));
     QCOMPARE(form->problemList()->list()->topLevelItemCount(), problems + 1);
+
+    // Every grid is a view of the document through its model: no page sets a cell.
+    document.SetField("rewards[0][0].count", 9);
+    QCOMPARE(Cell(ui().HousyuGrid, 1, 2), QString("9"));
+    document.SetField("areas[0].spawns[0].y", -77);
+    QCOMPARE(Cell(ui().MonsterGrid, 1, 4), QString("-77"));
   }
 
   // A window other than the main one (a compare, a paste) changes several

@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -101,19 +101,19 @@ class EditorControls {
   QComboBox* EventTypeCombo = Find<QComboBox>("EventTypeCombo");
 
   // Supply and rewards.
-  QTableWidget* ShikyuGrid = Find<QTableWidget>("ShikyuGrid");
+  QTableView* ShikyuGrid = Find<QTableView>("ShikyuGrid");
   QComboBox* ShikyuCombo = Find<QComboBox>("ShikyuCombo");
   QLineEdit* ShikyuKosuEdit = Find<QLineEdit>("ShikyuKosuEdit");
   QPushButton* SearchShikyuItemButton = Find<QPushButton>("SearchShikyuItemButton");
   QComboBox* HousyuSentakuCombo = Find<QComboBox>("HousyuSentakuCombo");
-  QTableWidget* HousyuGrid = Find<QTableWidget>("HousyuGrid");
+  QTableView* HousyuGrid = Find<QTableView>("HousyuGrid");
   QComboBox* HousyuCombo = Find<QComboBox>("HousyuCombo");
   QLineEdit* HousyuKosuEdit = Find<QLineEdit>("HousyuKosuEdit");
   QLineEdit* HousyuKakuritsuEdit = Find<QLineEdit>("HousyuKakuritsuEdit");
   QPushButton* SearchHousyuItemButton = Find<QPushButton>("SearchHousyuItemButton");
 
   // Monsters: the large monsters' placements, then the areas'.
-  QTableWidget* BossMonsterGrid = Find<QTableWidget>("BossMonsterGrid");
+  QTableView* BossMonsterGrid = Find<QTableView>("BossMonsterGrid");
   QComboBox* BossMonsterCombo = Find<QComboBox>("BossMonsterCombo");
   QComboBox* BossMapCombo = Find<QComboBox>("BossMapCombo");
   QLineEdit* BossMonsterSuEdit = Find<QLineEdit>("BossMonsterSuEdit");
@@ -122,7 +122,7 @@ class EditorControls {
   QLineEdit* BossMonsterZEdit = Find<QLineEdit>("BossMonsterZEdit");
   QLineEdit* BossMonsterAEdit = Find<QLineEdit>("BossMonsterAEdit");
   QLineEdit* BossMonsterSpecialEdit = Find<QLineEdit>("BossMonsterSpecialEdit");
-  QTableWidget* MonsterGrid = Find<QTableWidget>("MonsterGrid");
+  QTableView* MonsterGrid = Find<QTableView>("MonsterGrid");
   QComboBox* MonsterCombo2 = Find<QComboBox>("MonsterCombo2");
   QComboBox* MapCombo = Find<QComboBox>("MapCombo");
   QLineEdit* MonsterSuEdit2 = Find<QLineEdit>("MonsterSuEdit2");
@@ -141,6 +141,15 @@ inline QString ShownTitle(const QWidget& window) { return window.windowHandle()-
 // Grids: row 1 is the first data row.
 inline QString Cell(const QTableView* grid, int row, int column) {
   return grid->model()->index(row - 1, column).data().toString();
+}
+
+// The current cell's row and column (from 0), -1 when there is none.
+inline int CurrentRow(const QTableView* grid) { return grid->currentIndex().row(); }
+inline int CurrentColumn(const QTableView* grid) { return grid->currentIndex().column(); }
+inline int RowCount(const QTableView* grid) { return grid->model()->rowCount(); }
+inline int ColumnCount(const QTableView* grid) { return grid->model()->columnCount(); }
+inline QString HeaderText(const QTableView* grid, int column) {
+  return grid->model()->headerData(column, Qt::Horizontal).toString();
 }
 
 inline QPoint CellCentre(QTableView* grid, int row, int column) {

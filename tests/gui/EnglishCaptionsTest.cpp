@@ -1,7 +1,7 @@
 // In English, every field's caption is English: the grids' headers, and the
 // fields the change summary and the problem list name by them.
 
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include "EditorTestHelpers.h"
@@ -11,6 +11,7 @@
 #include "editor/Unit1.h"
 
 using editortest::Controls;
+using editortest::HeaderText;
 
 class EnglishCaptionsTest : public QObject {
   Q_OBJECT
@@ -29,8 +30,8 @@ class EnglishCaptionsTest : public QObject {
 
   void theGridsAndTheProblemListSpeakEnglish() {
     TForm1 form;
-    QCOMPARE(Controls(form).MonsterGrid->horizontalHeaderItem(3)->text(), QString("X"));
-    QCOMPARE(Controls(form).ShikyuGrid->horizontalHeaderItem(2)->text(), QString("Qty"));
+    QCOMPARE(HeaderText(Controls(form).MonsterGrid, 3), QString("X"));
+    QCOMPARE(HeaderText(Controls(form).ShikyuGrid, 2), QString("Qty"));
     QVERIFY(ProblemPlace("supply[1].count").contains("Qty"));
   }
 };

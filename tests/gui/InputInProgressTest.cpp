@@ -4,7 +4,7 @@
 // shows the stored value, and the saved file holds it.
 
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include "EditorTestHelpers.h"
@@ -73,7 +73,7 @@ class InputInProgressTest : public QObject, EditorWindowFixture {
     const std::string field = path.toStdString();
     const orba::QuestDocument& document = form->questDocument();
     ui().PageControl1->setCurrentIndex(page);
-    if (!grid.isEmpty()) ClickCell(form->findChild<QTableWidget*>(grid), 1, 1);
+    if (!grid.isEmpty()) ClickCell(form->findChild<QTableView*>(grid), 1, 1);
     auto* line = form->findChild<QLineEdit*>(edit);
     QVERIFY(line);
 

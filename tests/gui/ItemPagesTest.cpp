@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -134,7 +134,7 @@ class ItemPagesTest : public QObject {
   // The grid, the item list and the search button of the supply page or of
   // the reward page, and the item of a row of the list it shows.
   struct ItemPage {
-    QTableWidget* grid;
+    QTableView* grid;
     QComboBox* item;
     QPushButton* search;
   };
@@ -146,7 +146,7 @@ class ItemPagesTest : public QObject {
   // Answers every search dialog: picks `items[n]` for the n-th dialog (by
   // typing its three digits) and presses "連続検索" when it is enabled and
   // `continuous`, "OK" otherwise.
-  void answerSearches(QTableWidget* grid, std::vector<int> items, bool continuous);
+  void answerSearches(QTableView* grid, std::vector<int> items, bool continuous);
 
   QTemporaryDir dir;
   std::unique_ptr<FakeDialogs> dialogs;
@@ -205,12 +205,12 @@ void ItemPagesTest::saveAndCompare() {
   }
 }
 
-void ItemPagesTest::answerSearches(QTableWidget* grid, std::vector<int> items, bool continuous) {
+void ItemPagesTest::answerSearches(QTableView* grid, std::vector<int> items, bool continuous) {
   dialogs->itemSearch = [this, grid, items, continuous](QDialog& dialog) {
     auto* edit = dialog.findChild<QLineEdit*>("SearchEdit");
     auto* combo = dialog.findChild<QComboBox*>("SearchCombo");
     auto* again = dialog.findChild<QPushButton*>("Button2");
-    searches.push_back({grid->currentRow() + 1, edit->text(), combo->currentIndex(), again->isEnabled()});
+    searches.push_back({CurrentRow(grid) + 1, edit->text(), combo->currentIndex(), again->isEnabled()});
     if (searches.size() > items.size()) return 2;  // a walk that does not stop
     dialog.show();
     Type(edit, QString("%1").arg(items[searches.size() - 1], 3, 10, QChar('0')));
@@ -347,7 +347,7 @@ void ItemPagesTest::doubleClickFocus() {
   QFETCH(int, column);
   QFETCH(QString, focused);
   open(ItemQuest());
-  QTableWidget* grid = reward ? ui->HousyuGrid : ui->ShikyuGrid;
+  QTableView* grid = reward ? ui->HousyuGrid : ui->ShikyuGrid;
   grid->setFocus();
   DoubleClickCell(grid, row, column);
   QWidget* expectedFocus = focused.isEmpty() ? grid : form->findChild<QWidget*>(focused);
@@ -358,7 +358,7 @@ void ItemPagesTest::supplySearchBeyondSearchableNames() {
   open(ItemQuest());
   ClickCell(ui->ShikyuGrid, 4, 1);
   dialogs->itemSearch = [this](QDialog& dialog) {
-    searches.push_back({ui->ShikyuGrid->currentRow() + 1, dialog.findChild<QLineEdit*>("SearchEdit")->text(),
+    searches.push_back({CurrentRow(ui->ShikyuGrid) + 1, dialog.findChild<QLineEdit*>("SearchEdit")->text(),
                         dialog.findChild<QComboBox*>("SearchCombo")->currentIndex(), true});
     dialog.show();
     QTest::mouseClick(dialog.findChild<QPushButton*>("Button1"), Qt::LeftButton);
@@ -369,7 +369,7 @@ void ItemPagesTest::supplySearchBeyondSearchableNames() {
   QCOMPARE(searches[0].searchText, QString());
   QCOMPARE(searches[0].selected, -1);
   // OK without a choice stores 700 again and moves on.
-  QCOMPARE(ui->ShikyuGrid->currentRow() + 1, 5);
+  QCOMPARE(CurrentRow(ui->ShikyuGrid) + 1, 5);
   QCOMPARE(form->model(), expected);
   saveAndCompare();
 }
@@ -386,7 +386,7 @@ void ItemPagesTest::supplyContinuousSearchStopsAtItemZero() {
   // Row 3 holds item 0: the refresh disables the button, the posted click
   // does nothing.
   QCOMPARE(searches.size(), std::size_t{2});
-  QCOMPARE(ui->ShikyuGrid->currentRow() + 1, 3);
+  QCOMPARE(CurrentRow(ui->ShikyuGrid) + 1, 3);
   QVERIFY(!ui->SearchShikyuItemButton->isEnabled());
   expected.supplyRows[0].itemId = 101;
   expected.supplyRows[1].itemId = 102;
@@ -401,7 +401,7 @@ void ItemPagesTest::supplySearchOnLastGridRowStaysThere() {
   open(FullSupplyQuest());
   ClickCell(ui->ShikyuGrid, 30, 1);
   open(ItemQuest());
-  QCOMPARE(ui->ShikyuGrid->currentRow() + 1, 30);
+  QCOMPARE(CurrentRow(ui->ShikyuGrid) + 1, 30);
   // The quest has no row 30: a pick or a count there changes nothing, and
   // the row shows as empty again.
   Pick(ui->ShikyuCombo, 9);
@@ -496,11 +496,11 @@ void ItemPagesTest::rewardSwitchingGroups() {
     for (int r = 1; r <= orba::kRewardRows; ++r) QCOMPARE(Cell(ui->HousyuGrid, r, 1), QString());
     for (QWidget* w : editor) QVERIFY(!w->isEnabled());
     QCOMPARE(ui->HousyuCombo->currentIndex(), -1);
-    QCOMPARE(ui->HousyuGrid->currentRow() + 1, 2);
+    QCOMPARE(CurrentRow(ui->HousyuGrid) + 1, 2);
   }
 
   Pick(ui->HousyuSentakuCombo, 2);
-  QCOMPARE(ui->HousyuGrid->currentRow() + 1, 2);
+  QCOMPARE(CurrentRow(ui->HousyuGrid) + 1, 2);
   QCOMPARE(Cell(ui->HousyuGrid, 4, 1), ItemText(18));
   for (QWidget* w : editor) QVERIFY(w->isEnabled());
   QCOMPARE(ui->HousyuCombo->currentIndex(), 16);
@@ -512,7 +512,7 @@ void ItemPagesTest::rewardSwitchingGroups() {
   ClickCell(ui->HousyuGrid, 10, 1);
   QCOMPARE(ui->HousyuCombo->currentIndex(), 309);
   Pick(ui->HousyuSentakuCombo, 2);
-  QCOMPARE(ui->HousyuGrid->currentRow() + 1, 10);
+  QCOMPARE(CurrentRow(ui->HousyuGrid) + 1, 10);
   for (QWidget* w : editor) QVERIFY(w->isEnabled());
   ClickCell(ui->HousyuGrid, 10, 1);
   for (QWidget* w : editor) QVERIFY(!w->isEnabled());
@@ -591,7 +591,7 @@ void ItemPagesTest::rewardSearchOnLastGridRowStaysThere() {
   ProcessPostedEvents();
   QCOMPARE(searches.size(), std::size_t{1});
   QVERIFY(searches[0].continuousEnabled);
-  QCOMPARE(ui->HousyuGrid->currentRow() + 1, 15);
+  QCOMPARE(CurrentRow(ui->HousyuGrid) + 1, 15);
   // Beyond the group's rows: nothing is taken, and the row stays empty.
   QCOMPARE(Cell(ui->HousyuGrid, 15, 1), QString());
   QCOMPARE(form->model(), expected);
@@ -638,7 +638,7 @@ void ItemPagesTest::searchOk() {
   QCOMPARE(searches[0].searchText, ItemText(storedItem));
   QVERIFY(searches[0].continuousEnabled);
 
-  QCOMPARE(items.grid->currentRow() + 1, 3);
+  QCOMPARE(CurrentRow(items.grid) + 1, 3);
   QCOMPARE(Cell(items.grid, 2, 1), ItemText(50));
   QCOMPARE(items.item->currentIndex(), nextItem);  // the editor follows row 3
   // Row 3 became current through the move: a reward's 150 stays as stored.
@@ -675,7 +675,7 @@ void ItemPagesTest::continuousSearch() {
     QCOMPARE(searches[r - 1].continuousEnabled, r < rows);  // disabled on the last row
     expectedItem(reward, group, r) = picked[r - 1];
   }
-  QCOMPARE(items.grid->currentRow() + 1, rows);
+  QCOMPARE(CurrentRow(items.grid) + 1, rows);
   QCOMPARE(form->model(), expected);
   saveAndCompare();
 }
@@ -705,7 +705,7 @@ void ItemPagesTest::searchCancel() {
   QTest::mouseClick(items.search, Qt::LeftButton);
   ProcessPostedEvents();
   QCOMPARE(searches.size(), std::size_t{1});
-  QCOMPARE(items.grid->currentRow() + 1, row);
+  QCOMPARE(CurrentRow(items.grid) + 1, row);
   QCOMPARE(Cell(items.grid, row, 1), ItemText(storedItem));
   QCOMPARE(form->model(), expected);
   saveAndCompare();

@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QWindow>
 #include <span>
@@ -28,6 +28,12 @@
 
 using editortest::Controls;
 using editortest::EditorControls;
+using editortest::Cell;
+using editortest::ColumnCount;
+using editortest::CurrentColumn;
+using editortest::CurrentRow;
+using editortest::HeaderText;
+using editortest::RowCount;
 
 namespace {
 
@@ -73,19 +79,19 @@ const std::vector<ControlSpec> kControls = {
     // TabSheet2
     {"GroupBox3", "QGroupBox", "TabSheet2", {16, 8, 233, 337}, "支給品"},
     {"SearchShikyuItemButton", "QPushButton", "GroupBox3", {136, 24, 83, 28}, "アイテム検索", kNone, false},
-    {"ShikyuGrid", "QTableWidget", "GroupBox3", {16, 64, 201, 225}, ""},
+    {"ShikyuGrid", "QTableView", "GroupBox3", {16, 64, 201, 225}, ""},
     {"ShikyuCombo", "QComboBox", "GroupBox3", {48, 304, 121, 20}, ""},
     {"ShikyuKosuEdit", "QLineEdit", "GroupBox3", {176, 304, 25, 20}, "", 2},
     {"GroupBox4", "QGroupBox", "TabSheet2", {272, 8, 289, 337}, "報酬品"},
     {"HousyuSentakuCombo", "QComboBox", "GroupBox4", {16, 32, 121, 20}, ""},
     {"SearchHousyuItemButton", "QPushButton", "GroupBox4", {188, 24, 83, 28}, "アイテム検索", kNone, false},
-    {"HousyuGrid", "QTableWidget", "GroupBox4", {16, 64, 257, 225}, ""},
+    {"HousyuGrid", "QTableView", "GroupBox4", {16, 64, 257, 225}, ""},
     {"HousyuCombo", "QComboBox", "GroupBox4", {48, 304, 121, 20}, ""},
     {"HousyuKosuEdit", "QLineEdit", "GroupBox4", {176, 304, 33, 20}, "", 2},
     {"HousyuKakuritsuEdit", "QLineEdit", "GroupBox4", {216, 304, 33, 20}, "", 3},
     // TabSheet3
     {"GroupBox2", "QGroupBox", "TabSheet3", {8, 40, 561, 134}, "飛竜系"},
-    {"BossMonsterGrid", "QTableWidget", "GroupBox2", {16, 24, 529, 74}, ""},
+    {"BossMonsterGrid", "QTableView", "GroupBox2", {16, 24, 529, 74}, ""},
     {"BossMonsterCombo", "QComboBox", "GroupBox2", {16, 104, 105, 20}, ""},
     {"BossMonsterSuEdit", "QLineEdit", "GroupBox2", {124, 104, 25, 20}, "", 3},
     {"BossMapCombo", "QComboBox", "GroupBox2", {152, 104, 121, 20}, ""},
@@ -95,7 +101,7 @@ const std::vector<ControlSpec> kControls = {
     {"BossMonsterAEdit", "QLineEdit", "GroupBox2", {454, 104, 38, 20}, "", 5},
     {"BossMonsterSpecialEdit", "QLineEdit", "GroupBox2", {494, 104, 26, 20}, "", 3},
     {"GroupBox1", "QGroupBox", "TabSheet3", {8, 176, 561, 201}, ""},
-    {"MonsterGrid", "QTableWidget", "GroupBox1", {16, 24, 529, 141}, ""},
+    {"MonsterGrid", "QTableView", "GroupBox1", {16, 24, 529, 141}, ""},
     {"MonsterCombo2", "QComboBox", "GroupBox1", {16, 170, 105, 20}, ""},
     {"MonsterSuEdit2", "QLineEdit", "GroupBox1", {124, 170, 25, 20}, "", 3},
     {"MapCombo", "QComboBox", "GroupBox1", {152, 170, 120, 20}, ""},
@@ -305,12 +311,12 @@ class MainWindowLayoutTest : public QObject {
     QFETCH(QStringList, headers);
     QFETCH(QList<int>, widths);
     QFETCH(bool, numbered);
-    auto* grid = form->findChild<QTableWidget*>(name);
+    auto* grid = form->findChild<QTableView*>(name);
     QVERIFY(grid);
-    QCOMPARE(grid->rowCount(), dataRows);
-    QCOMPARE(grid->columnCount(), headers.size());
+    QCOMPARE(RowCount(grid), dataRows);
+    QCOMPARE(ColumnCount(grid), headers.size());
     for (int c = 0; c < headers.size(); ++c) {
-      QCOMPARE(grid->horizontalHeaderItem(c)->text(), headers[c]);
+      QCOMPARE(HeaderText(grid, c), headers[c]);
       QCOMPARE(grid->columnWidth(c), widths[c]);
     }
     QCOMPARE(grid->horizontalHeader()->height(), 16);
@@ -318,9 +324,8 @@ class MainWindowLayoutTest : public QObject {
     for (int r = 0; r < dataRows; ++r) {
       QCOMPARE(grid->rowHeight(r), 16);
       for (int c = 0; c < headers.size(); ++c) {
-        const QTableWidgetItem* item = grid->item(r, c);
         const QString expected = numbered && c == 0 ? QString::number(r + 1) : QString();
-        QCOMPARE(item ? item->text() : QString(), expected);
+        QCOMPARE(Cell(grid, r + 1, c), expected);
       }
     }
     QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
@@ -334,19 +339,19 @@ class MainWindowLayoutTest : public QObject {
     }
     QVERIFY(!grid->horizontalHeader()->sectionsClickable());
     // The first data row is current from the start, in the first non-fixed column.
-    QCOMPARE(grid->currentRow(), 0);
-    QCOMPARE(grid->currentColumn(), numbered ? 1 : 0);
+    QCOMPARE(CurrentRow(grid), 0);
+    QCOMPARE(CurrentColumn(grid), numbered ? 1 : 0);
 
     // A click selects the whole row; typing changes no cell.
     QTabWidget* pages = ui().PageControl1;
     pages->setCurrentIndex(name.startsWith("Boss") || name.startsWith("Monster") ? 2 : 1);
     const QRect cell = grid->visualRect(grid->model()->index(1, headers.size() - 1));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-    QCOMPARE(grid->currentRow(), 1);
+    QCOMPARE(CurrentRow(grid), 1);
     QCOMPARE(grid->selectionModel()->selectedRows().size(), 1);
     QCOMPARE(grid->selectionModel()->selectedRows().first().row(), 1);
     QTest::keyClicks(grid, "7");
-    QVERIFY(!grid->item(1, headers.size() - 1) || grid->item(1, headers.size() - 1)->text().isEmpty());
+    QVERIFY(Cell(grid, 2, headers.size() - 1).isEmpty());
   }
 
   void lengthLimits() {

@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
@@ -93,15 +93,15 @@ QByteArray Encoded(orba::QuestImage image, const orba::QuestModel& model) {
   return QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
 }
 
-QStringList RowCells(const QTableWidget* grid, int g) {
+QStringList RowCells(const QTableView* grid, int g) {
   QStringList cells;
   for (int column = 0; column < 8; ++column) cells << Cell(grid, g, column);
   return cells;
 }
 
-QStringList AllCells(const QTableWidget* grid) {
+QStringList AllCells(const QTableView* grid) {
   QStringList cells;
-  for (int g = 1; g <= grid->rowCount(); ++g) cells << RowCells(grid, g);
+  for (int g = 1; g <= RowCount(grid); ++g) cells << RowCells(grid, g);
   return cells;
 }
 
@@ -185,7 +185,7 @@ class MonsterPagesTest : public QObject {
 void MonsterPagesTest::gridsListEveryPlacementByFlatRow() {
   Window w;
   w.open(BuiltImage(MonsterQuest()));
-  QTableWidget* boss = w.ui.BossMonsterGrid;
+  QTableView* boss = w.ui.BossMonsterGrid;
   QCOMPARE(RowCells(boss, 1), (QStringList{MonsterEntry(0), "1", AreaEntry(3), "1000", "-200", "50", "90", "0"}));
   QCOMPARE(RowCells(boss, 2), (QStringList{kNoData, "4", "200", "-1", "200", "65535", "180", "2"}));
   QCOMPARE(RowCells(boss, 3), (QStringList{"80", "2", AreaEntry(8), "300", "400", "0", "0", "9"}));
@@ -193,8 +193,8 @@ void MonsterPagesTest::gridsListEveryPlacementByFlatRow() {
 
   // Block 1 has no placement and takes no row; block 3's area is beyond the
   // catalogue and its monster 0 has no name.
-  QTableWidget* grid = w.ui.MonsterGrid;
-  QCOMPARE(grid->rowCount(), 100);
+  QTableView* grid = w.ui.MonsterGrid;
+  QCOMPARE(RowCount(grid), 100);
   QCOMPARE(RowCells(grid, 1), (QStringList{MonsterEntry(4), "3", AreaEntry(3), "10", "20", "0", "0", "0"}));
   QCOMPARE(RowCells(grid, 2), (QStringList{MonsterEntry(4), "2", AreaEntry(3), "11", "21", "1", "65541", "0"}));
   QCOMPARE(RowCells(grid, 3), (QStringList{MonsterEntry(8), "1", AreaEntry(3), "12", "22", "2", "270", "1"}));
@@ -210,7 +210,7 @@ void MonsterPagesTest::clickShowsOrEmptiesTheRowEditor() {
   const orba::QuestModel before = w.form.model();
 
   struct Editor {
-    QTableWidget* grid;
+    QTableView* grid;
     QComboBox* monster;
     QComboBox* area;
     std::array<QLineEdit*, 6> edits;
@@ -255,7 +255,7 @@ void MonsterPagesTest::clickShowsOrEmptiesTheRowEditor() {
     const Editor& e = editors[c.editor];
     ClickCell(e.grid, c.row, 3);
     const QString where = QStringLiteral("%1 row %2").arg(e.grid->objectName()).arg(c.row);
-    QVERIFY2(e.grid->currentRow() == c.row - 1, qPrintable(where));
+    QVERIFY2(CurrentRow(e.grid) == c.row - 1, qPrintable(where));
     QVERIFY2(e.monster->currentIndex() == c.monsterPosition, qPrintable(where));
     QVERIFY2(e.area->currentIndex() == c.areaPosition, qPrintable(where));
     QVERIFY2(texts(e) == (c.texts.isEmpty() ? QStringList(6, QString()) : c.texts), qPrintable(where));
@@ -268,7 +268,7 @@ void MonsterPagesTest::clickShowsOrEmptiesTheRowEditor() {
 void MonsterPagesTest::doubleClickFocusesTheColumnsEditor() {
   Window w;
   w.open(BuiltImage(MonsterQuest()));
-  const std::vector<std::pair<QTableWidget*, std::vector<QWidget*>>> grids = {
+  const std::vector<std::pair<QTableView*, std::vector<QWidget*>>> grids = {
       {w.ui.BossMonsterGrid,
        {w.ui.BossMonsterCombo, w.ui.BossMonsterSuEdit, w.ui.BossMapCombo, w.ui.BossMonsterXEdit, w.ui.BossMonsterYEdit,
         w.ui.BossMonsterZEdit, w.ui.BossMonsterAEdit, w.ui.BossMonsterSpecialEdit}},
@@ -337,7 +337,7 @@ void MonsterPagesTest::typedNumbersAreStoredAndShownCanonically() {
     Window w;
     w.open(BuiltImage(MonsterQuest()));
     const QString name = QString::fromLatin1(c.edit);
-    QTableWidget* grid = name.startsWith("Boss") ? w.ui.BossMonsterGrid : w.ui.MonsterGrid;
+    QTableView* grid = name.startsWith("Boss") ? w.ui.BossMonsterGrid : w.ui.MonsterGrid;
     auto* edit = w.form.findChild<QLineEdit*>(name);
     QVERIFY(edit);
     ClickCell(grid, c.row, 0);
@@ -423,7 +423,7 @@ void MonsterPagesTest::quietRowsIgnoreEveryChange() {
       Pick(w.ui.MonsterCombo2, 3);
       QVERIFY(w.form.model() == before);
     }
-    for (QTableWidget* grid : {w.ui.BossMonsterGrid, w.ui.MonsterGrid}) {
+    for (QTableView* grid : {w.ui.BossMonsterGrid, w.ui.MonsterGrid}) {
       ClickCell(grid, 1, 0);  // a placement in the first quest only
       ClickCell(grid, 8, 0);
     }
@@ -449,8 +449,8 @@ void MonsterPagesTest::placementsFromRowHundredOnAreKeptAsRead() {
   Window w;
   w.open(BuiltImage(CrowdedQuest()));
   QCOMPARE(w.form.model().smallRowTotal, 120);
-  QTableWidget* grid = w.ui.MonsterGrid;
-  QCOMPARE(grid->rowCount(), 100);
+  QTableView* grid = w.ui.MonsterGrid;
+  QCOMPARE(RowCount(grid), 100);
   // Row 100 is flat row 99: block 4, slot 19.
   const orba::SpawnRow& last = w.form.model().areaBlocks[4].rows[19];
   QCOMPARE(RowCells(grid, 100), (QStringList{MonsterEntry(last.monsterId - 1), "1", AreaEntry(14), "4019", "-19", "4", "0", "19"}));
@@ -496,12 +496,12 @@ void MonsterPagesTest::selectedRowSurvivesAnotherOpen() {
   ClickCell(w.ui.BossMonsterGrid, 2, 0);
   ClickCell(w.ui.MonsterGrid, 8, 0);  // empty: disables the map-area editor
   w.open(BuiltImage(CrowdedQuest()));
-  QCOMPARE(w.ui.BossMonsterGrid->currentRow(), 1);
+  QCOMPARE(CurrentRow(w.ui.BossMonsterGrid), 1);
   QVERIFY(w.ui.BossMonsterXEdit->isEnabled());
   QCOMPARE(w.ui.BossMonsterXEdit->text(), QStringLiteral("-1"));  // SampleQuest's second large monster
   QCOMPARE(w.ui.BossMonsterCombo->currentIndex(), 6);
   QCOMPARE(w.ui.BossMapCombo->currentIndex(), 5);
-  QCOMPARE(w.ui.MonsterGrid->currentRow(), 7);
+  QCOMPARE(CurrentRow(w.ui.MonsterGrid), 7);
   QVERIFY(!w.ui.MonsterXEdit2->isEnabled());
   QCOMPARE(w.ui.MonsterXEdit2->text(), QStringLiteral("7"));  // row 8 now holds block 0, slot 7
   QCOMPARE(w.ui.MonsterCombo2->currentIndex(), 7);

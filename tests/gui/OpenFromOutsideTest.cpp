@@ -228,12 +228,12 @@ class OpenFromOutsideTest : public QObject, EditorWindowFixture {
     QCOMPARE(tool.exitCode(), 0);
 
     form->OpenQuestFromOutside(path, 0);
-    QTableWidget* supply = ui().ShikyuGrid;
+    QTableView* supply = ui().ShikyuGrid;
     QCOMPARE(Cell(supply, 6, 1), FromCp932(orba::ItemName(40)));
     QCOMPARE(Cell(supply, 6, 2), QString("6"));
     QCOMPARE(Cell(supply, 7, 1), QString());
     // Area 0 has three placements, the new one is area 1's, area 2's follow.
-    QTableWidget* monsters = ui().MonsterGrid;
+    QTableView* monsters = ui().MonsterGrid;
     QCOMPARE(Cell(monsters, 4, 0), FromCp932(orba::MonsterName(3)));
     QCOMPARE(Cell(monsters, 4, 1), QString("2"));
     QCOMPARE(Cell(monsters, 4, 2), ui().MapCombo->itemText(4));

@@ -103,7 +103,7 @@ class PlacementMapTest : public QObject, EditorWindowFixture {
     showArea(2);
     QTest::mouseClick(map->view()->viewport(), Qt::LeftButton, {}, pointOf({1, 0}));
     QCOMPARE(ui().PageControl1->currentWidget(), ui().TabSheet3);
-    QCOMPARE(ui().MonsterGrid->currentRow(), 2);  // flat row 2: area 4's first placement
+    QCOMPARE(CurrentRow(ui().MonsterGrid), 2);  // flat row 2: area 4's first placement
     QCOMPARE(ui().MonsterXEdit2->text(), QString("-300"));
 
     ClickCell(ui().MonsterGrid, 2, 0);
@@ -129,7 +129,7 @@ class PlacementMapTest : public QObject, EditorWindowFixture {
     const orba::SpawnRow& row = form->model().areaBlocks[0].rows[1];
     QCOMPARE(row.x, x);
     QCOMPARE(row.y, y);
-    QCOMPARE(ui().MonsterGrid->currentRow(), 1);
+    QCOMPARE(CurrentRow(ui().MonsterGrid), 1);
     QCOMPARE(ui().MonsterXEdit2->text(), QString::number(x));
     QCOMPARE(ui().MonsterYEdit2->text(), QString::number(y));
     QCOMPARE(map->MarkOf(kSecondInArea3)->pos(), QPointF(x, y));

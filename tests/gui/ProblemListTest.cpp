@@ -117,8 +117,8 @@ class ProblemListTest : public QObject, EditorWindowFixture {
 
     doubleClick(0);
     QCOMPARE(ui().PageControl1->currentWidget(), ui().TabSheet2);
-    QCOMPARE(ui().ShikyuGrid->currentRow(), 1);
-    QCOMPARE(ui().ShikyuGrid->currentColumn(), 2);
+    QCOMPARE(CurrentRow(ui().ShikyuGrid), 1);
+    QCOMPARE(CurrentColumn(ui().ShikyuGrid), 2);
 
     save(file("saved.que"));
     QCOMPARE(dialogs->summaries.size(), size_t(1));
@@ -146,14 +146,14 @@ class ProblemListTest : public QObject, EditorWindowFixture {
     doubleClick(0);
     QCOMPARE(ui().PageControl1->currentWidget(), ui().TabSheet2);
     QCOMPARE(ui().HousyuSentakuCombo->currentIndex(), 1);
-    QCOMPARE(ui().HousyuGrid->currentRow(), 0);
-    QCOMPARE(ui().HousyuGrid->currentColumn(), 2);
+    QCOMPARE(CurrentRow(ui().HousyuGrid), 0);
+    QCOMPARE(CurrentColumn(ui().HousyuGrid), 2);
     doubleClick(1);
-    QCOMPARE(ui().BossMonsterGrid->currentRow(), 0);
-    QCOMPARE(ui().BossMonsterGrid->currentColumn(), 1);
+    QCOMPARE(CurrentRow(ui().BossMonsterGrid), 0);
+    QCOMPARE(CurrentColumn(ui().BossMonsterGrid), 1);
     doubleClick(2);
-    QCOMPARE(ui().MonsterGrid->currentRow(), 2);  // after the two placements of area 0
-    QCOMPARE(ui().MonsterGrid->currentColumn(), 1);
+    QCOMPARE(CurrentRow(ui().MonsterGrid), 2);  // after the two placements of area 0
+    QCOMPARE(CurrentColumn(ui().MonsterGrid), 1);
   }
 
   void fixingProblemsShowsTheRowsLeft() {

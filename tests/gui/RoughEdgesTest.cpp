@@ -123,12 +123,12 @@ class RoughEdgesTest : public QObject, EditorWindowFixture {
   }
 
   void typingIntoAGridDoesNothing() {
-    QTableWidget* grid = ui().ShikyuGrid;
+    QTableView* grid = ui().ShikyuGrid;
     ui().PageControl1->setCurrentIndex(1);
     const orba::QuestModel model = form->model();
     grid->setFocus();
     QTest::keyClicks(grid, "3a");
-    QCOMPARE(grid->currentRow(), 0);
+    QCOMPARE(CurrentRow(grid), 0);
     QCOMPARE(ui().ShikyuKosuEdit->text(), QString("2"));  // row 1's editor still
     QVERIFY(form->model() == model);
   }
@@ -136,24 +136,24 @@ class RoughEdgesTest : public QObject, EditorWindowFixture {
   // Only a left click on a data cell selects its row.
   void rowNumbersAndTheRightButtonSelectNothing() {
     ui().PageControl1->setCurrentIndex(1);
-    for (QTableWidget* grid : {ui().ShikyuGrid, ui().HousyuGrid}) {
+    for (QTableView* grid : {ui().ShikyuGrid, ui().HousyuGrid}) {
       ClickCell(grid, 3, 0);
-      QCOMPARE(grid->currentRow(), 0);
-      QCOMPARE(grid->currentColumn(), 1);
+      QCOMPARE(CurrentRow(grid), 0);
+      QCOMPARE(CurrentColumn(grid), 1);
       ClickCell(grid, 3, 1, Qt::RightButton);
-      QCOMPARE(grid->currentRow(), 0);
+      QCOMPARE(CurrentRow(grid), 0);
       ClickCell(grid, 3, 2);
-      QCOMPARE(grid->currentRow(), 2);
+      QCOMPARE(CurrentRow(grid), 2);
       ClickCell(grid, 3, 1);
       QTest::keyClick(grid, Qt::Key_Left);  // not onto the row numbers either
-      QCOMPARE(grid->currentColumn(), 1);
-      QCOMPARE(grid->currentRow(), 2);
+      QCOMPARE(CurrentColumn(grid), 1);
+      QCOMPARE(CurrentRow(grid), 2);
     }
     ui().PageControl1->setCurrentIndex(2);
     ClickCell(ui().BossMonsterGrid, 2, 3, Qt::RightButton);
-    QCOMPARE(ui().BossMonsterGrid->currentRow(), 0);
+    QCOMPARE(CurrentRow(ui().BossMonsterGrid), 0);
     ClickCell(ui().BossMonsterGrid, 2, 0);  // no fixed column here: selects
-    QCOMPARE(ui().BossMonsterGrid->currentRow(), 1);
+    QCOMPARE(CurrentRow(ui().BossMonsterGrid), 1);
   }
 
   void longTextsShowFromTheirStart() {
@@ -168,17 +168,17 @@ class RoughEdgesTest : public QObject, EditorWindowFixture {
   // label of its section.
   void cellsAndCaptionsAreCutNotElided() {
     ui().PageControl1->setCurrentIndex(2);
-    QCOMPARE(ui().MonsterGrid->item(0, 6)->text(), QString("-65531"));
-    for (QTableWidget* grid : {ui().ShikyuGrid, ui().HousyuGrid, ui().BossMonsterGrid,
+    QCOMPARE(Cell(ui().MonsterGrid, 1, 6), QString("-65531"));
+    for (QTableView* grid : {ui().ShikyuGrid, ui().HousyuGrid, ui().BossMonsterGrid,
                                ui().MonsterGrid}) {
       QCOMPARE(grid->textElideMode(), Qt::ElideNone);
       QHeaderView* header = grid->horizontalHeader();
       QCOMPARE(header->textElideMode(), Qt::ElideNone);
-      for (int column = 0; column < grid->columnCount(); ++column) {
+      for (int column = 0; column < ColumnCount(grid); ++column) {
         QStyleOptionHeader option;
         option.initFrom(header);
         option.rect = QRect(0, 0, header->sectionSize(column), header->height());
-        option.text = grid->horizontalHeaderItem(column)->text();
+        option.text = HeaderText(grid, column);
         const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
         QVERIFY2(header->fontMetrics().boundingRect(option.text).width() <= label.width(), qPrintable(option.text));
       }
@@ -187,7 +187,7 @@ class RoughEdgesTest : public QObject, EditorWindowFixture {
 
   void doubleClickedCellsEditTakesTheValueWhole() {
     ui().PageControl1->setCurrentIndex(1);
-    QTableWidget* grid = ui().ShikyuGrid;
+    QTableView* grid = ui().ShikyuGrid;
     DoubleClickCell(grid, 2, 2);
     QCOMPARE(QApplication::focusWidget(), ui().ShikyuKosuEdit);
     QTest::keyClicks(ui().ShikyuKosuEdit, "42");
@@ -195,7 +195,7 @@ class RoughEdgesTest : public QObject, EditorWindowFixture {
     QCOMPARE(form->model().supplyRows[1].count, 42);
 
     ui().PageControl1->setCurrentIndex(2);
-    QTableWidget* bosses = ui().BossMonsterGrid;
+    QTableView* bosses = ui().BossMonsterGrid;
     DoubleClickCell(bosses, 1, 6);
     auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     QVERIFY(focused);

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "EditorTestHelpers.h"
+#include "editor/GridText.h"
 #include "FakeDialogs.h"
 #include "editor/AppFont.h"
 #include "editor/PlacementMap.h"
@@ -54,9 +55,9 @@ bool SaveMap(TForm1& form, const QDir& out, const QString& suffix) {
 // typed as a user would.
 bool SaveProblems(TForm1& form, const QDir& out, const QString& suffix) {
   Controls(form).PageControl1->setCurrentWidget(Controls(form).TabSheet2);
-  Controls(form).ShikyuGrid->setCurrentCell(1, 2);
+  SetCurrentCell(Controls(form).ShikyuGrid, 1, 2);
   TypeOver(Controls(form).ShikyuKosuEdit, QStringLiteral("0"));
-  Controls(form).HousyuGrid->setCurrentCell(0, 3);
+  SetCurrentCell(Controls(form).HousyuGrid, 0, 3);
   TypeOver(Controls(form).HousyuKakuritsuEdit, QStringLiteral("10"));
   form.ShowProblemList();
   return SaveWindow(form.problemList(), out, QStringLiteral("problems") + suffix);

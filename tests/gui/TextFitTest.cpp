@@ -25,7 +25,7 @@
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTranslator>
 #include <memory>
@@ -136,12 +136,11 @@ void CheckComboBox(QComboBox* combo, bool japanese) {
   combo->hidePopup();
 }
 
-void CheckHeaders(const QTableWidget* grid) {
+void CheckHeaders(const QTableView* grid) {
   const QHeaderView* header = grid->horizontalHeader();
-  for (int column = 0; column < grid->columnCount(); ++column) {
-    const QTableWidgetItem* item = grid->horizontalHeaderItem(column);
-    if (!item) continue;
-    Check(grid, item->text(), TextWidth(header->font(), item->text()), header->sectionSize(column));
+  for (int column = 0; column < grid->model()->columnCount(); ++column) {
+    const QString caption = grid->model()->headerData(column, Qt::Horizontal).toString();
+    Check(grid, caption, TextWidth(header->font(), caption), header->sectionSize(column));
   }
 }
 
@@ -164,7 +163,7 @@ void CheckWindow(const QWidget* window, bool japanese) {
   for (QComboBox* combo : window->findChildren<QComboBox*>()) {
     if (!ShowsNames(combo)) CheckComboBox(combo, japanese);
   }
-  for (const QTableWidget* grid : window->findChildren<QTableWidget*>()) CheckHeaders(grid);
+  for (const QTableView* grid : window->findChildren<QTableView*>()) CheckHeaders(grid);
   for (const QTabWidget* tabs : window->findChildren<QTabWidget*>()) CheckTabs(tabs);
 }
 

@@ -148,10 +148,10 @@ class UndoTest : public QObject, EditorWindowFixture {
     ui().PageControl1->setCurrentIndex(1);
     ClickCell(ui().HousyuGrid, 1, 1);
     TypeOver(ui().HousyuKosuEdit, "7");
-    QCOMPARE(ui().HousyuGrid->item(0, 2)->text(), QString("7"));
+    QCOMPARE(Cell(ui().HousyuGrid, 1, 2), QString("7"));
     ui().ShikyuGrid->setFocus();
     Undo();
-    QCOMPARE(ui().HousyuGrid->item(0, 2)->text(), QString("1"));
+    QCOMPARE(Cell(ui().HousyuGrid, 1, 2), QString("1"));
     QCOMPARE(ui().HousyuKosuEdit->text(), QString("1"));
     QCOMPARE(form->model().rewardRows[0][0].count, 1);
 
