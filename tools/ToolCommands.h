@@ -74,6 +74,8 @@ int Diff(const Options& options);
 int Check(const Options& options);
 // Prints which structure owns each byte of the quest, then a summary.
 int Layout(const Options& options);
+// One row per quest of the folders and files given (tools/LibraryCommands.cpp).
+int List(const Options& options);
 
 // Writes `text` to standard output; a failure is a file error.
 void PrintToStdout(std::string_view text);

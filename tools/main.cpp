@@ -33,13 +33,14 @@ constexpr const char* kSynopsis =
     "  orba2_questtool diff A B [--slot N] [--slot-b M] [--json]\n"
     "  orba2_questtool check FILE... [--slot N] [--json]\n"
     "  orba2_questtool layout FILE [--slot N] [--json]\n"
+    "  orba2_questtool list FOLDER... [--json]\n"
     "  orba2_questtool schema\n"
     "  orba2_questtool help [COMMAND]\n"
     "  orba2_questtool --help | --version\n";
 
 // What a run without arguments prints on stderr.
 constexpr const char* kShortUsage =
-    "Usage: orba2_questtool dump|apply|extract|insert|diff|check|layout|schema [OPTION]... [FILE]...\n"
+    "Usage: orba2_questtool dump|apply|extract|insert|diff|check|layout|list|schema [OPTION]... [FILE]...\n"
     "Try 'orba2_questtool --help'.\n";
 
 constexpr const char* kDescription =
@@ -102,6 +103,7 @@ constexpr CommandSummary kCommandSummaries[] = {
     {"diff", "Print the fields that differ between two quests"},
     {"check", "Print what looks wrong in each quest"},
     {"layout", "Print which structure owns each byte of a quest"},
+    {"list", "List the quests of folders, one a row"},
     {"schema", "Print the JSON Schema of what dump prints"},
 };
 
@@ -143,6 +145,7 @@ struct CommandLine {
   CLI::App* diff = nullptr;
   CLI::App* check = nullptr;
   CLI::App* layout = nullptr;
+  CLI::App* list = nullptr;
   CLI::App* schema = nullptr;
 };
 
@@ -411,6 +414,25 @@ void BuildCommandLine(CommandLine& line) {
   AddWait(line.layout, o);
   line.layout->footer(kDumpExitStatus);
 
+  line.list = AddCommand(line, "list",
+                         "Print one row per quest of the QUE files and save-data files in each FOLDER (a save-data "
+                         "file gives a row for each of its three slots): file, slot, quest number, star level, "
+                         "contract fee, time limit in minutes, problem count, name and main monsters; a file that "
+                         "gives no quest is a row saying why");
+  line.list->add_option("FOLDER", o.files,
+                        "Folders whose files are listed (not their subfolders nor hidden files), or single files")
+      ->required()
+      ->type_name("");
+  line.list->add_flag("--json", o.json,
+                      "Print JSON Lines of {\"file\", \"slot\", \"questNumber\", \"starLevel\", "
+                      "\"contractFee\", \"timeLimit\", \"texts\", \"problems\"} instead; a file that gives no "
+                      "quest as {\"file\", \"error\"}, an empty slot with \"noQuest\": true");
+  AddCatalogue(line.list, o);
+  AddWait(line.list, o);
+  line.list->footer(
+      "Exit status: 0 done, 1 a folder or file cannot be read or gives no quest (its row says why; the others "
+      "are listed), 2 bad usage.");
+
   line.schema = AddCommand(line, "schema", "Print the JSON Schema (draft 2020-12) of what dump prints");
   line.schema->footer(kSchemaExitStatus);
 }
@@ -477,7 +499,7 @@ std::string VersionText(const CatalogueStatus& status) {
 bool ShowsNames(const CommandLine& line) {
   // apply checks the names a dump wrote against the same lists dump used.
   return (line.dump->parsed() && line.options.names) || line.apply->parsed() || line.diff->parsed() ||
-         line.check->parsed();
+         line.check->parsed() || line.list->parsed();
 }
 
 // "help" is --help and "help COMMAND" is COMMAND --help: the arguments to
@@ -517,7 +539,7 @@ int Run(int argc, char** argv) {
     return kExitDone;
   }
   const std::vector<CLI::App*> commands = line.app.get_subcommands();
-  if (commands.empty()) UsageError("a command is needed: dump, apply, extract, insert, diff, check, layout or schema");
+  if (commands.empty()) UsageError("a command is needed: dump, apply, extract, insert, diff, check, layout, list or schema");
   CheckLeftovers(*commands.front(), line.options.files.size(), false);
   CheckStandardStreams(line);
   if (line.options.quiet && line.options.verbose) UsageError("--quiet and --verbose exclude each other");
@@ -534,6 +556,7 @@ int Run(int argc, char** argv) {
   if (line.diff->parsed()) return Diff(o);
   if (line.check->parsed()) return Check(o);
   if (line.layout->parsed()) return Layout(o);
+  if (line.list->parsed()) return List(o);
   return Schema(o);
 }
 

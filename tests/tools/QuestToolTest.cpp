@@ -2058,7 +2058,7 @@ TEST_F(QuestTool, HelpSummarisesEachCommandOnOneLine) {
     EXPECT_NE(line[2], ' ') << "a continued line: " << line;
     commands.push_back(line.substr(2, line.find(' ', 2) - 2));
   }
-  EXPECT_EQ(commands, (std::vector<std::string>{"dump", "apply", "extract", "insert", "diff", "check", "layout", "schema"}));
+  EXPECT_EQ(commands, (std::vector<std::string>{"dump", "apply", "extract", "insert", "diff", "check", "layout", "list", "schema"}));
   // A command's own help keeps its whole description.
   EXPECT_NE(Run({"check", "--help"}).out.find("reward groups not adding up to 100"), std::string::npos);
 }
@@ -2197,6 +2197,76 @@ TEST_F(QuestTool, LayoutNamesTheOwnersOfEveryByte) {
             std::string::npos)
       << overlap.out;
   EXPECT_EQ(overlap.out.find(" 0 overlapping\n"), std::string::npos) << overlap.out;
+}
+
+// list: one row per quest of a folder, a broken file a row saying why (exit
+// 1), the rest listed in full; --json gives the same rows as JSON Lines.
+TEST_F(QuestTool, ListGivesARowPerQuestAndPerBrokenFile) {
+  const fs::path folder = Path("quests");
+  fs::create_directory(folder);
+  const Bytes sample = test::StarterQueFile();
+  WriteBytes(folder / "a.que", sample.data(), sample.size());
+  const Bytes save = test::StarterSaveDataFile();
+  WriteBytes(folder / "b.bin", save.data(), save.size());
+  const Bytes shortFile(1000, 7);
+  WriteBytes(folder / "c-short.que", shortFile.data(), shortFile.size());
+  const Bytes tooLong(kLargestQuestFileSize + 1, 0);
+  WriteBytes(folder / "d-long.bin", tooLong.data(), tooLong.size());
+  const std::string notAQuest = "not a quest\n";
+  WriteBytes(folder / "e.txt", reinterpret_cast<const std::uint8_t*>(notAQuest.data()), notAQuest.size());
+
+  const Result text = Run({"list", folder.string()});
+  EXPECT_EQ(text.exitCode, 1) << text.err;
+  const std::string a = (folder / "a.que").string(), b = (folder / "b.bin").string();
+  // The file column is as wide as the longest name.
+  const auto padded = [&](std::string name) {
+    return name + std::string((folder / "c-short.que").string().size() - name.size(), ' ');
+  };
+  const std::string header = padded("FILE") + "  SLOT  NUMBER  STARS  FEE  TIME  PROBLEMS  NAME  MAIN MONSTERS\n";
+  EXPECT_EQ(text.out.substr(0, header.size()), header) << text.out;
+  for (const std::string& row :
+       {padded(a) + "     -     101      1  200    30         0  はじめての見回り  モンスター01\n",
+        padded(b) + "     1     101      1  200    30         0  はじめての見回り  モンスター01\n",
+        padded(b) + "     3       -      -    -     -         1  (no quest)\n"}) {
+    EXPECT_NE(text.out.find(row), std::string::npos) << row << text.out;
+  }
+  EXPECT_NE(text.out.find("broken: \"" + (folder / "c-short.que").string() + "\" is 1,000 bytes, neither"),
+            std::string::npos)
+      << text.out;
+
+  const Result json = Run({"list", folder.string(), "--json"});
+  EXPECT_EQ(json.exitCode, 1) << json.err;
+  std::vector<Json> rows;
+  std::istringstream lines(json.out);
+  for (std::string line; std::getline(lines, line);) rows.push_back(Json::parse(line));
+  ASSERT_EQ(rows.size(), 1u + 3u + 3u) << json.out;
+  EXPECT_EQ(rows[0]["file"], a);
+  EXPECT_FALSE(rows[0].contains("slot"));
+  EXPECT_EQ(rows[0]["questNumber"], 101);
+  EXPECT_EQ(rows[0]["contractFee"], 200);
+  EXPECT_EQ(rows[0]["timeLimit"], 30);
+  EXPECT_EQ(rows[0]["starLevel"], 1);
+  EXPECT_EQ(rows[0]["problems"], 0);
+  EXPECT_EQ(rows[0]["texts"], Json::parse(Run({"dump", a}).out)["texts"]);
+  EXPECT_EQ(rows[1]["slot"], 1);
+  EXPECT_EQ(rows[2]["noQuest"], true);
+  for (std::size_t i = 4; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].size(), 2u) << rows[i];
+    EXPECT_TRUE(rows[i]["error"].is_string()) << rows[i];
+  }
+  EXPECT_NE(rows[5]["error"].get<std::string>().find("larger than any quest file"), std::string::npos) << rows[5];
+
+  // Single files are rows as they are; a folder alone with quests exits 0.
+  fs::remove(folder / "c-short.que");
+  fs::remove(folder / "d-long.bin");
+  fs::remove(folder / "e.txt");
+  EXPECT_EQ(Run({"list", folder.string()}).exitCode, 0);
+  const Result single = Run({"list", a, "--json"});
+  EXPECT_EQ(single.exitCode, 0) << single.err;
+  EXPECT_EQ(Json::parse(single.out)["questNumber"], 101);
+  const Result missing = Run({"list", Path("nothing-here").string()});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.out.find("broken: "), std::string::npos) << missing.out;
 }
 
 }  // namespace
