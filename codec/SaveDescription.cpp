@@ -129,29 +129,40 @@ bool HasLargeMonsterSection(const QuestImage& image, const QuestModel& model) {
   return Fits(header, kLargeHeaderSize) && ReadU8(image, header + kLargeHeaderPresentAt) != 0;
 }
 
-ChangeValue Where(bool present, std::int32_t offset) {
-  return present ? ChangeValue(std::int64_t{offset}) : ChangeValue();
+// Where the list of `rows` lies, nothing where the block holds none: the
+// large-monster section has a presence byte, a reward group without a list
+// links offset 0, an area's placements are there while the area is.
+template <class Rows>
+ChangeValue ListWhere(const fields::ListShape& list, const QuestImage& image, const QuestModel& model,
+                      const Rows& rows) {
+  const bool present = &list == &fields::kLargeMonsterList ? HasLargeMonsterSection(image, model)
+                       : &list == &fields::kRewardList     ? rows.offset != 0
+                                                           : rows.count != nullptr;
+  return present ? ChangeValue(std::int64_t{rows.offset}) : ChangeValue();
 }
 
 // The sections and lists that appear, disappear or move: the large-monster
-// section (its presence byte, its placements' link), each reward group's
-// list (the table's end mark, its link) and each area's placements (a link
-// of its area entry). Rows and areas that come or go are named row by row.
+// section, each reward group's list (the table's end mark, its link) and the
+// placements of each area both models hold (a link of its area entry).
+// Lists linked from the header (supply, the map table) move only by an edit
+// of the header, told as such; rows and areas that come or go are named row
+// by row.
 void CompareSections(const QuestImage& image, const QuestImage& saved, const QuestModel& expected,
                      const QuestModel& reread, std::vector<CollateralChange>& out) {
-  const auto compare = [&](std::string path, ChangeValue before, ChangeValue after) {
-    if (before != after) out.push_back({CollateralKind::SectionChanged, std::move(path), before, after, {}, {}});
-  };
-  compare("largeMonsters", Where(HasLargeMonsterSection(image, expected), expected.largeMonsters.spawnListOffset),
-          Where(HasLargeMonsterSection(saved, reread), reread.largeMonsters.spawnListOffset));
-  for (int g = 0; g < kRewardGroups; ++g) {
-    compare(Indexed("rewards", g), Where(expected.rewardListOffset[g] != 0, expected.rewardListOffset[g]),
-            Where(reread.rewardListOffset[g] != 0, reread.rewardListOffset[g]));
-  }
-  for (int k = 0; k < RowsHeld(std::min(expected.areaCount, reread.areaCount), kAreaBlocks); ++k) {
-    compare(Indexed("areas", k), Where(true, expected.areaBlocks[k].spawnListOffset),
-            Where(true, reread.areaBlocks[k].spawnListOffset));
-  }
+  fields::ForEachList(
+      [&](const fields::ListShape& list, const fields::FieldPath& path, const auto& before, const auto& after) {
+        const fields::LinkFrom from = list.link.from;
+        if (from == fields::LinkFrom::Header || from == fields::LinkFrom::HeaderPointer) return;
+        if (&list == &fields::kSpawnList && (!before.count || !after.count)) return;
+        ChangeValue was = ListWhere(list, image, expected, before);
+        ChangeValue is = ListWhere(list, saved, reread, after);
+        if (was == is) return;
+        // An area's placements are named by their area.
+        const fields::FieldPath named =
+            &list == &fields::kSpawnList ? fields::FieldPath{fields::Part::Areas, -1, path.outer} : path;
+        out.push_back({CollateralKind::SectionChanged, fields::ToString(named), std::move(was), std::move(is), {}, {}});
+      },
+      expected, reread);
 }
 
 std::vector<CollateralChange> FindCollateral(const QuestImage& image, const QuestImage& saved,
