@@ -1,22 +1,13 @@
 #pragma once
-// The quest being edited, in one place: the block as read, the model as it
-// was loaded, the edited model with its six texts, the file the quest came
-// from, and the one save sequence. The editor's pages and the tool's apply
-// both read and change the quest only through a QuestDocument, so what a
-// view shows, what the description says and what a save writes come from the
-// same state. No view is read by a save: a text is stored here as the user
-// edits it.
+// The quest being edited: the block as read, the model as loaded, the
+// edited model with its six texts, the file it came from, and the one save
+// sequence. Both front ends read and change a quest only through it, so a
+// view, a description and a save come from the same state.
 //
-// The save is one sequence in two calls. PlanSave runs the checks (texts
-// that do not fit, values the block cannot hold), encodes the edits once,
-// reads the encoded block back for everything it would do beyond the edits
-// (DescribeSave), describes the changes and looks at the target as it is
-// now (its size, the block at the slot, its stamp, whether another program
-// changed it since this document read or wrote it). The front end shows or
-// prints that plan and decides;
-// Save then writes exactly the planned block: guards (the file is still what
-// the plan saw), backup, write, and the written block becomes the new
-// baseline.
+// A save is two calls: PlanSave checks, encodes once, describes what the
+// save will do (DescribeSave) and looks at the target as it is now; Save
+// then writes exactly the planned block after the guards and the backup
+// (docs/FILE-LAYER.md).
 
 #include <array>
 #include <cstddef>
