@@ -1,10 +1,13 @@
 #include "editor/GridModels.h"
 
 #include "catalogue/Catalogue.h"
+#include "editor/ChangeCaptions.h"
 #include "editor/EditorDocument.h"
 #include "editor/FieldCaptions.h"
 #include "editor/NumberText.h"
 #include "editor/TextConversion.h"
+#include "document/QuestDocument.h"
+#include "sections/SpawnLists.h"
 
 namespace {
 
@@ -65,7 +68,17 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  if (orientation == Qt::Vertical) {
+    if (section < 0 || section >= rowCount()) return {};
+    // Rows are numbered from 1, as the problem list counts them.
+    if (role == Qt::DisplayRole) return section + 1;
+    if (role == Qt::ToolTipRole) {
+      const QString tip = RowToolTip(section);
+      return tip.isEmpty() ? QVariant() : tip;
+    }
+    return {};
+  }
+  if (role != Qt::DisplayRole) return {};
   if (section < 0 || section >= columnCount()) return {};
   return ControlCaption(shape_.columns[static_cast<std::size_t>(section)]);
 }
@@ -137,4 +150,10 @@ PlacementGridModel::RowTexts PlacementGridModel::Texts(const orba::QuestModel& q
 
 QString PlacementGridModel::CellText(int row, int column) const {
   return Texts(quest(), list_, row + 1)[static_cast<std::size_t>(column)];
+}
+
+QString PlacementGridModel::RowToolTip(int row) const {
+  if (list_ != List::Areas || row >= quest().smallRowTotal) return {};
+  return FieldCaption(orba::RowPath("areas", {orba::AreaOfFlatRow(quest(), row)}) + "." +
+                      orba::RowPath("spawns", {orba::RowOfFlatRow(quest(), row)}));
 }

@@ -6,9 +6,9 @@
 // rows beyond a list empty, and shows the document again whenever it says
 // something changed; no page sets a cell.
 //
-// Row r of a model (0 = the first) is data row r + 1 of its grid. In the item
-// grids column 0 holds the row numbers, a fixed column that is never
-// selected.
+// Row r of a model (0 = the first) is data row r + 1 of its grid, the
+// number its row header shows. In the item grids column 0 holds the row
+// numbers instead, a fixed column that is never selected.
 
 #include <QAbstractTableModel>
 #include <QBrush>
@@ -44,6 +44,8 @@ class GridModel : public QAbstractTableModel {
   const orba::QuestModel& quest() const;
   // The text of a cell that is not a row number.
   virtual QString CellText(int row, int column) const = 0;
+  // What the row header of `row` tells on hovering; nothing unless a model says.
+  virtual QString RowToolTip(int) const { return {}; }
   // Every cell as the document now holds it.
   void ShowAgain();
 
@@ -89,5 +91,8 @@ class PlacementGridModel : public GridModel {
 
  private:
   QString CellText(int row, int column) const override;
+  // A placement of an area by its place in the area, as the summary and
+  // the problem list name it: 「小型モンスター エリア 2 の 1 行目」.
+  QString RowToolTip(int row) const override;
   List list_;
 };

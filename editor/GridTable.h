@@ -1,30 +1,38 @@
 #pragma once
 // The view of every grid on the form (its model one of GridModels.h): a
-// QTableView whose header row has one fixed height and which has no row
-// header. Qt's headers measure every
-// caption whenever the table lays itself out, only to learn a size that
-// never changes here; a hidden header is not asked.
+// QTableView whose header row has one fixed height and whose row header, if
+// shown, one fixed width. Qt's headers measure every caption whenever the
+// table lays itself out, only to learn a size that never changes here; these
+// are not asked, nor is a hidden header.
 
 #include <QHeaderView>
 #include <QTableView>
 
-class FixedHeightHeader : public QHeaderView {
+// A header of one fixed thickness: the height of a row of captions, the
+// width of a column of row numbers.
+class FixedSizeHeader : public QHeaderView {
  public:
-  FixedHeightHeader(int height, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), fixedHeight(height) {
-    setFixedHeight(height);
+  FixedSizeHeader(Qt::Orientation orientation, int thickness, QWidget* parent)
+      : QHeaderView(orientation, parent), thickness_(thickness) {
+    orientation == Qt::Horizontal ? setFixedHeight(thickness) : setFixedWidth(thickness);
   }
-  QSize sizeHint() const override { return {length(), fixedHeight}; }
+  QSize sizeHint() const override {
+    return orientation() == Qt::Horizontal ? QSize(length(), thickness_) : QSize(thickness_, length());
+  }
 
  private:
-  int fixedHeight;
+  int thickness_;
 };
 
 class GridTable : public QTableView {
  public:
   static constexpr int kRowHeight = 16;  // of the header row and of every data row
+  // Of the row header: room for "100" in the form's digits, 6 pixels each.
+  static constexpr int kRowNumberWidth = 20;
 
   explicit GridTable(QWidget* parent = nullptr) : QTableView(parent) {
-    setHorizontalHeader(new FixedHeightHeader(kRowHeight, this));
+    setHorizontalHeader(new FixedSizeHeader(Qt::Horizontal, kRowHeight, this));
+    setVerticalHeader(new FixedSizeHeader(Qt::Vertical, kRowNumberWidth, this));
     verticalHeader()->hide();
   }
 

@@ -60,8 +60,9 @@ const char* const kUnsavedQuestion = QT_TRANSLATE_NOOP("TForm1", "変更が保�
 // its model's (GridModels.h).
 const std::vector<int> kSupplyGridWidths = {28, 121, 28};
 const std::vector<int> kRewardGridWidths = {28, 120, 41, 42};
-const std::vector<int> kBossMonsterGridWidths = {102, 31, 118, 69, 69, 41, 40, 31};
-const std::vector<int> kMonsterGridWidths = {101, 33, 118, 69, 69, 40, 37, 34};
+// The placement grids' area columns leave the room of their row numbers.
+const std::vector<int> kBossMonsterGridWidths = {102, 31, 110, 69, 69, 41, 40, 31};
+const std::vector<int> kMonsterGridWidths = {101, 33, 110, 69, 69, 40, 37, 34};
 
 constexpr int kGridRowHeight = GridTable::kRowHeight;
 
@@ -75,14 +76,20 @@ void ShapeGrid(QTableView* grid, const std::vector<int>& columnWidths) {
   // Like the layout's grids, cells and captions too wide are cut, not elided.
   header->setTextElideMode(Qt::ElideNone);
   grid->setTextElideMode(Qt::ElideNone);
+  auto* model = static_cast<GridModel*>(grid->model());
   QHeaderView* rows = grid->verticalHeader();
   rows->setMinimumSectionSize(kGridRowHeight);
   rows->setDefaultSectionSize(kGridRowHeight);
   rows->setSectionResizeMode(QHeaderView::Fixed);
   rows->setSectionsMovable(false);
+  // Rows are numbered: by the row header, where no column holds the numbers.
+  // Like the numbers' column, it takes no click.
+  rows->setSectionsClickable(false);
+  rows->setHighlightSections(false);
+  rows->setTextElideMode(Qt::ElideNone);
+  rows->setVisible(!model->numbered());
   for (int column = 0; column < static_cast<int>(columnWidths.size()); ++column)
     grid->setColumnWidth(column, columnWidths[column]);
-  auto* model = static_cast<GridModel*>(grid->model());
   // The numbers stand on the colour of a fixed cell.
   model->SetNumberBackground(grid->palette().button());
   // Like every grid of the layout, the first data row is current from the

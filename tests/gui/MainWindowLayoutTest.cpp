@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -300,8 +301,8 @@ class MainWindowLayoutTest : public QObject {
     QTest::newRow("HousyuGrid") << "HousyuGrid" << 15 << QStringList({"", "アイテム", "個数", "確率(%)"})
                                 << QList<int>{28, 120, 41, 42} << true;
     QTest::newRow("BossMonsterGrid") << "BossMonsterGrid" << 20 << monster
-                                     << QList<int>{102, 31, 118, 69, 69, 41, 40, 31} << false;
-    QTest::newRow("MonsterGrid") << "MonsterGrid" << 100 << monster << QList<int>{101, 33, 118, 69, 69, 40, 37, 34}
+                                     << QList<int>{102, 31, 110, 69, 69, 41, 40, 31} << false;
+    QTest::newRow("MonsterGrid") << "MonsterGrid" << 100 << monster << QList<int>{101, 33, 110, 69, 69, 40, 37, 34}
                                  << false;
   }
 
@@ -332,7 +333,15 @@ class MainWindowLayoutTest : public QObject {
     QCOMPARE(grid->selectionMode(), QAbstractItemView::SingleSelection);
     QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
     QVERIFY(grid->showGrid());
-    QVERIFY(!grid->verticalHeader()->isVisible());
+    // Every row is numbered from 1, as the problem list counts rows: in the
+    // fixed column 0 of the item grids, by the row header of the others.
+    QCOMPARE(grid->verticalHeader()->isHidden(), numbered);
+    if (!numbered) {
+      QCOMPARE(grid->verticalHeader()->width(), 20);
+      QVERIFY(!grid->verticalHeader()->sectionsClickable());
+      for (int r = 0; r < dataRows; ++r)
+        QCOMPARE(grid->model()->headerData(r, Qt::Vertical).toString(), QString::number(r + 1));
+    }
     for (QHeaderView* header : {grid->horizontalHeader(), grid->verticalHeader()}) {
       QVERIFY(!header->sectionsMovable());
       QCOMPARE(header->sectionResizeMode(0), QHeaderView::Fixed);
@@ -348,6 +357,8 @@ class MainWindowLayoutTest : public QObject {
     const QRect cell = grid->visualRect(grid->model()->index(1, headers.size() - 1));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(CurrentRow(grid), 1);
+    // The numbers leave the columns their room: no scrolling sideways.
+    QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
     QCOMPARE(grid->selectionModel()->selectedRows().size(), 1);
     QCOMPARE(grid->selectionModel()->selectedRows().first().row(), 1);
     QTest::keyClicks(grid, "7");

@@ -202,6 +202,20 @@ void MonsterPagesTest::gridsListEveryPlacementByFlatRow() {
   QCOMPARE(RowCells(grid, 5), (QStringList{MonsterEntry(11), "1", AreaEntry(5), "7", "8", "9", "-2147483648", "3"}));
   QCOMPARE(RowCells(grid, 6), (QStringList{"0", "5", "200", "1", "2", "3", "4", "7"}));
   for (int g = 7; g <= 100; ++g) QCOMPARE(RowCells(grid, g), QStringList(8, QString()));
+
+  // The row header numbers the rows as listed here; hovering it names a
+  // placement by its area's row, as the summary and the problem list do.
+  const auto number = [](QTableView* view, int g, int role) {
+    return view->model()->headerData(g - 1, Qt::Vertical, role).toString();
+  };
+  QCOMPARE(number(grid, 4, Qt::DisplayRole), QString("4"));
+  QCOMPARE(number(grid, 100, Qt::DisplayRole), QString("100"));
+  QCOMPARE(number(grid, 3, Qt::ToolTipRole), QString("小型モンスター エリア 1 の 3 行目"));
+  QCOMPARE(number(grid, 4, Qt::ToolTipRole), QString("小型モンスター エリア 3 の 1 行目"));
+  QCOMPARE(number(grid, 6, Qt::ToolTipRole), QString("小型モンスター エリア 4 の 1 行目"));
+  QCOMPARE(number(grid, 7, Qt::ToolTipRole), QString());
+  QCOMPARE(number(boss, 2, Qt::DisplayRole), QString("2"));
+  QCOMPARE(number(boss, 2, Qt::ToolTipRole), QString());
 }
 
 void MonsterPagesTest::clickShowsOrEmptiesTheRowEditor() {
