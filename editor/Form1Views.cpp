@@ -60,6 +60,7 @@ void AddShortcut(QWidget* owner, QObject* receiver, QKeySequence keys, Slot slot
 void TForm1::SetUpViews() {
   AddShortcut(this, this, QKeySequence(Qt::CTRL | Qt::Key_M), [this] { ShowPlacementMap(); });
   AddShortcut(this, this, QKeySequence(Qt::CTRL | Qt::Key_P), [this] { ShowProblemList(); });
+  AddProblemStepKeys(this);
 
   // A row selected in a grid, or clicked again, highlights its mark.
   const auto highlightLarge = [this](int row) {
@@ -93,6 +94,7 @@ void TForm1::CreateViews() {
     AddShortcut(window, this, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
                 [this] { RunUserAction(&TForm1::RedoQuestChange); });
     AddShortcut(window, this, QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { RunUserAction(&TForm1::RedoQuestChange); });
+    AddProblemStepKeys(window);
   }
 
   connect(mapWindow, &PlacementMapWindow::placementSelected, this, [this](PlacementRef ref) {
@@ -176,50 +178,88 @@ void TForm1::MovePendingPlacement() {
   SetQuestField(row + "y", move.y);
 }
 
-// The control or grid row of a problem's field.
+// The grid of a problem's row with that row the current one (so its row
+// editor shows it), on its page; the basic-data page and nullptr for a field
+// of no row. `shown` is false where the grid does not show the row.
+QTableView* TForm1::ShowFieldRow(const orba::fields::FieldPath& at, bool& shown) {
+  using orba::fields::Part;
+  const QString field = at.key ? QString::fromLatin1(at.key) : QString();
+  const auto showRow = [&](QTableView* grid, int row, int column) {
+    GoToCell(grid, row, column);
+    shown = grid->currentIndex().row() == row;
+    return grid;
+  };
+  shown = false;
+  switch (at.part) {
+    case Part::Header:
+    case Part::Text:
+      ui->PageControl1->setCurrentWidget(ui->TabSheet1);
+      shown = true;
+      return nullptr;
+    case Part::Supply:
+      if (at.row < 0) return nullptr;
+      ui->PageControl1->setCurrentWidget(ui->TabSheet2);
+      return showRow(ui->ShikyuGrid, at.row, ColumnOf(field, {{"itemId", 1}, {"count", 2}}));
+    case Part::Rewards:
+      if (at.outer < 0) return nullptr;
+      ui->PageControl1->setCurrentWidget(ui->TabSheet2);
+      ui->HousyuSentakuCombo->setCurrentIndex(at.outer);
+      RunUserAction(&TForm1::HousyuSentakuComboChange);
+      return showRow(ui->HousyuGrid, std::max(0, at.row), ColumnOf(field, {{"itemId", 1}, {"count", 2}, {"probability", 3}}));
+    case Part::LargeMonsters:
+      if (at.row < 0) return nullptr;
+      SelectPlacementRow({PlacementRef::kLargeMonsters, at.row});
+      return showRow(ui->BossMonsterGrid, at.row, SpawnColumn(field));
+    case Part::Areas:
+    case Part::Spawns: {
+      const int area = at.part == Part::Areas ? at.row : at.outer;
+      if (area < 0 || area >= orba::kAreaBlocks) return nullptr;
+      const int row = at.part == Part::Spawns ? std::max(0, at.row) : 0;
+      const orba::QuestModel& quest = document.quest().model();
+      ui->PageControl1->setCurrentWidget(ui->TabSheet3);
+      // An area without placements has no row of its own in the grid.
+      if (row >= quest.areaBlocks[area].spawnCount) return ui->MonsterGrid;
+      int flatRow = row;
+      for (int k = 0; k < area; ++k) flatRow += quest.areaBlocks[k].spawnCount;
+      return showRow(ui->MonsterGrid, flatRow, std::max(0, SpawnColumn(field)));
+    }
+  }
+  return nullptr;
+}
+
+// A problem's field: its control on the basic-data page, or its row made the
+// grid's current one and then the row editor's control of the field focused,
+// its text selected, so that what the user types replaces the value. A row
+// alone, or one the grid does not show, leaves the focus in the grid: the row
+// editor shows another row then.
 void TForm1::GoToField(const QString& path) {
   raise();
   activateWindow();
-  const bool header = path.indexOf(u'[') < 0;
-  if (const FieldControl* control = FieldControlOf(path.toStdString()); control && header) {
-    ui->PageControl1->setCurrentWidget(ui->TabSheet1);
-    if (auto* widget = findChild<QWidget*>(QString::fromLatin1(control->control))) widget->setFocus();
-    return;
-  }
-  using orba::fields::Part;
-  const auto at = orba::fields::ParseFieldPath(path.toStdString());
+  const std::string field = path.toStdString();
+  const auto at = orba::fields::ParseFieldPath(field);
   if (!at) return;
-  const QString field = at->key ? QString::fromLatin1(at->key) : QString();
-  switch (at->part) {
-    case Part::Supply:
-      if (at->row < 0) return;
-      ui->PageControl1->setCurrentWidget(ui->TabSheet2);
-      GoToCell(ui->ShikyuGrid, at->row, ColumnOf(field, {{"itemId", 1}, {"count", 2}}));
-      return;
-    case Part::Rewards:
-      if (at->outer < 0) return;
-      ui->PageControl1->setCurrentWidget(ui->TabSheet2);
-      ui->HousyuSentakuCombo->setCurrentIndex(at->outer);
-      RunUserAction(&TForm1::HousyuSentakuComboChange);
-      GoToCell(ui->HousyuGrid, std::max(0, at->row), ColumnOf(field, {{"itemId", 1}, {"count", 2}, {"probability", 3}}));
-      return;
-    case Part::LargeMonsters:
-      if (at->row < 0) return;
-      SelectPlacementRow({PlacementRef::kLargeMonsters, at->row});
-      GoToCell(ui->BossMonsterGrid, at->row, SpawnColumn(field));
-      return;
-    case Part::Areas:
-    case Part::Spawns: {
-      const int area = at->part == Part::Areas ? at->row : at->outer;
-      if (area < 0 || area >= orba::kAreaBlocks) return;
-      SelectPlacementRow({area, at->part == Part::Spawns ? std::max(0, at->row) : 0});
-      SetCurrentCell(ui->MonsterGrid, ui->MonsterGrid->currentIndex().row(), std::max(0, SpawnColumn(field)));
-      ui->MonsterGrid->setFocus();
-      return;
-    }
-    case Part::Header:
-    case Part::Text: return;
+  bool shown = false;
+  QTableView* grid = ShowFieldRow(*at, shown);
+  const FieldControl* control = shown ? FieldControlOf(field) : nullptr;
+  QWidget* widget = control ? findChild<QWidget*>(QString::fromLatin1(control->control)) : nullptr;
+  if (widget && widget->isEnabled() && widget->isVisible()) {
+    widget->setFocus(Qt::TabFocusReason);
+  } else if (grid) {
+    grid->setFocus();
   }
+}
+
+// F8 and Shift+F8 in `window`: the next or the previous problem, its field
+// focused as by a double click on it in 「問題点」, which shows the entry.
+void TForm1::AddProblemStepKeys(QWidget* window) {
+  const auto step = [this](int direction) {
+    CreateViews();
+    problemWindow->ShowProblems(CurrentProblems());
+    if (!problemWindow->isVisible()) problemWindow->show();
+    problemWindow->StepProblem(direction);
+  };
+  AddShortcut(window, this, QKeySequence(Qt::Key_F8), [step] { step(1); });
+  AddShortcut(window, this, QKeySequence(Qt::SHIFT | Qt::Key_F8), [step] { step(-1); });
 }
 
 // Opening an empty slot (or a QUE file of nothing) says so at once.

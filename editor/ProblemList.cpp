@@ -1,5 +1,7 @@
 #include "editor/ProblemList.h"
 
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTreeWidget>
@@ -8,7 +10,6 @@
 #include "catalogue/Catalogue.h"
 #include "editor/FieldCaptions.h"
 #include "editor/TextConversion.h"
-#include "quest/FieldPath.h"
 
 namespace {
 
@@ -20,36 +21,6 @@ QString NotOffered(const char* caption, std::int64_t value, const QString& offer
 
 QString NotInList(const char* what, std::int64_t value, std::int64_t first, std::int64_t size) {
   return ProblemListWindow::tr("%1 %2 は名前の一覧（%3〜%4）にありません").arg(ProblemListWindow::tr(what)).arg(value).arg(first).arg(first + size - 1);
-}
-
-// The row of a list: "支給品 2 行目", "報酬 グループ 1 3 行目", "エリア 2 の 1 番目".
-QString RowPlace(const std::string& path) {
-  using orba::fields::Part;
-  const auto at = orba::fields::ParseFieldPath(path);
-  if (!at) return {};
-  switch (at->part) {
-    case Part::Supply:
-      if (at->row >= 0) return ProblemListWindow::tr("支給品 %1 行目").arg(at->row + 1);
-      break;
-    case Part::Rewards: {
-      if (at->outer < 0) break;
-      const QString group = ProblemListWindow::tr("報酬 グループ %1").arg(at->outer + 1);
-      return at->row < 0 ? group : ProblemListWindow::tr("%1 %2 行目").arg(group).arg(at->row + 1);
-    }
-    case Part::LargeMonsters:
-      if (at->row >= 0) return ProblemListWindow::tr("大型モンスター %1 行目").arg(at->row + 1);
-      break;
-    case Part::Areas:
-      if (at->row >= 0) return ProblemListWindow::tr("エリア %1").arg(at->row + 1);
-      break;
-    case Part::Spawns: {
-      const QString block = ProblemListWindow::tr("エリア %1").arg(at->outer + 1);
-      return at->row < 0 ? block : ProblemListWindow::tr("%1 の %2 番目").arg(block).arg(at->row + 1);
-    }
-    case Part::Header:
-    case Part::Text: break;
-  }
-  return {};
 }
 
 }  // namespace
@@ -66,9 +37,12 @@ QString ProblemText(const orba::QuestProblem& p) {
     case ProblemCode::EventTypeNotOffered:
       return NotOffered(QT_TRANSLATE_NOOP("ProblemListWindow", "イベント種別"), p.value, QStringLiteral("1, 2, 4, 129, 136"));
     case ProblemCode::TextOverRoom:
-      return ProblemListWindow::tr("終端を含めて %1 バイトですが、入る場所は %2 バイトです（このままでは保存できません）")
-          .arg(p.value)
-          .arg(p.limit);
+      // The problem counts the terminator in both numbers; the page's bytes
+      // left and the save's refusal count the text's own bytes and the room
+      // for them, the terminator's byte aside, and so does this.
+      return ProblemListWindow::tr("長すぎて保存できません（%1 バイト、入るのは %2 バイトまで）")
+          .arg(p.value - 1)
+          .arg(p.limit > 0 ? p.limit - 1 : 0);
     case ProblemCode::UnknownItem: return NotInList(QT_TRANSLATE_NOOP("ProblemListWindow", "アイテム"), p.value, 0, p.limit);
     case ProblemCode::UnknownArea: return NotInList(QT_TRANSLATE_NOOP("ProblemListWindow", "エリア"), p.value, 0, p.limit);
     case ProblemCode::UnknownMonster: return NotInList(QT_TRANSLATE_NOOP("ProblemListWindow", "モンスター"), p.value, 1, p.limit);
@@ -92,13 +66,12 @@ QString ProblemText(const orba::QuestProblem& p) {
   return {};
 }
 
-// The row, then the caption of the field's control.
+// The field as the pages and the summary name it, then its path.
 QString ProblemPlace(const std::string& path) {
+  if (path.empty()) return ProblemListWindow::tr("クエスト全体");
   const QString field = QString::fromStdString(path);
-  if (field.isEmpty()) return ProblemListWindow::tr("クエスト全体");
-  QStringList parts = {RowPlace(path), ControlCaption(path)};
-  parts.removeAll(QString());
-  return parts.isEmpty() ? field : QStringLiteral("%1 (%2)").arg(parts.join(u' '), field);
+  const QString caption = FieldCaption(path);
+  return caption == field ? field : QStringLiteral("%1 (%2)").arg(caption, field);
 }
 
 QString SeverityText(orba::ProblemSeverity severity) {
@@ -110,12 +83,47 @@ QString ProblemLine(const orba::QuestProblem& problem) {
                                            ProblemText(problem));
 }
 
+namespace {
+
+// Which entries the filter shows: every one, or one kind alone.
+enum FilterEntry { kAllKinds, kWarningsOnly, kNotesOnly };
+
+// What each entry keeps beside its texts, in column 0.
+constexpr int kPathRole = Qt::UserRole;         // the problem's field path
+constexpr int kOrderRole = Qt::UserRole + 1;    // its place in the problem list, from 0
+constexpr int kWarningRole = Qt::UserRole + 2;  // a warning, not a note
+
+// An entry of the list: sorted by its kind, its text, or by place in the
+// order the problems come (the order of the quest), the order of the
+// problems breaking ties.
+class ProblemItem : public QTreeWidgetItem {
+ public:
+  using QTreeWidgetItem::QTreeWidgetItem;
+
+  bool operator<(const QTreeWidgetItem& other) const override {
+    const int column = treeWidget() ? treeWidget()->sortColumn() : 1;
+    const int order = data(0, kOrderRole).toInt();
+    const int otherOrder = other.data(0, kOrderRole).toInt();
+    if (column == 0 || column == 2) {
+      const int byText = text(column).localeAwareCompare(other.text(column));
+      if (byText != 0) return byText < 0;
+    }
+    return order < otherOrder;
+  }
+};
+
+}  // namespace
+
 ProblemListWindow::ProblemListWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("ProblemListWindow"));
   setWindowTitle(tr("問題点"));
   resize(640, 300);
   summary_ = new QLabel(this);
   summary_->setObjectName(QStringLiteral("ProblemSummaryLabel"));
+  filter_ = new QComboBox(this);
+  filter_->setObjectName(QStringLiteral("ProblemKindFilter"));
+  filter_->addItems({tr("すべて"), tr("警告だけ"), tr("参考だけ")});
+  filter_->setToolTip(tr("表示する種類"));
   list_ = new QTreeWidget(this);
   list_->setObjectName(QStringLiteral("ProblemList"));
   list_->setRootIsDecorated(false);
@@ -124,29 +132,79 @@ ProblemListWindow::ProblemListWindow(QWidget* parent) : QWidget(parent, Qt::Wind
   // The first two columns fit their texts (FitColumns); the last takes the rest.
   list_->header()->setSectionResizeMode(QHeaderView::Fixed);
   list_->header()->setStretchLastSection(true);
+  list_->setSortingEnabled(true);
+  list_->sortByColumn(1, Qt::AscendingOrder);
+  auto* bar = new QHBoxLayout;
+  bar->addWidget(summary_, 1);
+  bar->addWidget(filter_);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(summary_);
+  layout->addLayout(bar);
   layout->addWidget(list_, 1);
   connect(list_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-    emit problemActivated(item->data(0, Qt::UserRole).toString());
+    emit problemActivated(item->data(0, kPathRole).toString());
+  });
+  connect(filter_, &QComboBox::activated, this, [this] {
+    ApplyFilter();
+    ShowCount();
   });
   ShowProblems({});
 }
 
 void ProblemListWindow::ShowProblems(const std::vector<orba::QuestProblem>& problems) {
-  summary_->setText(problems.empty() ? tr("問題点はありません。") : tr("%1 件").arg(problems.size()));
-  if (problems == problems_ && list_->topLevelItemCount() == static_cast<int>(problems.size())) return;
+  if (problems == problems_ && list_->topLevelItemCount() == static_cast<int>(problems.size())) {
+    ShowCount();
+    return;
+  }
   problems_ = problems;
   QList<QTreeWidgetItem*> items;
-  for (const orba::QuestProblem& problem : problems) {
-    auto* item = new QTreeWidgetItem({SeverityText(problem.severity), ProblemPlace(problem.path), ProblemText(problem)});
-    item->setData(0, Qt::UserRole, QString::fromStdString(problem.path));
+  for (std::size_t i = 0; i < problems.size(); ++i) {
+    const orba::QuestProblem& problem = problems[i];
+    auto* item = new ProblemItem(QStringList{SeverityText(problem.severity), ProblemPlace(problem.path), ProblemText(problem)});
+    item->setData(0, kPathRole, QString::fromStdString(problem.path));
+    item->setData(0, kOrderRole, static_cast<int>(i));
+    item->setData(0, kWarningRole, problem.severity == orba::ProblemSeverity::Warning);
+    // A text the column cuts shows whole in its tooltip.
+    for (int column = 1; column < 3; ++column) item->setToolTip(column, item->text(column));
     if (problem.severity == orba::ProblemSeverity::Warning) item->setForeground(0, Qt::darkRed);
     items << item;
   }
   list_->clear();
   list_->addTopLevelItems(items);
+  ApplyFilter();
+  ShowCount();
   FitColumns();
+}
+
+void ProblemListWindow::ApplyFilter() {
+  const int shown = filter_->currentIndex();
+  for (int i = 0; i < list_->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = list_->topLevelItem(i);
+    const bool warning = item->data(0, kWarningRole).toBool();
+    item->setHidden((shown == kWarningsOnly && !warning) || (shown == kNotesOnly && warning));
+  }
+}
+
+void ProblemListWindow::ShowCount() {
+  int shown = 0;
+  for (int i = 0; i < list_->topLevelItemCount(); ++i) shown += list_->topLevelItem(i)->isHidden() ? 0 : 1;
+  const int all = list_->topLevelItemCount();
+  if (problems_.empty()) summary_->setText(tr("問題点はありません。"));
+  else if (shown == all) summary_->setText(tr("%1 件").arg(all));
+  else summary_->setText(tr("%1 件（うち %2 件を表示）").arg(all).arg(shown));
+}
+
+bool ProblemListWindow::StepProblem(int step) {
+  QList<QTreeWidgetItem*> shown;
+  for (int i = 0; i < list_->topLevelItemCount(); ++i)
+    if (!list_->topLevelItem(i)->isHidden()) shown << list_->topLevelItem(i);
+  if (shown.isEmpty()) return false;
+  const qsizetype at = shown.indexOf(list_->currentItem());
+  qsizetype next = at < 0 ? (step > 0 ? 0 : shown.size() - 1) : at + step;
+  next = (next % shown.size() + shown.size()) % shown.size();
+  list_->setCurrentItem(shown[next]);
+  list_->scrollToItem(shown[next]);
+  emit problemActivated(shown[next]->data(0, kPathRole).toString());
+  return true;
 }
 
 // Here, once per change of the entries. Fitted by the header at each layout

@@ -250,6 +250,9 @@ void TForm1::SetUpGrids() {
   ShapeGrid(ui->HousyuGrid, kRewardGridWidths);
   ShapeGrid(ui->BossMonsterGrid, kBossMonsterGridWidths);
   ShapeGrid(ui->MonsterGrid, kMonsterGridWidths);
+  // The reward groups go by the caption table's names, as in the summary and the problem list.
+  for (int group = 0; group < ui->HousyuSentakuCombo->count(); ++group)
+    ui->HousyuSentakuCombo->setItemText(group, RewardGroupCaption(group));
 }
 
 void TForm1::FillCatalogueSelectors() {

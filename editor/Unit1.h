@@ -57,6 +57,7 @@
 #include "editor/ItemsPage.h"
 #include "editor/PlacementEditor.h"
 #include "editor/PlacementMap.h"
+#include "quest/FieldPath.h"
 #include "quest/QuestImage.h"
 #include "quest/QuestModel.h"
 
@@ -318,6 +319,8 @@ class TForm1 : public QWidget {
   void MovePlacement(PlacementRef ref, qint32 x, qint32 y);
   void MovePendingPlacement();
   void GoToField(const QString& path);
+  QTableView* ShowFieldRow(const orba::fields::FieldPath& at, bool& shown);
+  void AddProblemStepKeys(QWidget* window);
   void TellEmptySlot();
   QStringList ProblemChangeLines() const;
 

@@ -487,30 +487,6 @@ Area %1</translation>
         <translation>Event type</translation>
     </message>
     <message>
-        <source>支給品 %1 行目</source>
-        <translation>Supplies, row %1</translation>
-    </message>
-    <message>
-        <source>報酬 グループ %1</source>
-        <translation>Rewards, group %1</translation>
-    </message>
-    <message>
-        <source>%1 %2 行目</source>
-        <translation>%1, row %2</translation>
-    </message>
-    <message>
-        <source>大型モンスター %1 行目</source>
-        <translation>Large monsters, row %1</translation>
-    </message>
-    <message>
-        <source>エリア %1</source>
-        <translation>Area %1</translation>
-    </message>
-    <message>
-        <source>%1 の %2 番目</source>
-        <translation>%1, entry %2</translation>
-    </message>
-    <message>
         <source>空のスロットです：ブロックのバイトがすべて 0 です</source>
         <translation>An empty slot: every byte of the block is 0</translation>
     </message>
@@ -531,10 +507,6 @@ Area %1</translation>
         <translation>0 to %1</translation>
     </message>
     <message>
-        <source>終端を含めて %1 バイトですが、入る場所は %2 バイトです（このままでは保存できません）</source>
-        <translation>%1 bytes with the terminator, but its room holds %2 (it cannot be saved like this)</translation>
-    </message>
-    <message>
         <source>アイテム</source>
         <translation>Item</translation>
     </message>
@@ -544,7 +516,7 @@ Area %1</translation>
     </message>
     <message>
         <source>モンスター</source>
-        <translation>Monsters</translation>
+        <translation>Monster</translation>
     </message>
     <message>
         <source>数が 0 です</source>
@@ -576,7 +548,7 @@ Area %1</translation>
     </message>
     <message>
         <source>警告</source>
-        <translation>Warnings</translation>
+        <translation>Warning</translation>
     </message>
     <message>
         <source>問題点</source>
@@ -613,6 +585,30 @@ Area %1</translation>
     <message>
         <source>%1 がこのセクションの識別子リスト（使うモンスターの一覧）にありません</source>
         <translation>%1 is not in the identifier list of its section (the monsters the section uses)</translation>
+    </message>
+    <message>
+        <source>長すぎて保存できません（%1 バイト、入るのは %2 バイトまで）</source>
+        <translation>Too long to save (%1 bytes; it holds at most %2)</translation>
+    </message>
+    <message>
+        <source>すべて</source>
+        <translation>All kinds</translation>
+    </message>
+    <message>
+        <source>警告だけ</source>
+        <translation>Warnings only</translation>
+    </message>
+    <message>
+        <source>参考だけ</source>
+        <translation>Notes only</translation>
+    </message>
+    <message>
+        <source>表示する種類</source>
+        <translation>The kinds of problem shown</translation>
+    </message>
+    <message>
+        <source>%1 件（うち %2 件を表示）</source>
+        <translation>%1 found, %2 shown</translation>
     </message>
 </context>
 <context>
@@ -870,7 +866,7 @@ Continue?</translation>
     </message>
     <message>
         <source>森丘</source>
-        <translation>Forest+Hills</translation>
+        <translation>Woods+Hills</translation>
     </message>
     <message>
         <source>砂漠＜昼＞</source>
@@ -918,11 +914,11 @@ Continue?</translation>
     </message>
     <message>
         <source>森丘＜夜＞</source>
-        <translation>Forest night</translation>
+        <translation>Woods night</translation>
     </message>
     <message>
         <source>砂漠＜夜＞</source>
-        <translation>Desert night</translation>
+        <translation>Desert nt.</translation>
     </message>
     <message>
         <source>沼地＜夜＞</source>
@@ -934,7 +930,7 @@ Continue?</translation>
     </message>
     <message>
         <source>密林＜夜＞</source>
-        <translation>Jungle night</translation>
+        <translation>Jungle nt.</translation>
     </message>
     <message>
         <source>雪山＜夜＞</source>
@@ -1291,7 +1287,7 @@ The quest is back as it was before the command.</translation>
     </message>
     <message>
         <source>連続検索</source>
-        <translation>Find next</translation>
+        <translation>Pick, next</translation>
     </message>
     <message>
         <source>CANCEL</source>

@@ -34,6 +34,23 @@ class EnglishCaptionsTest : public QObject {
     QCOMPARE(HeaderText(Controls(form).ShikyuGrid, 2), QString("Qty"));
     QVERIFY(ProblemPlace("supply[1].count").contains("Qty"));
   }
+
+  // A row's kind, a monster's problem and the reward groups in English; the
+  // selector, the summary and the list name a group alike.
+  void theProblemsAndTheGroupsReadAsEnglish() {
+    TForm1 form;
+    QCOMPARE(SeverityText(orba::ProblemSeverity::Warning), QString("Warning"));
+    orba::QuestProblem monster{};
+    monster.code = orba::ProblemCode::UnknownMonster;
+    monster.value = 100;
+    monster.limit = 78;
+    QVERIFY2(ProblemText(monster).startsWith("Monster 100 "), qPrintable(ProblemText(monster)));
+    const QString group = Controls(form).HousyuSentakuCombo->itemText(1);
+    QCOMPARE(group, RewardGroupCaption(1));
+    QVERIFY(group != QString::fromUtf8("追加報酬１"));
+    QVERIFY(FieldCaption("rewards[1][0].count").contains(group));
+    QVERIFY(ProblemPlace("rewards[1][0].count").contains(group));
+  }
 };
 
 QTEST_MAIN(EnglishCaptionsTest)

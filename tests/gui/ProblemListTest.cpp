@@ -12,6 +12,8 @@
 #include <functional>
 
 #include "EditorTestHelpers.h"
+#include "editor/FieldCaptions.h"
+#include "editor/PlacementMap.h"
 #include "editor/ProblemList.h"
 #include "util/CodecHelpers.h"
 #include "util/StarterQuest.h"
@@ -48,6 +50,17 @@ class ProblemListTest : public QObject, EditorWindowFixture {
     QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
   }
 
+  // Types into the main window's focused control, as a user does after a double click.
+  void typeIntoFocus(const QString& text) {
+    QWidget* target = form->focusWidget();
+    QVERIFY(target);
+    for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
+
+  QString summaryLabel() const {
+    return form->problemList()->findChild<QLabel*>("ProblemSummaryLabel")->text();
+  }
+
   void showList() {
     QTest::keyClick(form.get(), Qt::Key_P, Qt::ControlModifier);
     QVERIFY(form->problemList());
@@ -72,14 +85,14 @@ class ProblemListTest : public QObject, EditorWindowFixture {
         << std::function<void(QuestBlueprint&)>([](QuestBlueprint& q) {
              for (auto& reward : *q.rewardGroups[0]) reward.probability = 10;
            })
-        << "警告 | 報酬 グループ 1 (rewards[0]) | 確率の合計が 30 で、100 になりません";
+        << "警告 | 報酬 基本報酬 (rewards[0]) | 確率の合計が 30 で、100 になりません";
     QTest::newRow("item 5000") << std::function<void(QuestBlueprint&)>([](QuestBlueprint& q) { q.supply[1].first = 5000; })
                                << "警告 | 支給品 2 行目 アイテム (supply[1].itemId) | アイテム 5000 は名前の一覧（0〜959）にありません";
     QTest::newRow("monster 200")
         << std::function<void(QuestBlueprint&)>([](QuestBlueprint& q) { q.areas[1].spawns[0].monsterId = 200; })
-        << "警告 | エリア 2 の 1 番目 出現モンスター (areas[1].spawns[0].monsterId) | モンスター 200 は名前の一覧（1〜78）にありません";
+        << "警告 | 小型モンスター エリア 2 の 1 行目 出現モンスター (areas[1].spawns[0].monsterId) | モンスター 200 は名前の一覧（1〜78）にありません";
     QTest::newRow("area 250") << std::function<void(QuestBlueprint&)>([](QuestBlueprint& q) { q.areas[1].areaId = 250; })
-                              << "警告 | エリア 2 出現マップ (areas[1].areaId) | エリア 250 は名前の一覧（0〜179）にありません";
+                              << "警告 | 小型モンスター エリア 2 の 出現マップ (areas[1].areaId) | エリア 250 は名前の一覧（0〜179）にありません";
     QTest::newRow("star level 99") << std::function<void(QuestBlueprint&)>([](QuestBlueprint& q) { q.starLevel = 99; })
                                    << "警告 | クエストLv (starLevel) | クエストLv 99 は選択肢（1〜8）にありません";
   }
@@ -154,6 +167,145 @@ class ProblemListTest : public QObject, EditorWindowFixture {
     doubleClick(2);
     QCOMPARE(CurrentRow(ui().MonsterGrid), 2);  // after the two placements of area 0
     QCOMPARE(CurrentColumn(ui().MonsterGrid), 1);
+  }
+
+  // A row field's problem names the row as the summary does, under the
+  // reward group's name the page's selector shows; a double click selects
+  // the row and focuses the row editor's control of the field, its text
+  // selected, so what the user types is the field's new value; the save's
+  // summary names the change by the same words.
+  void aDoubleClickFocusesTheFieldAndTheNamesAgree() {
+    QuestBlueprint quest = orba::test::StarterQuest();
+    (*quest.rewardGroups[1])[0].count = 0;
+    (*quest.largeMonsters)[0].count = 0;
+    quest.areas[1].spawns[0].count = 0;
+    openQuest(quest);
+    showList();
+    QCOMPARE(ui().HousyuSentakuCombo->itemText(1), RewardGroupCaption(1));
+    QCOMPARE(entries(), (QStringList{
+                            "警告 | 報酬 追加報酬１ 1 行目 個数 (rewards[1][0].count) | 数が 0 です",
+                            "警告 | 大型モンスター 1 行目 匹数 (largeMonsters[0].count) | 数が 0 です",
+                            "警告 | 小型モンスター エリア 2 の 1 行目 匹数 (areas[1].spawns[0].count) | 数が 0 です",
+                        }));
+
+    doubleClick(0);
+    QCOMPARE(ui().HousyuSentakuCombo->currentText(), QString("追加報酬１"));
+    QCOMPARE(ui().HousyuGrid->currentRow(), 0);
+    QCOMPARE(form->focusWidget(), ui().HousyuKosuEdit);
+    typeIntoFocus("7");
+    QCOMPARE(int(form->model().rewardRows[1][0].count), 7);
+
+    doubleClick(0);  // the large monster's, now the first
+    QCOMPARE(ui().PageControl1->currentWidget(), ui().TabSheet3);
+    QCOMPARE(form->focusWidget(), ui().BossMonsterSuEdit);
+    typeIntoFocus("2");
+    QCOMPARE(int(form->model().largeMonsters.rows[0].count), 2);
+
+    doubleClick(0);
+    QCOMPARE(ui().MonsterGrid->currentRow(), 2);  // after the two placements of area 0
+    QCOMPARE(form->focusWidget(), ui().MonsterSuEdit2);
+    typeIntoFocus("3");
+    QCOMPARE(int(form->model().areaBlocks[1].rows[0].count), 3);
+    QCOMPARE(entries(), QStringList());
+
+    save(file("saved.que"));
+    QCOMPARE(dialogs->summaries.size(), size_t(1));
+    const QStringList changes = dialogs->summaries[0].changes;
+    QVERIFY2(changes.contains("報酬 追加報酬１ 1 行目 個数: 0 → 7"), qPrintable(changes.join('\n')));
+    QVERIFY(changes.contains("大型モンスター 1 行目 匹数: 0 → 2"));
+    QVERIFY(changes.contains("小型モンスター エリア 2 の 1 行目 匹数: 0 → 3"));
+  }
+
+  // A text over its room: the list and the save's refusal count the same
+  // bytes (the text's own, and the room for them beside the terminator).
+  void aTextOverItsRoomHasOneCount() {
+    openQuest(orba::test::StarterQuest());
+    const int room = form->model().textRoom[orba::kMainMonstersText];
+    TypeOver(ui().MainMonsterEdit, QString(room + 5, u'x'));
+    showList();
+    const QString counts = QString("（%1 バイト、入るのは %2 バイトまで）").arg(room + 5).arg(room - 1);
+    QCOMPARE(entries(), QStringList{"警告 | 主なモンスター (texts.mainMonsters) | 長すぎて保存できません" + counts});
+    form->activateWindow();
+    save(file("saved.que"));
+    QCOMPARE(dialogs->messages.size(), size_t(1));
+    QVERIFY2(dialogs->messages[0].text.contains(counts), qPrintable(dialogs->messages[0].text));
+  }
+
+  // Each text shows whole in its tooltip; the list sorts by kind, by text and
+  // by place (the order of the quest); the filter shows one kind alone.
+  void entriesSortFilterAndShowWhole() {
+    QuestBlueprint quest = orba::test::StarterQuest();
+    quest.supply[1].first = 5000;
+    quest.supply.push_back({quest.supply[0].first, 1});  // a note: the item twice
+    quest.starLevel = 99;
+    openQuest(quest);
+    showList();
+    QCOMPARE(list()->topLevelItemCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+      const QTreeWidgetItem* item = list()->topLevelItem(i);
+      QCOMPARE(item->toolTip(1), item->text(1));
+      QCOMPARE(item->toolTip(2), item->text(2));
+    }
+    const QStringList inQuestOrder = entries();
+    QVERIFY(inQuestOrder[0].contains("(starLevel)"));
+    QVERIFY(inQuestOrder[2].startsWith("参考"));
+
+    QHeaderView* header = list()->header();
+    const auto clickHeader = [&](int column) {
+      QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                        QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+    };
+    clickHeader(0);
+    QCOMPARE(list()->sortColumn(), 0);
+    QVERIFY(entries()[0].startsWith(list()->header()->sortIndicatorOrder() == Qt::AscendingOrder ? "参考" : "警告"));
+    clickHeader(1);
+    QCOMPARE(list()->sortColumn(), 1);
+    if (header->sortIndicatorOrder() != Qt::AscendingOrder) clickHeader(1);
+    QCOMPARE(entries(), inQuestOrder);
+
+    auto* filter = form->problemList()->findChild<QComboBox*>("ProblemKindFilter");
+    QVERIFY(filter);
+    Pick(filter, 1);  // warnings only
+    QStringList shown;
+    for (int i = 0; i < list()->topLevelItemCount(); ++i)
+      if (!list()->topLevelItem(i)->isHidden()) shown << list()->topLevelItem(i)->text(0);
+    QCOMPARE(shown, (QStringList{"警告", "警告"}));
+    QCOMPARE(summaryLabel(), QString("3 件（うち 2 件を表示）"));
+    Pick(filter, 2);  // notes only
+    QCOMPARE(summaryLabel(), QString("3 件（うち 1 件を表示）"));
+    Pick(filter, 0);
+    QCOMPARE(summaryLabel(), QString("3 件"));
+  }
+
+  // F8 and Shift+F8 step through the problems from any window, each time
+  // focusing the field as a double click does, round past the last.
+  void f8StepsThroughTheProblemsFromAnyWindow() {
+    QuestBlueprint quest = orba::test::StarterQuest();
+    quest.starLevel = 99;
+    quest.supply[1].second = 0;
+    openQuest(quest);
+    QVERIFY(!form->problemList());
+    KeyToFocus(Qt::Key_F8, Qt::NoModifier);
+    QVERIFY(form->problemList() && form->problemList()->isVisible());
+    QTRY_COMPARE(form->focusWidget(), ui().StarCombo);
+    KeyToFocus(Qt::Key_F8, Qt::NoModifier);
+    QTRY_COMPARE(form->focusWidget(), ui().ShikyuKosuEdit);
+    QCOMPARE(ui().ShikyuGrid->currentRow(), 1);
+    KeyToFocus(Qt::Key_F8, Qt::NoModifier);  // round to the first
+    QTRY_COMPARE(form->focusWidget(), ui().StarCombo);
+    KeyToFocus(Qt::Key_F8, Qt::ShiftModifier);  // back to the last
+    QTRY_COMPARE(form->focusWidget(), ui().ShikyuKosuEdit);
+
+    // From the map window and from the list itself.
+    form->ShowPlacementMap();
+    QVERIFY(QTest::qWaitForWindowExposed(form->placementMap()));
+    QApplication::setActiveWindow(form->placementMap());
+    QTest::keyClick(form->placementMap(), Qt::Key_F8, Qt::ShiftModifier);
+    QTRY_COMPARE(form->focusWidget(), ui().StarCombo);
+    QApplication::setActiveWindow(form->problemList());
+    QTest::keyClick(list(), Qt::Key_F8);
+    QTRY_COMPARE(form->focusWidget(), ui().ShikyuKosuEdit);
+    QCOMPARE(list()->currentItem(), list()->topLevelItem(1));
   }
 
   void fixingProblemsShowsTheRowsLeft() {

@@ -5,7 +5,7 @@
 // control's font against the room the style gives it (the contents rectangle
 // of a label, the text rectangle of a button, the edit field of a combo box,
 // a header section), so nothing is clipped or elided at the reference
-// geometry.
+// geometry. CTest runs it at the scales 1, 1.5 and 2 (QT_SCALE_FACTOR).
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -120,8 +120,10 @@ QMap<QString, int> japaneseEntryWidths;
 void CheckComboBox(QComboBox* combo, bool japanese) {
   QStyleOptionComboBox option;
   option.initFrom(combo);
+  // The closed box draws its text a pixel in from each side of the edit
+  // field (QCommonStyle's CE_ComboBoxLabel), so the arrow cuts what fills it.
   const int box =
-      combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+      combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width() - 2;
   combo->showPopup();
   const QAbstractItemView* list = combo->view();
   for (int i = 0; i < combo->count(); ++i) {
