@@ -190,7 +190,7 @@ class ProblemListTest : public QObject, EditorWindowFixture {
 
     doubleClick(0);
     QCOMPARE(ui().HousyuSentakuCombo->currentText(), QString("追加報酬１"));
-    QCOMPARE(ui().HousyuGrid->currentRow(), 0);
+    QCOMPARE(CurrentRow(ui().HousyuGrid), 0);
     QCOMPARE(form->focusWidget(), ui().HousyuKosuEdit);
     typeIntoFocus("7");
     QCOMPARE(int(form->model().rewardRows[1][0].count), 7);
@@ -202,7 +202,7 @@ class ProblemListTest : public QObject, EditorWindowFixture {
     QCOMPARE(int(form->model().largeMonsters.rows[0].count), 2);
 
     doubleClick(0);
-    QCOMPARE(ui().MonsterGrid->currentRow(), 2);  // after the two placements of area 0
+    QCOMPARE(CurrentRow(ui().MonsterGrid), 2);  // after the two placements of area 0
     QCOMPARE(form->focusWidget(), ui().MonsterSuEdit2);
     typeIntoFocus("3");
     QCOMPARE(int(form->model().areaBlocks[1].rows[0].count), 3);
@@ -290,7 +290,7 @@ class ProblemListTest : public QObject, EditorWindowFixture {
     QTRY_COMPARE(form->focusWidget(), ui().StarCombo);
     KeyToFocus(Qt::Key_F8, Qt::NoModifier);
     QTRY_COMPARE(form->focusWidget(), ui().ShikyuKosuEdit);
-    QCOMPARE(ui().ShikyuGrid->currentRow(), 1);
+    QCOMPARE(CurrentRow(ui().ShikyuGrid), 1);
     KeyToFocus(Qt::Key_F8, Qt::NoModifier);  // round to the first
     QTRY_COMPARE(form->focusWidget(), ui().StarCombo);
     KeyToFocus(Qt::Key_F8, Qt::ShiftModifier);  // back to the last
