@@ -166,6 +166,10 @@ extern const char* const kPathSeparators;
 // when the environment names no such folder; kNoLocalDataFolder says why.
 std::string LocalDataFolder();
 extern const char* const kNoLocalDataFolder;
+// Where installed data shared by every user lies, searched in this order:
+// each absolute folder of $XDG_DATA_DIRS (/usr/local/share and /usr/share
+// when unset) here; %PROGRAMDATA% on Windows.
+std::vector<std::string> SharedDataFolders();
 
 // For a command-line program, before it reads its arguments: standard input
 // and output carry bytes as they are (no CR LF translation), a console shows

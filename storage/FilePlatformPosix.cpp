@@ -384,6 +384,20 @@ std::string LocalDataFolder() {
   return home.empty() ? std::string() : home + "/.local/share";
 }
 
+std::vector<std::string> SharedDataFolders() {
+  std::string dirs = EnvironmentValue("XDG_DATA_DIRS");
+  if (dirs.empty()) dirs = "/usr/local/share:/usr/share";
+  std::vector<std::string> folders;
+  std::size_t start = 0;
+  while (start <= dirs.size()) {
+    const std::size_t colon = std::min(dirs.find(':', start), dirs.size());
+    const std::string dir = dirs.substr(start, colon - start);
+    if (!dir.empty() && dir.front() == '/') folders.push_back(dir);  // relative ones are ignored, as XDG says
+    start = colon + 1;
+  }
+  return folders;
+}
+
 std::vector<std::string> ProgramArguments(int argc, char** argv) { return {argv, argv + argc}; }
 
 bool StandardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }

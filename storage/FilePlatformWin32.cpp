@@ -696,6 +696,12 @@ std::uint32_t EffectiveUser() { return 0; }
 
 std::string LocalDataFolder() { return EnvironmentValue("LOCALAPPDATA"); }
 
+std::vector<std::string> SharedDataFolders() {
+  const std::string shared = EnvironmentValue("PROGRAMDATA");
+  if (shared.empty()) return {};
+  return {shared};
+}
+
 std::size_t RaiseOpenFileLimit() { return SIZE_MAX; }
 
 bool StandardOutputIsTerminal() {

@@ -111,6 +111,7 @@ bool IsBackupOf(const std::string& entry, const std::string& prefix) {
 struct Backup {
   std::string name;
   std::int64_t seconds = 0, nanoseconds = 0;  // when it was written
+  std::int64_t size = 0;
   bool operator<(const Backup& other) const {
     return std::tie(seconds, nanoseconds, name) < std::tie(other.seconds, other.nanoseconds, other.name);
   }
@@ -138,7 +139,7 @@ std::vector<Backup> BackupsNamed(const p::Fd& folder, std::vector<std::string> n
     if (!p::StatusIn(folder, name, status, err)) continue;
     if (status.kind != p::Kind::Regular || status.owner != p::EffectiveUser()) continue;
     if (!MadeOf(folder, name, source)) continue;
-    backups.push_back({std::move(name), status.mtimeSeconds, status.mtimeNanoseconds});
+    backups.push_back({std::move(name), status.mtimeSeconds, status.mtimeNanoseconds, status.size});
   }
   std::sort(backups.begin(), backups.end());
   return backups;
@@ -357,22 +358,69 @@ bool SaveRun::FinishBackups(std::vector<std::string>& made, FileError& error) {
   return true;
 }
 
+namespace {
+
+// The folder and name the backups of the file at `path` are named by: the
+// kernel's names of the open file (no link in them); for a file that is not
+// there, the kernel's name of its folder and the name as given.
+bool SourceNames(const std::string& path, std::string& folderPath, std::string& name) {
+  int err = 0;
+  p::Fd source;
+  if (const p::Fd file = p::OpenPath(path, p::Access::Read, p::Create::No, err); file.valid())
+    return p::FolderOf(file, source, folderPath, name, err);
+  if (err != p::kNoSuchFile) return false;
+  const std::size_t end = path.find_last_of(p::kPathSeparators);
+  name = end == std::string::npos ? path : path.substr(end + 1);
+  const p::Fd folder = p::OpenFolder(FolderOfPath(path), err);
+  std::string aboveFolder, folderName;
+  if (name.empty() || !folder.valid() || !p::FolderOf(folder, source, aboveFolder, folderName, err)) return false;
+  folderPath = folderName.empty() ? aboveFolder : FullPath(aboveFolder, folderName);
+  return true;
+}
+
+std::vector<Backup> BackupsOfFile(const std::string& path, const std::string& where) {
+  std::string sourceFolder, sourceName;
+  if (!SourceNames(path, sourceFolder, sourceName)) return {};
+  int err = 0;
+  const p::Fd backups = p::OpenFolder(where, err);
+  if (!backups.valid()) return {};
+  const std::string prefix = BackupPrefix(sourceFolder, sourceName);
+  return BackupsNamed(backups, NamesOfBackups(backups, prefix), FullPath(sourceFolder, sourceName));
+}
+
+}  // namespace
+
 std::vector<std::string> BackupsOf(const std::string& path, const std::string& folder) {
   std::vector<std::string> paths;
   const std::string where = ResolvedFolder(folder);
-  int err = 0;
-  p::Fd file = p::OpenPath(path, p::Access::Read, p::Create::No, err);
-  p::Fd source, backups;
-  std::string sourceFolder, sourceName;
-  if (!file.valid() || !p::FolderOf(file, source, sourceFolder, sourceName, err)) return paths;
-  backups = p::OpenFolder(where, err);
-  if (!backups.valid()) return paths;
-  const std::string prefix = BackupPrefix(sourceFolder, sourceName);
-  for (const Backup& backup :
-       BackupsNamed(backups, NamesOfBackups(backups, prefix), FullPath(sourceFolder, sourceName))) {
-    paths.push_back(where + p::kPathSeparator + backup.name);
-  }
+  for (const Backup& backup : BackupsOfFile(path, where)) paths.push_back(where + p::kPathSeparator + backup.name);
   return paths;
+}
+
+std::vector<BackupFile> ListBackups(const std::string& path, const std::string& folder) {
+  std::vector<BackupFile> files;
+  const std::string where = ResolvedFolder(folder);
+  std::vector<Backup> backups = BackupsOfFile(path, where);
+  for (auto backup = backups.rbegin(); backup != backups.rend(); ++backup)
+    files.push_back({where + p::kPathSeparator + backup->name, backup->seconds, backup->nanoseconds, backup->size});
+  return files;
+}
+
+BackupOrigin OriginOfBackup(const std::string& backupPath, const std::string& path) {
+  BackupOrigin origin;
+  int err = 0;
+  if (const p::Fd backup = p::OpenPath(backupPath, p::Access::Read, p::Create::No, err); backup.valid())
+    origin.source = SourceOf(backup);
+  std::string sourceFolder, sourceName;
+  if (!SourceNames(path, sourceFolder, sourceName)) return origin;
+  if (!origin.source.empty()) {
+    if (origin.source == FullPath(sourceFolder, sourceName)) origin.owner = BackupOwner::ThisFile;
+    return origin;
+  }
+  const std::size_t end = backupPath.find_last_of(p::kPathSeparators);
+  const std::string name = end == std::string::npos ? backupPath : backupPath.substr(end + 1);
+  if (IsBackupOf(name, BackupPrefix(sourceFolder, sourceName))) origin.owner = BackupOwner::ThisFile;
+  return origin;
 }
 
 }  // namespace orba

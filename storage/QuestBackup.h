@@ -8,6 +8,7 @@
 // Only the newest kBackupsKept of each file are kept. How the names tell
 // files apart and how pruning finds a file's backups: docs/FILE-LAYER.md.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,5 +40,29 @@ bool BackupQuestFile(const QuestFile& file, const std::string& folder, std::stri
 // The backups of the file at `path` in `folder` (empty: the default), oldest
 // first, as full paths.
 std::vector<std::string> BackupsOf(const std::string& path, const std::string& folder);
+
+// One backup copy of a file, as the backup folder holds it.
+struct BackupFile {
+  std::string path;
+  std::int64_t seconds = 0, nanoseconds = 0;  // when it was written (its modification time, UTC)
+  std::int64_t size = 0;
+};
+
+// The backups of the file at `path` in `folder` (empty: the default), newest
+// first. A file that is not there any more (removed, or moved away) is
+// named by its folder and name as given, so its backups are still found.
+std::vector<BackupFile> ListBackups(const std::string& path, const std::string& folder);
+
+// Whose backup the file at `backupPath` is, asked about the file at `path`.
+enum class BackupOwner {
+  ThisFile,   // the path it keeps is that file's (or, keeping none, its name is one of that file's backups)
+  OtherFile,  // it keeps another file's path, or is named as no backup of that file
+};
+struct BackupOrigin {
+  BackupOwner owner = BackupOwner::OtherFile;
+  std::string source;  // the full path the backup keeps; empty where it keeps none
+  friend bool operator==(const BackupOrigin&, const BackupOrigin&) = default;
+};
+BackupOrigin OriginOfBackup(const std::string& backupPath, const std::string& path);
 
 }  // namespace orba

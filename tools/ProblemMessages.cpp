@@ -1,5 +1,8 @@
 #include "tools/ProblemMessages.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "catalogue/Catalogue.h"
 #include "quest/QuestText.h"
 
@@ -65,6 +68,25 @@ const char* SeverityName(ProblemSeverity severity) {
 std::string ProblemLine(const QuestProblem& problem) {
   const std::string where = problem.path.empty() ? "" : problem.path + ": ";
   return where + SeverityName(problem.severity) + ": " + ProblemMessage(problem);
+}
+
+std::string PercentText(double chance) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", chance * 100);
+  std::string percent = text;
+  if (percent.size() > 2 && percent.compare(percent.size() - 2, 2, ".0") == 0) percent.resize(percent.size() - 2);
+  return percent + "%";
+}
+
+std::string RewardOddsMessage(const RewardGroupOdds& odds) {
+  std::string message = "one run:";
+  const char* separator = " ";
+  for (const ItemOdds& item : odds.items) {
+    message += separator + ("item " + Named(item.itemId, ItemName(item.itemId))) + " " + PercentText(item.chance);
+    separator = ", ";
+  }
+  if (odds.items.empty() || odds.nothing > 0) message += (odds.items.empty() ? " " : "; ") + ("no item " + PercentText(odds.nothing));
+  return message;
 }
 
 }  // namespace orba::tool

@@ -25,6 +25,7 @@
 #include "document/QuestDocument.h"
 #include "codec/QuestCodec.h"
 #include "codec/QuestProblems.h"
+#include "codec/RewardOdds.h"
 #include "codec/SaveDescription.h"
 #include "storage/FilePlatform.h"
 #include "storage/FileKind.h"
@@ -275,15 +276,6 @@ std::string DumpOne(const std::string& path, const Options& options) {
   return quest.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
-// "\"S.bin\" slot 2" or "\"Q.que\"".
-std::string TargetName(const std::string& path, int slot) {
-  return QuotedName(path) + (slot == 0 ? "" : " slot " + std::to_string(slot));
-}
-
-std::string Counted(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 // "\"Q.que\"", or "standard output" for --output -.
 std::string OutputName(const std::string& output) {
   return output == kStandardStream ? "standard output" : QuotedName(output);
@@ -384,6 +376,24 @@ std::string CheckLines(const std::string& path, const std::vector<QuestProblem>&
   return lines;
 }
 
+// What each reward group gives from one run, as notes of check --json that
+// are no problems: they leave the exit status alone.
+std::string RewardOddsLines(const std::string& path, const QuestModel& model) {
+  std::string lines;
+  for (const RewardGroupOdds& group : RewardOdds(model)) {
+    Json items = Json::array();
+    for (const ItemOdds& item : group.items)
+      items.push_back({{"itemId", item.itemId}, {"chance", item.chance}, {"expectedCount", item.expectedCount}});
+    const Json line = {{"file", FileNameToJson(path)},
+                       {"path", JsonPointerOf("rewards[" + std::to_string(group.group) + "]")},
+                       {"severity", SeverityName(ProblemSeverity::Note)},
+                       {"message", RewardOddsMessage(group)},
+                       {"odds", {{"items", items}, {"nothing", group.nothing}, {"percentSum", group.percentSum}}}};
+    lines += line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+  }
+  return lines;
+}
+
 std::string SlotHint(int slot) {
   return "leave out --output to save into slot " + std::to_string(slot) + " in place, or give another file name";
 }
@@ -391,6 +401,24 @@ std::string SlotHint(int slot) {
 }  // namespace
 
 void PrintToStdout(std::string_view text) { WriteToStdout(text.data(), text.size()); }
+
+std::string TargetName(const std::string& path, int slot) {
+  return QuotedName(path) + (slot == 0 ? "" : " slot " + std::to_string(slot));
+}
+
+std::string Counted(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+QuestImage ReadQuestFrom(const std::string& path, int slot, const Options& options) {
+  return ReadQuest(path, slot, options);
+}
+
+void WriteQuestTo(const std::string& path, int slot, const QuestImage& image, const Options& options,
+                  const std::string& source) {
+  QuestFileHandle file = OpenForWriting(path, slot == 0, options);
+  WriteImage(*file, SlotOffset(slot), image, options, source);
+}
 
 // One line per file (JSON Lines). A file that cannot be read is reported and
 // the others are still dumped; the exit code is the worst one met.
@@ -877,6 +905,7 @@ int Check(const Options& options) {
     const std::vector<QuestProblem> problems = ListQuestProblems(image, model, model.loadedTexts);
     found = found || !problems.empty();
     PrintToStdout(CheckLines(path, problems, options.json));
+    if (options.json) PrintToStdout(RewardOddsLines(path, model));
   }
   return trouble ? kExitUsage : (found ? kExitProblems : kExitDone);
 }

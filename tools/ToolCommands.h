@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "quest/QuestImage.h"
 #include "storage/QuestFile.h"
 
 namespace orba::tool {
@@ -60,6 +61,7 @@ struct Options {
   bool quiet = false;              // errors only on stderr
   bool verbose = false;            // apply: each change written, on stderr
   std::string catalogue;           // a folder searched first for the name lists
+  std::string templateName;        // new: the template's name or a QUE file (empty: the sample)
   double waitSeconds = kDefaultLockWaitSeconds;  // how long a lock held by another program is waited for
 };
 
@@ -77,7 +79,29 @@ int Layout(const Options& options);
 // One row per quest of the folders and files given (tools/LibraryCommands.cpp).
 int List(const Options& options);
 
+// Lists the backups of a file, newest first, with the quest each holds.
+int Backups(const Options& options);
+// Puts a backup's quest back into its file (or the file's slot).
+int Restore(const Options& options);
+// Writes a new QUE file from a template.
+int New(const Options& options);
+
 // Writes `text` to standard output; a failure is a file error.
 void PrintToStdout(std::string_view text);
+
+// What the commands of BackupCommands.cpp share with the others.
+// The quest at `slot` of `path` ('-': standard input), after the check of the
+// file's kind.
+QuestImage ReadQuestFrom(const std::string& path, int slot, const Options& options);
+// Writes `image` at `slot` of the file at `path` through the file layer's
+// save (exclusive lock, changed-on-disk guard, a backup first unless
+// --no-backup), told on stderr. `source`: where a new file takes its
+// permission bits from.
+void WriteQuestTo(const std::string& path, int slot, const QuestImage& image, const Options& options,
+                  const std::string& source = {});
+// "\"S.bin\" slot 2" or "\"Q.que\"".
+std::string TargetName(const std::string& path, int slot);
+// "1 change", "3 changes".
+std::string Counted(std::size_t n, const char* one, const char* many);
 
 }  // namespace orba::tool

@@ -34,13 +34,17 @@ constexpr const char* kSynopsis =
     "  orba2_questtool check FILE... [--slot N] [--json]\n"
     "  orba2_questtool layout FILE [--slot N] [--json]\n"
     "  orba2_questtool list FOLDER... [--json]\n"
+    "  orba2_questtool backups FILE [--slot N] [--json]\n"
+    "  orba2_questtool restore FILE BACKUP [--slot N] [--dry-run]\n"
+    "  orba2_questtool new [--template T] --output OUT\n"
     "  orba2_questtool schema\n"
     "  orba2_questtool help [COMMAND]\n"
     "  orba2_questtool --help | --version\n";
 
 // What a run without arguments prints on stderr.
 constexpr const char* kShortUsage =
-    "Usage: orba2_questtool dump|apply|extract|insert|diff|check|layout|list|schema [OPTION]... [FILE]...\n"
+    "Usage: orba2_questtool dump|apply|extract|insert|diff|check|layout|list|backups|restore|new|schema "
+    "[OPTION]... [FILE]...\n"
     "Try 'orba2_questtool --help'.\n";
 
 constexpr const char* kDescription =
@@ -104,6 +108,9 @@ constexpr CommandSummary kCommandSummaries[] = {
     {"check", "Print what looks wrong in each quest"},
     {"layout", "Print which structure owns each byte of a quest"},
     {"list", "List the quests of folders, one a row"},
+    {"backups", "List the backups of a file, newest first"},
+    {"restore", "Put a backup's quest back into its file"},
+    {"new", "Write a new QUE file from a template"},
     {"schema", "Print the JSON Schema of what dump prints"},
 };
 
@@ -146,6 +153,9 @@ struct CommandLine {
   CLI::App* check = nullptr;
   CLI::App* layout = nullptr;
   CLI::App* list = nullptr;
+  CLI::App* backups = nullptr;
+  CLI::App* restore = nullptr;
+  CLI::App* newQuest = nullptr;
   CLI::App* schema = nullptr;
 };
 
@@ -432,6 +442,46 @@ void BuildCommandLine(CommandLine& line) {
   line.list->footer(
       "Exit status: 0 done, 1 a folder or file cannot be read or gives no quest (its row says why; the others "
       "are listed), 2 bad usage.");
+  line.backups = AddCommand(line, "backups",
+                            "Print the backups the tool and the editor kept of FILE, newest first, one a line: the "
+                            "backup's path, when it was made (UTC), its size and the quest number and name it holds "
+                            "(at slot N of a save-data file)");
+  AddFiles(line.backups, o, {"FILE"}, {"A QUE file, or with --slot a save-data file (it need not exist any more)"});
+  AddSlot(line.backups, o, "Read each backup's quest from slot N (1, 2 or 3)");
+  line.backups->add_flag("--json", o.json,
+                         "Print JSON Lines of {\"path\", \"time\", \"size\", \"questNumber\", \"questName\"} "
+                         "instead (null where a backup holds no such slot)");
+  line.backups->footer(kDumpExitStatus);
+
+  line.restore = AddCommand(line, "restore",
+                            "Put the quest of BACKUP back into FILE (with --slot N into that slot, from the "
+                            "backup's slot N; the rest of a save-data file stays as it is), byte for byte, through "
+                            "the same save as insert: FILE as it is now is backed up first");
+  AddFiles(line.restore, o, {"FILE", "BACKUP"},
+           {"The file to restore: a QUE file, or with --slot a save-data file",
+            "A backup of FILE, as backups lists them"});
+  AddSlot(line.restore, o, "Restore slot N (1, 2 or 3) of a save-data file");
+  line.restore->add_flag("--dry-run", o.dryRun,
+                         "Print the changes the restore makes, one a line as diff prints them, and write nothing");
+  AddForce(line.restore, o, "; restore a backup made of another file (or named as none of FILE's)");
+  AddNoBackup(line.restore, o);
+  AddQuiet(line.restore, o);
+  AddWait(line.restore, o);
+  line.restore->footer(kCopyExitStatus);
+
+  line.newQuest = AddCommand(line, "new",
+                             "Write a new QUE file OUT from a template: the sample, or a QUE file of the templates "
+                             "folders (~/.local/share/orba2_quest/templates, then the installed ones) named without "
+                             "\".que\", or any QUE file's path");
+  line.newQuest->add_option("--template", o.templateName, "The template's name or a QUE file (default: sample)")
+      ->type_name("T");
+  AddOutput(line.newQuest, o, "The QUE file to write; an existing one is refused without --force ('-': standard output)")
+      ->required();
+  AddForce(line.newQuest, o, "; replace an existing file OUT (backed up first); write the QUE file to a terminal");
+  AddNoBackup(line.newQuest, o);
+  AddQuiet(line.newQuest, o);
+  AddWait(line.newQuest, o);
+  line.newQuest->footer(kCopyExitStatus);
 
   line.schema = AddCommand(line, "schema", "Print the JSON Schema (draft 2020-12) of what dump prints");
   line.schema->footer(kSchemaExitStatus);
@@ -468,7 +518,7 @@ void CheckStandardStreams(const CommandLine& line) {
     UsageError("apply saves in place: a quest read from standard input needs --output");
   }
   if (line.insert->parsed() && o.files[1] == "-") UsageError("insert writes into SAVE, which must be a file");
-  const bool writesBlock = (line.apply->parsed() && !o.dryRun) || line.extract->parsed();
+  const bool writesBlock = (line.apply->parsed() && !o.dryRun) || line.extract->parsed() || line.newQuest->parsed();
   if (writesBlock && o.output == "-" && orba::platform::StandardOutputIsTerminal() && !o.force) {
     UsageError("--output -: standard output is a terminal, and a QUE file is binary; redirect it (> FILE, | "
                "command) or give --force");
@@ -539,7 +589,9 @@ int Run(int argc, char** argv) {
     return kExitDone;
   }
   const std::vector<CLI::App*> commands = line.app.get_subcommands();
-  if (commands.empty()) UsageError("a command is needed: dump, apply, extract, insert, diff, check, layout, list or schema");
+  if (commands.empty())
+    UsageError("a command is needed: dump, apply, extract, insert, diff, check, layout, list, backups, restore, new "
+               "or schema");
   CheckLeftovers(*commands.front(), line.options.files.size(), false);
   CheckStandardStreams(line);
   if (line.options.quiet && line.options.verbose) UsageError("--quiet and --verbose exclude each other");
@@ -557,6 +609,9 @@ int Run(int argc, char** argv) {
   if (line.check->parsed()) return Check(o);
   if (line.layout->parsed()) return Layout(o);
   if (line.list->parsed()) return List(o);
+  if (line.backups->parsed()) return Backups(o);
+  if (line.restore->parsed()) return Restore(o);
+  if (line.newQuest->parsed()) return New(o);
   return Schema(o);
 }
 

@@ -70,6 +70,7 @@ cmp -s "$source/schema/quest.schema.json" share/orba2_quest/quest.schema.json ||
 for sample in sample.que XKQR03318.bin; do
   cmp -s "$source/samples/$sample" "share/orba2_quest/samples/$sample" || fail "installed $sample differs"
 done
+cmp -s "$source/samples/sample.que" share/orba2_quest/templates/sample.que || fail "the sample is not installed as a template"
 
 # Desktop entry: valid, starts the installed editor with the chosen file.
 quiet desktop-file-validate "$desktop"
@@ -144,7 +145,7 @@ tool_files=$(component_files questtool)
 editor_files=$(component_files quest)
 for file in bin/orba2_questtool share/man/man1/orba2_questtool.1.gz share/orba2_quest/quest.schema.json \
             share/orba2_quest/samples/sample.que share/orba2_quest/samples/XKQR03318.bin \
-            share/doc/orba2-questtool/copyright share/doc/orba2-questtool/README.md; do
+            share/orba2_quest/templates/sample.que share/doc/orba2-questtool/copyright share/doc/orba2-questtool/README.md; do
   grep -qx "$file" <<<"$tool_files" || fail "$file is not in the tool's package"
 done
 for file in bin/orba2_quest "$desktop" "$metainfo" "$mime" share/man/man1/orba2_quest.1.gz share/doc/orba2-quest/copyright; do

@@ -512,3 +512,89 @@ TEST_F(QuestBackupTest, OurFoldersAreNarrowedAndMustBeRealFolders) {
 
 }  // namespace
 }  // namespace orba
+
+namespace orba {
+namespace {
+
+// The listing of a file's backups: each backup of that file (none of the
+// file of the same name elsewhere), newest first, with the time it was
+// written and its size; still found once the file is gone.
+TEST_F(QuestBackupTest, TheBackupsOfAFileAreListedNewestFirstAlsoOnceItIsGone) {
+  fs::create_directory(Path("other"));
+  WriteAll(Path("other/save.bin"), Pattern(kQuestImageSize, 9));
+  FileError error;
+  std::string otherBackup;
+  {
+    auto other = OpenQuestFileForWriting(Path("other/save.bin"), true, error);
+    ASSERT_TRUE(other && BackupQuestFile(*other, backups_, otherBackup, error)) << error.detail;
+  }
+  std::vector<std::string> made;
+  for (std::size_t size : {kQuestImageSize, kSaveDataSize, kQuestImageSize + 7}) {
+    WriteAll(Path("save.bin"), Pattern(size, static_cast<std::uint32_t>(size)));
+    auto handle = OpenQuestFileForWriting(Path("save.bin"), true, error);
+    std::string backup;
+    ASSERT_TRUE(handle && BackupQuestFile(*handle, backups_, backup, error)) << error.detail;
+    made.push_back(backup);
+  }
+
+  const auto expectListed = [&] {
+    const std::vector<BackupFile> listed = ListBackups(Path("save.bin"), backups_);
+    ASSERT_EQ(listed.size(), 3u);
+    const std::size_t sizes[] = {kQuestImageSize + 7, kSaveDataSize, kQuestImageSize};
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(listed[i].path, made[2 - i]);
+      EXPECT_EQ(listed[i].size, static_cast<std::int64_t>(sizes[i]));
+      struct stat status {};
+      ASSERT_EQ(::stat(listed[i].path.c_str(), &status), 0);
+      EXPECT_EQ(listed[i].seconds, status.st_mtim.tv_sec);
+      EXPECT_EQ(listed[i].nanoseconds, status.st_mtim.tv_nsec);
+      if (i > 0) EXPECT_GE(std::tie(listed[i - 1].seconds, listed[i - 1].nanoseconds),
+                           std::tie(listed[i].seconds, listed[i].nanoseconds));
+    }
+  };
+  expectListed();
+  fs::remove(Path("save.bin"));
+  expectListed();
+  EXPECT_TRUE(ListBackups(Path("never.bin"), backups_).empty());
+  EXPECT_TRUE(ListBackups(Path("save.bin"), dir_ + "/no-such-folder").empty());
+}
+
+// Whose backup a file is: the path it keeps, or where it keeps none, its
+// name; a backup of the file of the same name in another folder, or any
+// other file, is not the file's.
+TEST_F(QuestBackupTest, ABackupIsTheFilesWhenItKeepsItsPathOrBearsItsName) {
+  fs::create_directory(Path("other"));
+  WriteAll(Path("save.bin"), Pattern(kQuestImageSize, 1));
+  WriteAll(Path("other/save.bin"), Pattern(kQuestImageSize, 2));
+  FileError error;
+  std::string mine, theirs;
+  for (auto [name, backup] : {std::pair{"save.bin", &mine}, std::pair{"other/save.bin", &theirs}}) {
+    auto handle = OpenQuestFileForWriting(Path(name), true, error);
+    ASSERT_TRUE(handle && BackupQuestFile(*handle, backups_, *backup, error)) << error.detail;
+  }
+  EXPECT_EQ(OriginOfBackup(mine, Path("save.bin")).owner, BackupOwner::ThisFile);
+  const BackupOrigin other = OriginOfBackup(theirs, Path("save.bin"));
+  EXPECT_EQ(other.owner, BackupOwner::OtherFile);
+  const bool keepsPaths = !other.source.empty();
+  if (keepsPaths) EXPECT_EQ(other.source, fs::canonical(Path("other/save.bin")).string());
+  WriteAll(Path("stray.bak"), Pattern(kQuestImageSize, 1));
+  EXPECT_EQ(OriginOfBackup(Path("stray.bak"), Path("save.bin")).owner, BackupOwner::OtherFile);
+  if (!keepsPaths) GTEST_SKIP() << "no user extended attributes here";
+
+  // Without the path kept, the name decides; a copy under another name
+  // keeps the path it was made of.
+  ASSERT_EQ(removexattr(mine.c_str(), "user.orba2_quest.source"), 0);
+  ASSERT_EQ(removexattr(theirs.c_str(), "user.orba2_quest.source"), 0);
+  EXPECT_EQ(OriginOfBackup(mine, Path("save.bin")).owner, BackupOwner::ThisFile);
+  EXPECT_EQ(OriginOfBackup(theirs, Path("save.bin")), (BackupOrigin{BackupOwner::OtherFile, ""}));
+  const std::string elsewhere = Path("other/save.bin");
+  ASSERT_EQ(setxattr(mine.c_str(), "user.orba2_quest.source", elsewhere.data(), elsewhere.size(), 0), 0);
+  EXPECT_EQ(OriginOfBackup(mine, Path("save.bin")).owner, BackupOwner::OtherFile);
+  // The file gone, its backups are still its own.
+  fs::remove(Path("other/save.bin"));
+  EXPECT_EQ(OriginOfBackup(mine, elsewhere).owner, BackupOwner::ThisFile);
+}
+
+}  // namespace
+}  // namespace orba

@@ -2058,7 +2058,8 @@ TEST_F(QuestTool, HelpSummarisesEachCommandOnOneLine) {
     EXPECT_NE(line[2], ' ') << "a continued line: " << line;
     commands.push_back(line.substr(2, line.find(' ', 2) - 2));
   }
-  EXPECT_EQ(commands, (std::vector<std::string>{"dump", "apply", "extract", "insert", "diff", "check", "layout", "list", "schema"}));
+  EXPECT_EQ(commands, (std::vector<std::string>{"dump", "apply", "extract", "insert", "diff", "check", "layout",
+                                                "list", "backups", "restore", "new", "schema"}));
   // A command's own help keeps its whole description.
   EXPECT_NE(Run({"check", "--help"}).out.find("reward groups not adding up to 100"), std::string::npos);
 }
@@ -2127,7 +2128,9 @@ TEST_F(QuestTool, CheckNamesWhatLooksWrong) {
   EXPECT_EQ(r.exitCode, 1) << r.err;
   Json lines = Json::array();
   std::istringstream out(r.out);
-  for (std::string line; std::getline(out, line);) lines.push_back(Json::parse(line));
+  // The reward groups' odds are notes beside the problems (questtool_backups_test).
+  for (std::string line; std::getline(out, line);)
+    if (Json parsed = Json::parse(line); !parsed.contains("odds")) lines.push_back(std::move(parsed));
   EXPECT_EQ(lines, expectedJson);
 
   // An empty slot says so; a file that cannot be read is trouble (exit 2),
