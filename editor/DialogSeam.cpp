@@ -78,6 +78,23 @@ class WidgetDialogs : public Dialogs {
     }
   }
 
+  RecoveryChoice askRecovery(QWidget* parent, const QString& caption, const QString& text) override {
+    const QString answer = qEnvironmentVariable(kRecoveryAnswerVariable);
+    if (answer == QLatin1String("restore")) return RecoveryChoice::Restore;
+    if (answer == QLatin1String("discard")) return RecoveryChoice::Discard;
+    if (answer == QLatin1String("later")) return RecoveryChoice::Later;
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
+    QPushButton* restore = box.addButton(QCoreApplication::translate("Dialogs", "戻す"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QCoreApplication::translate("Dialogs", "破棄"), QMessageBox::DestructiveRole);
+    QPushButton* later = box.addButton(QCoreApplication::translate("Dialogs", "後で"), QMessageBox::RejectRole);
+    box.setDefaultButton(restore);
+    box.setEscapeButton(later);
+    box.exec();
+    if (box.clickedButton() == restore) return RecoveryChoice::Restore;
+    if (box.clickedButton() == discard) return RecoveryChoice::Discard;
+    return RecoveryChoice::Later;
+  }
+
   int execItemSearch(QDialog& dialog) override { return dialog.exec(); }
   int execChangeSummary(ChangeSummaryDialog& dialog) override { return dialog.exec(); }
 
@@ -97,6 +114,8 @@ WidgetDialogs& realDialogs() {
 Dialogs* installed = nullptr;
 
 }  // namespace
+
+RecoveryChoice Dialogs::askRecovery(QWidget*, const QString&, const QString&) { return RecoveryChoice::Later; }
 
 Dialogs& Dialogs::instance() { return installed ? *installed : realDialogs(); }
 

@@ -17,6 +17,9 @@ inline const QString kQuestCaption = QStringLiteral("ORBA_QUEST");
 // The answers to the question about unsaved changes.
 enum class UnsavedChoice { Save, Discard, Cancel };
 
+// The answers to the offer of edits a crash left unsaved.
+enum class RecoveryChoice { Restore, Discard, Later };
+
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
@@ -42,6 +45,10 @@ class Dialogs {
   // Qt's standard Save / Discard / Cancel buttons (they follow the
   // application's translation: 保存 / 破棄 / キャンセル), Save the default.
   virtual UnsavedChoice askUnsavedChanges(QWidget* parent, const QString& caption, const QString& text) = 0;
+  // The offer of edits a crash left unsaved: 「戻す」 (the default), 「破棄」,
+  // or 「後で」 (Escape: asked again at the next start). Where a front end
+  // has no such question, the edits wait for the next start.
+  virtual RecoveryChoice askRecovery(QWidget* parent, const QString& caption, const QString& text);
   // Shows the change summary before a save modally and returns its result
   // code (QDialog::Accepted for 保存).
   virtual int execChangeSummary(ChangeSummaryDialog& dialog) = 0;
@@ -68,6 +75,11 @@ QString QtFileFilter(const QString& filter);
 inline constexpr char kQtFileDialogVariable[] = "ORBA2_QUEST_QT_FILE_DIALOG";
 inline const QString kQtFileDialogKey = QStringLiteral("fileDialog/qt");
 bool UseQtFileDialog();
+
+// Test-only: the real dialogs answer the offer of unsaved edits with
+// "restore", "discard" or "later" when this variable says so, without
+// showing it (the test that kills the real program). Users never set it.
+inline constexpr char kRecoveryAnswerVariable[] = "ORBA2_QUEST_RECOVERY_ANSWER";
 
 class QFileDialog;
 // What the real file dialogs set before they are shown: which dialog (see

@@ -40,6 +40,7 @@
 #include "editor/GridText.h"
 #include "ProgramInfo.h"
 #include "editor/FieldCaptions.h"
+#include "editor/Recovery.h"
 #include "editor/NameLists.h"
 #include "editor/NumberText.h"
 #include "editor/SaveGuards.h"
@@ -226,6 +227,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
   SetUpDrops();
   SetUpRecentFiles();
   SetUpViews();
+  SetUpRecovery();
 }
 
 TForm1::~TForm1() { delete ui; }
@@ -426,10 +428,10 @@ bool TForm1::ReportTextTooLong() {
 
 void TForm1::closeEvent(QCloseEvent* event) {
   CommitPendingNumberEdit();
-  if (ConfirmDiscardChanges())
-    event->accept();
-  else
-    event->ignore();
+  if (!ConfirmDiscardChanges()) return event->ignore();
+  // Saved or dropped on purpose: nothing is left to recover.
+  recovery->Remove();
+  event->accept();
 }
 
 void TForm1::UpdateTitleBar(const QString& path) {

@@ -67,6 +67,8 @@ class QMenu;
 struct RecentQuest;
 class QTableView;
 class ProblemListWindow;
+class RecoveryKeeper;
+struct RecoveryRecord;
 struct SaveSummary;
 namespace orba {
 struct SaveDescription;
@@ -132,6 +134,13 @@ class TForm1 : public QWidget {
   ProblemListWindow* problemList() const { return problemWindow; }
   // What looks wrong in the quest as the pages show it now.
   std::vector<orba::QuestProblem> CurrentProblems() const;
+
+  // Edits a crash left unsaved (Form1Recovery.cpp): the keeper writes the
+  // unsaved edits a few seconds after each change; OfferRecovery, at the
+  // start, offers those of an editor that no longer runs. True when it
+  // brought edits back.
+  RecoveryKeeper& recoveryKeeper() { return *recovery; }
+  bool OfferRecovery();
 
   // The save command (Form1Save.cpp): the file dialog, then SaveQuestTo.
   // True when the chosen file holds the quest afterwards.
@@ -323,6 +332,13 @@ class TForm1 : public QWidget {
   void AddProblemStepKeys(QWidget* window);
   void TellEmptySlot();
   QStringList ProblemChangeLines() const;
+
+  // Recovery (Form1Recovery.cpp).
+  void SetUpRecovery();
+  bool OfferRecoveredEdits(const RecoveryRecord& record, const QString& recoveryFile);
+  void ApplyRecoveredEdits();
+  std::unique_ptr<RecoveryKeeper> recovery;
+  std::optional<orba::QuestEdits> pendingRecovery;
 
   // The bytes left beside each text control.
   void ShowTextRooms();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTimer>
 #include <csignal>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+#include "codec/QuestChanges.h"
 #include "editor/AppFont.h"
 #include "editor/AppIdentity.h"
 #include "editor/CommandLine.h"
@@ -98,6 +100,38 @@ class BenchOpenDialogs : public Dialogs {
   QString path;
 };
 
+// Test-only, for the test that kills the real program with unsaved edits
+// (tests/gui/RecoveryAfterKillTest): ORBA2_QUEST_TEST_SET_FIELDS sets fields
+// ("contractFee=100;supply[0].count=5") through the document once the start
+// is over, as edits the user has not saved; ORBA2_QUEST_TEST_REPORT then
+// prints the file and the unsaved edits on standard output. Users never set
+// them.
+void SetFieldsForTest(TForm1& form) {
+  const QString fields = qEnvironmentVariable("ORBA2_QUEST_TEST_SET_FIELDS");
+  for (const QString& assignment : fields.split(u';', Qt::SkipEmptyParts))
+    form.editorDocument().SetField(assignment.section(u'=', 0, 0).toStdString(),
+                                   assignment.section(u'=', 1).toLongLong(), orba::StoredValueRule::Keep);
+}
+
+void ReportForTest(const TForm1& form) {
+  if (!qEnvironmentVariableIsSet("ORBA2_QUEST_TEST_REPORT")) return;
+  const orba::QuestDocument& quest = form.questDocument();
+  std::printf("file: %s\nunsaved: %s\n%send of report\n", quest.location().path.c_str(),
+              quest.HasUnsavedChanges() ? "yes" : "no", orba::FormatQuestChanges(quest.DescribeChanges()).c_str());
+  std::fflush(stdout);
+}
+
+// Edits a crash left unsaved are offered first; the quest the command line
+// names opens after them, unless they are that quest's.
+void OpenAtStart(TForm1& form, const StartRequest& start) {
+  const bool recovered = form.OfferRecovery();
+  if (start.file.isEmpty()) return;
+  const int slot = StartSlot(start);
+  const orba::QuestLocation& shown = form.questDocument().location();
+  if (recovered && shown.path == LocalPath(QFileInfo(start.file).absoluteFilePath()) && shown.slot == slot) return;
+  form.OpenQuestFromOutside(start.file, slot);
+}
+
 // False when the quest could not be opened (the message is on stderr).
 bool OpenQuestForBench(TForm1& form) {
   const QString path = qEnvironmentVariable("ORBA_QUEST_OPEN_FOR_BENCH");
@@ -181,7 +215,9 @@ int main(int argc, char* argv[]) {
     SetWindowIconAfterFirstPaint(form);
     form.show();
     if (!OpenQuestForBench(form)) return 1;
-    if (!commandLine.start->file.isEmpty()) form.OpenQuestFromOutside(commandLine.start->file, StartSlot(*commandLine.start));
+    OpenAtStart(form, *commandLine.start);
+    SetFieldsForTest(form);
+    ReportForTest(form);
     // For the start-up benchmark: leave as soon as the window is up.
     if (qEnvironmentVariableIntValue("ORBA_QUEST_EXIT_AFTER_SHOW") == 1) QTimer::singleShot(0, app.operator->(), &QApplication::quit);
     const int code = app->exec();

@@ -63,6 +63,18 @@ A new file is created</translation>
         <source>キャンセル</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>戻す</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>破棄</source>
+        <translation>Discard</translation>
+    </message>
+    <message>
+        <source>後で</source>
+        <translation>Later</translation>
+    </message>
 </context>
 <context>
     <name>FieldCaptions</name>
@@ -617,6 +629,33 @@ Area %1</translation>
         <source>%1 already exists.
 Do you want to replace it?</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Recovery</name>
+    <message>
+        <source>JSON として読めません（%1）</source>
+        <translation>not readable as JSON (%1)</translation>
+    </message>
+    <message>
+        <source>このエディタの復元ファイルではありません</source>
+        <translation>not a recovery file of this editor</translation>
+    </message>
+    <message>
+        <source>中身が欠けているか、壊れています</source>
+        <translation>parts are missing or broken</translation>
+    </message>
+    <message>
+        <source>変更を元の通りに戻せません</source>
+        <translation>the edits do not come back as they were</translation>
+    </message>
+    <message>
+        <source>フォルダ「%1」を作れません</source>
+        <translation>cannot make the folder &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>「%1」に書き込めません（%2）</source>
+        <translation>cannot write &quot;%1&quot; (%2)</translation>
     </message>
 </context>
 <context>
@@ -1273,6 +1312,52 @@ The quest is back as it was before the command.</translation>
     <message>
         <source>%1 は次に読み込むと %2 ではなく %3 の位置から読まれます（保存でそこへのリンクに書き込むため）</source>
         <translation>%1 will be read at %3 instead of %2 the next time (the save writes over a link to it)</translation>
+    </message>
+    <message>
+        <source>保存していない変更を復元用に書き残せません：%1
+編集は続けられますが、異常終了すると変更は失われます。</source>
+        <translation>The unsaved edits cannot be kept for recovery: %1
+You can go on editing, but a crash would lose the edits.</translation>
+    </message>
+    <message>
+        <source>%L1 バイトあり、復元ファイルとしては大きすぎます</source>
+        <translation>%L1 bytes, too large for a recovery file</translation>
+    </message>
+    <message>
+        <source>復元ファイル「%1」を使えません（%2）。次からは出さないよう「%3」として残しました。</source>
+        <translation>The recovery file &quot;%1&quot; cannot be used (%2). It was kept as &quot;%3&quot; so that it is not offered again.</translation>
+    </message>
+    <message>
+        <source>セーブデータのスロット %1</source>
+        <translation>slot %1 of the save data</translation>
+    </message>
+    <message>
+        <source>前回は、保存していない変更を残したまま終了しました。
+
+%1（%2）
+変更 %3 件、%4 の時点
+
+この変更を、今のファイルの内容の上に戻しますか？戻した変更は、保存するまでファイルに書き込まれません。</source>
+        <translation>Last time the editor ended with edits that were not saved.
+
+%1 (%2)
+%3 changes, as of %4
+
+Bring these edits back over the file as it is now? Edits brought back are not written to the file until you save.</translation>
+    </message>
+    <message>
+        <source>%1
+変更は戻していません。復元ファイルはそのまま残します：%2</source>
+        <translation>%1
+The edits were not brought back. The recovery file is kept: %2</translation>
+    </message>
+    <message>
+        <source>「%1」（%2）を開けませんでした。</source>
+        <translation>&quot;%1&quot; (%2) could not be opened.</translation>
+    </message>
+    <message>
+        <source>「%1」（%2）は、変更を書き残した後に別の内容になっています。この変更は別のクエストのものです。</source>
+        <translation>&quot;%1&quot; (%2) holds something else than when the edits were kept: they belong to another quest.</translation>
     </message>
 </context>
 <context>

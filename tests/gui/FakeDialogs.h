@@ -12,8 +12,8 @@
 #include "editor/DialogSeam.h"
 
 struct ShownMessage {
-  // "warning", "critical", "question", "about", "information", "confirm"
-  // or "unsaved"
+  // "warning", "critical", "question", "about", "information", "confirm",
+  // "unsaved" or "recovery"
   QString kind;
   QString caption;
   QString text;
@@ -52,6 +52,8 @@ class FakeDialogs : public Dialogs {
   std::vector<bool> confirmations;
   // Answers to the unsaved-changes question; none left is キャンセル.
   std::vector<UnsavedChoice> unsavedChoices;
+  // Answers to the offer of edits a crash left; none left is 後で.
+  std::vector<RecoveryChoice> recoveryChoices;
   // Runs the change summary: gets the dialog, returns its result code.
   // Without one the dialog is accepted, as pressing Enter does.
   std::function<int(ChangeSummaryDialog&)> changeSummary;
@@ -100,6 +102,13 @@ class FakeDialogs : public Dialogs {
     if (unsavedChoices.empty()) return UnsavedChoice::Cancel;
     const UnsavedChoice choice = unsavedChoices.front();
     unsavedChoices.erase(unsavedChoices.begin());
+    return choice;
+  }
+  RecoveryChoice askRecovery(QWidget*, const QString& caption, const QString& text) override {
+    messages.push_back({"recovery", caption, text, {}});
+    if (recoveryChoices.empty()) return RecoveryChoice::Later;
+    const RecoveryChoice choice = recoveryChoices.front();
+    recoveryChoices.erase(recoveryChoices.begin());
     return choice;
   }
   int execItemSearch(QDialog& dialog) override { return itemSearch ? itemSearch(dialog) : QDialog::Rejected; }
