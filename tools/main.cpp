@@ -18,6 +18,7 @@
 #include "ProgramInfo.h"
 #include "catalogue/CatalogueLoader.h"
 #include "storage/FilePlatform.h"
+#include "tools/Completion.h"
 #include "tools/ToolCommands.h"
 
 namespace orba::tool {
@@ -38,6 +39,7 @@ constexpr const char* kSynopsis =
     "  orba2_questtool restore FILE BACKUP [--slot N] [--dry-run]\n"
     "  orba2_questtool new [--template T] --output OUT\n"
     "  orba2_questtool schema\n"
+    "  orba2_questtool completion bash|zsh|fish\n"
     "  orba2_questtool help [COMMAND]\n"
     "  orba2_questtool --help | --version\n";
 
@@ -112,6 +114,7 @@ constexpr CommandSummary kCommandSummaries[] = {
     {"restore", "Put a backup's quest back into its file"},
     {"new", "Write a new QUE file from a template"},
     {"schema", "Print the JSON Schema of what dump prints"},
+    {"completion", "Print the completion script of a shell"},
 };
 
 std::string SummaryOf(const CLI::App& command) {
@@ -157,6 +160,8 @@ struct CommandLine {
   CLI::App* restore = nullptr;
   CLI::App* newQuest = nullptr;
   CLI::App* schema = nullptr;
+  CLI::App* completion = nullptr;
+  std::string shell;
 };
 
 constexpr const char* kHelpHelp = "Print this help and exit";
@@ -485,6 +490,15 @@ void BuildCommandLine(CommandLine& line) {
 
   line.schema = AddCommand(line, "schema", "Print the JSON Schema (draft 2020-12) of what dump prints");
   line.schema->footer(kSchemaExitStatus);
+
+  line.completion = AddCommand(line, "completion",
+                               "Print the completion script of SHELL (bash, zsh or fish) for this program's "
+                               "commands and options; the package installs them where each shell looks");
+  line.completion->add_option("SHELL", line.shell, "bash, zsh or fish")
+      ->required()
+      ->check(CLI::IsMember(kCompletionShells).description(""))
+      ->type_name("");
+  line.completion->footer("Exit status: 0 done, 2 bad usage.");
 }
 
 // What the parser left over: an option no command knows, or one file too
@@ -552,6 +566,16 @@ bool ShowsNames(const CommandLine& line) {
          line.check->parsed() || line.list->parsed();
 }
 
+// "dump, apply, … or completion": the commands, as a sentence names them.
+std::string CommandNames(const CLI::App& program) {
+  const std::vector<const CLI::App*> commands = program.get_subcommands({});
+  std::string names;
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    names += (i == 0 ? "" : i + 1 == commands.size() ? " or " : ", ") + commands[i]->get_name();
+  }
+  return names;
+}
+
 // "help" is --help and "help COMMAND" is COMMAND --help: the arguments to
 // parse instead.
 std::vector<std::string> HelpArguments(const CommandLine& line, const std::vector<std::string>& args) {
@@ -589,9 +613,7 @@ int Run(int argc, char** argv) {
     return kExitDone;
   }
   const std::vector<CLI::App*> commands = line.app.get_subcommands();
-  if (commands.empty())
-    UsageError("a command is needed: dump, apply, extract, insert, diff, check, layout, list, backups, restore, new "
-               "or schema");
+  if (commands.empty()) UsageError("a command is needed: " + CommandNames(line.app));
   CheckLeftovers(*commands.front(), line.options.files.size(), false);
   CheckStandardStreams(line);
   if (line.options.quiet && line.options.verbose) UsageError("--quiet and --verbose exclude each other");
@@ -612,6 +634,10 @@ int Run(int argc, char** argv) {
   if (line.backups->parsed()) return Backups(o);
   if (line.restore->parsed()) return Restore(o);
   if (line.newQuest->parsed()) return New(o);
+  if (line.completion->parsed()) {
+    PrintToStdout(CompletionScript(line.app, line.shell, SummaryOf));
+    return kExitDone;
+  }
   return Schema(o);
 }
 

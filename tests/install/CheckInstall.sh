@@ -145,9 +145,13 @@ tool_files=$(component_files questtool)
 editor_files=$(component_files quest)
 for file in bin/orba2_questtool share/man/man1/orba2_questtool.1.gz share/orba2_quest/quest.schema.json \
             share/orba2_quest/samples/sample.que share/orba2_quest/samples/XKQR03318.bin \
-            share/orba2_quest/templates/sample.que share/doc/orba2-questtool/copyright share/doc/orba2-questtool/README.md; do
+            share/orba2_quest/templates/sample.que share/doc/orba2-questtool/copyright share/doc/orba2-questtool/README.md \
+            share/bash-completion/completions/orba2_questtool share/zsh/vendor-completions/_orba2_questtool \
+            share/fish/vendor_completions.d/orba2_questtool.fish; do
   grep -qx "$file" <<<"$tool_files" || fail "$file is not in the tool's package"
 done
+cmp -s <(bin/orba2_questtool completion bash) share/bash-completion/completions/orba2_questtool ||
+  fail "the installed bash completion is not what the installed tool prints"
 for file in bin/orba2_quest "$desktop" "$metainfo" "$mime" share/man/man1/orba2_quest.1.gz share/doc/orba2-quest/copyright; do
   grep -qx "$file" <<<"$editor_files" || fail "$file is not in the editor's package"
 done

@@ -2059,7 +2059,7 @@ TEST_F(QuestTool, HelpSummarisesEachCommandOnOneLine) {
     commands.push_back(line.substr(2, line.find(' ', 2) - 2));
   }
   EXPECT_EQ(commands, (std::vector<std::string>{"dump", "apply", "extract", "insert", "diff", "check", "layout",
-                                                "list", "backups", "restore", "new", "schema"}));
+                                                "list", "backups", "restore", "new", "schema", "completion"}));
   // A command's own help keeps its whole description.
   EXPECT_NE(Run({"check", "--help"}).out.find("reward groups not adding up to 100"), std::string::npos);
 }
