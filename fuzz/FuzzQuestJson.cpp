@@ -13,7 +13,7 @@
 
 #include "document/QuestDocument.h"
 #include "tools/EditsInput.h"
-#include "tools/QuestJson.h"
+#include "document/QuestJson.h"
 #include "tools/ToolCommands.h"
 #include "util/QuestBuilder.h"
 

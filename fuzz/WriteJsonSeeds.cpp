@@ -8,7 +8,7 @@
 #include <string>
 
 #include "codec/QuestCodec.h"
-#include "tools/QuestJson.h"
+#include "document/QuestJson.h"
 #include "util/QuestBuilder.h"
 
 int main(int argc, char** argv) {

@@ -2,7 +2,7 @@
 // The one error type of the core. A failure or a check reports a code, what it
 // concerns (a field by its JSON path, or a file) and the values involved; the
 // core writes no sentence. Each front end turns an Error into its own words,
-// from its own message table: the tool's in English (tools/ToolMessages.h),
+// from its own message table: the tool's in English (document/ToolMessages.h),
 // the editor's through Qt's translations (editor/Messages.h).
 //
 // Which members a code fills is listed with the code; the others stay 0 or

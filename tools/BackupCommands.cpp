@@ -13,9 +13,9 @@
 #include "storage/QuestBackup.h"
 #include "storage/QuestTemplates.h"
 #include "tools/FileKindChecks.h"
-#include "tools/QuestJson.h"
+#include "document/QuestJson.h"
 #include "tools/ToolCommands.h"
-#include "tools/ToolMessages.h"
+#include "document/ToolMessages.h"
 
 namespace orba::tool {
 namespace {

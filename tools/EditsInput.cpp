@@ -11,7 +11,7 @@
 
 #include "storage/FilePlatform.h"
 #include "tools/ToolCommands.h"
-#include "tools/ToolMessages.h"
+#include "document/ToolMessages.h"
 
 namespace orba::tool {
 namespace {

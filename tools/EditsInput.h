@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/QuestJson.h"
+#include "document/QuestJson.h"
 
 namespace orba::tool {
 

@@ -2,7 +2,7 @@
 
 #include "storage/FileKind.h"
 #include "tools/ToolCommands.h"
-#include "tools/ToolMessages.h"
+#include "document/ToolMessages.h"
 
 namespace orba::tool {
 namespace {

@@ -8,9 +8,9 @@
 #include "document/QuestLibrary.h"
 #include "quest/FieldPath.h"
 #include "storage/FileKind.h"
-#include "tools/QuestJson.h"
+#include "document/QuestJson.h"
 #include "tools/ToolCommands.h"
-#include "tools/ToolMessages.h"
+#include "document/ToolMessages.h"
 
 namespace orba::tool {
 namespace {

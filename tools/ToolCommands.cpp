@@ -34,10 +34,10 @@
 #include "storage/SaveRun.h"
 #include "quest/QuestModel.h"
 #include "tools/EditsInput.h"
-#include "tools/ToolMessages.h"
+#include "document/ToolMessages.h"
 #include "tools/FileKindChecks.h"
 #include "tools/ProblemMessages.h"
-#include "tools/QuestJson.h"
+#include "document/QuestJson.h"
 #include "tools/QuestSchema.h"
 
 namespace orba::tool {

@@ -19,7 +19,7 @@
 
 #include "codec/QuestCodec.h"
 #include "storage/FileKind.h"
-#include "tools/QuestJson.h"
+#include "document/QuestJson.h"
 #include "util/QuestBuilder.h"
 #include "util/StarterQuest.h"
 

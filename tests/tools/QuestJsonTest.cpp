@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "codec/QuestCodec.h"
-#include "tools/QuestJson.h"
+#include "document/QuestJson.h"
 #include "util/QuestBuilder.h"
 
 namespace orba {

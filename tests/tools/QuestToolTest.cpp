@@ -25,7 +25,7 @@
 #include "storage/QuestFile.h"
 #include "quest/QuestFields.h"
 #include "quest/QuestText.h"
-#include "tools/QuestJson.h"
+#include "document/QuestJson.h"
 #include "util/QuestBuilder.h"
 #include "util/StarterQuest.h"
 

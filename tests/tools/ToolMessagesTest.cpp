@@ -1,6 +1,6 @@
 // The tool's words for the core's errors.
 
-#include "tools/ToolMessages.h"
+#include "document/ToolMessages.h"
 
 #include <gtest/gtest.h>
 

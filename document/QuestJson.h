@@ -1,5 +1,6 @@
 #pragma once
-// QuestModel <-> JSON for the command-line tool.
+// QuestModel <-> JSON: the command-line tool's dumps and edits, and the rows and
+// quests the editor copies to and pastes from the clipboard.
 //
 // The JSON holds the fields a user edits: the header values, the six texts
 // and the rows of every list. Rows are arrays that keep the length the

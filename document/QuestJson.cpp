@@ -1,4 +1,4 @@
-#include "tools/QuestJson.h"
+#include "document/QuestJson.h"
 
 #include <algorithm>
 #include <array>
@@ -20,7 +20,7 @@
 #include "document/QuestDocument.h"
 #include "quest/QuestText.h"
 #include "quest/QuestWalk.h"
-#include "tools/ToolMessages.h"
+#include "document/ToolMessages.h"
 
 namespace orba {
 namespace {

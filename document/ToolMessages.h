@@ -1,6 +1,6 @@
 #pragma once
 // The tool's message table: the core's errors (quest/Error.h) in the tool's
-// English.
+// English, which also words why JSON edits (QuestJson.h) are refused.
 
 #include <string>
 

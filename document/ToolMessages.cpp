@@ -1,4 +1,4 @@
-#include "tools/ToolMessages.h"
+#include "document/ToolMessages.h"
 
 #include <cstdio>
 
