@@ -45,6 +45,7 @@ void TForm1::RememberQuestFile(const QString& path) {
   if (path == lastQuestFile && SelectedSlot() == lastQuestSlot) return;
   lastQuestFile = path;
   lastQuestSlot = SelectedSlot();
+  ShowFileInViews();
   AddRecentQuestFile(path, lastQuestSlot);
 }
 

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QTreeWidget>
 #include <algorithm>
+#include <utility>
 
 #include "codec/QuestProblems.h"
 #include "editor/DialogSeam.h"
@@ -100,7 +101,9 @@ void TForm1::CreateViews() {
   connect(mapWindow, &PlacementMapWindow::placementSelected, this, [this](PlacementRef ref) {
     SelectPlacementRow(ref);
   });
-  connect(mapWindow, &PlacementMapWindow::placementMoved, this, &TForm1::MovePlacement);
+  connect(mapWindow, &PlacementMapWindow::placementsMoved, this, &TForm1::MovePlacements);
+  connect(mapWindow, &PlacementMapWindow::placementRotated, this, &TForm1::RotatePlacement);
+  ShowFileInViews();
   connect(problemWindow, &ProblemListWindow::problemActivated, this, &TForm1::GoToField);
 
   // Both show the quest again whenever the document changes.
@@ -126,6 +129,7 @@ void TForm1::ShowPlacementMap() {
   CreateViews();
   const bool first = !mapWindow->isVisible();
   mapWindow->ShowQuest(document.quest().model());
+  if (first) mapWindow->PlaceBeside(this);
   mapWindow->show();
   mapWindow->raise();
   mapWindow->activateWindow();
@@ -159,23 +163,55 @@ void TForm1::SelectPlacementRow(PlacementRef ref) {
   if (flatRow < std::min(quest.smallRowTotal, TForm1::kMonsterGridRows)) GoToCell(ui->MonsterGrid, flatRow, -1);
 }
 
-// A mark dragged or moved with the arrow keys: its row is selected and the
-// new X and Y are stored and shown in the row editor's edits, all in one
-// user action and so one undo step.
-void TForm1::MovePlacement(PlacementRef ref, qint32 x, qint32 y) {
-  pendingMove = {ref, x, y};
-  RunUserAction(&TForm1::MovePendingPlacement);
+// Marks dragged or moved with the arrow keys: the last one's row is
+// selected and the new X and Y of all are stored, in one user action and so
+// one undo step.
+void TForm1::MovePlacements(const QList<PlacementMove>& moves) {
+  pendingMoves = moves;
+  RunUserAction(&TForm1::MovePendingPlacements);
 }
 
-void TForm1::MovePendingPlacement() {
-  const PendingMove move = pendingMove;
-  SelectPlacementRow(move.ref);
-  const bool large = move.ref.area == PlacementRef::kLargeMonsters;
-  const PlacementEditor& editor = large ? *largeMonsterEditor : *areaEditor;
-  if (!editor.SelectedPlacement()) return;  // a row the grid does not show
-  const std::string row = editor.SelectedPlacementPath();
-  SetQuestField(row + "x", move.x);
-  SetQuestField(row + "y", move.y);
+void TForm1::MovePendingPlacements() {
+  const QList<PlacementMove> moves = std::exchange(pendingMoves, {});
+  if (moves.isEmpty()) return;
+  SelectPlacementRow(moves.back().ref);
+  for (const PlacementMove& move : moves) {
+    if (!PlacementInGrid(move.ref)) continue;
+    const std::string row = PlacementPath(move.ref) + ".";
+    SetQuestField(row + "x", move.x);
+    SetQuestField(row + "y", move.y);
+  }
+}
+
+// A mark turned by its handle: its angle, as typed into the row editor.
+void TForm1::RotatePlacement(PlacementRef ref, qint32 angle) {
+  pendingTurn = {ref, angle};
+  RunUserAction(&TForm1::RotatePendingPlacement);
+}
+
+void TForm1::RotatePendingPlacement() {
+  const PendingTurn turn = pendingTurn;
+  if (!PlacementInGrid(turn.ref)) return;
+  SelectPlacementRow(turn.ref);
+  SetQuestField(PlacementPath(turn.ref) + ".angle", turn.angle);
+}
+
+// A row the grids show, which the quest holds.
+bool TForm1::PlacementInGrid(PlacementRef ref) const {
+  const orba::QuestModel& quest = document.quest().model();
+  if (ref.row < 0) return false;
+  if (ref.area == PlacementRef::kLargeMonsters) return ref.row < quest.largeMonsters.spawnCount;
+  if (ref.area < 0 || ref.area >= std::min(quest.areaCount, orba::kAreaBlocks) ||
+      ref.row >= quest.areaBlocks[ref.area].spawnCount)
+    return false;
+  int flatRow = ref.row;
+  for (int k = 0; k < ref.area; ++k) flatRow += quest.areaBlocks[k].spawnCount;
+  return flatRow < std::min(quest.smallRowTotal, TForm1::kMonsterGridRows);
+}
+
+// The map's title names the file the main window has open.
+void TForm1::ShowFileInViews() {
+  if (mapWindow) mapWindow->SetQuestFile(lastQuestFile, lastQuestSlot);
 }
 
 // The grid of a problem's row with that row the current one (so its row

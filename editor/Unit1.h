@@ -325,8 +325,12 @@ class TForm1 : public QWidget {
   void SetUpViews();
   void CreateViews();
   void SelectPlacementRow(PlacementRef ref);
-  void MovePlacement(PlacementRef ref, qint32 x, qint32 y);
-  void MovePendingPlacement();
+  void MovePlacements(const QList<PlacementMove>& moves);
+  void MovePendingPlacements();
+  void RotatePlacement(PlacementRef ref, qint32 angle);
+  void RotatePendingPlacement();
+  bool PlacementInGrid(PlacementRef ref) const;
+  void ShowFileInViews();
   void GoToField(const QString& path);
   QTableView* ShowFieldRow(const orba::fields::FieldPath& at, bool& shown);
   void AddProblemStepKeys(QWidget* window);
@@ -352,11 +356,12 @@ class TForm1 : public QWidget {
 
   PlacementMapWindow* mapWindow = nullptr;
   ProblemListWindow* problemWindow = nullptr;
-  struct PendingMove {
+  // What the map asked for, for the user action that stores it.
+  QList<PlacementMove> pendingMoves;
+  struct PendingTurn {
     PlacementRef ref;
-    qint32 x = 0;
-    qint32 y = 0;
-  } pendingMove;
+    qint32 angle = 0;
+  } pendingTurn;
 
   std::map<const QObject*, int> controlIds;
   // Steps of one control merge while this stays the same: it moves on when

@@ -448,32 +448,60 @@ A new file is created</translation>
         <translation>%1 ×%2</translation>
     </message>
     <message>
-        <source>%1 ×%2
-X %3&#x3000;Y %4&#x3000;Z %5
-角度 %6
-備考 %7</source>
-        <translation>%1 ×%2
-X %3  Y %4  Z %5
-Angle %6
-Note %7</translation>
-    </message>
-    <message>
-        <source>
-エリア %1</source>
-        <translation>
-Area %1</translation>
-    </message>
-    <message>
-        <source>×%1</source>
-        <translation>×%1</translation>
-    </message>
-    <message>
         <source>PNG 画像 (*.png)|*.png|SVG 画像 (*.svg)|*.svg</source>
         <translation>PNG image (*.png)|*.png|SVG image (*.svg)|*.svg</translation>
     </message>
     <message>
         <source>画像を保存できませんでした：%1</source>
         <translation>The image could not be saved: %1</translation>
+    </message>
+    <message>
+        <source>重なり %1</source>
+        <translation>%1 stacked</translation>
+    </message>
+    <message>
+        <source>なし</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>吸着</source>
+        <translation>Snap</translation>
+    </message>
+    <message>
+        <source>%1（スロット %2）</source>
+        <translation>%1 (slot %2)</translation>
+    </message>
+    <message>
+        <source>配置図 — %1 — %2</source>
+        <translation>Placement map — %1 — %2</translation>
+    </message>
+    <message>
+        <source>%1（%2）
+X %3&#x3000;Y %4&#x3000;Z %5
+角度 %6
+備考 %7</source>
+        <translation>%1 (%2)
+X %3  Y %4  Z %5
+Angle %6
+Note %7</translation>
+    </message>
+    <message>
+        <source>
+%1 にいる</source>
+        <translation>
+In %1</translation>
+    </message>
+    <message>
+        <source>小型モンスター</source>
+        <translation>Small monsters</translation>
+    </message>
+    <message>
+        <source>X %1&#x3000;Y %2</source>
+        <translation>X %1  Y %2</translation>
+    </message>
+    <message>
+        <source>%1&#x3000;%2</source>
+        <translation>%1  %2</translation>
     </message>
 </context>
 <context>

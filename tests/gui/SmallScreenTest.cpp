@@ -47,6 +47,23 @@ class SmallScreenTest : public QObject {
     area->ensureWidgetVisible(about);
     QVERIFY(form.rect().contains(QRect(about->mapTo(&form, QPoint(0, 0)), about->size())));
   }
+
+  // 「配置図」 opens inside the screen too, its tool bar and map within it.
+  void theMapFitsTheScreen() {
+    FakeDialogs dialogs;
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.ShowPlacementMap();
+    QWidget* map = form.placementMap();
+    QVERIFY(QTest::qWaitForWindowExposed(map));
+    const QRect available = map->screen()->availableGeometry();
+    QVERIFY2(available.contains(map->frameGeometry()),
+             qPrintable(QStringLiteral("%1x%2").arg(map->frameGeometry().width()).arg(map->frameGeometry().height())));
+    auto* view = map->findChild<QWidget*>("MapView");
+    QVERIFY(view && view->height() > 100);
+    QVERIFY(map->rect().contains(QRect(view->mapTo(map, QPoint(0, 0)), view->size())));
+  }
 };
 
 int main(int argc, char* argv[]) {
