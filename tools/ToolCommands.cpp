@@ -22,7 +22,9 @@
 #include "codec/BlockLayout.h"
 #include "codec/NewRows.h"
 #include "codec/QuestChanges.h"
+#include "codec/QuestMerge.h"
 #include "document/QuestDocument.h"
+#include "document/QuestTake.h"
 #include "codec/QuestCodec.h"
 #include "codec/QuestProblems.h"
 #include "codec/RewardOdds.h"
@@ -478,11 +480,12 @@ struct PreparedApply {
   SavePlan plan;
 };
 
-// Reads the quest at `questPath` (and `slot`), applies `edits` and plans the
-// save as the editor does; refuses (ToolError) whatever apply refuses, the
-// changes beyond the edits too unless --force or a dry run.
-std::unique_ptr<PreparedApply> PrepareApply(const std::string& questPath, int slot, const Json& edits,
-                                            const std::string& editsLabel, const Options& options) {
+// Reads the quest at `questPath` (and `slot`), makes the edits (`edit`, which
+// throws ToolError to refuse them) and plans the save as the editor does;
+// refuses (ToolError) whatever apply refuses, the changes beyond the edits
+// too unless --force or a dry run.
+std::unique_ptr<PreparedApply> PrepareEdit(const std::string& questPath, int slot,
+                                           const std::function<void(QuestDocument&)>& edit, const Options& options) {
   auto prepared = std::make_unique<PreparedApply>();
   prepared->path = questPath;
   prepared->slot = slot;
@@ -514,13 +517,19 @@ std::unique_ptr<PreparedApply> PrepareApply(const std::string& questPath, int sl
   QuestDocument& document = prepared->document;
   const QuestLocation source{questPath, slot};
   document.Load(bytesRead, source, target ? StampOf(*target) : FileStamp{});
-  ApplyEdits(edits, editsLabel, document);
+  edit(document);
   // In place the plan looks at the slot through the held handle; --output
   // has checked its target already.
   prepared->plan = PlanSave(document, inPlace && !options.dryRun ? source : QuestLocation{}, target.get(), options);
   CheckNewRows(NewRowsOverStructures(document.image(), document.loaded(), document.model()), options);
   CheckCollateral(prepared->plan.collateral, options.force);
   return prepared;
+}
+
+std::unique_ptr<PreparedApply> PrepareApply(const std::string& questPath, int slot, const Json& edits,
+                                            const std::string& editsLabel, const Options& options) {
+  return PrepareEdit(
+      questPath, slot, [&](QuestDocument& document) { ApplyEdits(edits, editsLabel, document); }, options);
 }
 
 // The save of a prepared apply; false when the file holds its block already
@@ -885,6 +894,102 @@ int Diff(const Options& options) {
     error.exitCode = kExitUsage;  // as diff(1): 2 for any trouble
     throw;
   }
+}
+
+namespace {
+
+// A conflict as a line of JSON Lines: its JSON Pointer, "rowCount" where the
+// values are a list's row counts, and the three values (null where that
+// version holds no such row).
+std::string ConflictLine(const MergeConflict& conflict) {
+  const auto value = [](const ChangeValue& v) -> Json {
+    if (const auto* number = std::get_if<std::int64_t>(&v)) return *number;
+    if (const auto* text = std::get_if<std::string>(&v)) return *text;
+    return nullptr;
+  };
+  Json line = {{"path", JsonPointerOf(conflict.path)}};
+  if (conflict.rowCount) line["rowCount"] = true;
+  line["base"] = value(conflict.base);
+  line["ours"] = value(conflict.ours);
+  line["theirs"] = value(conflict.theirs);
+  return line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+// A refused value of a merge in words.
+std::string TakeRefusalText(const TakeRefusal& refusal) {
+  if (refusal.rows != RowRefusal::None) {
+    const char* why = refusal.rows == RowRefusal::AreasGrow     ? "areas can be removed, not added"
+                      : refusal.rows == RowRefusal::NoList       ? "the list has no place in the block"
+                      : refusal.rows == RowRefusal::NoSection    ? "the quest has no large-monster section"
+                      : refusal.rows == RowRefusal::PastBlockEnd ? "new rows would lie past the end of the block"
+                                                                 : "the list cannot hold them";
+    return refusal.path + ": cannot hold " + std::to_string(refusal.rowCount) + " rows in OURS: " + why;
+  }
+  if (refusal.field.problem) return refusal.path + ": " + ErrorReason(*refusal.field.problem);
+  return refusal.path + ": OURS cannot hold " + std::to_string(refusal.value);
+}
+
+// The merge of THEIRS into OURS over BASE, taken into the document of OURS.
+void MergeInto(QuestDocument& document, const QuestImage& baseBytes, const QuestImage& theirsBytes,
+               const Options& options) {
+  const QuestModel base = DecodedQuest(baseBytes);
+  const QuestModel theirs = DecodedQuest(theirsBytes);
+  MergeChoices choices;
+  choices.otherwise = options.takeTheirs ? MergeSide::Theirs : MergeSide::Ours;
+  const QuestMerge merge = MergeQuests({base, base.loadedTexts}, {document.model(), document.texts()},
+                                       {theirs, theirs.loadedTexts}, choices);
+  const std::size_t conflicts = merge.conflicts.size();
+  if (conflicts != 0 && !options.takeOurs && !options.takeTheirs) {
+    std::string lines;
+    for (const MergeConflict& conflict : merge.conflicts) lines += ConflictLine(conflict);
+    PrintToStdout(lines);
+    throw ToolError{kExitConflicts, Counted(conflicts, "conflict", "conflicts") +
+                                        " (on standard output); nothing was written: --ours or --theirs decides them"};
+  }
+  if (conflicts != 0)
+    Tell(Counted(conflicts, "conflict", "conflicts") + " decided for " + (options.takeTheirs ? "THEIRS" : "OURS"));
+  const std::vector<TakeRefusal> refused = TakeQuestValues(document, merge.model, merge.texts);
+  if (refused.empty()) return;
+  for (const TakeRefusal& refusal : refused) Note(TakeRefusalText(refusal));
+  throw ToolError{kExitUsage, "nothing was written: the merge has " + Counted(refused.size(), "value", "values") +
+                                  " OURS cannot hold (named above)"};
+}
+
+}  // namespace
+
+// BASE and THEIRS are read (shared locks); OURS is read, merged and saved
+// as apply saves its edits: in place under its lock, to --output, or not at
+// all (--dry-run, --json).
+int Merge(const Options& options) {
+  const QuestImage baseBytes = ReadQuest(options.files[0], options.slotBase, options, "--slot-base");
+  const QuestImage theirsBytes = ReadQuest(options.files[2], options.slotTheirs, options, "--slot-theirs");
+  const std::string& ours = options.files[1];
+  Options reading = options;
+  reading.dryRun = options.dryRun || options.json;  // --json writes no file
+  const std::unique_ptr<PreparedApply> prepared = PrepareEdit(
+      ours, options.slot, [&](QuestDocument& document) { MergeInto(document, baseBytes, theirsBytes, options); },
+      reading);
+  if (options.json) {
+    const QuestImage& merged = prepared->plan.encoded;
+    PrintToStdout(QuestToJson(DecodedQuest(merged), merged).dump(-1, ' ', false, Json::error_handler_t::replace) +
+                  "\n");
+    return kExitDone;
+  }
+  if (options.dryRun) {
+    TellNewProblems(prepared->document);
+    const bool inPlace = options.output.empty();
+    return DryRun(prepared->plan, inPlace ? ours : options.output, inPlace ? options.slot : 0);
+  }
+  if (!SaveApplied(*prepared, options)) {
+    Tell(TargetName(ours, options.slot) + ": no changes; nothing was written");
+    return kExitDone;
+  }
+  if (options.output.empty()) {
+    TellWritten(TargetName(ours, options.slot), prepared->plan.changes);
+  } else {
+    TellWritten(OutputName(options.output), prepared->plan.changes, SourceName(ours, options.slot));
+  }
+  return kExitDone;
 }
 
 // Each file's problems, its lines printed before the next file is read. A

@@ -21,6 +21,7 @@ inline constexpr int kExitUsage = 2;
 inline constexpr int kExitUnsure = 3;  // the file may hold the new block, the old one or part of each
 inline constexpr int kExitDiffer = 1;  // diff: the quests differ
 inline constexpr int kExitProblems = 1;  // check: a quest has problems
+inline constexpr int kExitConflicts = 1;  // merge: conflicts left undecided
 
 // Ends the command with an exit code and a message for stderr.
 struct ToolError {
@@ -51,6 +52,10 @@ struct Options {
   std::vector<std::string> files;  // the positional arguments, in order
   int slot = 0;                    // 0: the file is a QUE file
   int slotB = 0;                   // diff: the slot of the second file
+  int slotBase = 0;                // merge: the slot of BASE
+  int slotTheirs = 0;              // merge: the slot of THEIRS
+  bool takeOurs = false;           // merge: conflicts take OURS
+  bool takeTheirs = false;         // merge: conflicts take THEIRS
   std::string output;              // empty: none; "-": standard output
   bool pretty = false;             // dump: indented JSON
   bool names = false;              // dump: catalogue names beside identifiers
@@ -85,6 +90,8 @@ int Backups(const Options& options);
 int Restore(const Options& options);
 // Writes a new QUE file from a template.
 int New(const Options& options);
+// merge BASE OURS THEIRS: THEIRS' changes from BASE merged into OURS.
+int Merge(const Options& options);
 
 // Writes `text` to standard output; a failure is a file error.
 void PrintToStdout(std::string_view text);

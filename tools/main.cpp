@@ -38,6 +38,7 @@ constexpr const char* kSynopsis =
     "  orba2_questtool backups FILE [--slot N] [--json]\n"
     "  orba2_questtool restore FILE BACKUP [--slot N] [--dry-run]\n"
     "  orba2_questtool new [--template T] --output OUT\n"
+    "  orba2_questtool merge BASE OURS THEIRS [--slot N] [--output OUT | --json] [--ours | --theirs]\n"
     "  orba2_questtool schema\n"
     "  orba2_questtool completion bash|zsh|fish\n"
     "  orba2_questtool help [COMMAND]\n"
@@ -45,7 +46,7 @@ constexpr const char* kSynopsis =
 
 // What a run without arguments prints on stderr.
 constexpr const char* kShortUsage =
-    "Usage: orba2_questtool dump|apply|extract|insert|diff|check|layout|list|backups|restore|new|schema "
+    "Usage: orba2_questtool dump|apply|extract|insert|diff|check|layout|list|backups|restore|new|merge|schema "
     "[OPTION]... [FILE]...\n"
     "Try 'orba2_questtool --help'.\n";
 
@@ -87,6 +88,7 @@ constexpr const char* kFooter =
     "bytes could not be put back (the backup is named).\n"
     "diff: 0 the quests are equal, 1 they differ, 2 trouble.\n"
     "check: 0 no problems, 1 problems, 2 trouble.\n"
+    "merge: 1 also for conflicts left undecided (listed on standard output).\n"
     "\n"
     "Run 'orba2_questtool COMMAND --help' for the options of a command.";
 
@@ -113,6 +115,7 @@ constexpr CommandSummary kCommandSummaries[] = {
     {"backups", "List the backups of a file, newest first"},
     {"restore", "Put a backup's quest back into its file"},
     {"new", "Write a new QUE file from a template"},
+    {"merge", "Merge two quests' changes over their ancestor"},
     {"schema", "Print the JSON Schema of what dump prints"},
     {"completion", "Print the completion script of a shell"},
 };
@@ -159,6 +162,7 @@ struct CommandLine {
   CLI::App* backups = nullptr;
   CLI::App* restore = nullptr;
   CLI::App* newQuest = nullptr;
+  CLI::App* merge = nullptr;
   CLI::App* schema = nullptr;
   CLI::App* completion = nullptr;
   std::string shell;
@@ -488,6 +492,45 @@ void BuildCommandLine(CommandLine& line) {
   AddWait(line.newQuest, o);
   line.newQuest->footer(kCopyExitStatus);
 
+  line.merge = AddCommand(line, "merge",
+                          "Merge into OURS the changes THEIRS made to BASE, field by field: a change made on one "
+                          "side is taken, the same change on both once; different changes to one field, text or "
+                          "list's row count are conflicts, printed as JSON Lines ({\"path\", \"base\", \"ours\", "
+                          "\"theirs\"}, \"rowCount\" for a list) with nothing written unless --ours or --theirs "
+                          "decides them. OURS is saved as apply saves it");
+  AddFiles(line.merge, o, {"BASE", "OURS", "THEIRS"},
+           {"The common ancestor: a QUE file, or with --slot-base a save-data file ('-': standard input)",
+            "The quest merged into and saved: a QUE file, or with --slot a save-data file ('-': standard input, "
+            "with --output or --json)",
+            "The other quest: a QUE file, or with --slot-theirs a save-data file ('-': standard input)"});
+  AddSlot(line.merge, o, "Merge into and save the quest of slot N (1, 2 or 3) of the save-data file OURS");
+  line.merge->add_option("--slot-base", o.slotBase, "Read BASE's quest from slot N (1, 2 or 3) of a save-data file")
+      ->check(CLI::Range(1, 3).description(""))
+      ->type_name("N");
+  line.merge->add_option("--slot-theirs", o.slotTheirs,
+                         "Read THEIRS' quest from slot N (1, 2 or 3) of a save-data file")
+      ->check(CLI::Range(1, 3).description(""))
+      ->type_name("N");
+  AddOutput(line.merge, o, "Save the merged quest as a QUE file OUT instead of into OURS ('-': standard output)");
+  line.merge->add_flag("--json", o.json,
+                       "Print the merged quest as JSON, as dump prints it (without \"file\"), and write nothing");
+  line.merge->add_flag("--ours", o.takeOurs, "Decide every conflict for OURS");
+  line.merge->add_flag("--theirs", o.takeTheirs, "Decide every conflict for THEIRS");
+  line.merge->add_flag("--dry-run", o.dryRun,
+                       "Print the changes the merge makes to OURS, one a line as diff prints them, and write "
+                       "nothing; exit as the merge would");
+  AddCatalogue(line.merge, o);
+  AddForce(line.merge, o, "; save even when the save would change more than the merge (as apply --force)");
+  AddNoBackup(line.merge, o);
+  AddQuiet(line.merge, o);
+  AddVerbose(line.merge, o);
+  AddWait(line.merge, o);
+  line.merge->footer(
+      "Exit status: 0 merged (a dry run or --json: the merge would write), 1 conflicts left undecided (nothing\n"
+      "written), or a file cannot be opened, read or written (or is in use, or was changed by another program),\n"
+      "2 bad usage, a file of the other kind, a merged value OURS cannot hold, or a save apply refuses,\n"
+      "3 (a save) the file may hold part of the new block: see the backup named.");
+
   line.schema = AddCommand(line, "schema", "Print the JSON Schema (draft 2020-12) of what dump prints");
   line.schema->footer(kSchemaExitStatus);
 
@@ -531,8 +574,16 @@ void CheckStandardStreams(const CommandLine& line) {
   if (line.apply->parsed() && !batch && o.files[0] == "-" && o.output.empty()) {
     UsageError("apply saves in place: a quest read from standard input needs --output");
   }
+  if (line.merge->parsed()) {
+    if (o.takeOurs && o.takeTheirs) UsageError("--ours and --theirs exclude each other");
+    if (o.json && !o.output.empty()) UsageError("--json prints the merged quest: leave out --output");
+    if (o.files[1] == "-" && o.output.empty() && !o.json && !o.dryRun) {
+      UsageError("merge saves into OURS: a quest read from standard input needs --output or --json");
+    }
+  }
   if (line.insert->parsed() && o.files[1] == "-") UsageError("insert writes into SAVE, which must be a file");
-  const bool writesBlock = (line.apply->parsed() && !o.dryRun) || line.extract->parsed() || line.newQuest->parsed();
+  const bool writesBlock = ((line.apply->parsed() || line.merge->parsed()) && !o.dryRun) ||
+                           line.extract->parsed() || line.newQuest->parsed();
   if (writesBlock && o.output == "-" && orba::platform::StandardOutputIsTerminal() && !o.force) {
     UsageError("--output -: standard output is a terminal, and a QUE file is binary; redirect it (> FILE, | "
                "command) or give --force");
@@ -563,7 +614,7 @@ std::string VersionText(const CatalogueStatus& status) {
 bool ShowsNames(const CommandLine& line) {
   // apply checks the names a dump wrote against the same lists dump used.
   return (line.dump->parsed() && line.options.names) || line.apply->parsed() || line.diff->parsed() ||
-         line.check->parsed() || line.list->parsed();
+         line.check->parsed() || line.list->parsed() || line.merge->parsed();
 }
 
 // "dump, apply, … or completion": the commands, as a sentence names them.
@@ -638,6 +689,7 @@ int Run(int argc, char** argv) {
     PrintToStdout(CompletionScript(line.app, line.shell, SummaryOf));
     return kExitDone;
   }
+  if (line.merge->parsed()) return Merge(o);
   return Schema(o);
 }
 

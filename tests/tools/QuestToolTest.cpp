@@ -22,10 +22,12 @@
 #include "catalogue/Catalogue.h"
 #include "codec/NewRows.h"
 #include "codec/QuestCodec.h"
+#include "document/QuestDocument.h"
 #include "storage/QuestFile.h"
 #include "quest/QuestFields.h"
 #include "quest/QuestText.h"
 #include "document/QuestJson.h"
+#include "util/CodecHelpers.h"
 #include "util/QuestBuilder.h"
 #include "util/StarterQuest.h"
 
@@ -2059,7 +2061,7 @@ TEST_F(QuestTool, HelpSummarisesEachCommandOnOneLine) {
     commands.push_back(line.substr(2, line.find(' ', 2) - 2));
   }
   EXPECT_EQ(commands, (std::vector<std::string>{"dump", "apply", "extract", "insert", "diff", "check", "layout",
-                                                "list", "backups", "restore", "new", "schema", "completion"}));
+                                                "list", "backups", "restore", "new", "merge", "schema", "completion"}));
   // A command's own help keeps its whole description.
   EXPECT_NE(Run({"check", "--help"}).out.find("reward groups not adding up to 100"), std::string::npos);
 }
@@ -2270,6 +2272,160 @@ TEST_F(QuestTool, ListGivesARowPerQuestAndPerBrokenFile) {
   const Result missing = Run({"list", Path("nothing-here").string()});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_NE(missing.out.find("broken: "), std::string::npos) << missing.out;
+}
+
+// ---- merge ------------------------------------------------------------------
+
+// The sample with room for new rows, `edit` made to its blueprint, and the
+// random bytes of `seed` between its fields: three versions of one quest
+// whose bytes the format does not interpret all differ.
+QuestImage MergeVersion(std::uint32_t seed, const std::function<void(test::QuestBlueprint&)>& edit = {}) {
+  test::QuestBlueprint spec = test::SampleQuest();
+  spec.roomForRows = 3;
+  if (edit) edit(spec);
+  QuestImage image = test::BuildQuest(spec, seed).image;
+  WriteQuestFileName(image, spec.questNumber);
+  return image;
+}
+
+// `image` edited through the document and encoded as its save encodes it.
+QuestImage EditedAsSaved(const QuestImage& image, const std::function<void(QuestDocument&)>& edit) {
+  QuestDocument document;
+  document.Load(image, {});
+  edit(document);
+  FileError error;
+  return document.PlanSave({}, nullptr, error).encoded;
+}
+
+// The changes THEIRS made: rewardMoney, a supply count and the client's
+// text (as long as the old one, so the blueprint's layout stays); both set
+// the penalty fee alike. The merge is OURS with those edits, every other
+// byte as OURS holds it, in place (with a backup), to --output, into a slot
+// and as JSON.
+TEST_F(QuestTool, MergeTakesTheChangesOfEitherSideIntoTheBytesOfOurs) {
+  const std::string base = Que("base.que", MergeVersion(1));
+  const QuestImage oursImage = MergeVersion(2, [](test::QuestBlueprint& q) {
+    q.contractFee = 900;
+    q.penaltyFee = 42;
+  });
+  const std::string theirs = Que("theirs.que", MergeVersion(3, [](test::QuestBlueprint& q) {
+                                   q.rewardMoney = 777;
+                                   q.penaltyFee = 42;
+                                   q.supply[1].second = 9;
+                                   q.texts[5] = "長老";
+                                 }));
+  const QuestImage expected = EditedAsSaved(oursImage, [](QuestDocument& d) {
+    d.SetField("rewardMoney", 777);
+    d.SetField("supply[1].count", 9);
+    d.SetText(kClientText, Utf8ToDisplayText("長老"));
+  });
+  ASSERT_EQ(test::ChangedOffsets(oursImage, expected).size(), 2u + 1u + 6u);
+
+  const std::string ours = Que("ours.que", oursImage);
+  const Result out = Run({"merge", base, ours, theirs, "--output", Path("out.que").string()});
+  ASSERT_EQ(out.exitCode, 0) << out.err;
+  EXPECT_EQ(ReadBytes(Path("out.que")), ImageBytes(expected));
+  EXPECT_EQ(ReadBytes(ours), ImageBytes(oursImage));
+  EXPECT_NE(out.err.find("3 changes written (from \"" + ours + "\")"), std::string::npos) << out.err;
+
+  const Result json = Run({"merge", base, ours, theirs, "--json"});
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  EXPECT_EQ(Json::parse(json.out), WithoutFile(Run({"dump", Path("out.que").string()}).out));
+
+  const Result dryRun = Run({"merge", base, ours, theirs, "--dry-run"});
+  ASSERT_EQ(dryRun.exitCode, 0) << dryRun.err;
+  EXPECT_EQ(dryRun.out, "rewardMoney: 2400 → 777\ntexts.client: \"村長\" → \"長老\"\nsupply[1].count: 10 → 9\n");
+  EXPECT_EQ(ReadBytes(ours), ImageBytes(oursImage));
+
+  const Result inPlace = Run({"merge", base, ours, theirs});
+  ASSERT_EQ(inPlace.exitCode, 0) << inPlace.err;
+  EXPECT_EQ(ReadBytes(ours), ImageBytes(expected));
+  EXPECT_NE(inPlace.err.find("backup of"), std::string::npos) << inPlace.err;
+
+  const std::string save = Save("s.bin", oursImage, 2);
+  Bytes saved = ReadBytes(save);
+  std::copy(expected.begin(), expected.end(), saved.begin() + static_cast<std::ptrdiff_t>(kSlotOffsets[2]));
+  const Result slot = Run({"merge", base, save, theirs, "--slot", "2"});
+  ASSERT_EQ(slot.exitCode, 0) << slot.err;
+  EXPECT_EQ(ReadBytes(save), saved);
+}
+
+// Different changes to one field: exit 1, the conflicts as JSON Lines and
+// nothing written (no backup either), until --ours or --theirs decides them.
+TEST_F(QuestTool, MergeWithConflictsWritesNothingUntilASideDecides) {
+  const std::string base = Que("base.que", MergeVersion(1));
+  const QuestImage oursImage = MergeVersion(2, [](test::QuestBlueprint& q) {
+    q.penaltyFee = 10;
+    q.texts[5] = "長老";
+  });
+  const std::string ours = Que("ours.que", oursImage);
+  const std::string theirs = Que("theirs.que", MergeVersion(3, [](test::QuestBlueprint& q) {
+                                   q.penaltyFee = 20;
+                                   q.rewardMoney = 777;
+                                   q.texts[5] = "番人";
+                                 }));
+  const FileState before = StateOf(ours);
+  const Result r = Run({"merge", base, ours, theirs});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out,
+            "{\"path\":\"/penaltyFee\",\"base\":500,\"ours\":10,\"theirs\":20}\n"
+            "{\"path\":\"/texts/client\",\"base\":\"村長\",\"ours\":\"長老\",\"theirs\":\"番人\"}\n");
+  EXPECT_NE(r.err.find("2 conflicts (on standard output); nothing was written"), std::string::npos) << r.err;
+  EXPECT_EQ(StateOf(ours), before);
+  EXPECT_FALSE(fs::exists(BackupFolder()));
+  EXPECT_EQ(Run({"merge", base, ours, theirs, "--output", Path("out.que").string()}).exitCode, 1);
+  EXPECT_FALSE(fs::exists(Path("out.que")));
+
+  const struct {
+    const char* option;
+    std::function<void(QuestDocument&)> edit;
+  } sides[] = {
+      {"--ours", [](QuestDocument& d) { d.SetField("rewardMoney", 777); }},
+      {"--theirs",
+       [](QuestDocument& d) {
+         d.SetField("rewardMoney", 777);
+         d.SetField("penaltyFee", 20);
+         d.SetText(kClientText, Utf8ToDisplayText("番人"));
+       }},
+  };
+  for (const auto& side : sides) {
+    SCOPED_TRACE(side.option);
+    const Result decided = Run({"merge", base, ours, theirs, side.option, "--output", Path("out.que").string()});
+    ASSERT_EQ(decided.exitCode, 0) << decided.err;
+    EXPECT_EQ(ReadBytes(Path("out.que")), ImageBytes(EditedAsSaved(oursImage, side.edit)));
+    EXPECT_NE(decided.err.find("2 conflicts decided for"), std::string::npos) << decided.err;
+  }
+  EXPECT_EQ(Run({"merge", base, ours, theirs, "--ours", "--theirs"}).exitCode, 2);
+  EXPECT_EQ(StateOf(ours), before);
+}
+
+// A row added on one side is a change of the list, taken with its values
+// and its end mark; a row one side removes and the other edits is a conflict
+// of the list's row count.
+TEST_F(QuestTool, MergeTakesARowAddedOnOneSide) {
+  const QuestImage baseImage = MergeVersion(1);
+  const std::string base = Que("base.que", baseImage);
+  const auto addRow = [](QuestDocument& d) {
+    d.SetRowCount("supply", 6);
+    d.SetField("supply[5].itemId", 7);
+    d.SetField("supply[5].count", 2);
+  };
+  const std::string theirs = Que("theirs.que", EditedAsSaved(baseImage, addRow));
+  const QuestImage oursImage = MergeVersion(2, [](test::QuestBlueprint& q) { q.contractFee = 900; });
+  const std::string ours = Que("ours.que", oursImage);
+  const Result r = Run({"merge", base, ours, theirs, "--output", Path("out.que").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(ReadBytes(Path("out.que")), ImageBytes(EditedAsSaved(oursImage, addRow)));
+
+  const std::string shorter = Que("shorter.que", EditedAsSaved(oursImage, [](QuestDocument& d) {
+                                    d.SetRowCount("supply", 4);
+                                  }));
+  const std::string edited = Que("edited.que", EditedAsSaved(baseImage, [](QuestDocument& d) {
+                                   d.SetField("supply[4].count", 8);
+                                 }));
+  const Result conflict = Run({"merge", base, shorter, edited});
+  EXPECT_EQ(conflict.exitCode, 1);
+  EXPECT_EQ(conflict.out, "{\"path\":\"/supply\",\"rowCount\":true,\"base\":5,\"ours\":4,\"theirs\":5}\n");
 }
 
 }  // namespace
