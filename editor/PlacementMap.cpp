@@ -530,6 +530,7 @@ PlacementMapWindow::PlacementMapWindow(QWidget* parent) : QWidget(parent, Qt::Wi
   snapCombo_->setObjectName(QStringLiteral("MapSnapCombo"));
   snapCombo_->addItem(tr("なし"), 0);
   for (const int step : {10, 50, 100, 250, 500, 1000}) snapCombo_->addItem(QString::number(step), step);
+  snapCombo_->setToolTip(tr("ドラッグと矢印キーが配置を合わせるグリッドの間隔。なしなら矢印キーで 1 ずつ（Shift で 10）"));
   fitButton_ = new QPushButton(tr("全体表示"), this);
   fitButton_->setObjectName(QStringLiteral("MapFitButton"));
   saveButton_ = new QPushButton(tr("画像として保存"), this);
@@ -588,6 +589,12 @@ PlacementMapWindow::PlacementMapWindow(QWidget* parent) : QWidget(parent, Qt::Wi
   connect(view_, &PlacementMapView::selectNext, this, &PlacementMapWindow::SelectNext);
   connect(view_, &PlacementMapView::zoomed, this, &PlacementMapWindow::LayoutLabels);
   connect(view_, &PlacementMapView::pointerMoved, this, &PlacementMapWindow::ShowCursorCoordinates);
+  ShowCursorCoordinates(std::nullopt);
+}
+
+// What the status bar says while the pointer is off the map.
+QString PlacementMapWindow::IdleHint() {
+  return tr("Ctrl+クリック・Shift+ドラッグで複数選択、Tab で次の配置、選択した配置の線の先の丸で向きを変える");
 }
 
 // The scene goes with the window's children; its last selection change must
@@ -991,7 +998,7 @@ void PlacementMapWindow::MoveSelectedBy(QPoint direction, bool large) {
 // The one function that says where the pointer is (or a mark being
 // dragged); the window's own status bar shows it.
 void PlacementMapWindow::ShowCursorCoordinates(std::optional<QPointF> scenePoint) {
-  if (!scenePoint) return statusBar_->clearMessage();
+  if (!scenePoint) return statusBar_->showMessage(IdleHint());
   statusBar_->showMessage(tr("X %1　Y %2").arg(ToCoordinate(scenePoint->x())).arg(ToCoordinate(scenePoint->y())));
 }
 

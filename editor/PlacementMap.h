@@ -256,6 +256,7 @@ class PlacementMapWindow : public QWidget {
   QStringList StackLabels() const;
   QList<PlacementRef> SelectedPlacements() const;
   QStatusBar* statusBar() const { return statusBar_; }
+  static QString IdleHint();
 
   // Called by the marks.
   void StartDrag(PlacementMark* lead);

@@ -503,6 +503,14 @@ In %1</translation>
         <source>%1&#x3000;%2</source>
         <translation>%1  %2</translation>
     </message>
+    <message>
+        <source>ドラッグと矢印キーが配置を合わせるグリッドの間隔。なしなら矢印キーで 1 ずつ（Shift で 10）</source>
+        <translation>The grid step drags and the arrow keys keep the marks on. Off: the arrow keys move by 1 (Shift: 10)</translation>
+    </message>
+    <message>
+        <source>Ctrl+クリック・Shift+ドラッグで複数選択、Tab で次の配置、選択した配置の線の先の丸で向きを変える</source>
+        <translation>Ctrl+click, Shift+drag: select several; Tab: the next mark; the knob at the end of a selected mark's line turns it</translation>
+    </message>
 </context>
 <context>
     <name>ProblemListWindow</name>

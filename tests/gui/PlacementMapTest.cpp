@@ -654,12 +654,17 @@ class PlacementMapTest : public QObject, EditorWindowFixture {
   void thePointerAndTheGridAreNamed() {
     showArea(1);
     PlacementMapView* view = map->view();
+    QCOMPARE(map->statusBar()->currentMessage(), PlacementMapWindow::IdleHint());  // how to select and turn
+    QVERIFY(PlacementMapWindow::IdleHint().contains("Shift+"));
     const QPoint at = view->mapFromScene(QPointF(400, 200)) + QPoint(0, 40);
     const QPointF scene = view->mapToScene(at);
     QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(view->viewport(), &move);
     QCOMPARE(map->statusBar()->currentMessage(),
              QString("X %1　Y %2").arg(std::lround(scene.x())).arg(std::lround(scene.y())));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view, &leave);
+    QCOMPARE(map->statusBar()->currentMessage(), PlacementMapWindow::IdleHint());
     QCOMPARE(view->NamedGridStep(), 1000.0);
     QVERIFY(view->AxisLabels(Qt::Horizontal).contains("0"));
     QVERIFY(view->AxisLabels(Qt::Horizontal).contains("1000"));
