@@ -259,6 +259,7 @@ void PlacementMark::mouseMoveEvent(QGraphicsSceneMouseEvent* event) {
     double radians = std::atan2(towards.y(), towards.x());
     if (event->modifiers() & Qt::ShiftModifier) radians = std::round(radians / kTurnSnap) * kTurnSnap;
     radians_ = radians;
+    window_->ShowTurn(this);
     return update();
   }
   window_->DragBy(this, event->scenePos() - event->buttonDownScenePos(Qt::LeftButton));
@@ -1045,10 +1046,20 @@ void PlacementMapWindow::DropDragged() {
   UpdateMarks();
 }
 
-void PlacementMapWindow::MarkTurned(PlacementMark* mark) {
+// A large monster's record holds the angle's 16 bits alone; a small
+// monster's keeps the upper 16 it was read with.
+std::int32_t PlacementMapWindow::TurnedAngle(const PlacementMark* mark) const {
   const std::int32_t was = RowOf(mark->ref()).angle;
-  const std::int32_t angle = AngleOfDirection(mark->radians(), angleUnit_, was);
-  if (angle != was) emit placementRotated(mark->ref(), angle);
+  return AngleOfDirection(mark->radians(), angleUnit_, mark->large() ? 0 : was);
+}
+
+void PlacementMapWindow::ShowTurn(const PlacementMark* mark) {
+  statusBar_->showMessage(tr("角度 %1").arg(TurnedAngle(mark)));
+}
+
+void PlacementMapWindow::MarkTurned(PlacementMark* mark) {
+  const std::int32_t angle = TurnedAngle(mark);
+  if (angle != RowOf(mark->ref()).angle) emit placementRotated(mark->ref(), angle);
   UpdateMarks();  // drawn again as the quest holds it
 }
 

@@ -263,6 +263,7 @@ class PlacementMapWindow : public QWidget {
   void DragBy(PlacementMark* lead, QPointF sceneDistance);
   void PutDraggedBack();
   void DropDragged();
+  void ShowTurn(const PlacementMark* mark);
   void MarkTurned(PlacementMark* mark);
   void ShowStackList(PlacementMark* lead, QPoint screenPoint);
 
@@ -291,6 +292,7 @@ class PlacementMapWindow : public QWidget {
   void MoveSelectedBy(QPoint direction, bool large);
   void ShowCursorCoordinates(std::optional<QPointF> scenePoint);
   QPointF Snapped(QPointF point) const;
+  std::int32_t TurnedAngle(const PlacementMark* mark) const;
   void SaveImageButtonClick();
   const orba::MonsterBlock* ShownBlock() const;
   bool Editable(PlacementRef ref) const;

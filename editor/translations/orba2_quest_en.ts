@@ -509,7 +509,11 @@ In %1</translation>
     </message>
     <message>
         <source>Ctrl+クリック・Shift+ドラッグで複数選択、Tab で次の配置、選択した配置の線の先の丸で向きを変える</source>
-        <translation>Ctrl+click, Shift+drag: select several; Tab: the next mark; the knob at the end of a selected mark's line turns it</translation>
+        <translation>Ctrl+click, Shift+drag: select several; Tab: the next mark; the knob at the end of a selected mark&apos;s line turns it</translation>
+    </message>
+    <message>
+        <source>角度 %1</source>
+        <translation>Angle %1</translation>
     </message>
 </context>
 <context>

@@ -448,8 +448,10 @@ class PlacementMapTest : public QObject, EditorWindowFixture {
     QTest::mouseMove(viewport, pointOf({0, 0}) + QPoint(-30, 0));
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, pointOf({0, 0}) + QPoint(-30, 0));
     QCOMPARE(form->model().areaBlocks[0].rows[0].angle, 0x00020000 + 180);
+    QCOMPARE(map->statusBar()->currentMessage(), QString("角度 %1").arg(0x00020000 + 180));
     QCOMPARE(AngleOfDirection(std::numbers::pi, AngleUnit::Degrees360, 0x00020005), 0x00020000 + 180);
     QCOMPARE(AngleOfDirection(-std::numbers::pi / 2, AngleUnit::Units65536, 0), 49152);
+    QCOMPARE(AngleOfDirection(std::numbers::pi / 2, AngleUnit::Units65536, -1), -65536 + 16384);
     QCOMPARE(AngleOfDirection(2 * std::numbers::pi - 1e-9, AngleUnit::Units65536, 7), 0);
   }
 
@@ -612,6 +614,25 @@ class PlacementMapTest : public QObject, EditorWindowFixture {
     QCOMPARE(map->angleUnit(), AngleUnit::Degrees360);
     PlacementMapWindow another;
     QCOMPARE(another.angleUnit(), AngleUnit::Degrees360);
+  }
+
+  // A large monster's angle is the 16 bits its record holds: a value typed
+  // past them is not kept by a turn.
+  void aTurnOfALargeMonsterStoresSixteenBits() {
+    ClickCell(ui().BossMonsterGrid, 1, 6);
+    TypeOver(ui().BossMonsterAEdit, "70000");
+    QCOMPARE(form->model().largeMonsters.rows[0].angle, 70000);
+    showArea(PlacementRef::kLargeMonsters + 1);
+    QVERIFY(map->MarkOf(kLargeMonster)->isSelected());
+    QWidget* viewport = map->view()->viewport();
+    const QPoint dot = pointOf(kLargeMonster);
+    const QPoint handle = dot + map->MarkOf(kLargeMonster)->HandleCentre().toPoint();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, handle);
+    QTest::mouseMove(viewport, dot + QPoint(-20, -20));
+    QTest::mouseMove(viewport, dot + QPoint(0, -30));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, dot + QPoint(0, -30));
+    QCOMPARE(form->model().largeMonsters.rows[0].angle, 49152);
+    QCOMPARE(ui().BossMonsterAEdit->text(), QString("49152"));
   }
 
   // The image starts in the quest's folder with its name; the title names
