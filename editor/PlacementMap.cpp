@@ -620,6 +620,8 @@ void PlacementMapWindow::ShowArea(int area) {
 }
 
 void PlacementMapWindow::HighlightPlacement(PlacementRef ref) {
+  // A mark selected already keeps the marks selected with it: moved together, they stay so.
+  if (const PlacementMark* mark = MarkOf(ref); mark && mark->isSelected()) return;
   highlighting_ = true;
   if (!MarkOf(ref)) ShowArea(ref.area);
   scene_->clearSelection();

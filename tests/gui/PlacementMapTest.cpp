@@ -277,6 +277,11 @@ class PlacementMapTest : public QObject, EditorWindowFixture {
     QCOMPARE(form->model().areaBlocks[0].rows[0].y, 210);
     QCOMPARE(form->model().areaBlocks[0].rows[1].y, 610);
     QCOMPARE(form->undoStack().index(), before + 1);
+    QCOMPARE(map->SelectedPlacements(), (QList<PlacementRef>{kFirstInArea3, kSecondInArea3}));  // still both
+    QTest::keyClick(map->view(), Qt::Key_Right);
+    QCOMPARE(form->model().areaBlocks[0].rows[0].x, 401);
+    QCOMPARE(form->model().areaBlocks[0].rows[1].x, 1);
+    Undo();
     Undo();
     QCOMPARE(form->model().areaBlocks[0].rows[0].y, 200);
     QCOMPARE(form->model().areaBlocks[0].rows[1].y, 600);
