@@ -1,16 +1,12 @@
 #include "editor/PlacementMap.h"
 
-#include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontMetricsF>
 #include <QGraphicsScene>
-#include <QGraphicsSceneMouseEvent>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineF>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -20,7 +16,6 @@
 #include <QSvgGenerator>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -35,23 +30,10 @@
 
 namespace {
 
-constexpr double kMarkRadius = 7;              // pixels, whatever the zoom
-constexpr double kDotReach = kMarkRadius + 1;  // the dot with its outline, where the pointer catches it
-constexpr double kDirectionLength = 20;
-constexpr double kHandleRadius = 5;
-constexpr double kLabelGap = 11;
-constexpr double kBadgeHeight = 14;
-constexpr double kWheelStep = 1.2;  // zoom per wheel notch
-constexpr double kMaxPixelsPerUnit = 64;
-constexpr double kMaxScenePixels = 1e9;  // the view's scroll range is an int
 constexpr double kMinFitSize = 200;      // units: a single mark is not blown up
 constexpr double kFitMargin = 0.85;      // of the view, for the points; the labels are fitted after
 constexpr int kFitRoom = 6;              // pixels between the labels and the view's edge
-constexpr double kNamedGridStep = 1000;  // units between named grid lines, where they fit
-constexpr double kMinNamedSpacing = 80;  // pixels between two named lines
-constexpr double kMaxNamedSpacing = 400;
 constexpr int kShiftArrowSteps = 10;
-constexpr double kTurnSnap = std::numbers::pi / 12;  // Shift while turning: 15 degrees
 constexpr QSize kWindowSize(720, 540);
 constexpr QSize kScreenRoom(24, 48);  // the window's frame and the screen's edge
 
@@ -74,21 +56,6 @@ double StepOnGrid(double value, int direction, double step) {
   return value;
 }
 
-void DrawDiamond(QPainter* painter, QPointF centre, double radius) {
-  const QPointF corners[] = {centre + QPointF(0, -radius), centre + QPointF(radius, 0),
-                             centre + QPointF(0, radius), centre + QPointF(-radius, 0)};
-  painter->drawPolygon(corners, 4);
-}
-
-// Text on a pale box, readable over the grid and the marks.
-void DrawBoxedText(QPainter* painter, const QRectF& box, const QString& text) {
-  painter->setPen(Qt::NoPen);
-  painter->setBrush(QColor(255, 255, 255, 210));
-  painter->drawRect(box);
-  painter->setPen(QColor(90, 90, 80));
-  painter->drawText(box, Qt::AlignCenter, text);
-}
-
 }  // namespace
 
 std::string PlacementPath(PlacementRef ref) {
@@ -109,413 +76,6 @@ std::int32_t AngleOfDirection(double radians, AngleUnit unit, std::int32_t was) 
   const auto low = static_cast<std::uint32_t>(std::lround(turn * perTurn)) % perTurn;
   return static_cast<std::int32_t>((static_cast<std::uint32_t>(was) & 0xFFFF0000u) | low);
 }
-
-// ---------------------------------------------------------------------------
-// A mark
-
-PlacementMark::PlacementMark(PlacementMapWindow* window, PlacementRef ref) : window_(window), ref_(ref) {
-  setFlags(ItemIsSelectable | ItemIgnoresTransformations);
-  if (large()) setZValue(1);  // over the small monsters of its area
-}
-
-void PlacementMark::SetLook(const QColor& colour, const QString& label, double radians, const QFont& font) {
-  if (colour == colour_ && label == label_ && radians == radians_ && font == font_) return;
-  prepareGeometryChange();
-  colour_ = colour;
-  label_ = label;
-  radians_ = radians;
-  font_ = font;
-  labelSize_ = QFontMetricsF(font_).size(Qt::TextSingleLine, label_);
-}
-
-void PlacementMark::SetLabelSide(LabelSide side) {
-  if (side == labelSide_) return;
-  prepareGeometryChange();
-  labelSide_ = side;
-}
-
-void PlacementMark::SetStackCount(int count) {
-  if (count == stackCount_) return;
-  prepareGeometryChange();
-  stackCount_ = count;
-}
-
-QPainterPath PlacementMark::shape() const {
-  QPainterPath path;
-  path.addEllipse(QPointF(), kDotReach, kDotReach);
-  if (labelSide_ != LabelSide::Hidden) path.addRect(LabelRect());
-  if (stackCount_ > 1) path.addRect(BadgeRect());
-  if (HasHandle()) path.addEllipse(HandleCentre(), kHandleRadius + 1, kHandleRadius + 1);
-  return path;
-}
-
-bool PlacementMark::DotContains(QPointF point) const { return QLineF(point, QPointF()).length() <= kDotReach; }
-
-QPointF PlacementMark::HandleCentre() const {
-  return QPointF(std::cos(radians_), std::sin(radians_)) * kDirectionLength;
-}
-
-bool PlacementMark::HasHandle() const { return isSelected() && movable(); }
-
-bool PlacementMark::HandleContains(QPointF point) const {
-  return HasHandle() && QLineF(point, HandleCentre()).length() <= kHandleRadius + 1;
-}
-
-QRectF PlacementMark::boundingRect() const {
-  const double reach = kDirectionLength + kHandleRadius + 2;
-  QRectF rect(-reach, -reach, 2 * reach, 2 * reach);
-  if (labelSide_ != LabelSide::Hidden) rect = rect.united(LabelRect().adjusted(-1, -1, 1, 1));
-  if (stackCount_ > 1) rect = rect.united(BadgeRect().adjusted(-1, -1, 1, 1));
-  return rect;
-}
-
-QString PlacementMark::BadgeText() const { return PlacementMapWindow::tr("重なり %1").arg(stackCount_); }
-
-// Above the dot, to its right: clear of the labels beside it.
-QRectF PlacementMark::BadgeRect() const {
-  const double width = QFontMetricsF(font_).horizontalAdvance(BadgeText()) + 8;
-  return QRectF(4, -kMarkRadius - kBadgeHeight, width, kBadgeHeight);
-}
-
-void PlacementMark::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
-  painter->setRenderHint(QPainter::Antialiasing);
-  const QPointF direction(std::cos(radians_), std::sin(radians_));
-  painter->setPen(QPen(colour_.darker(170), 2));
-  painter->drawLine(QPointF(), direction * kDirectionLength);
-  if (isSelected()) {
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor(255, 200, 0, 160));
-    painter->drawEllipse(QPointF(), kMarkRadius + 5, kMarkRadius + 5);
-  }
-  painter->setPen(QPen(isSelected() ? Qt::black : colour_.darker(170), isSelected() ? 2 : 1));
-  painter->setBrush(colour_);
-  if (large())
-    DrawDiamond(painter, QPointF(), kMarkRadius + 2);
-  else
-    painter->drawEllipse(QPointF(), kMarkRadius, kMarkRadius);
-  if (HasHandle()) {
-    painter->setPen(QPen(Qt::black, 1));
-    painter->setBrush(Qt::white);
-    painter->drawEllipse(HandleCentre(), kHandleRadius, kHandleRadius);
-  }
-  painter->setFont(font_);
-  if (labelSide_ != LabelSide::Hidden) {
-    painter->setPen(Qt::black);
-    painter->drawText(LabelRect(), Qt::AlignCenter, label_);
-  }
-  if (stackCount_ > 1) {
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor(60, 60, 70));
-    painter->drawRoundedRect(BadgeRect(), 4, 4);
-    painter->setPen(Qt::white);
-    painter->drawText(BadgeRect(), Qt::AlignCenter, BadgeText());
-  }
-}
-
-// Ignored, the press goes on to the items below, down to the mark whose dot it is.
-bool PlacementMark::AnotherDotAt(const QGraphicsSceneMouseEvent* event) const {
-  if (DotContains(event->pos())) return false;
-  const QWidget* viewport = event->widget();
-  const auto* view = viewport ? qobject_cast<const QGraphicsView*>(viewport->parentWidget()) : nullptr;
-  if (!view) return false;
-  // Marks are drawn in pixels around their place: their coordinates come
-  // from the view's transform.
-  const QPointF at = viewport->mapFromGlobal(event->screenPos());
-  for (const PlacementMark* mark : window_->marks())
-    if (mark != this && mark->isVisible() &&
-        mark->DotContains(mark->deviceTransform(view->viewportTransform()).inverted().map(at)))
-      return true;
-  return false;
-}
-
-void PlacementMark::mousePressEvent(QGraphicsSceneMouseEvent* event) {
-  if (AnotherDotAt(event)) return event->ignore();
-  moving_ = false;
-  cancelled_ = false;
-  press_ = Press::None;
-  if (event->button() != Qt::LeftButton) return QGraphicsItem::mousePressEvent(event);
-  if (HandleContains(event->pos())) {
-    press_ = Press::Turn;
-    radiansBefore_ = radians_;
-    return event->accept();
-  }
-  if (stackCount_ > 1 && BadgeRect().contains(event->pos())) {
-    event->accept();
-    return window_->ShowStackList(this, event->screenPos());
-  }
-  press_ = Press::Move;
-  QGraphicsItem::mousePressEvent(event);
-}
-
-void PlacementMark::mouseMoveEvent(QGraphicsSceneMouseEvent* event) {
-  if (press_ == Press::None || cancelled_) return;
-  const QPoint travelled = event->screenPos() - event->buttonDownScreenPos(Qt::LeftButton);
-  if (!moving_ && travelled.manhattanLength() < QApplication::startDragDistance()) return;
-  if (!moving_ && press_ == Press::Move) window_->StartDrag(this);
-  moving_ = true;
-  if (press_ == Press::Turn) {
-    const QPointF towards = event->pos();
-    if (towards.isNull()) return;
-    double radians = std::atan2(towards.y(), towards.x());
-    if (event->modifiers() & Qt::ShiftModifier) radians = std::round(radians / kTurnSnap) * kTurnSnap;
-    radians_ = radians;
-    window_->ShowTurn(this);
-    return update();
-  }
-  window_->DragBy(this, event->scenePos() - event->buttonDownScenePos(Qt::LeftButton));
-}
-
-void PlacementMark::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) {
-  const Press press = std::exchange(press_, Press::None);
-  const bool done = moving_ && !cancelled_;
-  moving_ = cancelled_ = false;
-  if (press == Press::Turn) {
-    if (done && radians_ != radiansBefore_) window_->MarkTurned(this);
-    return event->accept();
-  }
-  QGraphicsItem::mouseReleaseEvent(event);
-  if (press == Press::Move && done) window_->DropDragged();
-}
-
-void PlacementMark::CancelDrag() {
-  if (!dragging()) return;
-  cancelled_ = true;
-  if (press_ == Press::Turn) {
-    radians_ = radiansBefore_;
-    update();
-  } else if (moving_) {
-    window_->PutDraggedBack();
-  }
-}
-
-QRectF PlacementMark::LabelRect(LabelSide side) const {
-  const double width = labelSize_.width();
-  const double height = labelSize_.height();
-  switch (side) {
-    case LabelSide::Right: return QRectF(kLabelGap, -height / 2, width, height);
-    case LabelSide::Left: return QRectF(-kLabelGap - width, -height / 2, width, height);
-    case LabelSide::Above: return QRectF(-width / 2, -kLabelGap - height, width, height);
-    case LabelSide::Below: return QRectF(-width / 2, kLabelGap, width, height);
-    case LabelSide::Hidden: break;
-  }
-  return {};
-}
-
-// ---------------------------------------------------------------------------
-// The view
-
-PlacementMapView::PlacementMapView(QGraphicsScene* scene, QWidget* parent) : QGraphicsView(scene, parent) {
-  setDragMode(ScrollHandDrag);
-  setRubberBandSelectionMode(Qt::IntersectsItemShape);
-  setTransformationAnchor(AnchorUnderMouse);
-  setResizeAnchor(AnchorViewCenter);
-  // The names of the grid, the scale and the legend stay on the viewport.
-  setViewportUpdateMode(FullViewportUpdate);
-  setRenderHint(QPainter::Antialiasing);
-  viewport()->setMouseTracking(true);
-}
-
-void PlacementMapView::ZoomBy(double factor) {
-  const double now = transform().m11();
-  const QRectF area = sceneRect();
-  const double largest = std::max({area.width(), area.height(), 1.0});
-  const double wanted = std::clamp(now * factor, 1e-12, std::min(kMaxPixelsPerUnit, kMaxScenePixels / largest));
-  scale(wanted / now, wanted / now);
-  emit zoomed();
-}
-
-void PlacementMapView::SetLegend(std::vector<LegendEntry> legend) {
-  legend_ = std::move(legend);
-  viewport()->update();
-}
-
-void PlacementMapView::wheelEvent(QWheelEvent* event) {
-  const double notches = event->angleDelta().y() / 120.0;
-  if (notches != 0) ZoomBy(std::pow(kWheelStep, notches));
-  event->accept();
-}
-
-// Tab and Shift+Tab go from mark to mark, not out of the view.
-bool PlacementMapView::event(QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-    if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-      emit selectNext(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
-      return true;
-    }
-  }
-  return QGraphicsView::event(event);
-}
-
-void PlacementMapView::keyPressEvent(QKeyEvent* event) {
-  QPoint direction;
-  switch (event->key()) {
-    case Qt::Key_Left: direction = {-1, 0}; break;
-    case Qt::Key_Right: direction = {1, 0}; break;
-    case Qt::Key_Up: direction = {0, -1}; break;
-    case Qt::Key_Down: direction = {0, 1}; break;
-    case Qt::Key_Escape:
-      if (auto* mark = dynamic_cast<PlacementMark*>(scene()->mouseGrabberItem()); mark && mark->dragging()) {
-        mark->CancelDrag();
-        return event->accept();
-      }
-      return QGraphicsView::keyPressEvent(event);
-    default: return QGraphicsView::keyPressEvent(event);
-  }
-  if (event->modifiers() & Qt::AltModifier) {
-    emit selectToward(direction);
-    return event->accept();
-  }
-  if (scene()->selectedItems().isEmpty()) return QGraphicsView::keyPressEvent(event);
-  emit arrowMove(direction, event->modifiers() & Qt::ShiftModifier);
-  event->accept();
-}
-
-// Shift (a new selection) or Ctrl (added to it) on the background: a box.
-void PlacementMapView::mousePressEvent(QMouseEvent* event) {
-  const bool box = event->button() == Qt::LeftButton &&
-                   (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) && !itemAt(event->position().toPoint());
-  setDragMode(box ? RubberBandDrag : ScrollHandDrag);
-  QGraphicsView::mousePressEvent(event);
-}
-
-void PlacementMapView::mouseMoveEvent(QMouseEvent* event) {
-  QGraphicsView::mouseMoveEvent(event);
-  if (!scene()->mouseGrabberItem()) emit pointerMoved(mapToScene(event->position().toPoint()));
-}
-
-void PlacementMapView::mouseReleaseEvent(QMouseEvent* event) {
-  QGraphicsView::mouseReleaseEvent(event);
-  setDragMode(ScrollHandDrag);
-}
-
-void PlacementMapView::leaveEvent(QEvent* event) {
-  QGraphicsView::leaveEvent(event);
-  emit pointerMoved(std::nullopt);
-}
-
-// Lines 40 to 400 pixels apart, at a power of ten of the quest's units.
-double PlacementMapView::GridStep() const { return std::pow(10.0, std::ceil(std::log10(40 / transform().m11()))); }
-
-// Every 1,000 units where that leaves room between the names, else a power
-// of ten more (zoomed out) or less (zoomed in far, down to the grid's step).
-double PlacementMapView::NamedGridStep() const {
-  const double pixelsPerUnit = transform().m11();
-  double step = kNamedGridStep;
-  while (step * pixelsPerUnit < kMinNamedSpacing) step *= 10;
-  while (step / 10 >= GridStep() && step * pixelsPerUnit > kMaxNamedSpacing) step /= 10;
-  return step;
-}
-
-QStringList PlacementMapView::AxisLabels(Qt::Orientation orientation) const {
-  const QRectF shown = mapToScene(viewport()->rect()).boundingRect();
-  const double step = NamedGridStep();
-  const bool across = orientation == Qt::Horizontal;
-  const double first = across ? shown.left() : shown.top();
-  const double last = across ? shown.right() : shown.bottom();
-  QStringList labels;
-  for (double at = std::ceil(first / step) * step; at <= last; at += step)
-    labels << QString::number(static_cast<qint64>(std::llround(at)));
-  return labels;
-}
-
-// The light grid, the named lines a little darker and the two axes through 0.
-void PlacementMapView::drawBackground(QPainter* painter, const QRectF& rect) {
-  painter->fillRect(rect, QColor(246, 246, 240));
-  const auto lines = [&](double step, const QColor& colour) {
-    painter->setPen(QPen(colour, 0));
-    for (double x = std::floor(rect.left() / step) * step; x <= rect.right(); x += step)
-      painter->drawLine(QPointF(x, rect.top()), QPointF(x, rect.bottom()));
-    for (double y = std::floor(rect.top() / step) * step; y <= rect.bottom(); y += step)
-      painter->drawLine(QPointF(rect.left(), y), QPointF(rect.right(), y));
-  };
-  lines(GridStep(), QColor(226, 226, 216));
-  lines(NamedGridStep(), QColor(205, 205, 192));
-  painter->setPen(QPen(QColor(160, 160, 150), 0));
-  painter->drawLine(QPointF(0, rect.top()), QPointF(0, rect.bottom()));
-  painter->drawLine(QPointF(rect.left(), 0), QPointF(rect.right(), 0));
-}
-
-// Drawn in the viewport's pixels, so that an image of the view has them too.
-void PlacementMapView::drawForeground(QPainter* painter, const QRectF&) {
-  painter->save();
-  painter->setTransform(viewportTransform().inverted(), true);
-  painter->setFont(font());
-  DrawAxisLabels(painter);
-  DrawScale(painter);
-  DrawLegend(painter);
-  painter->restore();
-}
-
-// X along the top edge, Y along the left one.
-void PlacementMapView::DrawAxisLabels(QPainter* painter) const {
-  const QFontMetricsF metrics(font());
-  const QRectF shown = mapToScene(viewport()->rect()).boundingRect();
-  const double step = NamedGridStep();
-  const auto box = [&](const QString& text) { return QSizeF(metrics.horizontalAdvance(text) + 6, metrics.height()); };
-  for (double x = std::ceil(shown.left() / step) * step; x <= shown.right(); x += step) {
-    const QString text = QString::number(static_cast<qint64>(std::llround(x)));
-    const double at = mapFromScene(QPointF(x, 0)).x();
-    DrawBoxedText(painter, QRectF(QPointF(at + 2, 1), box(text)), text);
-  }
-  for (double y = std::ceil(shown.top() / step) * step; y <= shown.bottom(); y += step) {
-    const QString text = QString::number(static_cast<qint64>(std::llround(y)));
-    const double at = mapFromScene(QPointF(0, y)).y();
-    DrawBoxedText(painter, QRectF(QPointF(1, at + 1), box(text)), text);
-  }
-}
-
-// A bar of a round number of units, about 100 pixels long, at the bottom left.
-void PlacementMapView::DrawScale(QPainter* painter) const {
-  const double pixelsPerUnit = transform().m11();
-  const double power = std::pow(10.0, std::floor(std::log10(100 / pixelsPerUnit)));
-  double units = power;
-  for (const double factor : {1.0, 2.0, 5.0, 10.0})
-    if (power * factor * pixelsPerUnit <= 160) units = power * factor;
-  const double length = units * pixelsPerUnit;
-  const QFontMetricsF metrics(font());
-  const double bottom = viewport()->height() - 8;
-  const QString text = QString::number(static_cast<qint64>(std::llround(units)));
-  DrawBoxedText(painter, QRectF(10, bottom - metrics.height() - 10, std::max(length, metrics.horizontalAdvance(text) + 6),
-                                metrics.height()),
-                text);
-  painter->setPen(QPen(QColor(60, 60, 60), 2));
-  painter->drawLine(QPointF(10, bottom), QPointF(10 + length, bottom));
-  painter->drawLine(QPointF(10, bottom - 5), QPointF(10, bottom));
-  painter->drawLine(QPointF(10 + length, bottom - 5), QPointF(10 + length, bottom));
-}
-
-// The monsters' colours and the two shapes, at the top right.
-void PlacementMapView::DrawLegend(QPainter* painter) const {
-  if (legend_.empty()) return;
-  const QFontMetricsF metrics(font());
-  const double line = metrics.height() + 2;
-  double width = 0;
-  for (const LegendEntry& entry : legend_) width = std::max(width, metrics.horizontalAdvance(entry.text));
-  width += 30;
-  const QRectF box(viewport()->width() - width - 8, 8, width, line * static_cast<double>(legend_.size()) + 6);
-  painter->setPen(QColor(200, 200, 190));
-  painter->setBrush(QColor(255, 255, 255, 215));
-  painter->drawRect(box);
-  double y = box.top() + 3;
-  for (const LegendEntry& entry : legend_) {
-    const QPointF centre(box.left() + 12, y + line / 2);
-    painter->setPen(QPen(entry.colour.darker(170), 1));
-    painter->setBrush(entry.colour);
-    if (entry.large)
-      DrawDiamond(painter, centre, 6);
-    else
-      painter->drawEllipse(centre, 5, 5);
-    painter->setPen(Qt::black);
-    painter->drawText(QRectF(box.left() + 24, y, width - 26, line), Qt::AlignLeft | Qt::AlignVCenter, entry.text);
-    y += line;
-  }
-}
-
-// ---------------------------------------------------------------------------
-// The window
-
 PlacementMapWindow::PlacementMapWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("PlacementMapWindow"));
   setWindowTitle(tr("配置図"));
@@ -784,7 +344,7 @@ void PlacementMapWindow::LayoutLabels() {
   const auto anchor = [&](const PlacementMark* mark) { return toViewport.map(mark->pos()); };
   std::vector<QRectF> taken;
   for (const PlacementMark* mark : shown) {
-    taken.push_back(QRectF(anchor(mark) - QPointF(kDotReach, kDotReach), QSizeF(2 * kDotReach, 2 * kDotReach)));
+    taken.push_back(QRectF(anchor(mark) - QPointF(PlacementMark::kDotReach, PlacementMark::kDotReach), QSizeF(2 * PlacementMark::kDotReach, 2 * PlacementMark::kDotReach)));
     if (mark->stackCount() > 1) taken.push_back(mark->BadgeRect().translated(anchor(mark)));
   }
   std::stable_sort(shown.begin(), shown.end(), [](const PlacementMark* a, const PlacementMark* b) {
@@ -795,7 +355,7 @@ void PlacementMapWindow::LayoutLabels() {
     const QPointF line(std::cos(mark->radians()), std::sin(mark->radians()));
     const auto crossesLine = [&](const QRectF& rect) {
       for (const double t : {0.6, 1.0})
-        if (rect.contains(line * kDirectionLength * t)) return true;
+        if (rect.contains(line * PlacementMark::kDirectionLength * t)) return true;
       return false;
     };
     std::vector<Side> sides = {Side::Left, Side::Right, Side::Above, Side::Below};

@@ -89,6 +89,12 @@ std::int32_t AngleOfDirection(double radians, AngleUnit unit, std::int32_t was);
 class PlacementMark : public QGraphicsItem {
  public:
   enum class LabelSide { Right, Left, Above, Below, Hidden };
+  // Pixels, whatever the zoom: the dot with its outline, where the pointer
+  // catches it, and the direction line.
+  static constexpr double kDotReach = 8;
+  static constexpr double kDirectionLength = 20;
+  // A large monster's shape, in the legend too.
+  static void DrawDiamond(QPainter* painter, QPointF centre, double radius);
 
   PlacementMark(PlacementMapWindow* window, PlacementRef ref);
 
