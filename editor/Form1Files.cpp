@@ -98,7 +98,7 @@ bool TForm1::SaveToLastQuestFile() {
 }
 
 // The recent files are the context menu of "読込" (a right click or the menu
-// key): each entry opens its file in its slot as a dropped file does, through
+// key) and ファイル > 最近使ったファイル: each entry opens its file in its slot as a dropped file does, through
 // the unsaved-changes and file-kind questions.
 void TForm1::SetUpRecentFiles() {
   ui->OpenQuestButton->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -120,6 +120,12 @@ QMenu* TForm1::RecentFilesMenu() {
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("RecentFilesMenu"));
   menu->setAttribute(Qt::WA_DeleteOnClose);
+  FillRecentFilesMenu(menu);
+  return menu;
+}
+
+void TForm1::FillRecentFilesMenu(QMenu* menu) {
+  menu->clear();
   const QList<RecentQuest> quests = RecentQuests();
   for (qsizetype i = 0; i < quests.size(); ++i) {
     const RecentQuest quest = quests[i];
@@ -129,5 +135,4 @@ QMenu* TForm1::RecentFilesMenu() {
             Qt::QueuedConnection);
   }
   if (quests.isEmpty()) menu->addAction(tr("最近使ったファイルはありません"))->setEnabled(false);
-  return menu;
 }

@@ -2,6 +2,7 @@
 // change summary, the write, and the bytes left beside the text controls.
 
 #include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QSettings>
+#include <QUrl>
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -39,7 +41,8 @@ namespace {
 const char* const kWriteFailureText = QT_TRANSLATE_NOOP("TForm1", "ファイルに書き込めません");
 const char* const kNoChangeText = QT_TRANSLATE_NOOP("TForm1", "変更はありません。ファイルには何も書き込みませんでした。");
 const QString kHideSummaryKey = QStringLiteral("saveSummary/hide");
-const char* const kBackupMadeText = QT_TRANSLATE_NOOP("TForm1", "上書きする前のファイルをバックアップしました:\n%1");
+const char* const kSavedText = QT_TRANSLATE_NOOP("TForm1", "保存しました: %1");
+const char* const kBackupMadeText = QT_TRANSLATE_NOOP("TForm1", "上書きする前のファイルをバックアップしました: %1");
 const char* const kInPlaceText = QT_TRANSLATE_NOOP(
     "TForm1", "このファイルは置き換えられないため（別の名前がある、フォルダが読み取り専用など）、ファイルそのものに書き込みました。");
 const char* const kBackupFailedText = QT_TRANSLATE_NOOP(
@@ -192,13 +195,24 @@ bool TForm1::WriteQuest(const QString& path, const orba::SavePlan& plan) {
     orba::SaveResult result;
     if (document.file().Save(plan, options, result, error, kLockWaitSeconds)) {
       FinishSave(path);
+      // Said in the status bar by the files' names, the backup's a link to
+      // its folder; the whole paths in its tooltip.
+      QStringList html{tr(kSavedText).toHtmlEscaped().arg(QFileInfo(path).fileName().toHtmlEscaped())};
+      QStringList full{tr(kSavedText).arg(QDir::toNativeSeparators(path))};
+      if (result.inPlace) {
+        html << tr(kInPlaceText).toHtmlEscaped();
+        full << tr(kInPlaceText);
+      }
       if (!result.backupPath.empty()) {
         const QString backup = FromLocalPath(result.backupPath);
         sessionBackups.try_emplace(QFileInfo(path).canonicalFilePath(), backup);  // the first stays the one named
-        QString text = tr(kBackupMadeText).arg(backup);
-        if (result.inPlace) text = tr(kInPlaceText) + QStringLiteral("\n") + text;
-        Dialogs::instance().information(this, kQuestCaption, text);
+        const QString link = QStringLiteral("<a href=\"%1\">%2</a>")
+                                 .arg(QUrl::fromLocalFile(QFileInfo(backup).absolutePath()).toString().toHtmlEscaped(),
+                                      QFileInfo(backup).fileName().toHtmlEscaped());
+        html << tr(kBackupMadeText).toHtmlEscaped().arg(link);
+        full << tr(kBackupMadeText).arg(QDir::toNativeSeparators(backup));
       }
+      ShowStatusHtml(html.join(QStringLiteral(" ")), full.join(u'\n'));
       return true;
     }
     switch (error.code) {

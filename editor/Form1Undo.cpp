@@ -66,21 +66,7 @@ void ForgetEditUndo(QObject* edit) {
 }  // namespace
 
 void TForm1::SetUpShortcuts() {
-  const auto addShortcut = [this](const QList<QKeySequence>& keys, auto slot) {
-    auto* action = new QAction(this);
-    action->setShortcuts(keys);
-    action->setShortcutContext(Qt::WindowShortcut);
-    addAction(action);
-    connect(action, &QAction::triggered, this, slot);
-    return action;
-  };
-  addShortcut({QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { RunUserAction(&TForm1::UndoQuestChange); });
-  addShortcut({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
-              [this] { RunUserAction(&TForm1::RedoQuestChange); });
-  addShortcut({QKeySequence(Qt::CTRL | Qt::Key_O)}, [this] { ui->OpenQuestButton->click(); });
-  addShortcut({QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { RunUserAction(&TForm1::QuickSaveQuest); });
-  addShortcut({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, [this] { ui->SaveQuestButton->click(); });
-
+  // The keys themselves are the menus' (Form1Menus.cpp).
   for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->installEventFilter(this);
   for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>()) memo->installEventFilter(this);
   document.history().setUndoLimit(kUndoSteps);

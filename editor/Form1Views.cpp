@@ -1,5 +1,5 @@
-// The two views beside the main window: 「配置図」 (Ctrl+M) and 「問題点」
-// (Ctrl+P). Each is a window of its own, made when first shown, so the main
+// The two views beside the main window: 「配置図」 (表示 > 配置図, Ctrl+M)
+// and 「問題点」 (表示 > 問題点, Ctrl+P). Each is a window of its own, made when first shown, so the main
 // window keeps its layout. Both show the quest again whenever the document
 // says it changed; what they change goes through the main window's own edit
 // path.
@@ -46,23 +46,9 @@ void GoToCell(QTableView* grid, int row, int column) {
   grid->setFocus();
 }
 
-// A key of `owner`'s window that runs `slot` of `receiver`.
-template <typename Slot>
-void AddShortcut(QWidget* owner, QObject* receiver, QKeySequence keys, Slot slot) {
-  auto* action = new QAction(owner);
-  action->setShortcut(keys);
-  action->setShortcutContext(Qt::WindowShortcut);
-  owner->addAction(action);
-  QObject::connect(action, &QAction::triggered, receiver, slot);
-}
-
 }  // namespace
 
 void TForm1::SetUpViews() {
-  AddShortcut(this, this, QKeySequence(Qt::CTRL | Qt::Key_M), [this] { ShowPlacementMap(); });
-  AddShortcut(this, this, QKeySequence(Qt::CTRL | Qt::Key_P), [this] { ShowProblemList(); });
-  AddProblemStepKeys(this);
-
   // A row selected in a grid, or clicked again, highlights its mark.
   const auto highlightLarge = [this](int row) {
     if (mapWindow && row >= 0 && row < document.quest().model().largeMonsters.spawnCount)
@@ -89,14 +75,9 @@ void TForm1::CreateViews() {
   mapWindow = new PlacementMapWindow(this);
   mapWindow->SetEditableSmallRows(TForm1::kMonsterGridRows);
   problemWindow = new ProblemListWindow(this);
-  // Undo and redo work from the two windows as from the main window.
-  for (QWidget* window : {static_cast<QWidget*>(mapWindow), static_cast<QWidget*>(problemWindow)}) {
-    AddShortcut(window, this, QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { RunUserAction(&TForm1::UndoQuestChange); });
-    AddShortcut(window, this, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-                [this] { RunUserAction(&TForm1::RedoQuestChange); });
-    AddShortcut(window, this, QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { RunUserAction(&TForm1::RedoQuestChange); });
-    AddProblemStepKeys(window);
-  }
+  // Open, save, undo, redo and the two windows work from either as from the main window.
+  ShareWindowShortcuts(mapWindow);
+  ShareWindowShortcuts(problemWindow);
 
   connect(mapWindow, &PlacementMapWindow::placementSelected, this, [this](PlacementRef ref) {
     SelectPlacementRow(ref);
@@ -285,17 +266,20 @@ void TForm1::GoToField(const QString& path) {
   }
 }
 
-// F8 and Shift+F8 in `window`: the next or the previous problem, its field
-// focused as by a double click on it in 「問題点」, which shows the entry.
-void TForm1::AddProblemStepKeys(QWidget* window) {
+// 表示 > 次の問題点 (F8) and 前の問題点 (Shift+F8), keys of every window:
+// the next or the previous problem, its field focused as by a double click
+// on it in 「問題点」, which shows the entry.
+void TForm1::AddProblemStepCommands(QMenu* view) {
   const auto step = [this](int direction) {
     CreateViews();
     problemWindow->ShowProblems(CurrentProblems());
     if (!problemWindow->isVisible()) problemWindow->show();
     problemWindow->StepProblem(direction);
   };
-  AddShortcut(window, this, QKeySequence(Qt::Key_F8), [step] { step(1); });
-  AddShortcut(window, this, QKeySequence(Qt::SHIFT | Qt::Key_F8), [step] { step(-1); });
+  connect(AddCommand(view, "NextProblemAction", tr("次の問題点(&N)"), {QKeySequence(Qt::Key_F8)}), &QAction::triggered,
+          this, [step] { step(1); });
+  connect(AddCommand(view, "PreviousProblemAction", tr("前の問題点(&R)"), {QKeySequence(Qt::SHIFT | Qt::Key_F8)}),
+          &QAction::triggered, this, [step] { step(-1); });
 }
 
 // Opening an empty slot (or a QUE file of nothing) says so at once.

@@ -1,12 +1,13 @@
 // The main window on the screen, and the mouse rules of its grids.
 
 #include <QGuiApplication>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QTableView>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include "editor/Unit1.h"
@@ -33,41 +34,46 @@ WindowPlacement PlaceWindow(const QRect& available, const QPoint& designedPositi
   return placement;
 }
 
-void TForm1::PlaceOnScreen() {
-  const QScreen* screen = QGuiApplication::screenAt(kDesignedPosition);
-  if (!screen) screen = QGuiApplication::primaryScreen();
-  const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), kDesignedSize * 2);
-  const WindowPlacement placement = PlaceWindow(available, kDesignedPosition, kDesignedSize);
-  move(placement.frame.topLeft());
-  setFixedSize(placement.frame.size());
-  // Where Qt shows the unsaved-changes mark (edits before the first open count too).
-  setWindowTitle(windowTitle() + QStringLiteral("[*]"));
-  if (!placement.scrolled) return;
-
-  // The controls keep their layout on a page of the designed size, which
-  // scrolls inside the smaller window.
-  auto* contents = new QWidget;
-  contents->setObjectName(QStringLiteral("ScrolledContents"));
-  contents->setFixedSize(kDesignedSize);
+// The form's controls keep the layout's places on a page of the layout's
+// size (PageArea), between the menu bar and the status bar.
+void TForm1::SetUpPageArea() {
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("PageArea"));
+  page->setFixedSize(kDesignedSize);
   for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
     if (child->isWindow()) continue;
     const bool hidden = child->isHidden();
-    child->setParent(contents);
+    child->setParent(page);
     child->setHidden(hidden);
   }
-  auto* area = new QScrollArea(this);
+  setCentralWidget(page);
+}
+
+void TForm1::PlaceOnScreen() {
+  const QSize bars(0, menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+  const QSize windowSize = kDesignedSize + bars;
+  const QScreen* screen = QGuiApplication::screenAt(kDesignedPosition);
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), windowSize * 2);
+  const WindowPlacement placement = PlaceWindow(available, kDesignedPosition, windowSize);
+  move(placement.frame.topLeft());
+  setFixedSize(placement.frame.size());
+  // Where Qt shows the unsaved-changes mark (edits before the first open count too).
+  setWindowTitle(kProgramTitle + QStringLiteral("[*]"));
+  if (!placement.scrolled) return;
+
+  // The page scrolls inside the smaller window.
+  auto* area = new QScrollArea;
   area->setObjectName(QStringLiteral("ContentsScrollArea"));
   area->setFrameShape(QFrame::NoFrame);
-  area->setWidget(contents);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(area);
+  area->setWidget(takeCentralWidget());
+  setCentralWidget(area);
 }
 
 // Once shown, the window's frame is known: the frame goes inside the
 // available area, and a scrolled window shrinks by the frame it got.
 void TForm1::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
+  QMainWindow::showEvent(event);
   const QScreen* shownOn = screen();
   if (!shownOn) return;
   const QRect available = shownOn->availableGeometry();

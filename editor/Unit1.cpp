@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QPalette>
 #include <QTextCharFormat>
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -203,7 +204,7 @@ void UseCompactStyle() {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   UseCompactStyle();
   SetUpFont();
   // The generated code builds each page of the tab control without a parent
@@ -235,6 +236,9 @@ TForm1::~TForm1() { delete ui; }
 void TForm1::SetUpWindow() {
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
+  SetUpPageArea();
+  SetUpMenus();
+  SetUpStatusBar();
   PlaceOnScreen();
   ui->PageControl1->setCurrentWidget(ui->TabSheet1);
   // No selector has a selection until a quest is shown.
@@ -352,7 +356,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     // A new press on a grid: a row change from now on belongs to this press.
     rowMovedByPress = nullptr;
   }
-  return QWidget::eventFilter(watched, event);
+  return QMainWindow::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------
@@ -434,13 +438,17 @@ void TForm1::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+// "name (スロット N) — path — ORBA2_QUEST", the slot for a save-data file.
 void TForm1::UpdateTitleBar(const QString& path) {
-  const std::string name = ToCp932(ui->QuestNameEdit->text());
   // "[*]" is where Qt shows the unsaved-changes mark; one in the path or the
   // name is doubled to stand for itself.
   const auto literal = [](QString text) { return text.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")); };
-  setWindowTitle(QStringLiteral("ORBA_QUEST : ") + literal(QFileInfo(path).absoluteFilePath()) + QStringLiteral(" : ") +
-                 literal(FromCp932(orba::CutCp932(name, kTitleNameBytes))) + QStringLiteral("[*]"));
+  QString quest = literal(FromCp932(orba::CutCp932(ToCp932(ui->QuestNameEdit->text()), kTitleNameBytes)));
+  if (const int slot = SelectedSlot(); slot > 0)
+    quest = tr("%1 (スロット %2)").arg(quest, QString::number(slot)).trimmed();
+  const QString separator = QStringLiteral(" — ");
+  setWindowTitle(quest + QStringLiteral("[*]") + separator + literal(QFileInfo(path).absoluteFilePath()) + separator +
+                 kProgramTitle);
 }
 
 // ---------------------------------------------------------------------------
@@ -455,6 +463,7 @@ void TForm1::RefreshAllPages() {
   RefreshBossMonsterGrid();
   RefreshMonsterGrid();
   ui->SaveQuestButton->setEnabled(true);
+  for (QAction* save : {saveAction, saveAsAction}) save->setEnabled(true);
 }
 
 

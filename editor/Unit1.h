@@ -40,6 +40,9 @@
 #include <QString>
 #include <QStringList>
 #include <QUndoStack>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <cstddef>
@@ -61,9 +64,12 @@
 #include "quest/QuestImage.h"
 #include "quest/QuestModel.h"
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QKeySequence;
+class QTimer;
 struct RecentQuest;
 class QTableView;
 class ProblemListWindow;
@@ -77,6 +83,9 @@ struct SaveDescription;
 namespace Ui {
 class TForm1;
 }
+
+// The program's name, last in the window's title.
+inline const QString kProgramTitle = QStringLiteral("ORBA2_QUEST");
 
 // Where the window goes on a screen whose available area is `available`:
 // the layout's place and size where they fit, else moved into the area and,
@@ -94,7 +103,7 @@ WindowPlacement PlaceWindow(const QRect& available, const QPoint& designedPositi
 int DropSlot(qint64 fileSize, int selectedSlot);
 
 
-class TForm1 : public QWidget {
+class TForm1 : public QMainWindow {
   Q_OBJECT
 
  public:
@@ -141,6 +150,30 @@ class TForm1 : public QWidget {
   // brought edits back.
   RecoveryKeeper& recoveryKeeper() { return *recovery; }
   bool OfferRecovery();
+
+  // The menu bar (Form1Menus.cpp): ファイル, 編集, 表示 and ヘルプ (object
+  // names FileMenu, EditMenu, ViewMenu, HelpMenu). A window or command built
+  // beside this one puts its QAction (object name, shortcut, text in both
+  // languages) at its named place with AddMenuAction; its shortcut then
+  // works in every window that shares the window-wide shortcuts. Places, in
+  // the order the menus show them:
+  //   ファイル: 新規 (New), 読込, 最近使ったファイル, 保存, 名前を付けて保存,
+  //             バックアップ (Backup), 終了
+  //   編集:     元に戻す, やり直し, コピー (Copy), 貼り付け (Paste), 行の削除 (DeleteRow)
+  //   表示:     配置図, 問題点, 比較 (Compare), バイト表示 (Bytes), クエスト一覧 (QuestList)
+  //   ヘルプ:   項目の説明 (FieldHelp), バージョン情報
+  // Several actions at one place show in the order they were added.
+  enum class MenuPlace { New, Backup, Copy, Paste, DeleteRow, Compare, Bytes, QuestList, FieldHelp };
+  void AddMenuAction(MenuPlace place, QAction* action);
+  // The window-wide shortcuts (open, save, save as, undo, redo, 配置図,
+  // 問題点 and those of AddMenuAction) are the menu bar's actions; a window
+  // beside this one takes them all with ShareWindowShortcuts.
+  void ShareWindowShortcuts(QWidget* window);
+  // A transient message in the status bar (saved, backup written, ...): plain
+  // text, or `html` with links, which open with the desktop's program.
+  void ShowStatusMessage(const QString& text);
+  void ShowStatusHtml(const QString& html, const QString& toolTip = {});
+  QString StatusMessage() const;  // as plain text; empty once it has gone
 
   // The save command (Form1Save.cpp): the file dialog, then SaveQuestTo.
   // True when the chosen file holds the quest afterwards.
@@ -279,6 +312,7 @@ class TForm1 : public QWidget {
   void SetUpDrops();
   // Form1Window.cpp: the window placed on the screen, its contents in a
   // scroll area where the screen is smaller; the grids' mouse rules.
+  void SetUpPageArea();
   void PlaceOnScreen();
   bool IgnoredGridMouseEvent(QObject* watched, QEvent* event) const;
   bool FilterDropEvent(QObject* watched, QEvent* event);
@@ -295,9 +329,11 @@ class TForm1 : public QWidget {
   // A quick save's save: to the file and slot last opened or saved, or
   // through the file dialog when there is none. True when it saved.
   bool SaveToLastQuestFile();
-  // The context menu of "読込" (Form1Files.cpp).
+  // The context menu of "読込" (Form1Files.cpp), and the same entries in
+  // ファイル > 最近使ったファイル.
   void SetUpRecentFiles();
   QMenu* RecentFilesMenu();
+  void FillRecentFilesMenu(QMenu* menu);
   static QString RecentQuestText(int index, const RecentQuest& quest);
   void UpdateTitleBar(const QString& path);
   // Sets a field the user changed; the layout's conversion has been applied.
@@ -321,6 +357,18 @@ class TForm1 : public QWidget {
   bool WriteQuest(const QString& path, const orba::SavePlan& plan);
   QString BackupNote(const QString& path, bool exists, bool overwritesAChange) const;
 
+  // The menus, the status bar and the window-wide shortcuts (Form1Menus.cpp).
+  void SetUpMenus();
+  void SetUpStatusBar();
+  QAction* AddCommand(QMenu* menu, const char* name, const QString& text, const QList<QKeySequence>& keys);
+  QList<QAction*> windowCommands;     // the actions every window shares
+  QList<QPointer<QWidget>> shortcutWindows;  // the windows beside this one that share them
+  std::map<MenuPlace, QAction*> menuPlaces;  // hidden marks: an added action goes before its place's mark
+  QAction* saveAction = nullptr;    // enabled with 保存
+  QAction* saveAsAction = nullptr;
+  QLabel* statusMessage = nullptr;
+  QTimer* statusTimer = nullptr;
+
   // The map and the problem list (Form1Views.cpp).
   void SetUpViews();
   void CreateViews();
@@ -333,7 +381,7 @@ class TForm1 : public QWidget {
   void ShowFileInViews();
   void GoToField(const QString& path);
   QTableView* ShowFieldRow(const orba::fields::FieldPath& at, bool& shown);
-  void AddProblemStepKeys(QWidget* window);
+  void AddProblemStepCommands(QMenu* view);
   void TellEmptySlot();
   QStringList ProblemChangeLines() const;
 

@@ -784,10 +784,6 @@ Continue?</translation>
 <context>
     <name>TForm1</name>
     <message>
-        <source>ORBA_QUEST</source>
-        <translation>ORBA_QUEST</translation>
-    </message>
-    <message>
         <source>クエストファイル選択</source>
         <translation>Quest file</translation>
     </message>
@@ -1214,12 +1210,6 @@ The quest is back as it was before the command.</translation>
         <translation>Another program changed this file after it was opened (or last saved). Saving overwrites that change</translation>
     </message>
     <message>
-        <source>上書きする前のファイルをバックアップしました:
-%1</source>
-        <translation>The file as it was before the save is backed up in:
-%1</translation>
-    </message>
-    <message>
         <source>元のファイルのバックアップを作成できないため、保存を中止しました。ファイルは変更されていません。
 %1</source>
         <translation>The save was stopped because the original file could not be backed up. The file is unchanged.
@@ -1398,6 +1388,86 @@ The edits were not brought back. The recovery file is kept: %2</translation>
     <message>
         <source>「%1」（%2）は、変更を書き残した後に別の内容になっています。この変更は別のクエストのものです。</source>
         <translation>&quot;%1&quot; (%2) holds something else than when the edits were kept: they belong to another quest.</translation>
+    </message>
+    <message>
+        <source>ORBA2_QUEST</source>
+        <translation>ORBA2_QUEST</translation>
+    </message>
+    <message>
+        <source>%1 (スロット %2)</source>
+        <translation>%1 (slot %2)</translation>
+    </message>
+    <message>
+        <source>保存しました: %1</source>
+        <translation>Saved: %1</translation>
+    </message>
+    <message>
+        <source>上書きする前のファイルをバックアップしました: %1</source>
+        <translation>Backed up the file before overwriting it: %1</translation>
+    </message>
+    <message>
+        <source>ファイル(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>読込(&amp;O)...</source>
+        <translation>&amp;Open...</translation>
+    </message>
+    <message>
+        <source>最近使ったファイル(&amp;R)</source>
+        <translation>Open &amp;Recent</translation>
+    </message>
+    <message>
+        <source>保存(&amp;S)</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>名前を付けて保存(&amp;A)...</source>
+        <translation>Save &amp;As...</translation>
+    </message>
+    <message>
+        <source>終了(&amp;X)</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>編集(&amp;E)</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>元に戻す(&amp;U)</source>
+        <translation>&amp;Undo</translation>
+    </message>
+    <message>
+        <source>やり直し(&amp;R)</source>
+        <translation>&amp;Redo</translation>
+    </message>
+    <message>
+        <source>表示(&amp;V)</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>配置図(&amp;M)</source>
+        <translation>Placement &amp;Map</translation>
+    </message>
+    <message>
+        <source>問題点(&amp;P)</source>
+        <translation>&amp;Problems</translation>
+    </message>
+    <message>
+        <source>ヘルプ(&amp;H)</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>バージョン情報(&amp;A)</source>
+        <translation>&amp;About ORBA2_QUEST</translation>
+    </message>
+    <message>
+        <source>次の問題点(&amp;N)</source>
+        <translation>&amp;Next Problem</translation>
+    </message>
+    <message>
+        <source>前の問題点(&amp;R)</source>
+        <translation>P&amp;revious Problem</translation>
     </message>
 </context>
 <context>

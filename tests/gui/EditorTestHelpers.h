@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHash>
+#include <QLabel>
+#include <QTextDocument>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -137,6 +139,34 @@ inline EditorControls Controls(const QWidget& window) { return EditorControls(wi
 
 // The title as the window system shows it (Qt's unsaved-changes mark resolved).
 inline QString ShownTitle(const QWidget& window) { return window.windowHandle()->title(); }
+
+// The title of the quest `name` from `path` (slot 0 = a QUE file), in Japanese.
+inline QString QuestTitle(const QString& name, const QString& path, int slot = 0, bool unsaved = false) {
+  const QString quest = slot == 0 ? name : QStringLiteral("%1 (スロット %2)").arg(name).arg(slot);
+  return quest + (unsaved ? QStringLiteral("*") : QString()) + QStringLiteral(" — ") + path +
+         QStringLiteral(" — ORBA2_QUEST");
+}
+
+// Whether the title marks unsaved changes: the quest's part ends with "*".
+inline bool TitleMarksUnsaved(const QWidget& window) {
+  return ShownTitle(window).section(QStringLiteral(" — "), 0, 0).endsWith(u'*');
+}
+
+// The status bar's message as plain text, and the backup it names (the whole
+// path, from its tooltip), empty for none.
+inline QString StatusText(const QWidget& window) {
+  const auto* label = window.findChild<QLabel*>(QStringLiteral("StatusMessage"));
+  if (!label) qFatal("The main window has no status message");
+  QTextDocument text;
+  text.setHtml(label->text());
+  return text.toPlainText();
+}
+inline QString StatusBackup(const QWidget& window) {
+  const QString prefix = QStringLiteral("上書きする前のファイルをバックアップしました: ");
+  for (const QString& line : window.findChild<QLabel*>(QStringLiteral("StatusMessage"))->toolTip().split(u'\n'))
+    if (line.startsWith(prefix)) return line.mid(prefix.size());
+  return {};
+}
 
 // Grids: row 1 is the first data row.
 inline QString Cell(const QTableView* grid, int row, int column) {

@@ -41,7 +41,9 @@ using editortest::Controls;
 using editortest::EditorWindowFixture;
 using editortest::Pick;
 using editortest::ReadAll;
+using editortest::QuestTitle;
 using editortest::ShownTitle;
+using editortest::StatusBackup;
 
 void WriteAll(const QString& path, const QByteArray& bytes) {
   QFile file(path);
@@ -140,7 +142,7 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     QCOMPARE(Bytes(form->image()), Bytes(expected));
     QVERIFY(form->model() == Decoded(expected));
     const char* names[] = {"単独", "一番", "二番", "三番"};
-    QCOMPARE(ShownTitle(*form), "ORBA_QUEST : " + path + " : " + QString(names[slot]));
+    QCOMPARE(ShownTitle(*form), QuestTitle(names[slot], path, slot));
     QCOMPARE(ui().QuestNameEdit->text(), QString(names[slot]));
     QVERIFY(ui().SaveQuestButton->isEnabled());
     QCOMPARE(dialogs->fileDialogs.size(), size_t(1));
@@ -195,7 +197,7 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     QCOMPARE(lines[0], QString("ファイルがオープン出来ません"));
     QVERIFY(lines[1].contains(file("missing.que")));
     QVERIFY(lines[1].contains(QString::fromLocal8Bit(std::strerror(ENOENT))));
-    QCOMPARE(ShownTitle(*form), QString("ORBA_QUEST"));
+    QCOMPARE(ShownTitle(*form), QString("ORBA2_QUEST"));
     QVERIFY(!ui().SaveQuestButton->isEnabled());
 
     // With a quest loaded: it stays loaded, shown and savable.
@@ -426,7 +428,7 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     texts[orba::kQuestNameText] = ToCp932("飛竜");
     texts[orba::kFailureConditionText] = ToCp932("時間切れ\r\n3乙");
     QCOMPARE(ReadAll(target), Predicted(quest, model, texts));
-    QCOMPARE(ShownTitle(*form), "ORBA_QUEST : " + target + " : 飛竜");
+    QCOMPARE(ShownTitle(*form), QuestTitle("飛竜", target));
     QVERIFY(!form->HasUnsavedChanges());
 
     // Typing the old name back is a change again, and is saved.
@@ -494,15 +496,14 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     want.replace(static_cast<qsizetype>(orba::kSlotOffsets[toSlot]), static_cast<qsizetype>(orba::kQuestImageSize),
                  Predicted(source, expected, expected.loadedTexts));
     QCOMPARE(ReadAll(bin), want);
-    QCOMPARE(ShownTitle(*form), "ORBA_QUEST : " + bin + " : " + ui().QuestNameEdit->text());
+    QCOMPARE(ShownTitle(*form), QuestTitle(ui().QuestNameEdit->text(), bin, toSlot));
     QCOMPARE(dialogs->fileDialogs.back().save, true);
     // It starts with the save-data file last opened, or in the QUE file's folder.
     QCOMPARE(dialogs->fileDialogs.back().fileName, fromSlot == 0 ? dir->path() : bin);
     QCOMPARE(dialogs->fileDialogs.back().confirmOverwrite, false);
-    // The only message names the backup of the file as it was.
-    QCOMPARE(dialogs->messages.size(), size_t(1));
-    QCOMPARE(dialogs->messages[0].kind, QString("information"));
-    QCOMPARE(ReadAll(dialogs->messages[0].text.section(u'\n', -1)), saveData);
+    // No message: the status bar names the backup of the file as it was.
+    QCOMPARE(dialogs->messages.size(), size_t(0));
+    QCOMPARE(ReadAll(StatusBackup(*form)), saveData);
   }
 
   void queSaveReplacesTheWholeFile() {
@@ -514,10 +515,10 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     WriteAll(target, QByteArray(100000, 'x'));
     dialogs->confirmations = {true};  // not a QUE file's size: 続行
     save(target);
-    QCOMPARE(dialogs->messages.size(), size_t(2));
+    QCOMPARE(dialogs->messages.size(), size_t(1));
     QCOMPARE(dialogs->messages[0].kind, QString("confirm"));
     QVERIFY(dialogs->messages[0].text.startsWith("このファイルは"));
-    QCOMPARE(dialogs->messages[1].kind, QString("information"));  // the backup
+    QCOMPARE(ReadAll(StatusBackup(*form)), QByteArray(100000, 'x'));
     QCOMPARE(ReadAll(target), PredictedUnedited(quest));
     QCOMPARE(form->savedPath(), target);
   }
@@ -652,7 +653,7 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     spec.texts[orba::kQuestNameText] = name;
     WriteAll(file("a.que"), Bytes(Build(spec, 17)));
     open(file("a.que"));
-    QCOMPARE(ShownTitle(*form), "ORBA_QUEST : " + file("a.que") + " : " + QString(125, 'a') + "竜");
+    QCOMPARE(ShownTitle(*form), QuestTitle(QString(125, 'a') + "竜", file("a.que")));
   }
 
  private:

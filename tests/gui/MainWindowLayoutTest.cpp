@@ -1,6 +1,8 @@
 // The main window as built: every control's name, class, parent, geometry,
 // caption, limit and initial state against one table, the fixed lists, the
-// catalogue selectors, the grids and the tab order.
+// catalogue selectors, the grids and the tab order. The layout's controls
+// stand on the page area (PageArea, the layout's 601 x 480), which lies
+// between the menu bar and the status bar.
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -9,6 +11,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -51,14 +55,14 @@ struct ControlSpec {
 };
 
 const std::vector<ControlSpec> kControls = {
-    {"GroupBox5", "QGroupBox", "Form1", {8, 8, 473, 41}, "クエストファイル選択"},
+    {"GroupBox5", "QGroupBox", "PageArea", {8, 8, 473, 41}, "クエストファイル選択"},
     {"QueRadio", "QRadioButton", "GroupBox5", {16, 16, 113, 17}, "QUEファイル"},
     {"BINRadio1", "QRadioButton", "GroupBox5", {112, 16, 115, 17}, "XKQR03318.bin-1"},
     {"BINRadio2", "QRadioButton", "GroupBox5", {232, 16, 115, 17}, "XKQR03318.bin-2"},
     {"BINRadio3", "QRadioButton", "GroupBox5", {352, 16, 115, 17}, "XKQR03318.bin-3"},
-    {"OpenQuestButton", "QPushButton", "Form1", {488, 16, 49, 25}, "読込"},
-    {"SaveQuestButton", "QPushButton", "Form1", {544, 16, 49, 25}, "保存", kNone, false},
-    {"PageControl1", "QTabWidget", "Form1", {8, 56, 585, 409}, ""},
+    {"OpenQuestButton", "QPushButton", "PageArea", {488, 16, 49, 25}, "読込"},
+    {"SaveQuestButton", "QPushButton", "PageArea", {544, 16, 49, 25}, "保存", kNone, false},
+    {"PageControl1", "QTabWidget", "PageArea", {8, 56, 585, 409}, ""},
     // TabSheet1
     {"QuestNameEdit", "QLineEdit", "TabSheet1", {16, 32, 169, 20}, "", kNone},
     {"EventTypeCombo", "QComboBox", "TabSheet1", {208, 32, 113, 20}, ""},
@@ -178,10 +182,22 @@ class MainWindowLayoutTest : public QObject {
 
   void window() {
     QCOMPARE(form->objectName(), QString("Form1"));
-    QCOMPARE(form->windowHandle()->title(), QString("ORBA_QUEST"));  // with no unsaved-changes mark
-    QCOMPARE(form->size(), QSize(601, 480));
-    QCOMPARE(form->minimumSize(), QSize(601, 480));
-    QCOMPARE(form->maximumSize(), QSize(601, 480));
+    QCOMPARE(form->windowHandle()->title(), QString("ORBA2_QUEST"));  // with no unsaved-changes mark
+    // The menu bar on top, the page area of the layout's size under it, the
+    // status bar at the bottom; the window fits them exactly.
+    auto* menuBar = form->findChild<QMenuBar*>("MenuBar");
+    auto* page = form->findChild<QWidget*>("PageArea");
+    auto* statusBar = form->findChild<QStatusBar*>("StatusBar");
+    QVERIFY(menuBar && page && statusBar);
+    QCOMPARE(page->size(), QSize(601, 480));
+    QCOMPARE(menuBar->geometry(), QRect(0, 0, 601, menuBar->height()));
+    QVERIFY(menuBar->height() >= menuBar->fontMetrics().height());
+    QCOMPARE(page->mapTo(form.get(), QPoint(0, 0)), QPoint(0, menuBar->height()));
+    QCOMPARE(statusBar->geometry(), QRect(0, menuBar->height() + 480, 601, statusBar->height()));
+    const QSize windowSize(601, menuBar->height() + 480 + statusBar->height());
+    QCOMPARE(form->size(), windowSize);
+    QCOMPARE(form->minimumSize(), windowSize);
+    QCOMPARE(form->maximumSize(), windowSize);
     QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
     QCOMPARE(form->font().pixelSize(), 12);

@@ -168,7 +168,7 @@ class OpenFromOutsideTest : public QObject, EditorWindowFixture {
     form->OpenQuestFromOutside("one.que", 0);
     QVERIFY(QDir::setCurrent(started));
     QCOMPARE(form->openedPath(), quePath);
-    QVERIFY(ShownTitle(*form).startsWith("ORBA_QUEST : " + quePath + " : "));
+    QVERIFY(ShownTitle(*form).endsWith(" — " + quePath + " — ORBA2_QUEST"));
     QCOMPARE(RecentQuestFiles().value(0), quePath);
   }
 

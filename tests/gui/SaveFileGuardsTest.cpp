@@ -99,9 +99,8 @@ class SaveFileGuardsTest : public QObject {
     QCOMPARE(backups.size(), 1);
     QVERIFY(backups[0].startsWith(fx->backupFolder()));
     QCOMPARE(ReadAll(backups[0]), Bytes(quest));  // the file as it was
-    QCOMPARE(fx->dialogs.messages.size(), size_t(1));
-    QCOMPARE(fx->dialogs.messages[0].kind, QString("information"));
-    QVERIFY(fx->dialogs.messages[0].text.contains(backups[0]));
+    QCOMPARE(fx->dialogs.messages.size(), size_t(0));  // the status bar names it
+    QCOMPARE(StatusBackup(*fx->form), backups[0]);
     const QByteArray firstSave = ReadAll(path);
 
     // The second save in the session makes none, and says which one there is.
@@ -109,7 +108,8 @@ class SaveFileGuardsTest : public QObject {
     fx->save(path);
     QCOMPARE(BackupsOf(*fx, path).size(), 1);
     QVERIFY(fx->dialogs.summaries[1].backup.contains(backups[0]));
-    QCOMPARE(fx->dialogs.messages.size(), size_t(1));
+    QCOMPARE(fx->dialogs.messages.size(), size_t(0));
+    QVERIFY(StatusBackup(*fx->form).isEmpty());
 
     // A new session backs the file up again, as the last session left it.
     fx->form = std::make_unique<TForm1>();
@@ -200,7 +200,7 @@ class SaveFileGuardsTest : public QObject {
     Retype(fx->ui().GPointEdit, "8");
     fx->dialogs.confirmations = {true};
     fx->save(path);
-    const ShownMessage& question = fx->dialogs.messages.at(1);
+    const ShownMessage& question = fx->dialogs.messages.at(0);
     QCOMPARE(question.kind, QString("confirm"));
     QVERIFY(question.text.contains("ファイル全体が置き換わり"));
     QVERIFY(question.text.contains("バックアップ"));
@@ -208,8 +208,7 @@ class SaveFileGuardsTest : public QObject {
     const QStringList backups = BackupsOf(*fx, path);
     QCOMPARE(backups.size(), 2);
     QCOMPARE(ReadAll(backups[1]), theirs);
-    QCOMPARE(fx->dialogs.messages.back().kind, QString("information"));
-    QVERIFY(fx->dialogs.messages.back().text.contains(backups[1]));
+    QCOMPARE(StatusBackup(*fx->form), backups[1]);
 
     // A change while the summary is open: 上書き backs that up too.
     Retype(fx->ui().GPointEdit, "9");

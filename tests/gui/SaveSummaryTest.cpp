@@ -519,9 +519,9 @@ class SaveSummaryTest : public QObject {
     fx->dialogs.unsavedChoices = {UnsavedChoice::Save};
     fx->dialogs.fileNames << fx->file("b.que");
     fx->ui().OpenQuestButton->click();
-    QCOMPARE(fx->dialogs.messages.size(), size_t(2));
+    QCOMPARE(fx->dialogs.messages.size(), size_t(1));
     QCOMPARE(fx->dialogs.messages[0].kind, QString("unsaved"));
-    QCOMPARE(fx->dialogs.messages[1].kind, QString("information"));  // the backup
+    QCOMPARE(ReadAll(StatusBackup(*fx->form)), Bytes(first));
     QCOMPARE(fx->dialogs.fileDialogs.size(), size_t(2));  // the two opens
     QCOMPARE(fx->dialogs.fileDialogs[1].save, false);
     QCOMPARE(fx->dialogs.summaries.size(), size_t(1));

@@ -26,6 +26,8 @@ namespace savetest {
 using editortest::Bytes;
 using editortest::EditorControls;
 using editortest::ReadAll;
+using editortest::StatusBackup;
+using editortest::StatusText;
 
 inline void WriteAll(const QString& path, const QByteArray& bytes) {
   QFile file(path);

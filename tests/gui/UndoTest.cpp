@@ -107,14 +107,14 @@ class UndoTest : public QObject, EditorWindowFixture {
     QVERIFY(!(after == before));
     QCOMPARE(form->undoStack().index(), (steps));
     QVERIFY(form->isWindowModified());
-    QVERIFY(ShownTitle(*form).endsWith(u'*'));
+    QVERIFY(TitleMarksUnsaved(*form));
 
     ui().OpenQuestButton->setFocus();  // no typing of its own to undo
     for (int i = 0; i < steps; ++i) Undo();
     QVERIFY(form->questDocument().edits() == before);
     QVERIFY(!form->HasUnsavedChanges());
     QVERIFY(!form->isWindowModified());
-    QVERIFY(!ShownTitle(*form).endsWith(u'*'));
+    QVERIFY(!TitleMarksUnsaved(*form));
     for (int i = 0; i < steps; ++i) (i % 2 ? RedoShiftZ() : Redo());
     QVERIFY(form->questDocument().edits() == after);
     QVERIFY(form->isWindowModified());
@@ -131,16 +131,16 @@ class UndoTest : public QObject, EditorWindowFixture {
     }
   }
 
-  // The mark goes at the end of the title; a "[*]" of the name is shown as it is.
+  // The mark follows the quest's name; a "[*]" of the name is shown as it is.
   void titleMarksUnsavedChangesAfterTheName() {
     orba::test::QuestBlueprint spec = UndoQuest();
     spec.texts[orba::kQuestNameText] = std::string("a[*]b");
     const QString path = dir->filePath("marked.que");
     QVERIFY(WriteAll(path, Bytes(orba::test::BuildQuest(spec, 5).image)));
     open(path);
-    QCOMPARE(ShownTitle(*form), "ORBA_QUEST : " + path + " : a[*]b");
+    QCOMPARE(ShownTitle(*form), QuestTitle("a[*]b", path));
     Pick(ui().StarCombo, 4);
-    QCOMPARE(ShownTitle(*form), "ORBA_QUEST : " + path + " : a[*]b*");
+    QCOMPARE(ShownTitle(*form), QuestTitle("a[*]b", path, 0, true));
   }
 
   // The pages show the restored state, not only the model.
