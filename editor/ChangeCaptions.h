@@ -18,3 +18,9 @@ QString ChangeLine(const orba::QuestChange& change);
 // One side of a change: a number with its catalogue name, a text quoted as
 // the tool quotes it, or （なし）.
 QString ChangeValueText(const orba::ChangeValue& value, const std::string& name = {});
+
+// The same for the save summary's table, which shows a text in the window's
+// font: between quotes as it reads, a line break as "↵" and another control
+// character as its picture (␉, ␍, ...), never a backslash escape (the form
+// font draws a backslash as a yen sign).
+QString SummaryValueText(const orba::ChangeValue& value, const std::string& name = {});

@@ -146,15 +146,14 @@ bool TForm1::SaveQuestTo(const QString& path) {
   summary.slot = target.slot;
   summary.newFile = plan.targetSize < 0;
   summary.warnings = SaveWarnings(plan);
-  // What the save does beyond the edits stands on top.
-  QStringList collateral;
-  for (const orba::CollateralChange& change : plan.collateral) collateral << CollateralWarning(change);
-  summary.warnings = collateral + summary.warnings;
+  // What the save does beyond the edits stands on top too, after the warnings.
+  for (const orba::CollateralChange& change : plan.collateral) summary.collateral << CollateralWarning(change);
   if (plan.changedOnDisk) {
     summary.warnings.prepend(ChangedOnDiskWarning(target));
     summary.answeredWarnings = 1;
   }
-  summary.changes = SaveChanges(plan) + ProblemChangeLines();
+  DescribeSaveChanges(plan, summary);
+  summary.afterNotes += ProblemChangeLines();
   summary.backupNote = BackupNote(path, plan.targetSize >= 0, plan.changedOnDisk);
   if (!ConfirmSaveSummary(summary)) return false;
   return WriteQuest(path, plan);
@@ -279,24 +278,24 @@ QStringList TForm1::SaveWarnings(const orba::SavePlan& plan) const {
   return warnings;
 }
 
-// One line per changed field: what the file will hold otherwise than now.
+// One row per changed field: what the file will hold otherwise than now.
 // When the file holds the quest this window started from (or nothing yet),
 // they are the user's edits and what the save does beyond them; when it
 // holds another quest, what the save changes in it.
-QStringList TForm1::SaveChanges(const orba::SavePlan& plan) const {
-  QStringList lines;
+void TForm1::DescribeSaveChanges(const orba::SavePlan& plan, SaveSummary& summary) const {
   const bool emptySlot =
       plan.target.slot != 0 && plan.targetSize >= 0 &&
       (!plan.targetBlock || std::all_of(plan.targetBlock->begin(), plan.targetBlock->end(), [](auto b) { return b == 0; }));
   if (emptySlot)
-    lines << TForm1::tr("空のスロットに書き込みます");
+    summary.notes << TForm1::tr("空のスロットに書き込みます");
   else if (plan.replaced)
-    lines << TForm1::tr("ここにあるクエスト「%1」を置き換えます")
-                 .arg(FromCp932(plan.replaced->loadedTexts[orba::kQuestNameText]));
-  for (const orba::QuestChange& change : plan.changes) lines << ChangeLine(change);
+    summary.notes << TForm1::tr("ここにあるクエスト「%1」を置き換えます")
+                         .arg(FromCp932(plan.replaced->loadedTexts[orba::kQuestNameText]));
+  for (const orba::QuestChange& change : plan.changes)
+    summary.changes.push_back({FieldCaption(change.path), SummaryValueText(change.before, change.beforeName),
+                               SummaryValueText(change.after, change.afterName)});
   if (plan.targetBlock)
-    lines << TForm1::tr("（ブロック 26,640 バイトのうち %L1 バイトが変わります）").arg(plan.ChangedBytes());
-  return lines;
+    summary.afterNotes << TForm1::tr("（ブロック 26,640 バイトのうち %L1 バイトが変わります）").arg(plan.ChangedBytes());
 }
 
 // A changed text over the bytes a control text is taken with would be cut:
@@ -319,7 +318,7 @@ bool TForm1::ReportTextOverControlLimit() {
 bool TForm1::ConfirmSaveSummary(SaveSummary& summary) {
   QSettings settings = Settings();
   summary.hideNextTime = settings.value(kHideSummaryKey, false).toBool();
-  if (summary.hideNextTime && summary.warnings.size() <= summary.answeredWarnings) return true;
+  if (summary.hideNextTime && summary.warnings.size() + summary.collateral.size() <= summary.answeredWarnings) return true;
   ChangeSummaryDialog dialog(summary, this);
   if (Dialogs::instance().execChangeSummary(dialog) != QDialog::Accepted) return false;
   settings.setValue(kHideSummaryKey, dialog.hideNextTime());

@@ -349,7 +349,7 @@ class TForm1 : public QMainWindow {
 
   // Saving (Form1Save.cpp).
   QStringList SaveWarnings(const orba::SavePlan& plan) const;
-  QStringList SaveChanges(const orba::SavePlan& plan) const;
+  void DescribeSaveChanges(const orba::SavePlan& plan, SaveSummary& summary) const;
   bool ConfirmSaveSummary(SaveSummary& summary);
   void FinishSave(const QString& path);
 

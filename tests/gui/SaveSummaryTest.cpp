@@ -8,8 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 #include "SaveTestSupport.h"
@@ -20,6 +23,8 @@
 #include "ui_ChangeSummaryDialog.h"
 
 using namespace savetest;
+
+Q_DECLARE_METATYPE(orba::ChangeValue)
 
 namespace {
 
@@ -71,6 +76,50 @@ class SaveSummaryTest : public QObject {
     expected.contractFee = 100;
     QCOMPARE(ReadAll(path), Predicted(quest, expected, expected.loadedTexts));
     QVERIFY(!fx->form->HasUnsavedChanges());
+  }
+
+  // A text's line breaks read as "↵" in the table, in the form's font,
+  // never as an escape whose backslash the font draws as a yen sign.
+  void textsShowTheirLineBreaksAsArrows() {
+    const orba::QuestImage quest = SampleImage(2);
+    const QString path = fx->openWritten(quest);
+    QPlainTextEdit* memo = fx->ui().IraiNaiyouMemo;
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(memo, "one");
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, "two");
+    QStringList row;
+    fx->dialogs.changeSummary = [&row](ChangeSummaryDialog& dialog) {
+      const QTableWidget* table = dialog.ui->ChangeTable;
+      for (int r = 0; r < table->rowCount(); ++r)
+        if (table->item(r, 0)->text() == "依頼内容")
+          row = {table->item(r, 0)->text(), table->item(r, 1)->text(), table->item(r, 2)->text()};
+      return int(QDialog::Rejected);
+    };
+    fx->save(path);
+    QCOMPARE(row.value(2), QString("\"one↵two\""));
+    QVERIFY(!row.value(1).contains(u'\\'));
+    QVERIFY(row.value(1).startsWith(u'"'));
+  }
+
+  void summaryValues_data() {
+    QTest::addColumn<orba::ChangeValue>("value");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("CR LF") << orba::ChangeValue(std::string("a\r\nb")) << "" << "\"a↵b\"";
+    QTest::newRow("LF") << orba::ChangeValue(std::string("a\nb\n")) << "" << "\"a↵b↵\"";
+    QTest::newRow("lone CR and tab") << orba::ChangeValue(std::string("a\rb\tc")) << "" << "\"a␍b␉c\"";
+    QTest::newRow("backslash and quote as they are") << orba::ChangeValue(std::string("\\\"")) << "" << "\"\\\"\"";
+    QTest::newRow("number and its name") << orba::ChangeValue(std::int64_t{40}) << "アイテム040" << "40 (アイテム040)";
+    QTest::newRow("none") << orba::ChangeValue() << "" << "（なし）";
+  }
+
+  void summaryValues() {
+    QFETCH(orba::ChangeValue, value);
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    QCOMPARE(SummaryValueText(value, name.toStdString()), shown);
   }
 
   // The summary names each field as the window does: the caption of its
@@ -279,19 +328,53 @@ class SaveSummaryTest : public QObject {
     QCOMPARE(ReadAll(path), Bytes(quest));
   }
 
-  void warningsAreShownOnTopOfTheRealDialog() {
+  // The real dialog: the warnings and the collateral changes marked on top,
+  // then the notes and a table of one row per change that fits the
+  // dialog's width, long texts wrapped inside their rows.
+  void warningsAreShownOnTopOfTheTable() {
     SaveSummary summary;
     summary.path = "/q/save.bin";
     summary.slot = 3;
     summary.warnings = {"一つ目", "二つ目"};
-    summary.changes = {"contractFee: 1 → 2"};
+    summary.collateral = {"付随"};
+    summary.notes = {"ここにあるクエスト「村」を置き換えます"};
+    const QString longText = "\"" + QString(12, u'長') + " " + QString(12, u'文') + " " + QString(12, u'字') + "\"";
+    summary.changes = {{"契約金", "1", "2"}, {"依頼内容", "\"a↵b\"", longText}};
+    summary.afterNotes = {"（ブロック 26,640 バイトのうち 3 バイトが変わります）"};
     ChangeSummaryDialog dialog(summary);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QVERIFY(dialog.ui->WarningList->isVisible());
-    QVERIFY(dialog.ui->WarningList->geometry().bottom() < dialog.ui->ChangeList->geometry().top());
-    QCOMPARE(dialog.warningLines(), summary.warnings);
-    QCOMPARE(dialog.changeLines(), summary.changes);
+    QVERIFY(dialog.ui->WarningList->geometry().bottom() < dialog.ui->NotesLabel->geometry().top());
+    QVERIFY(dialog.ui->NotesLabel->geometry().bottom() < dialog.ui->ChangeTable->geometry().top());
+    QVERIFY(dialog.ui->ChangeTable->geometry().bottom() < dialog.ui->AfterNotesLabel->geometry().top());
+    QCOMPARE(dialog.warningLines(), QStringList({"一つ目", "二つ目", "付随"}));
+    const QListWidget* marked = dialog.ui->WarningList;
+    for (int row = 0; row < marked->count(); ++row) {
+      QCOMPARE(marked->item(row)->data(kSummaryMarkRole).toString(), QString(row < 2 ? "warning" : "collateral"));
+      QVERIFY(!marked->item(row)->icon().isNull());
+    }
+    QVERIFY(marked->item(0)->icon().cacheKey() != marked->item(2)->icon().cacheKey());
+
+    const QTableWidget* table = dialog.ui->ChangeTable;
+    QCOMPARE(table->columnCount(), 3);
+    QCOMPARE(table->horizontalHeaderItem(0)->text(), QString("項目"));
+    QCOMPARE(table->horizontalHeaderItem(1)->text(), QString("変更前"));
+    QCOMPARE(table->horizontalHeaderItem(2)->text(), QString("変更後"));
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(table->item(1, 1)->text(), QString("\"a↵b\""));
+    QCOMPARE(table->item(1, 2)->text(), longText);
+    // The columns share the width: nothing to scroll sideways; the long
+    // value takes more lines of its row.
+    const int widths = table->columnWidth(0) + table->columnWidth(1) + table->columnWidth(2);
+    QCOMPARE(widths, table->viewport()->width());
+    QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(table->fontMetrics().horizontalAdvance(longText) > table->columnWidth(2));
+    QVERIFY(table->rowHeight(1) >= 2 * table->fontMetrics().height());
+    QVERIFY(table->rowHeight(0) < 2 * table->fontMetrics().height());
+    QCOMPARE(dialog.changeLines(),
+             QStringList({"ここにあるクエスト「村」を置き換えます", "契約金: 1 → 2", "依頼内容: \"a↵b\" → " + longText,
+                          "（ブロック 26,640 バイトのうち 3 バイトが変わります）"}));
     QVERIFY(dialog.targetText().contains("0x4D020"));
     QCOMPARE(dialog.ui->SaveButton->text(), QString("保存"));
     QCOMPARE(dialog.ui->CancelButton->text(), QString("キャンセル"));
@@ -300,6 +383,7 @@ class SaveSummaryTest : public QObject {
 
     SaveSummary quiet = summary;
     quiet.warnings.clear();
+    quiet.collateral.clear();
     ChangeSummaryDialog plain(quiet);
     plain.show();
     QVERIFY(QTest::qWaitForWindowExposed(&plain));
