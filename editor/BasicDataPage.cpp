@@ -18,6 +18,8 @@
 #include "catalogue/Catalogue.h"
 #include "codec/QuestCodec.h"
 #include "editor/EditorDocument.h"
+#include "editor/FieldHelp.h"
+#include "quest/FieldPath.h"
 #include "editor/GridText.h"
 #include "editor/NumberText.h"
 #include "editor/SaveGuards.h"
@@ -138,9 +140,13 @@ void BasicDataPage::ShowText(int slot) {
   bool unstorable = false;
   SetControlText(slot, ShownText(slot, &unstorable));
   QWidget* control = TextControl(slot);
-  control->setToolTip(unstorable ? QCoreApplication::translate("TForm1", "このテキストにはゲームの文字コード (cp932) にない文字があります（赤い波線）。"
-                                      "編集しなければファイルのとおりに残ります。編集すると「?」として保存されます。")
-                                 : QString());
+  // The field's help, and below it the warning of characters cp932 lacks.
+  QString toolTip = FieldToolTip(orba::fields::TextPath(slot));
+  if (unstorable)
+    toolTip += QStringLiteral("\n\n") +
+               QCoreApplication::translate("TForm1", "このテキストにはゲームの文字コード (cp932) にない文字があります（赤い波線）。"
+                                                     "編集しなければファイルのとおりに残ります。編集すると「?」として保存されます。");
+  control->setToolTip(toolTip);
   if (unstorable) MarkCharactersCp932Lacks(control);
 }
 

@@ -21,7 +21,11 @@
 #include <QTimer>
 #include <QUndoStack>
 #include <QUrl>
+#include <QWhatsThis>
 
+#include "editor/FieldCaptions.h"
+#include "editor/FieldGlossary.h"
+#include "editor/FieldHelp.h"
 #include "editor/Unit1.h"
 #include "ui_Unit1.h"
 
@@ -111,6 +115,10 @@ void TForm1::SetUpMenus() {
   place(view, MenuPlace::QuestList);
 
   QMenu* help = AddMenu(bar, "HelpMenu", tr("ヘルプ(&H)"));
+  QAction* glossary = AddCommand(help, "FieldHelpAction", tr("項目の説明(&F)"), Keys{QKeySequence(Qt::Key_F1)});
+  connect(glossary, &QAction::triggered, this, &TForm1::ShowFieldGlossary);
+  QAction* whatsThis = AddCommand(help, "WhatsThisAction", tr("この項目は？(&W)"), Keys{QKeySequence(Qt::SHIFT | Qt::Key_F1)});
+  connect(whatsThis, &QAction::triggered, this, [] { QWhatsThis::enterWhatsThisMode(); });
   place(help, MenuPlace::FieldHelp);
   help->addSeparator();
   QAction* about = help->addAction(tr("バージョン情報(&A)"));
@@ -168,4 +176,25 @@ QString TForm1::StatusMessage() const {
   QTextDocument text;
   text.setHtml(statusMessage->text());
   return text.toPlainText();
+}
+
+// Every field's control says what it is: its tooltip and its What's This
+// text (Shift+F1, or ヘルプ > この項目は?) from the field help.
+void TForm1::SetUpFieldHelp() {
+  for (const FieldControl& control : FieldControls()) {
+    auto* widget = findChild<QWidget*>(QString::fromLatin1(control.control));
+    if (!widget) continue;
+    widget->setToolTip(FieldToolTip(control.shape));
+    widget->setWhatsThis(FieldWhatsThis(control.shape));
+  }
+}
+
+void TForm1::ShowFieldGlossary() {
+  if (!glossaryWindow) {
+    glossaryWindow = new FieldGlossaryWindow(this);
+    ShareWindowShortcuts(glossaryWindow);
+  }
+  glossaryWindow->show();
+  glossaryWindow->raise();
+  glossaryWindow->activateWindow();
 }

@@ -75,6 +75,7 @@ class QTableView;
 class ProblemListWindow;
 class RecoveryKeeper;
 struct RecoveryRecord;
+class FieldGlossaryWindow;
 struct SaveSummary;
 namespace orba {
 struct SaveDescription;
@@ -140,6 +141,9 @@ class TForm1 : public QMainWindow {
   void ShowPlacementMap();
   void ShowProblemList();
   PlacementMapWindow* placementMap() const { return mapWindow; }
+  // 「項目の説明」 (ヘルプ > 項目の説明, F1): every field's help; nullptr until first shown.
+  void ShowFieldGlossary();
+  FieldGlossaryWindow* fieldGlossary() const { return glossaryWindow; }
   ProblemListWindow* problemList() const { return problemWindow; }
   // What looks wrong in the quest as the pages show it now.
   std::vector<orba::QuestProblem> CurrentProblems() const;
@@ -161,7 +165,7 @@ class TForm1 : public QMainWindow {
   //             バックアップ (Backup), 終了
   //   編集:     元に戻す, やり直し, コピー (Copy), 貼り付け (Paste), 行の削除 (DeleteRow)
   //   表示:     配置図, 問題点, 比較 (Compare), バイト表示 (Bytes), クエスト一覧 (QuestList)
-  //   ヘルプ:   項目の説明 (FieldHelp), バージョン情報
+  //   ヘルプ:   項目の説明, この項目は？, (FieldHelp), バージョン情報
   // Several actions at one place show in the order they were added.
   enum class MenuPlace { New, Backup, Copy, Paste, DeleteRow, Compare, Bytes, QuestList, FieldHelp };
   void AddMenuAction(MenuPlace place, QAction* action);
@@ -359,6 +363,8 @@ class TForm1 : public QMainWindow {
 
   // The menus, the status bar and the window-wide shortcuts (Form1Menus.cpp).
   void SetUpMenus();
+  void SetUpFieldHelp();
+  FieldGlossaryWindow* glossaryWindow = nullptr;
   void SetUpStatusBar();
   QAction* AddCommand(QMenu* menu, const char* name, const QString& text, const QList<QKeySequence>& keys);
   QList<QAction*> windowCommands;     // the actions every window shares

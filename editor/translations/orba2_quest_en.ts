@@ -272,6 +272,268 @@ A new file is created</translation>
     </message>
 </context>
 <context>
+    <name>FieldGlossaryWindow</name>
+    <message>
+        <source>支給品</source>
+        <translation>Supplies</translation>
+    </message>
+    <message>
+        <source>報酬品</source>
+        <translation>Rewards</translation>
+    </message>
+    <message>
+        <source>大型モンスター</source>
+        <translation>Large monsters</translation>
+    </message>
+    <message>
+        <source>小型モンスター</source>
+        <translation>Small monsters</translation>
+    </message>
+    <message>
+        <source>基本データ</source>
+        <translation>Basic data</translation>
+    </message>
+    <message>
+        <source>項目の説明</source>
+        <translation>Field help</translation>
+    </message>
+</context>
+<context>
+    <name>FieldHelp</name>
+    <message>
+        <source>クエストの番号。保存のたびに、ブロックの終わりのクエストのファイル名 m?????.mi もこの番号から書き直されます。</source>
+        <translation>The quest's number. Every save also rewrites the quest's file name m?????.mi at the end of the block from it.</translation>
+    </message>
+    <message>
+        <source>クエストの制限時間。</source>
+        <translation>The quest's time limit.</translation>
+    </message>
+    <message>
+        <source>分（ファイルには 1/30 秒単位、1 分 = 1800）</source>
+        <translation>minutes (the file counts 1/30 s, 1,800 a minute)</translation>
+    </message>
+    <message>
+        <source>クエストを受けるときに払う契約金。</source>
+        <translation>The fee paid to take the quest.</translation>
+    </message>
+    <message>
+        <source>クエストを達成したときに受け取る報酬金。</source>
+        <translation>The money paid when the quest is completed.</translation>
+    </message>
+    <message>
+        <source>クエストに失敗したときの罰則金。</source>
+        <translation>The fine charged when the quest fails.</translation>
+    </message>
+    <message>
+        <source>クエストで得られるGポイント。</source>
+        <translation>The G points the quest gives.</translation>
+    </message>
+    <message>
+        <source>クエストのレベル。選択肢の 1〜8 がそのままコード 1〜8 です。</source>
+        <translation>The quest's level: the entries 1 to 8 are the codes 1 to 8.</translation>
+    </message>
+    <message>
+        <source>クエストに表示する狩り場。表示だけに使う値で、コード 1〜26（26 は「なし」）。</source>
+        <translation>The place shown for the quest, for display only: codes 1 to 26 (26 is 「なし」, none).</translation>
+    </message>
+    <message>
+        <source>受注や参加の条件。コード 0〜17（0 は「なし」）。</source>
+        <translation>A condition for taking or joining the quest: codes 0 to 17 (0 is 「なし」, none).</translation>
+    </message>
+    <message>
+        <source>クエストの種別。コード 1、2、4、129、136（討伐、採集、狩猟、討伐、特殊）。</source>
+        <translation>The kind of quest: codes 1, 2, 4, 129, 136 (討伐, 採集, 狩猟, 討伐, 特殊).</translation>
+    </message>
+    <message>
+        <source>クエストの名前。</source>
+        <translation>The quest's name.</translation>
+    </message>
+    <message>
+        <source>達成の条件として表示する文。</source>
+        <translation>The text shown as the condition of success.</translation>
+    </message>
+    <message>
+        <source>失敗の条件として表示する文。</source>
+        <translation>The text shown as the condition of failure.</translation>
+    </message>
+    <message>
+        <source>依頼の内容の文。</source>
+        <translation>The text of the request.</translation>
+    </message>
+    <message>
+        <source>主なモンスターとして表示する文。</source>
+        <translation>The text shown as the quest's main monsters.</translation>
+    </message>
+    <message>
+        <source>依頼主の名前。</source>
+        <translation>The name of the client.</translation>
+    </message>
+    <message>
+        <source>クエストの始めに渡されるアイテム。アイテム 0 はリストの終わりの印で、その後の行は読まれません。</source>
+        <translation>An item handed out at the start of the quest. Item 0 marks the end of the list: the rows after it are not read.</translation>
+    </message>
+    <message>
+        <source>渡される個数。</source>
+        <translation>How many are handed out.</translation>
+    </message>
+    <message>
+        <source>この報酬グループからこの行のアイテムが選ばれる確率。グループの確率の合計は 100 にします。入力は 100 まで、65535 はリストの終わりの印です。</source>
+        <translation>The chance that this row's item is the one given from its reward group; a group's chances should add up to 100. Typed values stop at 100; 65535 marks the end of the list.</translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
+    </message>
+    <message>
+        <source>報酬のアイテム。</source>
+        <translation>The reward item.</translation>
+    </message>
+    <message>
+        <source>報酬の個数。</source>
+        <translation>How many are given.</translation>
+    </message>
+    <message>
+        <source>出現する大型モンスター。65535 は出現リストの終わりの印です。</source>
+        <translation>The large monster placed. 65535 marks the end of the placement list.</translation>
+    </message>
+    <message>
+        <source>出現する数。</source>
+        <translation>How many appear.</translation>
+    </message>
+    <message>
+        <source>大型モンスターが出現するエリア（マップ）。</source>
+        <translation>The map area the large monster appears in.</translation>
+    </message>
+    <message>
+        <source>出現のしかたを決めるゲームの特別な値。数のまま残します。</source>
+        <translation>A special value of the game for how the monster appears; kept as the number it is.</translation>
+    </message>
+    <message>
+        <source>出現位置のＸ座標（配置図の横方向、右が正）。</source>
+        <translation>The X coordinate of the placement (across in 配置図, positive to the right).</translation>
+    </message>
+    <message>
+        <source>ゲームの座標の単位</source>
+        <translation>the game's units of position</translation>
+    </message>
+    <message>
+        <source>出現位置のＹ座標（配置図の縦方向、下が正）。</source>
+        <translation>The Y coordinate of the placement (up and down in 配置図, positive downwards).</translation>
+    </message>
+    <message>
+        <source>出現位置の高さ（Ｚ座標）。</source>
+        <translation>The height of the placement (Z coordinate).</translation>
+    </message>
+    <message>
+        <source>出現したときの向き。</source>
+        <translation>The direction the monster faces when it appears.</translation>
+    </message>
+    <message>
+        <source>ゲームの角度の値</source>
+        <translation>the game's angle value</translation>
+    </message>
+    <message>
+        <source>この小型モンスターのグループが出現するエリア（マップ）。エリア 0 はマップ表の終わりの印です。</source>
+        <translation>The map area this group of small monsters is in. Area 0 marks the end of the map table.</translation>
+    </message>
+    <message>
+        <source>出現する小型モンスター。65535 は出現リストの終わりの印です。</source>
+        <translation>The small monster placed. 65535 marks the end of the placement list.</translation>
+    </message>
+    <message>
+        <source>出現したときの向き。読むときは 32 ビット、書き込むのは下の 16 ビットだけです。</source>
+        <translation>The direction the monster faces when it appears. It is read as 32 bits; only the lower 16 are written.</translation>
+    </message>
+    <message>
+        <source>支給品リスト</source>
+        <translation>the supply list</translation>
+    </message>
+    <message>
+        <source>報酬リスト</source>
+        <translation>the reward list</translation>
+    </message>
+    <message>
+        <source>大型モンスターの出現リスト</source>
+        <translation>the large monsters' placement list</translation>
+    </message>
+    <message>
+        <source>マップ表</source>
+        <translation>the map table</translation>
+    </message>
+    <message>
+        <source>各エリアの小型モンスターの出現リスト</source>
+        <translation>each area's placement list of small monsters</translation>
+    </message>
+    <message>
+        <source>%1〜%2</source>
+        <translation>%1 to %2</translation>
+    </message>
+    <message>
+        <source>%1〜%2（書き込むのは下の 16 ビット）</source>
+        <translation>%1 to %2 (the lower 16 bits are written)</translation>
+    </message>
+    <message>
+        <source>、アイテムの一覧の番号</source>
+        <translation>, a number of the item list</translation>
+    </message>
+    <message>
+        <source>、エリアの一覧の番号</source>
+        <translation>, a number of the area list</translation>
+    </message>
+    <message>
+        <source>、モンスターの一覧の番号</source>
+        <translation>, a number of the monster list</translation>
+    </message>
+    <message>
+        <source>1 バイト（u8）</source>
+        <translation>1 byte (u8)</translation>
+    </message>
+    <message>
+        <source>2 バイト（u16、下位バイトが先）</source>
+        <translation>2 bytes (u16, low byte first)</translation>
+    </message>
+    <message>
+        <source>4 バイト（u32、1/30 秒単位、下位バイトが先）</source>
+        <translation>4 bytes (u32 of 1/30 s, low byte first)</translation>
+    </message>
+    <message>
+        <source>4 バイト（i32、下位バイトが先）</source>
+        <translation>4 bytes (i32, low byte first)</translation>
+    </message>
+    <message>
+        <source>4 バイト（i32 として読み、下の 2 バイトを書き込む）</source>
+        <translation>4 bytes (read as i32, the lower 2 bytes written)</translation>
+    </message>
+    <message>
+        <source>ブロックの %1 から %2</source>
+        <translation>%2 at %1 of the block</translation>
+    </message>
+    <message>
+        <source>%1 の各行（%2 バイト）の +%3 から %4</source>
+        <translation>%4 at +%3 of each row (%2 bytes) of %1</translation>
+    </message>
+    <message>
+        <source>このテキストの場所に入るバイト数まで（欄の横の「残り」）</source>
+        <translation>up to the bytes the text's room holds (「残り」 beside the control)</translation>
+    </message>
+    <message>
+        <source>テキスト表の項目 %1（+%2）が指す位置の、0 で終わる UTF-8 の文字列</source>
+        <translation>a zero-terminated UTF-8 string where entry %1 of the text table (+%2) points</translation>
+    </message>
+    <message>
+        <source>単位: %1</source>
+        <translation>Unit: %1</translation>
+    </message>
+    <message>
+        <source>範囲: %1</source>
+        <translation>Range: %1</translation>
+    </message>
+    <message>
+        <source>バイト: %1</source>
+        <translation>Bytes: %1</translation>
+    </message>
+</context>
+<context>
     <name>Messages</name>
     <message>
         <source>%1: %2 と入力されていますが、この欄に入るのは %3〜%4 のため %5 として保存されます</source>
@@ -1484,6 +1746,14 @@ The edits were not brought back. The recovery file is kept: %2</translation>
     <message>
         <source>前の問題点(&amp;R)</source>
         <translation>P&amp;revious Problem</translation>
+    </message>
+    <message>
+        <source>項目の説明(&amp;F)</source>
+        <translation>&amp;Field Help</translation>
+    </message>
+    <message>
+        <source>この項目は？(&amp;W)</source>
+        <translation>&amp;What's This?</translation>
     </message>
 </context>
 <context>

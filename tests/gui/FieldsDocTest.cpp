@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTranslator>
 #include <QWidget>
 #include <nlohmann/json.hpp>
 
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "editor/FieldCaptions.h"
+#include "editor/FieldHelp.h"
 #include "editor/Unit1.h"
 #include "quest/QuestFields.h"
 
@@ -50,6 +52,18 @@ struct Section {
   const char* source;   // where both are defined
   std::vector<const char*> tests;
 };
+
+// The meaning the control's tooltip gives, in the window's English.
+std::string EnglishMeaning(const std::string& shape) {
+  QTranslator english;
+  if (!english.load(QStringLiteral(":/i18n/orba2_quest_en.qm"))) return "(no translation)";
+  QCoreApplication::installTranslator(&english);
+  FieldHelpText help = FieldHelpOf(shape);
+  QCoreApplication::removeTranslator(&english);
+  QString meaning = help.meaning;
+  if (!help.unit.isEmpty()) meaning += QStringLiteral(" Unit: ") + help.unit + u'.';
+  return meaning.replace(u'|', QStringLiteral("\\|")).toStdString();
+}
 
 std::string Hex(std::size_t value) {
   char text[32];
@@ -152,10 +166,10 @@ class Glossary {
         "# Fields of a quest\n\n"
         "One quest is a block of 26,640 bytes. This glossary lists every field the programs read and write:\n"
         "where it lies, how it is stored, the code that decodes and encodes it, the editor's control and\n"
-        "caption for it, its JSON path in `orba2_questtool`'s dump (`[]` stands for a row's index) and the\n"
-        "tests that cover it.\n\n"
-        "It is written from the field table, `quest/QuestFields.h`, and the editor's captions,\n"
-        "`editor/FieldCaptions.cpp`, by `tests/gui/FieldsDocTest.cpp`, which fails when this file differs;\n"
+        "caption for it, what it means (as its tooltip says), its JSON path in `orba2_questtool`'s dump (`[]`\n"
+        "stands for a row's index) and the tests that cover it.\n\n"
+        "It is written from the field table, `quest/QuestFields.h`, and the editor's captions and help,\n"
+        "`editor/FieldCaptions.cpp` and `editor/FieldHelp.cpp`, by `tests/gui/FieldsDocTest.cpp`, which fails when this file differs;\n"
         "`ORBA_UPDATE_DOCS=1 ctest -R gui_fields_doc_test` writes it again. Every field is also covered by\n"
         "the JSON tests (`tests/tools/QuestJsonTest.cpp`), the change description\n"
         "(`tests/codec/QuestChangesTest.cpp`), the stored-value check (`tests/codec/StoredValuesTest.cpp`),\n"
@@ -185,7 +199,7 @@ class Glossary {
     body_ += "\n## " + std::string(section.title) + "\n\n" + section.located + "\n\nDecoded by `" + section.decoder +
              "`, encoded by `" + section.encoder + "` (`" + section.source + "`). Tested in";
     for (const char* test : section.tests) body_ += std::string(" `") + test + "`";
-    body_ += ".\n\n| JSON path | offset | width | control | caption | golden edits |\n|---|---|---|---|---|---|\n";
+    body_ += ".\n\n| JSON path | offset | width | control | caption | meaning | golden edits |\n|---|---|---|---|---|---|---|\n";
   }
 
   void Row(const std::string& shape, const std::string& offset, const char* width) {
@@ -194,7 +208,7 @@ class Glossary {
     for (const std::string& edit : golden_[shape]) golden += (golden.empty() ? "" : ", ") + edit;
     body_ += "| `" + shape + "` | " + offset + " | " + width + " | " +
              (control ? "`" + std::string(control->control) + "` | " + ControlCaption(shape).toStdString() : " | ") +
-             " | " + golden + " |\n";
+             " | " + EnglishMeaning(shape) + " | " + golden + " |\n";
     shapes_.push_back(shape);
   }
 

@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include "editor/FieldHelp.h"
 #include "EditorTestHelpers.h"
 #include "editor/AppFont.h"
 #include "quest/QuestText.h"
@@ -50,9 +51,11 @@ class StoredTextsTest : public QObject, EditorWindowFixture {
     QPlainTextEdit* memo = ui().IrainushiMemo;
     QCOMPARE(memo->toPlainText(), QString::fromUtf8("caf\u00e9\n\u6751\u9577"));
     QCOMPARE(ui().QuestNameEdit->text(), QString::fromUtf8("na\u00efve"));
-    QVERIFY(!memo->toolTip().isEmpty());
-    QVERIFY(!ui().QuestNameEdit->toolTip().isEmpty());
-    QVERIFY(ui().IraiNaiyouMemo->toolTip().isEmpty());
+    // The tooltips give the field's help and, below it, the characters' warning.
+    QVERIFY(memo->toolTip().startsWith(FieldToolTip("texts.client") + "\n\n"));
+    QVERIFY(memo->toolTip().contains("cp932"));
+    QVERIFY(ui().QuestNameEdit->toolTip().startsWith(FieldToolTip("texts.questName") + "\n\n"));
+    QCOMPARE(ui().IraiNaiyouMemo->toolTip(), FieldToolTip("texts.request"));
     // The é is underlined, the characters around it are not.
     QTextCursor cursor(memo->document());
     cursor.setPosition(4);
@@ -79,7 +82,7 @@ class StoredTextsTest : public QObject, EditorWindowFixture {
     QCOMPARE(StoredText(edited, form->model(), orba::kClientText), std::string("caf?\n\u6751\u9577x"));
     // The window shows what the file holds now, unmarked.
     QCOMPARE(memo->toPlainText(), QString::fromUtf8("caf?\n\u6751\u9577x"));
-    QVERIFY(memo->toolTip().isEmpty());
+    QCOMPARE(memo->toolTip(), FieldToolTip("texts.client"));
   }
 };
 
