@@ -71,6 +71,11 @@ inline bool SameFile(const Status& a, const Status& b) { return a.device == b.de
 
 std::string ErrorText(int err);
 extern const int kNoSuchFile;     // ENOENT
+// Whether a save is between the two renames of its replace of `path`, so a
+// file missing there is about to be back: on Windows the old file stands
+// aside as NAME.orba-old-XXXXXX before the new one takes the name (RenameIn);
+// a POSIX rename replaces a file at once.
+bool ReplacingAt(const std::string& path);
 extern const int kFileExists;     // EEXIST
 extern const int kFileTooLarge;   // EFBIG
 extern const int kBadDescriptor;  // EBADF

@@ -414,4 +414,6 @@ std::size_t RaiseOpenFileLimit() {
   return static_cast<std::size_t>(limit.rlim_cur);
 }
 
+bool ReplacingAt(const std::string&) { return false; }
+
 }  // namespace orba::platform

@@ -574,6 +574,18 @@ bool RenameIn(const Fd& folder, const std::string& from, const std::string& to, 
   return true;
 }
 
+bool ReplacingAt(const std::string& path) {
+  std::wstring wide;
+  int err = 0;
+  if (!LongPath(path, wide, err)) return false;
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileExW((wide + L".orba-old-*").c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                   nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  return true;
+}
+
 bool RenameNewIn(const Fd& folder, const std::string& from, const std::string& to, int& err) {
   std::wstring fromPath, toPath;
   if (!InFolder(folder, from, fromPath, err) || !InFolder(folder, to, toPath, err)) return false;

@@ -73,6 +73,11 @@ Opened OpenAndLock(const std::string& path, p::Access access, p::LockKind lockKi
     int err = 0;
     p::Fd fd = p::OpenPath(path, access, p::Create::No, err);
     if (!fd.valid()) {
+      // Another program's save may be between the two renames of its replace.
+      if (err == p::kNoSuchFile && p::MonotonicSeconds() < deadline && p::ReplacingAt(path)) {
+        p::PauseBeforeRetry(deadline - p::MonotonicSeconds());
+        continue;
+      }
       if (err == p::kNoSuchFile) return Opened::Missing;
       FailOpen(error, path, p::ErrorText(err));
       return Opened::Failed;

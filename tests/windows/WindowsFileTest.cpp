@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -164,6 +165,33 @@ TEST_F(WindowsFileTest, ReadersShareAndAWriterHasTheFileAlone) {
   EXPECT_EQ(error.code, ErrorCode::FileInUse) << Text(error);
   writer.reset();
   EXPECT_TRUE(OpenQuestFileForWriting(path, false, error, 0)) << Text(error);
+}
+
+// A save of another program between the two renames of its replace: the
+// old file stands aside, the new one has not taken the name yet. An open that
+// may wait finds the file once it is back; one that may not, or a file
+// missing with nobody saving it, is missing.
+TEST_F(WindowsFileTest, AFileBetweenTheRenamesOfASaveIsWaitedFor) {
+  const std::string path = Path("save.bin");
+  const std::string aside = path + ".orba-old-ABCDEF";
+  Write(aside, Pattern(kSaveDataSize, 1));
+  FileError error;
+  EXPECT_FALSE(OpenQuestFileForWriting(path, false, error, 0));
+  EXPECT_NE(error.detail.find(std::strerror(ENOENT)), std::string::npos) << Text(error);
+  std::thread renamer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Write(path + ".new", Pattern(kSaveDataSize, 2));
+    ASSERT_TRUE(MoveFileExW(FromUtf8(path + ".new").c_str(), FromUtf8(path).c_str(), 0));
+    ASSERT_TRUE(DeleteFileW(FromUtf8(aside).c_str()));
+  });
+  auto handle = OpenQuestFileForWriting(path, false, error, 5);
+  renamer.join();
+  ASSERT_TRUE(handle) << Text(error);
+  EXPECT_TRUE(WriteQuestImage(*handle, kSlotOffsets[1], Block(1), error)) << Text(error);
+  handle.reset();
+
+  EXPECT_FALSE(OpenQuestFileForReading(Path("none.bin"), error, 5));
+  EXPECT_NE(error.detail.find(std::strerror(ENOENT)), std::string::npos) << Text(error);
 }
 
 // Writers in threads, each with a handle of its own: they meet at the lock
