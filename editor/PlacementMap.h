@@ -176,6 +176,7 @@ class PlacementMapView : public QGraphicsView {
   explicit PlacementMapView(QGraphicsScene* scene, QWidget* parent = nullptr);
   void ZoomBy(double factor);
   void SetLegend(std::vector<LegendEntry> legend);
+  const std::vector<LegendEntry>& legend() const { return legend_; }
 
   // The units between two grid lines, and between two named ones, at the
   // zoom now.

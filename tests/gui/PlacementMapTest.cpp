@@ -110,8 +110,16 @@ class PlacementMapTest : public QObject, EditorWindowFixture {
     QCOMPARE(map->MarkOf(kLargeMonster)->pos(), QPointF(1200, -800));
     QVERIFY(!map->MarkOf(kFirstInArea3)->large());
     QVERIFY(map->MarkOf(kFirstInArea3)->toolTip().contains("小型モンスター エリア 1 の 1 行目"));
+    // The legend: each monster shown in its colour, and the two shapes.
+    QStringList legend;
+    for (const PlacementMapView::LegendEntry& entry : map->view()->legend()) legend << entry.text;
+    QCOMPARE(legend, (QStringList{MonsterText(5), MonsterText(6), MonsterText(form->model().largeMonsters.rows[0].monsterId),
+                                  "小型モンスター", "大型モンスター"}));
+    QVERIFY(map->view()->legend()[0].colour != map->view()->legend()[1].colour);
+    QVERIFY(map->view()->legend()[2].large);
     showArea(2);
     QVERIFY(!map->MarkOf(kLargeMonster));
+    QCOMPARE(map->view()->legend().size(), size_t(1));  // one small monster, one shape: no key of shapes
     showArea(1);
     // X to the right, Y downwards, on one scale.
     const QPoint first = pointOf(kFirstInArea3);
