@@ -559,10 +559,13 @@ void PlacementMapWindow::MoveSelectedBy(QPoint direction, bool large) {
 }
 
 // The one function that says where the pointer is (or a mark being
-// dragged); the window's own status bar shows it.
+// dragged): the window's own status bar shows it, and coordinatesShown
+// takes it to the main window's.
 void PlacementMapWindow::ShowCursorCoordinates(std::optional<QPointF> scenePoint) {
-  if (!scenePoint) return statusBar_->showMessage(IdleHint());
-  statusBar_->showMessage(tr("X %1　Y %2").arg(ToCoordinate(scenePoint->x())).arg(ToCoordinate(scenePoint->y())));
+  const QString text =
+      scenePoint ? tr("X %1　Y %2").arg(ToCoordinate(scenePoint->x())).arg(ToCoordinate(scenePoint->y())) : QString();
+  statusBar_->showMessage(scenePoint ? text : IdleHint());
+  emit coordinatesShown(text);
 }
 
 // The pressed mark and the other selected ones that can move; a stack left

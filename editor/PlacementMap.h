@@ -279,6 +279,9 @@ class PlacementMapWindow : public QWidget {
   // One or more marks moved at once: one step of the user's.
   void placementsMoved(const QList<PlacementMove>& moves);
   void placementRotated(PlacementRef ref, qint32 angle);
+  // The pointer's (or a dragged mark's) coordinates as the status bar shows
+  // them, empty off the map: for a status bar beside the window's own.
+  void coordinatesShown(const QString& text);
 
  private:
   void FillAreaCombo();

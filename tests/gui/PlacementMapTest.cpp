@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QFileInfo>
 #include <QGraphicsItem>
@@ -692,13 +693,17 @@ class PlacementMapTest : public QObject, EditorWindowFixture {
     QVERIFY(PlacementMapWindow::IdleHint().contains("Shift+"));
     const QPoint at = view->mapFromScene(QPointF(400, 200)) + QPoint(0, 40);
     const QPointF scene = view->mapToScene(at);
+    QSignalSpy told(map, &PlacementMapWindow::coordinatesShown);
     QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(view->viewport(), &move);
-    QCOMPARE(map->statusBar()->currentMessage(),
-             QString("X %1　Y %2").arg(std::lround(scene.x())).arg(std::lround(scene.y())));
+    const QString coordinates = QString("X %1　Y %2").arg(std::lround(scene.x())).arg(std::lround(scene.y()));
+    QCOMPARE(map->statusBar()->currentMessage(), coordinates);
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.back().at(0).toString(), coordinates);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(view, &leave);
     QCOMPARE(map->statusBar()->currentMessage(), PlacementMapWindow::IdleHint());
+    QCOMPARE(told.back().at(0).toString(), QString());
     QCOMPARE(view->NamedGridStep(), 1000.0);
     QVERIFY(view->AxisLabels(Qt::Horizontal).contains("0"));
     QVERIFY(view->AxisLabels(Qt::Horizontal).contains("1000"));
