@@ -6,7 +6,9 @@
 
 #include <QAction>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QPlainTextEdit>
 #include <QItemSelectionModel>
 #include <QTableView>
@@ -85,6 +87,11 @@ void TForm1::CreateViews() {
   connect(mapWindow, &PlacementMapWindow::placementsMoved, this, &TForm1::MovePlacements);
   connect(mapWindow, &PlacementMapWindow::placementRotated, this, &TForm1::RotatePlacement);
   ShowFileInViews();
+  // The pointer's place on the map, at the right of the status bar, beside its messages.
+  auto* coordinates = new QLabel(statusBar());
+  coordinates->setObjectName(QStringLiteral("MapCoordinates"));
+  statusBar()->addPermanentWidget(coordinates);
+  connect(mapWindow, &PlacementMapWindow::coordinatesShown, coordinates, &QLabel::setText);
   connect(problemWindow, &ProblemListWindow::problemActivated, this, &TForm1::GoToField);
 
   // Both show the quest again whenever the document changes.

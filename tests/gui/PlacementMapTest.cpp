@@ -16,6 +16,7 @@
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QWheelEvent>
@@ -689,6 +690,7 @@ class PlacementMapTest : public QObject, EditorWindowFixture {
   void thePointerAndTheGridAreNamed() {
     showArea(1);
     PlacementMapView* view = map->view();
+    const QSize sizeBefore = form->size();
     QCOMPARE(map->statusBar()->currentMessage(), PlacementMapWindow::IdleHint());  // how to select and turn
     QVERIFY(PlacementMapWindow::IdleHint().contains("Shift+"));
     const QPoint at = view->mapFromScene(QPointF(400, 200)) + QPoint(0, 40);
@@ -700,10 +702,19 @@ class PlacementMapTest : public QObject, EditorWindowFixture {
     QCOMPARE(map->statusBar()->currentMessage(), coordinates);
     QCOMPARE(told.size(), 1);
     QCOMPARE(told.back().at(0).toString(), coordinates);
+    // The main window's status bar shows them too, and keeps its size.
+    auto* shown = form->findChild<QLabel*>("MapCoordinates");
+    QVERIFY(shown && shown->isVisible());
+    QCOMPARE(shown->text(), coordinates);
+    QVERIFY(form->statusBar()->isAncestorOf(shown));
+    QApplication::processEvents();
+    QVERIFY(shown->width() >= shown->fontMetrics().horizontalAdvance(coordinates));  // not cut
+    QCOMPARE(form->size(), sizeBefore);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(view, &leave);
     QCOMPARE(map->statusBar()->currentMessage(), PlacementMapWindow::IdleHint());
     QCOMPARE(told.back().at(0).toString(), QString());
+    QCOMPARE(shown->text(), QString());
     QCOMPARE(view->NamedGridStep(), 1000.0);
     QVERIFY(view->AxisLabels(Qt::Horizontal).contains("0"));
     QVERIFY(view->AxisLabels(Qt::Horizontal).contains("1000"));
