@@ -78,11 +78,18 @@ bool EditorDocument::PushStep(const orba::QuestEdits& before, const QString& tex
   return true;
 }
 
+void EditorDocument::SelectField(const QString& path) {
+  if (path == selectedField_) return;
+  selectedField_ = path;
+  emit fieldSelected(path);
+}
+
 void EditorDocument::Reported(orba::QuestDocument::Event event) {
   switch (event) {
     case orba::QuestDocument::Event::Opened:
       // A new quest starts a new history.
       history_.clear();
+      selectedField_.clear();
       emit editsReplaced(Replacement::Opened);
       break;
     case orba::QuestDocument::Event::Saved:

@@ -87,6 +87,14 @@ class EditorDocument : public QObject {
   // into one; -1 is a step of its own. Returns whether there was a change.
   bool PushStep(const orba::QuestEdits& before, const QString& text = {}, int control = -1, int run = 0);
 
+  // The user is at the field, row or text at `path` in one view (a control
+  // of a page took the focus, a grid's current row moved, a mark on the map
+  // was picked): fieldSelected tells the other views, which may show it too
+  // (the byte view selects its bytes). Nothing in the quest changes; the
+  // same path twice in a row is told once.
+  void SelectField(const QString& path);
+  const QString& selectedField() const { return selectedField_; }
+
  signals:
   // The field at `path` ("contractFee", "supply[2].count",
   // "areas[1].spawns[0].x") holds another value.
@@ -103,6 +111,8 @@ class EditorDocument : public QObject {
   // The quest was saved: the block as written is the baseline now (a text
   // left as read may show otherwise, the problems may be others).
   void saved();
+  // See SelectField.
+  void fieldSelected(const QString& path);
 
  private:
   // The rows of each list.
@@ -130,4 +140,5 @@ class EditorDocument : public QObject {
   // Set while one of the edits above runs: the document's report of it is
   // told by that edit's own signal.
   bool editing_ = false;
+  QString selectedField_;
 };

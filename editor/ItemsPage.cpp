@@ -64,6 +64,23 @@ int CurrentColumn(const QTableView* grid) {
   return column < 0 ? kItemColumn : column;
 }
 
+// The key of the field in `column` (itemId, count, probability); nullptr
+// for the row-number column.
+const char* ColumnKey(int column) {
+  switch (column) {
+    case kItemColumn: return "itemId";
+    case kCountColumn: return "count";
+    case kProbabilityColumn: return "probability";
+    default: return nullptr;
+  }
+}
+
+// The row's field `key`, or that of the grid's current column, or the row itself.
+std::string CellPath(std::string rowPath, const QTableView* grid, const char* key) {
+  if (!key) key = ColumnKey(grid->currentIndex().column());
+  return key ? rowPath + "." + key : rowPath;
+}
+
 // Moving the current row raises the grid's click handler for the new row.
 void MoveToRow(QTableView* grid, int row) { SetCurrentCell(grid, row - 1, CurrentColumn(grid)); }
 
@@ -314,4 +331,17 @@ void ItemsPage::SearchRewardItem() {
     ShowRewardGrid();
   }
   if (outcome.result == TForm2::kResultContinue) PostClick(controls_.rewardSearch);
+}
+
+std::string ItemsPage::SelectedSupplyPath(const char* key) const {
+  const int row = CurrentGridRow(controls_.supplyGrid);
+  if (row > document_.quest().model().supplyCount) return {};
+  return CellPath(orba::RowPath("supply", {row - 1}), controls_.supplyGrid, key);
+}
+
+std::string ItemsPage::SelectedRewardPath(const char* key) const {
+  const int group = SelectedGroup(controls_.rewardGroup);
+  const int row = CurrentGridRow(controls_.rewardGrid);
+  if (group == kNoGroup || row > document_.quest().model().rewardCount[group]) return {};
+  return CellPath(orba::RowPath("rewards", {group, row - 1}), controls_.rewardGrid, key);
 }

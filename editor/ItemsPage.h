@@ -67,6 +67,12 @@ class ItemsPage {
   void StoreRewardProbability();
   void SearchRewardItem();
 
+  // The path of the current row's field `key` ("count"), or of the current
+  // cell's field where `key` is nullptr, or of the row in the row-number
+  // column: "supply[2].count", "rewards[1][0]"; empty beyond the list.
+  std::string SelectedSupplyPath(const char* key = nullptr) const;
+  std::string SelectedRewardPath(const char* key = nullptr) const;
+
  private:
   orba::FieldOutcome SetField(const std::string& path, std::int64_t value);
 

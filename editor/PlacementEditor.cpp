@@ -92,6 +92,18 @@ std::string PlacementEditor::SelectedPlacementPath() const {
   return SelectedAreaPath() + orba::RowPath("spawns", {orba::RowOfFlatRow(document_.quest().model(), flat)}) + ".";
 }
 
+std::string PlacementEditor::SelectedFieldPath(const char* key) const {
+  // By Column.
+  static constexpr std::array<const char*, 8> kColumnKeys = {"monsterId", "count", "areaId", "x",
+                                                             "y",         "z",     "angle",  "special"};
+  if (!SelectedPlacement()) return {};
+  const int column = controls_.grid->currentIndex().column();
+  if (!key && column >= 0 && column < static_cast<int>(kColumnKeys.size())) key = kColumnKeys[static_cast<std::size_t>(column)];
+  const std::string row = SelectedPlacementPath();
+  if (!key) return row.substr(0, row.size() - 1);
+  return (std::string_view(key) == "areaId" ? SelectedAreaPath() : row) + key;
+}
+
 void PlacementEditor::ShowRowInEdits(int g) {
   const RowTexts texts = Texts(g);
   for (std::size_t i = 0; i < controls_.edits.size(); ++i)

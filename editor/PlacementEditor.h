@@ -48,6 +48,11 @@ class PlacementEditor {
   const orba::SpawnRow* SelectedPlacement() const;
   // Its field path ("largeMonsters[2].", "areas[1].spawns[0].").
   std::string SelectedPlacementPath() const;
+  // The path of the current row's field `key` ("x", "areaId": the area's
+  // own for an area's placement), or of the current cell's field where `key`
+  // is nullptr, or of the row where the cell is none; empty when the row
+  // holds no placement.
+  std::string SelectedFieldPath(const char* key = nullptr) const;
 
   // The editor as the document holds it.
   void ShowGrid();

@@ -230,6 +230,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   SetUpViews();
   SetUpRecovery();
   SetUpFieldHelp();
+  SetUpFieldSelection();
 }
 
 TForm1::~TForm1() { delete ui; }

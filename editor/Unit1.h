@@ -51,6 +51,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "codec/QuestProblems.h"
@@ -76,6 +77,7 @@ class ProblemListWindow;
 class RecoveryKeeper;
 struct RecoveryRecord;
 class FieldGlossaryWindow;
+class ByteViewWindow;
 struct SaveSummary;
 namespace orba {
 struct SaveDescription;
@@ -145,6 +147,10 @@ class TForm1 : public QMainWindow {
   void ShowFieldGlossary();
   FieldGlossaryWindow* fieldGlossary() const { return glossaryWindow; }
   ProblemListWindow* problemList() const { return problemWindow; }
+  // 「バイト表示」 (Ctrl+B, Form1Bytes.cpp): the block as bytes, each by
+  // the part of the quest that owns it; nullptr until first shown.
+  void ShowByteView();
+  ByteViewWindow* byteView() const { return byteWindow; }
   // What looks wrong in the quest as the pages show it now.
   std::vector<orba::QuestProblem> CurrentProblems() const;
 
@@ -389,6 +395,11 @@ class TForm1 : public QMainWindow {
   QTableView* ShowFieldRow(const orba::fields::FieldPath& at, bool& shown);
   void AddProblemStepCommands(QMenu* view);
   void TellEmptySlot();
+  // The field the user is at on the pages, told to the document
+  // (EditorDocument::SelectField) whenever the focus moves to a control or
+  // a grid's current cell moves (Form1Bytes.cpp).
+  void SetUpFieldSelection();
+  std::string FieldPathAt(const QWidget* widget) const;
   QStringList ProblemChangeLines() const;
 
   // Recovery (Form1Recovery.cpp).
@@ -410,6 +421,7 @@ class TForm1 : public QMainWindow {
 
   PlacementMapWindow* mapWindow = nullptr;
   ProblemListWindow* problemWindow = nullptr;
+  ByteViewWindow* byteWindow = nullptr;
   // What the map asked for, for the user action that stores it.
   QList<PlacementMove> pendingMoves;
   struct PendingTurn {

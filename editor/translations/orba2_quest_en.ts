@@ -9,6 +9,140 @@
     </message>
 </context>
 <context>
+    <name>ByteOwner</name>
+    <message>
+        <source>ヘッダのフィールド</source>
+        <translation>header field</translation>
+    </message>
+    <message>
+        <source>リンク</source>
+        <translation>link</translation>
+    </message>
+    <message>
+        <source>表</source>
+        <translation>table</translation>
+    </message>
+    <message>
+        <source>行（どのフィールドも読まないバイト）</source>
+        <translation>row (a byte no field reads)</translation>
+    </message>
+    <message>
+        <source>フィールド</source>
+        <translation>field</translation>
+    </message>
+    <message>
+        <source>一覧の終端</source>
+        <translation>end of the list</translation>
+    </message>
+    <message>
+        <source>識別子リスト</source>
+        <translation>identifier list</translation>
+    </message>
+    <message>
+        <source>テキスト</source>
+        <translation>text</translation>
+    </message>
+    <message>
+        <source>テキストの空き</source>
+        <translation>room after the text</translation>
+    </message>
+    <message>
+        <source>ファイル名</source>
+        <translation>file name</translation>
+    </message>
+</context>
+<context>
+    <name>ByteViewWindow</name>
+    <message>
+        <source>バイト表示</source>
+        <translation>Byte view</translation>
+    </message>
+    <message>
+        <source>1 行のバイト数</source>
+        <translation>Bytes a row</translation>
+    </message>
+    <message>
+        <source>読み方</source>
+        <translation>Read as</translation>
+    </message>
+    <message>
+        <source>値</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>テキスト</source>
+        <translation>Texts</translation>
+    </message>
+    <message>
+        <source>ファイル名</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>ヘッダ</source>
+        <translation>Header</translation>
+    </message>
+    <message>
+        <source>支給品</source>
+        <translation>Supply</translation>
+    </message>
+    <message>
+        <source>報酬</source>
+        <translation>Rewards</translation>
+    </message>
+    <message>
+        <source>大型モンスター</source>
+        <translation>Large monsters</translation>
+    </message>
+    <message>
+        <source>エリア</source>
+        <translation>Areas</translation>
+    </message>
+    <message>
+        <source>（UTF-8 として読めません）</source>
+        <translation>(not UTF-8)</translation>
+    </message>
+    <message>
+        <source>、読んだ値 %1</source>
+        <translation>, value read %1</translation>
+    </message>
+    <message>
+        <source>保存でこのバイトは %1 になります</source>
+        <translation>The save makes this byte %1</translation>
+    </message>
+    <message>
+        <source>保存で変わるバイト</source>
+        <translation>Changed by the save</translation>
+    </message>
+    <message>
+        <source>バイトを選んでください</source>
+        <translation>Select bytes</translation>
+    </message>
+    <message>
+        <source>%1 から %2 バイト</source>
+        <translation>%2 bytes from %1</translation>
+    </message>
+    <message>
+        <source>持ち主</source>
+        <translation>Owner</translation>
+    </message>
+    <message>
+        <source>不明</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>重なり</source>
+        <translation>Overlap</translation>
+    </message>
+    <message>
+        <source>不明：どの構造も読まないバイト（そのまま保たれます）</source>
+        <translation>Unknown: no structure reads this byte (it is kept as it is)</translation>
+    </message>
+    <message>
+        <source>重なり：二つ以上の構造が読むバイト</source>
+        <translation>Overlap: two structures or more read this byte</translation>
+    </message>
+</context>
+<context>
     <name>ChangeSummaryDialog</name>
     <message>
         <source>保存の確認</source>
@@ -302,11 +436,11 @@ A new file is created</translation>
     <name>FieldHelp</name>
     <message>
         <source>クエストの番号。保存のたびに、ブロックの終わりのクエストのファイル名 m?????.mi もこの番号から書き直されます。</source>
-        <translation>The quest's number. Every save also rewrites the quest's file name m?????.mi at the end of the block from it.</translation>
+        <translation>The quest&apos;s number. Every save also rewrites the quest&apos;s file name m?????.mi at the end of the block from it.</translation>
     </message>
     <message>
         <source>クエストの制限時間。</source>
-        <translation>The quest's time limit.</translation>
+        <translation>The quest&apos;s time limit.</translation>
     </message>
     <message>
         <source>分（ファイルには 1/30 秒単位、1 分 = 1800）</source>
@@ -330,7 +464,7 @@ A new file is created</translation>
     </message>
     <message>
         <source>クエストのレベル。選択肢の 1〜8 がそのままコード 1〜8 です。</source>
-        <translation>The quest's level: the entries 1 to 8 are the codes 1 to 8.</translation>
+        <translation>The quest&apos;s level: the entries 1 to 8 are the codes 1 to 8.</translation>
     </message>
     <message>
         <source>クエストに表示する狩り場。表示だけに使う値で、コード 1〜26（26 は「なし」）。</source>
@@ -346,7 +480,7 @@ A new file is created</translation>
     </message>
     <message>
         <source>クエストの名前。</source>
-        <translation>The quest's name.</translation>
+        <translation>The quest&apos;s name.</translation>
     </message>
     <message>
         <source>達成の条件として表示する文。</source>
@@ -362,7 +496,7 @@ A new file is created</translation>
     </message>
     <message>
         <source>主なモンスターとして表示する文。</source>
-        <translation>The text shown as the quest's main monsters.</translation>
+        <translation>The text shown as the quest&apos;s main monsters.</translation>
     </message>
     <message>
         <source>依頼主の名前。</source>
@@ -378,7 +512,7 @@ A new file is created</translation>
     </message>
     <message>
         <source>この報酬グループからこの行のアイテムが選ばれる確率。グループの確率の合計は 100 にします。入力は 100 まで、65535 はリストの終わりの印です。</source>
-        <translation>The chance that this row's item is the one given from its reward group; a group's chances should add up to 100. Typed values stop at 100; 65535 marks the end of the list.</translation>
+        <translation>The chance that this row&apos;s item is the one given from its reward group; a group&apos;s chances should add up to 100. Typed values stop at 100; 65535 marks the end of the list.</translation>
     </message>
     <message>
         <source>%</source>
@@ -414,7 +548,7 @@ A new file is created</translation>
     </message>
     <message>
         <source>ゲームの座標の単位</source>
-        <translation>the game's units of position</translation>
+        <translation>the game&apos;s units of position</translation>
     </message>
     <message>
         <source>出現位置のＹ座標（配置図の縦方向、下が正）。</source>
@@ -430,7 +564,7 @@ A new file is created</translation>
     </message>
     <message>
         <source>ゲームの角度の値</source>
-        <translation>the game's angle value</translation>
+        <translation>the game&apos;s angle value</translation>
     </message>
     <message>
         <source>この小型モンスターのグループが出現するエリア（マップ）。エリア 0 はマップ表の終わりの印です。</source>
@@ -454,7 +588,7 @@ A new file is created</translation>
     </message>
     <message>
         <source>大型モンスターの出現リスト</source>
-        <translation>the large monsters' placement list</translation>
+        <translation>the large monsters&apos; placement list</translation>
     </message>
     <message>
         <source>マップ表</source>
@@ -462,7 +596,7 @@ A new file is created</translation>
     </message>
     <message>
         <source>各エリアの小型モンスターの出現リスト</source>
-        <translation>each area's placement list of small monsters</translation>
+        <translation>each area&apos;s placement list of small monsters</translation>
     </message>
     <message>
         <source>%1〜%2</source>
@@ -514,7 +648,7 @@ A new file is created</translation>
     </message>
     <message>
         <source>このテキストの場所に入るバイト数まで（欄の横の「残り」）</source>
-        <translation>up to the bytes the text's room holds (「残り」 beside the control)</translation>
+        <translation>up to the bytes the text&apos;s room holds (「残り」 beside the control)</translation>
     </message>
     <message>
         <source>テキスト表の項目 %1（+%2）が指す位置の、0 で終わる UTF-8 の文字列</source>
@@ -1753,7 +1887,11 @@ The edits were not brought back. The recovery file is kept: %2</translation>
     </message>
     <message>
         <source>この項目は？(&amp;W)</source>
-        <translation>&amp;What's This?</translation>
+        <translation>&amp;What&apos;s This?</translation>
+    </message>
+    <message>
+        <source>バイト表示(&amp;B)</source>
+        <translation>&amp;Byte View</translation>
     </message>
 </context>
 <context>

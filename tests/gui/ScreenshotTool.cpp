@@ -1,8 +1,8 @@
 // Renders the main window's three pages, with a quest opened, to PNG files:
 // orba_screenshot OUTPUT_DIR QUEST.que [ja|en]. Run offscreen by
 // scripts/screenshot on the shipped sample. Then 「配置図」 of the quest's
-// first area and 「問題点」 after a few edits that look wrong. In English the
-// files are named *-en.png.
+// first area, 「問題点」 after a few edits that look wrong and 「バイト表示」
+// with those edits marked. In English the files are named *-en.png.
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +20,7 @@
 #include "editor/GridText.h"
 #include "FakeDialogs.h"
 #include "editor/AppFont.h"
+#include "editor/ByteView.h"
 #include "editor/PlacementMap.h"
 #include "editor/ProblemList.h"
 #include "editor/NameLists.h"
@@ -63,6 +64,15 @@ bool SaveProblems(TForm1& form, const QDir& out, const QString& suffix) {
   return SaveWindow(form.problemList(), out, QStringLiteral("problems") + suffix);
 }
 
+// 「バイト表示」 after those edits: the supply row's bytes selected, the
+// changed count marked.
+bool SaveByteView(TForm1& form, const QDir& out, const QString& suffix) {
+  form.ShowByteView();
+  ByteViewWindow* view = form.byteView();
+  view->SelectField(QStringLiteral("supply[1]"));
+  return SaveWindow(view, out, QStringLiteral("byte-view") + suffix);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -94,5 +104,5 @@ int main(int argc, char* argv[]) {
     Controls(form).PageControl1->setCurrentIndex(page);
     if (!SaveWindow(&form, out, QString::fromLatin1(names[page]) + suffix)) return 1;
   }
-  return SaveMap(form, out, suffix) && SaveProblems(form, out, suffix) ? 0 : 1;
+  return SaveMap(form, out, suffix) && SaveProblems(form, out, suffix) && SaveByteView(form, out, suffix) ? 0 : 1;
 }

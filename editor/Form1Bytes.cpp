@@ -1,0 +1,70 @@
+// 「バイト表示」 (表示 > バイト表示, Ctrl+B) beside the main window, and the field the user is at
+// on the pages, which the byte view follows: the pages tell it to the
+// document (EditorDocument::SelectField) and the byte view selects that
+// field's bytes; a byte clicked in the view brings the user to the control or
+// grid row of its field, as the problem list does.
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QItemSelectionModel>
+#include <QTableView>
+#include <string_view>
+
+#include "editor/ByteView.h"
+#include "editor/FieldCaptions.h"
+#include "editor/Unit1.h"
+#include "ui_Unit1.h"
+
+void TForm1::SetUpFieldSelection() {
+  // 表示 > バイト表示 (Ctrl+B).
+  auto* action = new QAction(tr("バイト表示(&B)"), this);
+  action->setObjectName(QStringLiteral("ShowByteViewAction"));
+  action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+  AddMenuAction(MenuPlace::Bytes, action);
+  connect(action, &QAction::triggered, this, &TForm1::ShowByteView);
+
+  const auto tell = [this](const QWidget* widget) {
+    const std::string path = FieldPathAt(widget);
+    if (!path.empty()) document.SelectField(QString::fromStdString(path));
+  };
+  connect(qApp, &QApplication::focusChanged, this, [this, tell](QWidget*, QWidget* now) {
+    if (now && isAncestorOf(now)) tell(now);
+  });
+  for (QTableView* grid : {ui->ShikyuGrid, ui->HousyuGrid, ui->BossMonsterGrid, ui->MonsterGrid})
+    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [tell, grid] { tell(grid); });
+}
+
+// A header field's control names the field, a text's control the text; a
+// grid its current cell's field (its row in the row-number column), and a
+// row editor's control its field of the grid's current row.
+std::string TForm1::FieldPathAt(const QWidget* widget) const {
+  if (widget == ui->ShikyuGrid) return itemsPage->SelectedSupplyPath();
+  if (widget == ui->HousyuGrid) return itemsPage->SelectedRewardPath();
+  if (widget == ui->BossMonsterGrid) return largeMonsterEditor->SelectedFieldPath();
+  if (widget == ui->MonsterGrid) return areaEditor->SelectedFieldPath();
+  const QString name = widget->objectName();
+  for (const FieldControl& control : FieldControls()) {
+    if (name != QLatin1String(control.control)) continue;
+    const std::string_view shape = control.shape;
+    const std::size_t dot = shape.rfind('.');
+    const std::string key(dot == std::string_view::npos ? shape : shape.substr(dot + 1));
+    if (shape.find('[') == std::string_view::npos) return std::string(shape);
+    if (shape.starts_with("supply")) return itemsPage->SelectedSupplyPath(key.c_str());
+    if (shape.starts_with("rewards")) return itemsPage->SelectedRewardPath(key.c_str());
+    if (shape.starts_with("largeMonsters")) return largeMonsterEditor->SelectedFieldPath(key.c_str());
+    return areaEditor->SelectedFieldPath(key.c_str());
+  }
+  return {};
+}
+
+void TForm1::ShowByteView() {
+  if (!byteWindow) {
+    byteWindow = new ByteViewWindow(document, this);
+    ShareWindowShortcuts(byteWindow);  // Ctrl+Z, Ctrl+S, ... work there too
+    connect(byteWindow, &ByteViewWindow::byteActivated, this, &TForm1::GoToField);
+  }
+  byteWindow->show();
+  byteWindow->raise();
+  byteWindow->activateWindow();
+}
