@@ -39,7 +39,6 @@
 
 class QComboBox;
 class QGraphicsScene;
-class QLabel;
 class QMenu;
 class QPushButton;
 class QStatusBar;
