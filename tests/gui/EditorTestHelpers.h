@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QWindow>
 #include <memory>
 
@@ -280,6 +281,21 @@ class EditorWindowFixture {
   std::unique_ptr<QTemporaryDir> dir;
   std::unique_ptr<FakeDialogs> dialogs;
   std::unique_ptr<TForm1> form;
+};
+
+// The editor's English for as long as it lives.
+class English {
+ public:
+  English() {
+    if (translator.load(QStringLiteral(":/i18n/orba2_quest_en.qm"))) QCoreApplication::installTranslator(&translator);
+  }
+  ~English() { QCoreApplication::removeTranslator(&translator); }
+  English(const English&) = delete;
+  English& operator=(const English&) = delete;
+  bool loaded() const { return !translator.isEmpty(); }
+
+ private:
+  QTranslator translator;
 };
 
 }  // namespace editortest

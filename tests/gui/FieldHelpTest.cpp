@@ -31,19 +31,6 @@ bool HasJapaneseOutsideQuotes(QString text) {
   return text.contains(kana);
 }
 
-// The editor's English while it lives.
-class English {
- public:
-  English() {
-    if (translator.load(QStringLiteral(":/i18n/orba2_quest_en.qm"))) QCoreApplication::installTranslator(&translator);
-  }
-  ~English() { QCoreApplication::removeTranslator(&translator); }
-  bool loaded() const { return !translator.isEmpty(); }
-
- private:
-  QTranslator translator;
-};
-
 }  // namespace
 
 class FieldHelpTest : public QObject, public EditorWindowFixture {

@@ -96,19 +96,6 @@ const std::vector<MenuSpec> kEnglishMenus = {
     {"HelpMenu", "&Help", {"&Field Help\tF1", "&What's This?\tShift+F1", "&About ORBA2_QUEST\t"}},
 };
 
-// The editor's English for the life of one window.
-class English {
- public:
-  English() {
-    if (translator.load(QStringLiteral(":/i18n/orba2_quest_en.qm"))) QCoreApplication::installTranslator(&translator);
-  }
-  ~English() { QCoreApplication::removeTranslator(&translator); }
-  bool loaded() const { return !translator.isEmpty(); }
-
- private:
-  QTranslator translator;
-};
-
 }  // namespace
 
 class MenusTest : public QObject, public EditorWindowFixture {
