@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "codec/QuestProblems.h"
+#include "editor/CompareWindow.h"
 #include "editor/DialogSeam.h"
 #include "editor/FieldCaptions.h"
 #include "quest/FieldPath.h"
@@ -130,6 +131,26 @@ void TForm1::ShowProblemList() {
   problemWindow->show();
   problemWindow->raise();
   problemWindow->activateWindow();
+}
+
+// 表示 > 比較 (Ctrl+Shift+C).
+void TForm1::SetUpCompareCommand() {
+  auto* compare = new QAction(tr("比較(&C)..."), this);
+  compare->setObjectName(QStringLiteral("CompareAction"));
+  compare->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+  connect(compare, &QAction::triggered, this, [this] { ShowCompareWindow(); });
+  AddMenuAction(MenuPlace::Compare, compare);
+}
+
+CompareWindow* TForm1::ShowCompareWindow() {
+  if (!compareView) {
+    compareView = new CompareWindow(document, this);
+    ShareWindowShortcuts(compareView);  // undo, redo and save work from it as from this window
+  }
+  compareView->show();
+  compareView->raise();
+  compareView->activateWindow();
+  return compareView;
 }
 
 std::vector<orba::QuestProblem> TForm1::CurrentProblems() const {

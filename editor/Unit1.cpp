@@ -240,6 +240,7 @@ void TForm1::SetUpWindow() {
                  Qt::WindowCloseButtonHint);
   SetUpPageArea();
   SetUpMenus();
+  SetUpCompareCommand();
   SetUpStatusBar();
   PlaceOnScreen();
   ui->PageControl1->setCurrentWidget(ui->TabSheet1);

@@ -78,6 +78,7 @@ class RecoveryKeeper;
 struct RecoveryRecord;
 class FieldGlossaryWindow;
 class ByteViewWindow;
+class CompareWindow;
 struct SaveSummary;
 namespace orba {
 struct SaveDescription;
@@ -151,6 +152,12 @@ class TForm1 : public QMainWindow {
   // the part of the quest that owns it; nullptr until first shown.
   void ShowByteView();
   ByteViewWindow* byteView() const { return byteWindow; }
+  // 「比較」 (Ctrl+Shift+C), the open quest beside another one, a window
+  // beside this one made when first shown; the backups window opens a
+  // backup in it (CompareWindow::CompareWithQuest).
+  CompareWindow* ShowCompareWindow();
+  void SetUpCompareCommand();
+  CompareWindow* compareWindow() const { return compareView; }
   // What looks wrong in the quest as the pages show it now.
   std::vector<orba::QuestProblem> CurrentProblems() const;
 
@@ -422,6 +429,7 @@ class TForm1 : public QMainWindow {
   PlacementMapWindow* mapWindow = nullptr;
   ProblemListWindow* problemWindow = nullptr;
   ByteViewWindow* byteWindow = nullptr;
+  CompareWindow* compareView = nullptr;
   // What the map asked for, for the user action that stores it.
   QList<PlacementMove> pendingMoves;
   struct PendingTurn {

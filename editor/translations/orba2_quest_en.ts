@@ -208,6 +208,233 @@ A new file is created</translation>
     </message>
 </context>
 <context>
+    <name>CompareWindow</name>
+    <message>
+        <source>比較</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>比較するクエスト:</source>
+        <translation>Compared with:</translation>
+    </message>
+    <message>
+        <source>（なし）</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>QUEファイル</source>
+        <translation>QUE file</translation>
+    </message>
+    <message>
+        <source>スロット 1</source>
+        <translation>Slot 1</translation>
+    </message>
+    <message>
+        <source>スロット 2</source>
+        <translation>Slot 2</translation>
+    </message>
+    <message>
+        <source>スロット 3</source>
+        <translation>Slot 3</translation>
+    </message>
+    <message>
+        <source>ファイルを開く...</source>
+        <translation>Open File...</translation>
+    </message>
+    <message>
+        <source>開いているファイルの、いまディスクにある内容と比べます</source>
+        <translation>Compare with the open file as it is on disk now</translation>
+    </message>
+    <message>
+        <source>ディスク上のファイル</source>
+        <translation>File on Disk</translation>
+    </message>
+    <message>
+        <source>違いだけ表示</source>
+        <translation>Differences only</translation>
+    </message>
+    <message>
+        <source>項目</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>開いているクエスト</source>
+        <translation>Open quest</translation>
+    </message>
+    <message>
+        <source>比較するクエスト</source>
+        <translation>Other quest</translation>
+    </message>
+    <message>
+        <source>選んだ項目・行・一覧・区分を、比較するクエストから開いているクエストに取り込みます（元に戻すで戻せます）</source>
+        <translation>Takes the selected field, row, list or section from the other quest into the open one (Undo takes it back)</translation>
+    </message>
+    <message>
+        <source>選んだ項目を取り込む</source>
+        <translation>Take Selected</translation>
+    </message>
+    <message>
+        <source>共通の祖先とのマージ</source>
+        <translation>Merge with a common ancestor</translation>
+    </message>
+    <message>
+        <source>祖先:</source>
+        <translation>Ancestor:</translation>
+    </message>
+    <message>
+        <source>祖先のファイル...</source>
+        <translation>Ancestor File...</translation>
+    </message>
+    <message>
+        <source>開いているファイルのバックアップのうち、両方のクエストより古い最新のものを祖先にします</source>
+        <translation>Takes the newest backup of the open file that is older than both quests as the ancestor</translation>
+    </message>
+    <message>
+        <source>最新のバックアップ</source>
+        <translation>Newest Backup</translation>
+    </message>
+    <message>
+        <source>競合する項目</source>
+        <translation>Conflict</translation>
+    </message>
+    <message>
+        <source>祖先</source>
+        <translation>Ancestor</translation>
+    </message>
+    <message>
+        <source>採用</source>
+        <translation>Take</translation>
+    </message>
+    <message>
+        <source>マージを取り込む</source>
+        <translation>Apply Merge</translation>
+    </message>
+    <message>
+        <source>基本データ</source>
+        <translation>Basic data</translation>
+    </message>
+    <message>
+        <source>テキスト</source>
+        <translation>Texts</translation>
+    </message>
+    <message>
+        <source>支給品と報酬</source>
+        <translation>Supply and rewards</translation>
+    </message>
+    <message>
+        <source>モンスター</source>
+        <translation>Monsters</translation>
+    </message>
+    <message>
+        <source>%1 行</source>
+        <translation>Rows: %1</translation>
+    </message>
+    <message>
+        <source>×%1</source>
+        <translation>×%1</translation>
+    </message>
+    <message>
+        <source>支給品</source>
+        <translation>Supply</translation>
+    </message>
+    <message>
+        <source>小型モンスターのエリア</source>
+        <translation>Small-monster areas</translation>
+    </message>
+    <message>
+        <source>配置</source>
+        <translation>Placements</translation>
+    </message>
+    <message>
+        <source>%1 は%2として読めません。</source>
+        <translation>%1 cannot be read as %2.</translation>
+    </message>
+    <message>
+        <source>セーブデータのスロット %1</source>
+        <translation>slot %1 of a save-data file</translation>
+    </message>
+    <message>
+        <source>%1（スロット %2）</source>
+        <translation>%1 (slot %2)</translation>
+    </message>
+    <message>
+        <source>開いているクエストにはファイルがありません。</source>
+        <translation>The open quest has no file.</translation>
+    </message>
+    <message>
+        <source>ディスク上の %1</source>
+        <translation>%1 on disk</translation>
+    </message>
+    <message>
+        <source>両方のクエストより古いバックアップはありません。</source>
+        <translation>There is no backup older than both quests.</translation>
+    </message>
+    <message>
+        <source>QUEファイル (*.que)|*.que|すべてのファイル (*.*)|*</source>
+        <translation>QUE files (*.que)|*.que|All files (*.*)|*</translation>
+    </message>
+    <message>
+        <source>共通の祖先</source>
+        <translation>Common ancestor</translation>
+    </message>
+    <message>
+        <source>取り込めませんでした: %1</source>
+        <translation>Could not take it in: %1</translation>
+    </message>
+    <message>
+        <source>比較から取り込む</source>
+        <translation>Take from comparison</translation>
+    </message>
+    <message>
+        <source>取り込みました。元に戻す（Ctrl+Z）で戻せます。</source>
+        <translation>Taken in. Undo (Ctrl+Z) takes it back.</translation>
+    </message>
+    <message>
+        <source>取り込む違いはありません。</source>
+        <translation>There is no difference to take.</translation>
+    </message>
+    <message>
+        <source>このクエストに入らないため取り込めなかった項目: %1</source>
+        <translation>Not taken, as this quest has no room for them: %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>保存の前の確認に、注意が %1 件あります。</source>
+        <translation>Notes in the check before saving: %1.</translation>
+    </message>
+    <message>
+        <source>マージ</source>
+        <translation>Merge</translation>
+    </message>
+    <message>
+        <source>比較するクエストを選んでください。</source>
+        <translation>Choose the quest to compare with.</translation>
+    </message>
+    <message>
+        <source>違いはありません。</source>
+        <translation>No differences.</translation>
+    </message>
+    <message>
+        <source>違い: %1 項目</source>
+        <translation>Differences: %1</translation>
+    </message>
+    <message>
+        <source>共通の祖先を選ぶと、両方の変更をマージできます。</source>
+        <translation>Choose a common ancestor to merge both quests&apos; changes.</translation>
+    </message>
+    <message>
+        <source>（行数）</source>
+        <translation> (rows)</translation>
+    </message>
+    <message>
+        <source>競合 %1 件。マージは開いているクエストの %2 項目を変えます。</source>
+        <translation>Conflicts: %1. Fields the merge changes in the open quest: %2.</translation>
+    </message>
+</context>
+<context>
     <name>Dialogs</name>
     <message>
         <source>キャンセル</source>
@@ -1892,6 +2119,10 @@ The edits were not brought back. The recovery file is kept: %2</translation>
     <message>
         <source>バイト表示(&amp;B)</source>
         <translation>&amp;Byte View</translation>
+    </message>
+    <message>
+        <source>比較(&amp;C)...</source>
+        <translation>&amp;Compare...</translation>
     </message>
 </context>
 <context>

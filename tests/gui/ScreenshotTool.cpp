@@ -1,8 +1,9 @@
 // Renders the main window's three pages, with a quest opened, to PNG files:
 // orba_screenshot OUTPUT_DIR QUEST.que [ja|en]. Run offscreen by
 // scripts/screenshot on the shipped sample. Then 「配置図」 of the quest's
-// first area, 「問題点」 after a few edits that look wrong and 「バイト表示」
-// with those edits marked. In English the files are named *-en.png.
+// first area, 「問題点」 after a few edits that look wrong, 「バイト表示」
+// with those edits marked and 「比較」 of the edited quest with the sample as
+// shipped. In English the files are named *-en.png.
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QPushButton>
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -21,6 +23,7 @@
 #include "FakeDialogs.h"
 #include "editor/AppFont.h"
 #include "editor/ByteView.h"
+#include "editor/CompareWindow.h"
 #include "editor/PlacementMap.h"
 #include "editor/ProblemList.h"
 #include "editor/NameLists.h"
@@ -73,6 +76,20 @@ bool SaveByteView(TForm1& form, const QDir& out, const QString& suffix) {
   return SaveWindow(view, out, QStringLiteral("byte-view") + suffix);
 }
 
+// The edited quest beside the sample as shipped: the differences the edits
+// above made, marked on both sides.
+bool SaveCompare(TForm1& form, const QString& samplePath, const QDir& out, const QString& suffix) {
+  QFile sample(samplePath);
+  if (!sample.open(QIODevice::ReadOnly)) return false;
+  const QByteArray bytes = sample.readAll();
+  orba::QuestImage image{};
+  std::copy_n(bytes.begin(), std::min<qsizetype>(bytes.size(), orba::kQuestImageSize), image.begin());
+  CompareWindow* compare = form.ShowCompareWindow();
+  compare->CompareWithQuest(image, QStringLiteral("sample.que"));
+  compare->resize(760, 620);
+  return SaveWindow(compare, out, QStringLiteral("compare") + suffix);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -104,5 +121,8 @@ int main(int argc, char* argv[]) {
     Controls(form).PageControl1->setCurrentIndex(page);
     if (!SaveWindow(&form, out, QString::fromLatin1(names[page]) + suffix)) return 1;
   }
-  return SaveMap(form, out, suffix) && SaveProblems(form, out, suffix) && SaveByteView(form, out, suffix) ? 0 : 1;
+  return SaveMap(form, out, suffix) && SaveProblems(form, out, suffix) && SaveByteView(form, out, suffix) &&
+                 SaveCompare(form, questPath, out, suffix)
+             ? 0
+             : 1;
 }
