@@ -186,6 +186,43 @@ class CompareWindowTest : public QObject, EditorWindowFixture {
     QCOMPARE(compare()->ItemOf("penaltyFee")->text(1), QString("7"));
   }
 
+  // The open file as it is on disk, and its newest backup older than both
+  // as the ancestor: the edit saved since is no conflict; a file of the
+  // other kind is refused with the reason shown.
+  void theFileOnDiskAndItsNewestBackup() {
+    const QString path = writeQuest("open.que", Quest(), 1);
+    open(path);
+    TypeOver(ui().KeiyakuEdit, "400");
+    ui().BassokuEdit->setFocus();
+    save(path);  // the backup holds the quest as first written
+    TypeOver(ui().KeiyakuEdit, "450");
+    ui().BassokuEdit->setFocus();
+    QTest::keyClick(form.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(compare());
+    compare()->ui->DiskButton->click();
+    QVERIFY(compare()->hasOther());
+    QCOMPARE(compare()->ItemOf("contractFee")->text(1) + " | " + compare()->ItemOf("contractFee")->text(2),
+             QString("450 | 400"));
+    compare()->ui->NewestBackupButton->click();
+    QVERIFY(compare()->ui->AncestorLabel->text().contains("open.que"));
+    QCOMPARE(compare()->conflicts().size(), size_t(1));  // 300 -> 450 here, 300 -> 400 on disk
+    QCOMPARE(compare()->conflicts()[0].path, std::string("contractFee"));
+
+    const QByteArray slot = Bytes(orba::test::BuildQuest(Quest(), 4).image);
+    QByteArray saveData(orba::kSlotOffsets[3] + orba::kQuestImageSize, '\0');
+    saveData.replace(qsizetype(orba::kSlotOffsets[1]), qsizetype(orba::kQuestImageSize), slot);
+    WriteAll(file("save.bin"), saveData);
+    dialogs->fileNames << file("save.bin");
+    compare()->ui->OpenFileButton->click();  // as a QUE file: refused
+    QVERIFY(compare()->ui->StatusLabel->text().contains("QUEファイル"));
+    QCOMPARE(compare()->ui->OtherLabel->text().contains("save.bin"), false);
+    Pick(compare()->ui->SlotCombo, 1);
+    dialogs->fileNames << file("save.bin");
+    compare()->ui->OpenFileButton->click();
+    QVERIFY(compare()->ui->OtherLabel->text().contains("save.bin"));
+    QCOMPARE(compare()->ItemOf("contractFee")->text(2), QString("300"));
+  }
+
   // With the ancestor, changes made on one side merge by themselves; the
   // conflict is listed and the side picked for it is taken, in one step.
   void aConflictOfTheMergeIsDecided() {
