@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "codec/BlockLayout.h"
 #include "codec/NewRows.h"
 #include "codec/QuestCodec.h"
 #include "quest/QuestText.h"
@@ -207,11 +208,20 @@ std::vector<CollateralChange> RefusedCollateral(const std::vector<CollateralChan
 }
 
 SaveDescription DescribeSave(const QuestImage& image, const QuestModel& loaded, const QuestTexts& loadedTexts,
-                             const QuestModel& edited, const QuestTexts& editedTexts, const QuestImage* asLoaded) {
+                             const QuestModel& edited, const QuestTexts& editedTexts, const QuestImage* asLoaded,
+                             const UserBytes* userBytes) {
   SaveDescription description;
   description.saved = image;
   description.textError = EncodeQuestEdits(description.saved, loaded, loadedTexts, edited, editedTexts, asLoaded);
   if (description.textError) return description;
+  // Only the named fields write unknown bytes: the layouts are taken only then.
+  if (userBytes && !userBytes->empty()) {
+    for (const auto& [offset, bytes] : *userBytes) {
+      if (offset + bytes.size() <= kQuestImageSize)
+        std::copy(bytes.begin(), bytes.end(), description.saved.begin() + static_cast<std::ptrdiff_t>(offset));
+    }
+    description.unknownBytes = UnknownBytesChanged(image, loaded, description.saved, edited);
+  }
   description.edits = DescribeQuestChanges(loaded, loadedTexts, edited, editedTexts);
   description.changes = DescribeBlockChanges(image, description.saved);
   description.notAsGiven = CheckStoredValues(image, edited);
@@ -223,6 +233,26 @@ SaveDescription DescribeSave(const QuestImage& image, const QuestModel& loaded, 
         {CollateralKind::WrittenOver, std::move(overlap.row), {}, {}, {}, std::move(overlap.structure)});
   }
   return description;
+}
+
+std::vector<UnknownBytesChange> UnknownBytesChanged(const QuestImage& image, const QuestModel& loaded,
+                                                    const QuestImage& saved, const QuestModel& edited) {
+  const BlockLayout before = LayoutOfBlock(image, loaded);
+  const BlockLayout after = LayoutOfBlock(saved, edited);
+  // Whether a byte is unknown, by each layout: its ranges are in offset order.
+  std::vector<bool> unknown(kQuestImageSize, true);
+  for (const BlockLayout* layout : {&before, &after}) {
+    for (const LayoutRange& range : layout->ranges)
+      if (!range.owners.empty()) std::fill_n(unknown.begin() + static_cast<std::ptrdiff_t>(range.offset), range.length, false);
+  }
+  std::vector<UnknownBytesChange> runs;
+  for (std::size_t i = 0; i < kQuestImageSize; ++i) {
+    if (!unknown[i] || image[i] == saved[i]) continue;
+    if (runs.empty() || runs.back().offset + runs.back().before.size() != i) runs.push_back({i, {}, {}});
+    runs.back().before.push_back(image[i]);
+    runs.back().after.push_back(saved[i]);
+  }
+  return runs;
 }
 
 std::vector<QuestChange> DescribeBlockChanges(const QuestImage& before, const QuestImage& after) {

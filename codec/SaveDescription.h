@@ -17,6 +17,7 @@
 
 #include "codec/QuestChanges.h"
 #include "codec/StoredValues.h"
+#include "codec/UserFields.h"
 #include "quest/QuestImage.h"
 #include "quest/QuestModel.h"
 #include "quest/QuestText.h"
@@ -57,6 +58,15 @@ struct CollateralChange {
 // unless the user insists.
 bool IsFormatListEnd(const CollateralChange& change);
 
+// A run of bytes that no structure reads, in the block as read nor in the
+// block the save writes, and that the save changes: only a field the user
+// named (codec/UserFields.h) writes such bytes.
+struct UnknownBytesChange {
+  std::size_t offset = 0;
+  std::vector<std::uint8_t> before;
+  std::vector<std::uint8_t> after;
+};
+
 struct SaveDescription {
   // A changed text over its room: the save writes nothing, and nothing else
   // below is filled.
@@ -69,14 +79,21 @@ struct SaveDescription {
   std::vector<QuestChange> changes;
   std::vector<CollateralChange> collateral;
   std::vector<Error> notAsGiven;  // edited values the block cannot hold as given
+  std::vector<UnknownBytesChange> unknownBytes;
 };
 
 // The save of `edited` with `editedTexts` into `image`, the block as read,
 // from which `loaded` with `loadedTexts` was decoded; `asLoaded` as
-// EncodeQuestEdits takes it.
+// EncodeQuestEdits takes it; `userBytes`, the named fields' edits, written
+// over the encode before it is read back.
 SaveDescription DescribeSave(const QuestImage& image, const QuestModel& loaded, const QuestTexts& loadedTexts,
                              const QuestModel& edited, const QuestTexts& editedTexts,
-                             const QuestImage* asLoaded = nullptr);
+                             const QuestImage* asLoaded = nullptr, const UserBytes* userBytes = nullptr);
+
+// The runs of bytes `saved` changes that no structure reads in `image` (as
+// `loaded` reads it) nor in `saved` (as `edited` reads it).
+std::vector<UnknownBytesChange> UnknownBytesChanged(const QuestImage& image, const QuestModel& loaded,
+                                                    const QuestImage& saved, const QuestModel& edited);
 
 // The collateral changes that the user must allow before a save goes on
 // (all but those of IsFormatListEnd).

@@ -6,6 +6,7 @@
 #include <utility>
 #include <variant>
 
+#include "codec/BlockLayout.h"
 #include "codec/NewRows.h"
 #include "codec/QuestCodec.h"
 #include "quest/FieldPath.h"
@@ -127,11 +128,12 @@ void QuestDocument::Load(const QuestImage& bytes, const QuestLocation& where, co
   image_ = bytes;
   loaded_ = Decoded(bytes);
   loadedEncode_ = LoadedEncode(image_, loaded_);
-  edits_ = {loaded_, loaded_.loadedTexts};
+  edits_ = {loaded_, loaded_.loadedTexts, {}};
   checked_ = image_;
   location_ = where;
   if (stamp.exists) stamps_[where.path] = stamp;
   open_ = true;
+  CheckUserFields();
   Notify(Event::Opened);
 }
 
@@ -217,13 +219,85 @@ void QuestDocument::SetEdits(QuestEdits edits) {
 }
 
 std::vector<QuestChange> QuestDocument::DescribeChanges() const {
-  return DescribeQuestChanges(loaded_, loaded_.loadedTexts, edits_.model, edits_.texts);
+  std::vector<QuestChange> changes = DescribeQuestChanges(loaded_, loaded_.loadedTexts, edits_.model, edits_.texts);
+  QuestImage edited = image_;
+  for (const auto& [offset, bytes] : edits_.userBytes)
+    std::copy(bytes.begin(), bytes.end(), edited.begin() + static_cast<std::ptrdiff_t>(offset));
+  const std::vector<QuestChange> named = UserFieldChanges(image_, edited);
+  changes.insert(changes.end(), named.begin(), named.end());
+  return changes;
+}
+
+void QuestDocument::SetUserFields(UserFieldSet fields) {
+  namedFields_ = std::move(fields);
+  CheckUserFields();
+}
+
+// The layout of the quest as read decides; edits of fields no longer usable are dropped.
+void QuestDocument::CheckUserFields() {
+  userFields_ = open_ ? FieldsOverUnknownBytes(namedFields_, LayoutOfBlock(image_, loaded_)) : namedFields_;
+  std::erase_if(edits_.userBytes, [&](const auto& entry) {
+    return std::none_of(userFields_.fields.begin(), userFields_.fields.end(),
+                        [&](const UserField& field) { return field.offset == entry.first; });
+  });
+}
+
+std::optional<UserValue> QuestDocument::UserFieldValue(std::string_view name) const {
+  const UserField* field = userFields_.Find(name);
+  if (!field) return std::nullopt;
+  QuestImage block{};
+  std::copy_n(image_.begin() + static_cast<std::ptrdiff_t>(field->offset), field->size,
+              block.begin() + static_cast<std::ptrdiff_t>(field->offset));
+  if (const auto edited = edits_.userBytes.find(field->offset); edited != edits_.userBytes.end())
+    std::copy(edited->second.begin(), edited->second.end(), block.begin() + static_cast<std::ptrdiff_t>(field->offset));
+  return ReadUserField(*field, block);
+}
+
+FieldOutcome QuestDocument::SetUserField(std::string_view name, const UserValue& value) {
+  FieldOutcome outcome;
+  const UserField* field = userFields_.Find(name);
+  if (!field) {
+    outcome.refusal = FieldRefusal::UnknownField;
+    return outcome;
+  }
+  auto bytes = UserFieldBytes(*field, value);
+  if (const Error* problem = std::get_if<Error>(&bytes)) {
+    outcome.refusal = FieldRefusal::NotHeld;
+    outcome.problem = *problem;
+    return outcome;
+  }
+  const UserValue before = *UserFieldValue(name);
+  std::vector<std::uint8_t>& stored = std::get<std::vector<std::uint8_t>>(bytes);
+  // Bytes the block holds already are no edit (a text keeps the bytes of its room after the terminator).
+  if (std::equal(stored.begin(), stored.end(), image_.begin() + static_cast<std::ptrdiff_t>(field->offset))) {
+    edits_.userBytes.erase(field->offset);
+  } else {
+    edits_.userBytes[field->offset] = std::move(stored);
+  }
+  outcome.changed = *UserFieldValue(name) != before;
+  if (outcome.changed) Notify(Event::Edited);
+  return outcome;
+}
+
+std::vector<QuestChange> QuestDocument::UserFieldChanges(const QuestImage& before, const QuestImage& after) const {
+  std::vector<QuestChange> changes;
+  for (const UserField& field : userFields_.fields) {
+    const UserValue old = ReadUserField(field, before), now = ReadUserField(field, after);
+    if (old == now) continue;
+    const auto shown = [](const UserValue& value) -> ChangeValue {
+      if (const auto* number = std::get_if<std::int64_t>(&value)) return *number;
+      if (const auto* text = std::get_if<std::string>(&value)) return *text;
+      return HexOfBytes(std::get<std::vector<std::uint8_t>>(value));  // bytes as their hex digits
+    };
+    changes.push_back({field.Path(), shown(old), shown(now), {}, {}});
+  }
+  return changes;
 }
 
 std::optional<Error> QuestDocument::CheckTexts() const { return CheckQuestTexts(edits_.model, edits_.texts); }
 
 bool QuestDocument::HasUnsavedChanges() const {
-  return open_ && (edits_.model != loaded_ || edits_.texts != loaded_.loadedTexts);
+  return open_ && (edits_.model != loaded_ || edits_.texts != loaded_.loadedTexts || !edits_.userBytes.empty());
 }
 
 SavePlan QuestDocument::PlanSave(const QuestLocation& target, QuestFile* held, FileError& error,
@@ -235,11 +309,14 @@ SavePlan QuestDocument::PlanSave(const QuestLocation& target, QuestFile* held, F
   if (plan.textTooLong) return plan;
   // The one encode, and the read-back of what it wrote.
   const SaveDescription description =
-      DescribeSave(image_, loaded_, loaded_.loadedTexts, edits_.model, edits_.texts, &loadedEncode_);
+      DescribeSave(image_, loaded_, loaded_.loadedTexts, edits_.model, edits_.texts, &loadedEncode_, &edits_.userBytes);
   plan.encoded = description.saved;
   plan.storedValueProblems = description.notAsGiven;
   plan.collateral = description.collateral;
   plan.changes = description.changes;
+  plan.unknownBytes = description.unknownBytes;
+  const std::vector<QuestChange> named = UserFieldChanges(image_, plan.encoded);
+  plan.changes.insert(plan.changes.end(), named.begin(), named.end());
 
   // The target as it is now.
   if (target.path.empty()) return plan;
@@ -260,6 +337,8 @@ SavePlan QuestDocument::PlanSave(const QuestLocation& target, QuestFile* held, F
   if (plan.targetBlock && *plan.targetBlock != image_) {
     plan.replaced = Decoded(*plan.targetBlock);
     plan.changes = DescribeBlockChanges(*plan.targetBlock, plan.encoded);
+    const std::vector<QuestChange> inTarget = UserFieldChanges(*plan.targetBlock, plan.encoded);
+    plan.changes.insert(plan.changes.end(), inTarget.begin(), inTarget.end());
   }
 
   // A QUE file longer than one block is rewritten whole by any save. An
@@ -314,6 +393,9 @@ void QuestDocument::TakeBaseline(const QuestImage& written, const QuestLocation&
   location_ = where;
   stamps_[where.path] = stamp;
   open_ = true;
+  // The block holds the named fields' values now.
+  edits_.userBytes.clear();
+  CheckUserFields();
   Notify(Event::Saved);
 }
 

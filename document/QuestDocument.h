@@ -23,6 +23,7 @@
 #include "codec/QuestChanges.h"
 #include "codec/SaveDescription.h"
 #include "codec/StoredValues.h"
+#include "codec/UserFields.h"
 #include "quest/QuestImage.h"
 #include "quest/QuestModel.h"
 #include "quest/QuestText.h"
@@ -50,6 +51,9 @@ std::string RowPath(std::string_view list, std::initializer_list<int> indices);
 struct QuestEdits {
   QuestModel model;
   QuestTexts texts;
+  // The bytes of named fields (codec/UserFields.h) set to other values than
+  // the block holds, by offset.
+  UserBytes userBytes = {};
   friend bool operator==(const QuestEdits&, const QuestEdits&) = default;
 };
 
@@ -101,6 +105,8 @@ struct SavePlan {
   // What the save does beyond the edits: rows or areas no longer read (or
   // read anew), fields another section covers, edits not stored.
   std::vector<CollateralChange> collateral;
+  // Bytes no structure reads that the save changes: a named field's.
+  std::vector<UnknownBytesChange> unknownBytes;
   // What the target's block will hold otherwise, field by field, as diff of
   // the two prints it (the file-name field the format rewrites included):
   // the stored edits, or, when the target holds another quest than the one
@@ -169,6 +175,18 @@ class QuestDocument {
   // rooms and the loaded texts stay: they follow the file.
   void SetEdits(QuestEdits edits);
 
+  // Fields the user named (codec/UserFields.h), from their field files. At
+  // each open (and after each save) those over bytes a structure of this
+  // quest reads are refused, with the owner named: userFields() holds the
+  // others and every refusal. The fields never change how the quest is read.
+  void SetUserFields(UserFieldSet fields);
+  const UserFieldSet& userFields() const { return userFields_; }
+  // The value of a usable named field, as edited; nothing for another name.
+  std::optional<UserValue> UserFieldValue(std::string_view name) const;
+  // Sets a usable named field (UnknownField for another name); a value its
+  // bytes cannot hold is refused (NotHeld, with the problem).
+  FieldOutcome SetUserField(std::string_view name, const UserValue& value);
+
   // The edits, field by field, from the quest as loaded.
   std::vector<QuestChange> DescribeChanges() const;
   // The first changed text that does not fit its room.
@@ -203,6 +221,9 @@ class QuestDocument {
   void Notify(Event event) const;
   void CheckAgainstListLengths();
   void TakeBaseline(const QuestImage& written, const QuestLocation& where, const FileStamp& stamp);
+  void CheckUserFields();
+  // The changes of the named fields from `before` to `after`, as the description names them.
+  std::vector<QuestChange> UserFieldChanges(const QuestImage& before, const QuestImage& after) const;
 
   bool open_ = false;
   QuestImage image_{};
@@ -219,6 +240,8 @@ class QuestDocument {
   // to tell a change another program made since.
   std::map<std::string, FileStamp> stamps_;
   std::vector<Listener> listeners_;
+  UserFieldSet namedFields_;  // as the field files give them
+  UserFieldSet userFields_;   // those this quest leaves to them
 };
 
 }  // namespace orba

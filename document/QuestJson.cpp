@@ -31,6 +31,7 @@ constexpr const char* kFileKey = "file";
 // The members of a quest beside its header fields.
 constexpr std::array<const char*, 5> kQuestListKeys = {"texts", "supply", "rewards", "largeMonsters", "areas"};
 constexpr const char* kSlotKey = "slot";
+constexpr const char* kExtraKey = "extra";  // the named fields, by name
 // Placements of all areas the editor's small-monster grid shows.
 constexpr std::int32_t kSmallMonsterGridRows = 100;
 // Bytes a dump line starts with room for: a maximal quest takes about 32 KB.
@@ -287,7 +288,40 @@ class EditApplier {
     if (key == "largeMonsters") return Rows(value, key, model().largeMonsters.rows, kLargeMonsterFields);
     if (key == "areas") return Areas(value, key);
     if (key == kSlotKey) return true;  // which slot a dump line came from, not a field
+    if (key == kExtraKey) return Extra(value, key);
     return NumberMember(key, value, "", kHeaderFields);
+  }
+
+  // The named fields (--fields) by name, through the document's checks.
+  bool Extra(const Json& value, const std::string& path) {
+    if (!value.is_object()) return Fail(path, "must be an object of the named fields");
+    for (const auto& [name, given] : value.items()) {
+      const std::string where = path + "." + name;
+      const UserField* field = document_.userFields().Find(name);
+      if (!field) return Fail(where, UnusableField(name));
+      UserValue stored;
+      if (field->IsNumber()) {
+        std::int64_t number = 0;
+        if (!Integer(given, where, number)) return false;
+        stored = number;
+      } else {
+        const std::optional<std::string> bytes = FileNameFromJson(given);
+        const bool text = field->type == UserFieldType::Text;
+        if (!bytes || (!text && given.is_string()))
+          return Fail(where, text ? "must be a string or {\"bytes\": HEX}" : "must be {\"bytes\": HEX}");
+        stored = text ? UserValue(*bytes) : UserValue(std::vector<std::uint8_t>(bytes->begin(), bytes->end()));
+      }
+      const FieldOutcome outcome = document_.SetUserField(name, stored);
+      if (outcome.problem) return Fail(where, tool::ErrorReason(*outcome.problem));
+    }
+    return true;
+  }
+
+  // Why `name` is no field apply can set: refused, or named by no field file.
+  std::string UnusableField(const std::string& name) const {
+    for (const UserFieldRefusal& refusal : document_.userFields().refusals)
+      if (refusal.field == name) return "the named field is refused: " + refusal.reason;
+    return "names no field of the field files (see --fields)";
   }
 
   // `key` of the record at `path`, one of `fields`; anything else is an
@@ -549,16 +583,25 @@ namespace {
 constexpr const char* kBytesKey = "bytes";
 }  // namespace
 
-Json FileNameToJson(const std::string& name) {
-  if (IsUtf8(name)) return name;
+namespace {
+
+// Two lowercase hex digits a byte.
+std::string HexOf(std::string_view bytes) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string hex;
-  for (const char c : name) {
+  for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
     hex += kHex[byte >> 4];
     hex += kHex[byte & 0xF];
   }
-  return Json{{kBytesKey, hex}};
+  return hex;
+}
+
+}  // namespace
+
+Json FileNameToJson(const std::string& name) {
+  if (IsUtf8(name)) return name;
+  return Json{{kBytesKey, HexOf(name)}};
 }
 
 std::optional<std::string> FileNameFromJson(const Json& value) {
@@ -913,6 +956,23 @@ Json QuestChangesPatch(const std::vector<QuestChange>& changes, const Json& befo
   for (auto operation = removes.rbegin(); operation != removes.rend(); ++operation) patch.push_back(*operation);
   for (Json& operation : adds) patch.push_back(std::move(operation));
   return patch;
+}
+
+Json UserFieldsToJson(const std::vector<UserField>& fields, const QuestImage& image) {
+  Json extra = Json::object();
+  for (const UserField& field : fields) {
+    const UserValue value = ReadUserField(field, image);
+    if (const auto* number = std::get_if<std::int64_t>(&value)) {
+      extra[field.name] = *number;
+    } else if (const auto* text = std::get_if<std::string>(&value)) {
+      extra[field.name] = FileNameToJson(*text);
+    } else {
+      const auto& bytes = std::get<std::vector<std::uint8_t>>(value);
+      // Bytes always in the bytes form, also where they happen to be UTF-8.
+      extra[field.name] = Json{{kBytesKey, HexOf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))}};
+    }
+  }
+  return extra;
 }
 
 }  // namespace orba

@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "codec/QuestChanges.h"
+#include "codec/UserFields.h"
 #include "document/QuestDocument.h"
 #include "quest/QuestModel.h"
 
@@ -39,6 +40,11 @@ const char* TextKey(int slot);
 // catalogue name ("itemName", "areaName", "monsterName"; null when the
 // catalogue has no entry).
 Json QuestToJson(const QuestModel& model, const QuestImage& image, bool withNames = false);
+
+// The named fields (codec/UserFields.h) of the quest in `image`, by name
+// (dump's "extra"): a number; a text as a string, or {"bytes": HEX} where it
+// is not UTF-8; bytes as {"bytes": HEX}.
+Json UserFieldsToJson(const std::vector<UserField>& fields, const QuestImage& image);
 
 // A file name in JSON: the name itself when it is valid UTF-8, else
 // {"bytes": HEX}, two lowercase hex digits for each byte of the name, which

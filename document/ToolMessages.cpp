@@ -61,6 +61,8 @@ std::string ErrorReason(const Error& error) {
              Number(error.max) + " are stored";
     case ErrorCode::TextTooManyConvertedBytes:
       return "the text is " + Number(error.value) + " bytes of UTF-8; at most " + Number(error.max) + " are stored";
+    case ErrorCode::UserFieldLength:
+      return Number(error.value) + " bytes given; the field is " + Number(error.max) + " bytes long";
     case ErrorCode::FileOpen: return "Cannot open " + Quoted(error.path) + ": " + error.detail;
     case ErrorCode::FileInUse: return "Cannot use " + Quoted(error.path) + ": in use by another program";
     case ErrorCode::FileRead: return "Cannot read " + Quoted(error.path) + ": " + error.detail;

@@ -22,6 +22,7 @@
 
 #include "codec/StoredValues.h"
 #include "editor/EditorDocument.h"
+#include "editor/ExtraFields.h"
 #include "editor/FieldCaptions.h"
 #include "editor/TextConversion.h"
 #include "quest/FieldPath.h"
@@ -157,6 +158,13 @@ QString Number(T value) {
       .arg(Hex(static_cast<Unsigned>(value), static_cast<int>(sizeof(T) * 2)));
 }
 
+// "ランク補正 — extra.rankBonus (追加フィールド、u16)、読んだ値 300".
+QString NamedFieldLine(const orba::UserField& field, const orba::QuestImage& block) {
+  return ByteViewWindow::tr("%1 — %2 (追加フィールド、%3)、読んだ値 %4")
+      .arg(UserFieldCaption(field), QString::fromStdString(field.Path()), QString::fromLatin1(orba::UserFieldTypeName(field.type)),
+           UserValueText(orba::ReadUserField(field, block)));
+}
+
 }  // namespace
 
 ByteKind KindOfRange(const orba::LayoutRange& range) {
@@ -259,9 +267,17 @@ void ByteTableModel::ShowPlannedBytes() {
   emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
+const orba::UserField* ByteTableModel::NamedFieldAt(std::size_t offset) const {
+  for (const orba::UserField& field : document_.quest().userFields().fields)
+    if (field.offset <= offset && offset < field.End()) return &field;
+  return nullptr;
+}
+
 std::vector<ByteSpan> ByteTableModel::SpansOf(const std::string& path) const {
   std::vector<ByteSpan> spans;
   if (path.empty()) return spans;
+  for (const orba::UserField& field : document_.quest().userFields().fields)
+    if (field.Path() == path) return {{field.offset, field.size}};
   for (const orba::LayoutRange& range : layout_.ranges) {
     const bool owned = std::any_of(range.owners.begin(), range.owners.end(),
                                    [&](const orba::ByteOwner& owner) { return IsAtOrUnder(orba::OwnerName(owner), path); });
@@ -332,6 +348,7 @@ QString ByteTableModel::ToolTip(std::size_t offset) const {
   lines << QStringLiteral("%1 = %2").arg(Hex(offset, 4), Hex(block_[offset], 2));
   const orba::LayoutRange& range = RangeAt(offset);
   if (range.owners.empty()) lines << ByteKindExplanation(ByteKind::Unknown);
+  if (const orba::UserField* field = NamedFieldAt(offset)) lines << NamedFieldLine(*field, block_);
   if (range.Overlap()) lines << ByteKindExplanation(ByteKind::Overlap);
   for (const orba::ByteOwner& owner : range.owners) {
     const std::string name = orba::OwnerName(owner);
@@ -373,8 +390,12 @@ ByteViewWindow::ByteViewWindow(EditorDocument& document, QWidget* parent)
           [this](int index) { SetBytesPerRow(index == 1 ? 32 : 16); });
   connect(ui->ByteTable->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ByteViewWindow::ShowInspector);
   connect(ui->ByteTable, &QTableView::clicked, this, [this](const QModelIndex& index) {
-    if (const auto path = ActivatedPath(model_->RangeAt(model_->OffsetOf(index))))
+    const std::size_t offset = model_->OffsetOf(index);
+    if (const auto path = ActivatedPath(model_->RangeAt(offset))) {
       emit byteActivated(QString::fromStdString(*path));
+    } else if (const orba::UserField* field = model_->NamedFieldAt(offset)) {
+      emit byteActivated(QString::fromStdString(field->Path()));
+    }
   });
   FollowDocument();
 }
@@ -519,6 +540,7 @@ void ByteViewWindow::ShowInspector() {
       const QString caption = ControlCaption(name);
       names << (caption.isEmpty() ? QString::fromStdString(name) : QStringLiteral("%1 (%2)").arg(caption, QString::fromStdString(name)));
     }
+    if (const orba::UserField* field = model_->NamedFieldAt(span.offset)) names << NamedFieldLine(*field, document_.quest().image());
     owner = names.isEmpty() ? ByteKindExplanation(ByteKind::Unknown) : names.join(QStringLiteral(", "));
   }
   const std::array<std::pair<QString, QString>, 9> rows = {{

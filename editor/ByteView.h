@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "codec/BlockLayout.h"
+#include "codec/UserFields.h"
 #include "quest/QuestImage.h"
 
 class EditorDocument;
@@ -69,6 +70,8 @@ class ByteTableModel : public QAbstractTableModel {
   // The spans of the bytes whose owners are at or under `path` ("supply[2]"
   // holds "supply[2].count"), in offset order.
   std::vector<ByteSpan> SpansOf(const std::string& path) const;
+  // The field the user named (codec/UserFields.h) that takes the byte; nullptr for none.
+  const orba::UserField* NamedFieldAt(std::size_t offset) const;
 
   QModelIndex HexIndex(std::size_t offset) const;
   QModelIndex TextIndex(std::size_t offset) const;
@@ -112,7 +115,7 @@ class ByteViewWindow : public QWidget {
 
  signals:
   // The user clicked a byte: the path of its owner ("supply[2].count",
-  // "texts.client", "contractFee").
+  // "texts.client", "contractFee", a named field's "extra.rankBonus").
   void byteActivated(const QString& path);
 
  protected:

@@ -76,7 +76,13 @@ CommandLineResult ParseCommandLine(const QStringList& arguments) {
   parser.addOption(help);
   parser.addOption(version);
   parser.addOption(slot);
+  const QCommandLineOption fields(QStringLiteral("fields"),
+                                  QStringLiteral("Read the fields named over unknown bytes from the field file F "
+                                                 "(again for more files) instead of every *.json file in "
+                                                 "~/.local/share/orba2_quest/fields."),
+                                  QStringLiteral("F"));
   parser.addOption(lang);
+  parser.addOption(fields);
   parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The quest file to open."), QStringLiteral("[FILE]"));
   // Qt's own options (-platform, -style, ...) are the application object's.
   parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
@@ -113,6 +119,7 @@ CommandLineResult ParseCommandLine(const QStringList& arguments) {
     start.language = UiLanguageNamed(parser.value(lang));
     if (!start.language) return Fail(QStringLiteral("--lang takes ja or en, not %1").arg(parser.value(lang)));
   }
+  start.fieldFiles = parser.values(fields);
   return {start, 0, {}, {}};
 }
 

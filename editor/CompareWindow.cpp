@@ -327,7 +327,8 @@ bool CompareWindow::ApplyMerge() {
   const orba::QuestMerge merge = orba::MergeQuests({ancestor_->edits.model, ancestor_->edits.texts},
                                                    {ours.model, ours.texts},
                                                    {other_->edits.model, other_->edits.texts}, Choices());
-  return TakeEdits(tr("マージ"), {merge.model, merge.texts});
+  // The merge is of the quests' fields; the named fields keep our edits.
+  return TakeEdits(tr("マージ"), {merge.model, merge.texts, ours.userBytes});
 }
 
 // ---- Showing ------------------------------------------------------------------

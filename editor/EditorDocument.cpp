@@ -59,6 +59,12 @@ orba::FieldOutcome EditorDocument::SetField(const std::string& path, std::int64_
   return outcome;
 }
 
+orba::FieldOutcome EditorDocument::SetUserField(const std::string& name, const orba::UserValue& value) {
+  const orba::FieldOutcome outcome = WhileEditing([&] { return document_.SetUserField(name, value); });
+  if (outcome.changed) emit fieldChanged(QStringLiteral("extra.") + QString::fromStdString(name));
+  return outcome;
+}
+
 bool EditorDocument::SetText(int slot, std::string displayText) {
   const bool changed = WhileEditing([&] { return document_.SetText(slot, std::move(displayText)); });
   if (changed) emit textChanged(slot);

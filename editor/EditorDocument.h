@@ -44,6 +44,9 @@ class EditorDocument : public QObject {
                               orba::StoredValueRule rule = orba::StoredValueRule::Refuse);
   // QuestDocument::SetText; textChanged when the text is another.
   bool SetText(int slot, std::string displayText);
+  // QuestDocument::SetUserField, a field the user named; fieldChanged with
+  // its path ("extra.rankBonus") when it holds another value.
+  orba::FieldOutcome SetUserField(const std::string& name, const orba::UserValue& value);
   // QuestDocument::SetEdits, for an undo or redo step.
   void SetEdits(orba::QuestEdits edits);
 

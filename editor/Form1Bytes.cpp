@@ -7,11 +7,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QItemSelectionModel>
 #include <QTableView>
 #include <string_view>
 
 #include "editor/ByteView.h"
+#include "editor/ExtraFields.h"
 #include "editor/FieldCaptions.h"
 #include "editor/Unit1.h"
 #include "ui_Unit1.h"
@@ -23,12 +25,18 @@ void TForm1::SetUpFieldSelection() {
   action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
   AddMenuAction(MenuPlace::Bytes, action);
   connect(action, &QAction::triggered, this, &TForm1::ShowByteView);
+  // 表示 > 追加フィールド (Ctrl+E), after it.
+  auto* extra = new QAction(tr("追加フィールド(&E)"), this);
+  extra->setObjectName(QStringLiteral("ShowExtraFieldsAction"));
+  extra->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+  AddMenuAction(MenuPlace::Bytes, extra);
+  connect(extra, &QAction::triggered, this, &TForm1::ShowExtraFields);
 
   const auto tell = [this](const QWidget* widget) {
     const std::string path = FieldPathAt(widget);
     if (!path.empty()) document.SelectField(QString::fromStdString(path));
   };
-  connect(qApp, &QApplication::focusChanged, this, [this, tell](QWidget*, QWidget* now) {
+  focusHook = connect(qApp, &QApplication::focusChanged, this, [this, tell](QWidget*, QWidget* now) {
     if (now && isAncestorOf(now)) tell(now);
   });
   for (QTableView* grid : {ui->ShikyuGrid, ui->HousyuGrid, ui->BossMonsterGrid, ui->MonsterGrid})
@@ -62,9 +70,25 @@ void TForm1::ShowByteView() {
   if (!byteWindow) {
     byteWindow = new ByteViewWindow(document, this);
     ShareWindowShortcuts(byteWindow);  // Ctrl+Z, Ctrl+S, ... work there too
-    connect(byteWindow, &ByteViewWindow::byteActivated, this, &TForm1::GoToField);
+    connect(byteWindow, &ByteViewWindow::byteActivated, this, [this](const QString& path) {
+      if (!path.startsWith(QLatin1String("extra."))) return GoToField(path);
+      ShowExtraFields();
+      if (QLineEdit* edit = extraWindow->EditOf(path.mid(6))) edit->setFocus();
+    });
   }
   byteWindow->show();
   byteWindow->raise();
   byteWindow->activateWindow();
 }
+
+void TForm1::ShowExtraFields() {
+  if (!extraWindow) {
+    extraWindow = new ExtraFieldsWindow(document, this);
+    ShareWindowShortcuts(extraWindow);  // Ctrl+Z undoes a field's step there too
+  }
+  extraWindow->show();
+  extraWindow->raise();
+  extraWindow->activateWindow();
+}
+
+void TForm1::UseUserFields(orba::UserFieldSet fields) { document.file().SetUserFields(std::move(fields)); }

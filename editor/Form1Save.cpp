@@ -294,6 +294,13 @@ void TForm1::DescribeSaveChanges(const orba::SavePlan& plan, SaveSummary& summar
   for (const orba::QuestChange& change : plan.changes)
     summary.changes.push_back({FieldCaption(change.path), SummaryValueText(change.before, change.beforeName),
                                SummaryValueText(change.after, change.afterName)});
+  // Bytes no structure reads: only a field the user named writes them.
+  for (const orba::UnknownBytesChange& run : plan.unknownBytes) {
+    const auto hex = [](std::size_t offset) { return QStringLiteral("0x") + QString::number(offset, 16).toUpper().rightJustified(4, u'0'); };
+    const QString where = run.before.size() == 1 ? hex(run.offset)
+                                                 : QStringLiteral("%1〜%2").arg(hex(run.offset), hex(run.offset + run.before.size() - 1));
+    summary.afterNotes << TForm1::tr("不明なバイト %1 を書き換えます（どの構造も読まないバイト、追加フィールドのもの）").arg(where);
+  }
   if (plan.targetBlock)
     summary.afterNotes << TForm1::tr("（ブロック 26,640 バイトのうち %L1 バイトが変わります）").arg(plan.ChangedBytes());
 }

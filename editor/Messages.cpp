@@ -51,6 +51,8 @@ QString ErrorText(const orba::Error& error, const QString& fieldName) {
     case ErrorCode::TextTooManyDisplayBytes:
     case ErrorCode::TextTooManyConvertedBytes:
       return Messages::tr("テキストは %1 バイトで、保存されるのは %2 バイトまでです").arg(error.value).arg(error.max);
+    case ErrorCode::UserFieldLength:
+      return Messages::tr("%1: %2 バイトが入力されましたが、このフィールドは %3 バイトです").arg(field).arg(error.value).arg(error.max);
     case ErrorCode::FileOpen: return Messages::tr("「%1」を開けません（%2）").arg(path, detail);
     case ErrorCode::FileInUse: return Messages::tr("「%1」は他のプログラムが使用中です").arg(path);
     case ErrorCode::FileRead: return Messages::tr("「%1」を読み込めません（%2）").arg(path, detail);

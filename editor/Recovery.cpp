@@ -87,8 +87,10 @@ RecoveryRecord RecordEdits(const orba::QuestDocument& document) {
       model);
   const std::vector<orba::QuestChange> changes = document.DescribeChanges();
   for (const orba::QuestChange& change : changes) {
+    if (change.path.starts_with("extra.")) continue;  // a named field: by its bytes, below
     if (const auto* value = std::get_if<std::int64_t>(&change.after)) record.fields.emplace_back(change.path, *value);
   }
+  for (const auto& [offset, bytes] : document.edits().userBytes) record.userBytes.emplace_back(offset, std::string(bytes.begin(), bytes.end()));
   for (int slot = 0; slot < orba::kTextCount; ++slot) {
     if (document.texts()[slot] != model.loadedTexts[slot]) record.texts[slot] = document.texts()[slot];
   }
@@ -119,6 +121,9 @@ QByteArray RecoveryBytes(const RecoveryRecord& record) {
     if (record.texts[slot]) texts[QString::number(slot)] = Base64(*record.texts[slot]);
   }
   json[QStringLiteral("texts")] = texts;
+  QJsonArray userBytes;
+  for (const auto& [offset, bytes] : record.userBytes) userBytes.append(QJsonArray{static_cast<qint64>(offset), Base64(bytes)});
+  json[QStringLiteral("userBytes")] = userBytes;
   json[QStringLiteral("changes")] = Base64(record.changes);
   json[QStringLiteral("changeCount")] = record.changeCount;
   return QJsonDocument(json).toJson();
@@ -168,6 +173,16 @@ std::optional<RecoveryRecord> ParseRecovery(const QByteArray& bytes, QString& wh
     valid = valid && number && slot >= 0 && slot < orba::kTextCount && it.value().isString();
     if (valid) record.texts[static_cast<std::size_t>(slot)] = FromBase64(it.value());
   }
+  for (const QJsonValue entry : json.value(QStringLiteral("userBytes")).toArray()) {
+    const QJsonArray pair = entry.toArray();
+    const bool fits = pair.size() == 2 && pair[0].isDouble() && pair[1].isString() && pair[0].toDouble() >= 0 &&
+                      pair[0].toDouble() < static_cast<double>(orba::kQuestImageSize);
+    if (!fits) {
+      valid = false;
+      break;
+    }
+    record.userBytes.emplace_back(static_cast<std::size_t>(pair[0].toInteger()), FromBase64(pair[1]));
+  }
   record.changes = FromBase64(json.value(QStringLiteral("changes")));
   record.changeCount = json.value(QStringLiteral("changeCount")).toInt(-1);
   if (!valid || record.changeCount < 0) {
@@ -182,6 +197,7 @@ std::optional<orba::QuestEdits> ReplayRecovery(const RecoveryRecord& record, con
   // On a document of its own (no listeners): the window's takes the edits
   // as one undo step.
   orba::QuestDocument replay;
+  replay.SetUserFields(document.userFields());
   replay.Load(document.image(), document.location());
   bool applied = true;
   for (const auto& [list, count] : record.rows) {
@@ -191,6 +207,21 @@ std::optional<orba::QuestEdits> ReplayRecovery(const RecoveryRecord& record, con
     applied = applied && replay.SetField(path, value, orba::StoredValueRule::Keep).refusal == orba::FieldRefusal::None;
   for (int slot = 0; slot < orba::kTextCount; ++slot) {
     if (record.texts[slot]) replay.SetText(slot, *record.texts[slot]);
+  }
+  // A named field's bytes, as the value they hold (the field files of this start must name it alike).
+  for (const auto& entry : record.userBytes) {
+    const std::size_t offset = entry.first;
+    const std::string& bytes = entry.second;
+    const auto field = std::find_if(replay.userFields().fields.begin(), replay.userFields().fields.end(),
+                                    [offset](const orba::UserField& f) { return f.offset == offset; });
+    if (field == replay.userFields().fields.end() || bytes.size() > field->size) {
+      applied = false;
+      continue;
+    }
+    orba::QuestImage block = document.image();
+    std::copy(bytes.begin(), bytes.end(), block.begin() + static_cast<std::ptrdiff_t>(offset));
+    applied = applied && replay.SetUserField(field->name, orba::ReadUserField(*field, block)).refusal ==
+                             orba::FieldRefusal::None;
   }
   // The edits must come out as they were described when they were written.
   if (!applied || orba::FormatQuestChanges(replay.DescribeChanges()) != record.changes) {

@@ -3,7 +3,8 @@
 // the document has unsaved edits, a RecoveryKeeper writes them to a recovery
 // file in the user's state folder (RecoveryFolder): the edits alone
 // (orba::QuestEdits as the document's own edits replay them: the rows of
-// every list, each changed field and each changed text), the file and slot
+// every list, each changed field and each changed text, the bytes of each
+// changed field the user named), the file and slot
 // they belong to, and the SHA-256 of the quest's block they were made on;
 // never the file itself. The file is written atomically (QSaveFile) with mode
 // 0600 in a folder of mode 0700, and a lock file beside it (QLockFile) says
@@ -49,6 +50,8 @@ struct RecoveryRecord {
   std::vector<std::pair<std::string, int>> rows;                   // every list's rows: "supply", "areas[1].spawns"
   std::vector<std::pair<std::string, std::int64_t>> fields;        // each changed number field
   std::array<std::optional<std::string>, orba::kTextCount> texts;  // each changed display text (cp932, CR LF)
+  // The bytes of each field the user named that holds another value (codec/UserFields.h), by offset.
+  std::vector<std::pair<std::size_t, std::string>> userBytes;
   std::string changes;  // the edits as the change description prints them, to check a replay by
   int changeCount = 0;
 };

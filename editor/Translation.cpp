@@ -51,7 +51,14 @@ orba::NameLanguage NameLanguageOf(UiLanguage language) {
   return language == UiLanguage::English ? orba::NameLanguage::English : orba::NameLanguage::Japanese;
 }
 
+namespace {
+UiLanguage installedLanguage = UiLanguage::Japanese;
+}  // namespace
+
+UiLanguage CurrentUiLanguage() { return installedLanguage; }
+
 bool InstallTranslations(QCoreApplication& app, UiLanguage language) {
+  installedLanguage = language;
   if (language == UiLanguage::Japanese) {
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     return InstallQtTranslation(app, QLocale());

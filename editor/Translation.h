@@ -31,6 +31,9 @@ UiLanguage ChosenUiLanguage(std::optional<UiLanguage> commandLine);
 // The name lists that go with the language.
 orba::NameLanguage NameLanguageOf(UiLanguage language);
 
+// The language InstallTranslations installed last: Japanese, the texts'
+// own, before any.
+UiLanguage CurrentUiLanguage();
 // Installs Qt's translation for the language and, for English, the editor's
 // own. True when every translation was found.
 bool InstallTranslations(QCoreApplication& app, UiLanguage language);

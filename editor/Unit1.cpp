@@ -233,7 +233,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   SetUpFieldSelection();
 }
 
-TForm1::~TForm1() { delete ui; }
+TForm1::~TForm1() {
+  disconnect(focusHook);
+  delete ui;
+}
 
 void TForm1::SetUpWindow() {
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

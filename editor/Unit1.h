@@ -79,6 +79,7 @@ struct RecoveryRecord;
 class FieldGlossaryWindow;
 class ByteViewWindow;
 class CompareWindow;
+class ExtraFieldsWindow;
 struct SaveSummary;
 namespace orba {
 struct SaveDescription;
@@ -158,6 +159,12 @@ class TForm1 : public QMainWindow {
   CompareWindow* ShowCompareWindow();
   void SetUpCompareCommand();
   CompareWindow* compareWindow() const { return compareView; }
+  // 「追加フィールド」 (Ctrl+E, Form1Bytes.cpp): the fields the user named
+  // over unknown bytes; nullptr until first shown. UseUserFields gives the
+  // document the fields of the field files (before a quest is opened).
+  void ShowExtraFields();
+  ExtraFieldsWindow* extraFields() const { return extraWindow; }
+  void UseUserFields(orba::UserFieldSet fields);
   // What looks wrong in the quest as the pages show it now.
   std::vector<orba::QuestProblem> CurrentProblems() const;
 
@@ -430,6 +437,8 @@ class TForm1 : public QMainWindow {
   ProblemListWindow* problemWindow = nullptr;
   ByteViewWindow* byteWindow = nullptr;
   CompareWindow* compareView = nullptr;
+  QMetaObject::Connection focusHook;  // SetUpFieldSelection's, let go first when the window goes
+  ExtraFieldsWindow* extraWindow = nullptr;
   // What the map asked for, for the user action that stores it.
   QList<PlacementMove> pendingMoves;
   struct PendingTurn {

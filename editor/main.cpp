@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <exception>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "codec/QuestChanges.h"
 #include "editor/AppFont.h"
@@ -21,6 +23,7 @@
 #include "editor/TextConversion.h"
 #include "editor/Translation.h"
 #include "editor/Unit1.h"
+#include "codec/UserFields.h"
 #include "storage/FilePlatform.h"
 
 namespace {
@@ -212,6 +215,9 @@ int main(int argc, char* argv[]) {
     InstallJapaneseFontFallback();
     LoadNameLists(nullptr, NameLanguageOf(language));
     TForm1 form;
+    std::vector<std::string> fieldFiles;
+    for (const QString& file : commandLine.start->fieldFiles) fieldFiles.push_back(file.toStdString());
+    form.UseUserFields(orba::ReadUserFieldFiles(fieldFiles));
     SetWindowIconAfterFirstPaint(form);
     form.show();
     if (!OpenQuestForBench(form)) return 1;

@@ -39,6 +39,10 @@ enum class ErrorCode {
   TextTooManyDisplayBytes,    // cp932 with CR LF line breaks, past what a save takes of a display text
   TextTooManyConvertedBytes,  // UTF-8 in the block, past what a save stores
 
+  // Bytes for a field the user named (codec/UserFields.h) of another length
+  // than the field's. path: "extra.NAME"; value: the bytes given; max: the length.
+  UserFieldLength,
+
   // A file that could not be used. path: the file; detail: the reason, as
   // the system or the file layer gives it.
   FileOpen,           // missing, not a regular file, access denied, bad path

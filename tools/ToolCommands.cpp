@@ -266,15 +266,35 @@ void SaveQueOutput(QuestDocument& document, const SavePlan& plan, const Options&
   SaveDocument(document, plan, *target, options, document.location().path);
 }
 
+// The named fields this quest leaves to them; the others are told.
+UserFieldSet UsableFields(const UserFieldSet& fields, const QuestImage& image, const QuestModel& model,
+                          const std::string& target) {
+  if (fields.fields.empty()) return fields;
+  UserFieldSet usable = FieldsOverUnknownBytes(fields, LayoutOfBlock(image, model));
+  for (std::size_t i = fields.refusals.size(); i < usable.refusals.size(); ++i)
+    Tell("warning: " + target + ": named field \"" + usable.refusals[i].field + "\" (" + usable.refusals[i].file +
+         ") left out: " + usable.refusals[i].reason);
+  return usable;
+}
+
 std::string DumpOne(const std::string& path, const Options& options) {
   QuestImage image{};
   QuestModel model;
   DecodeLoaded(ReadQuest(path, options.slot, options), image, model);
-  if (!options.pretty) return QuestDumpLine(path, options.slot, model, image, options.names);
+  const std::vector<UserField> named = UsableFields(options.userFields, image, model, TargetName(path, options.slot)).fields;
+  if (!options.pretty) {
+    std::string line = QuestDumpLine(path, options.slot, model, image, options.names);
+    if (named.empty()) return line;
+    // The line ends in "}\n": "extra" goes last.
+    line.resize(line.size() - 2);
+    return line + ",\"extra\":" + UserFieldsToJson(named, image).dump(-1, ' ', false, Json::error_handler_t::replace) +
+           "}\n";
+  }
   Json quest = Json::object();
   quest["file"] = FileNameToJson(path);
   if (options.slot != 0) quest["slot"] = options.slot;
   quest.update(QuestToJson(model, image, options.names));
+  if (!named.empty()) quest["extra"] = UserFieldsToJson(named, image);
   return quest.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
@@ -316,12 +336,36 @@ void TellCollateral(const std::vector<CollateralChange>& collateral) {
     Tell((IsFormatListEnd(change) ? "note: " : "warning: ") + CollateralText(change));
 }
 
+// "0x6590..0x6591"
+std::string OffsetRange(std::size_t offset, std::size_t length) {
+  char text[32];
+  if (length == 1) {
+    std::snprintf(text, sizeof text, "0x%04zX", offset);
+  } else {
+    std::snprintf(text, sizeof text, "0x%04zX..0x%04zX", offset, offset + length - 1);
+  }
+  return text;
+}
+
+// A save that writes bytes no structure reads says where, and whose (only
+// a named field writes them).
+void TellUnknownBytes(const SavePlan& plan, const UserFieldSet& fields) {
+  for (const UnknownBytesChange& run : plan.unknownBytes) {
+    std::string owner = "a named field's";
+    for (const UserField& field : fields.fields)
+      if (field.offset <= run.offset && run.offset < field.End()) owner = field.Path();
+    Tell("note: the save changes unknown bytes at " + OffsetRange(run.offset, run.before.size()) +
+         ", which no structure of the quest reads (" + owner + ")");
+  }
+}
+
 // What --dry-run prints once the apply's checks have passed (what the save
 // does beyond the edits is told by then): on stdout the changes the file
 // will hold, one a line (as diff prints them after the save), and on stderr
 // where the save would have gone.
-int DryRun(const SavePlan& plan, const std::string& target, int slot) {
+int DryRun(const SavePlan& plan, const UserFieldSet& fields, const std::string& target, int slot) {
   PrintToStdout(FormatQuestChanges(plan.changes));
+  TellUnknownBytes(plan, fields);
   const std::size_t count = plan.changes.size();
   Tell("--dry-run: " + (count == 0 ? std::string("no changes") : Counted(count, "change", "changes")) + " to " +
        TargetName(target, slot) + "; nothing was written");
@@ -516,7 +560,13 @@ std::unique_ptr<PreparedApply> PrepareEdit(const std::string& questPath, int slo
   // The editor's document and save sequence, without the editor.
   QuestDocument& document = prepared->document;
   const QuestLocation source{questPath, slot};
+  document.SetUserFields(options.userFields);
   document.Load(bytesRead, source, target ? StampOf(*target) : FileStamp{});
+  for (std::size_t i = options.userFields.refusals.size(); i < document.userFields().refusals.size(); ++i) {
+    const UserFieldRefusal& refusal = document.userFields().refusals[i];
+    Tell("warning: " + TargetName(questPath, slot) + ": named field \"" + refusal.field + "\" (" + refusal.file +
+         ") left out: " + refusal.reason);
+  }
   edit(document);
   // In place the plan looks at the slot through the held handle; --output
   // has checked its target already.
@@ -763,6 +813,7 @@ int DryRunBatch(std::vector<EditsValue>& lines, const Options& options) {
     std::string changes;
     const std::string target = TargetName(prepared.path, prepared.slot);
     for (const QuestChange& change : prepared.plan.changes) changes += target + ": " + FormatQuestChange(change) + "\n";
+    TellUnknownBytes(prepared.plan, prepared.document.userFields());
     told.push_back(std::move(changes));
   });
   for (const std::string& changes : told) PrintToStdout(changes);
@@ -805,7 +856,10 @@ int ApplyBatch(const Options& options) {
   const std::size_t canHold = spare - std::min(spare / 2, kBackupsAtOnce);
   std::vector<BatchFile> files;
   PrepareBatch(lines, options,
-               [&](PreparedApply& prepared) { files.push_back(BatchFileOf(prepared, files.size() < canHold)); });
+               [&](PreparedApply& prepared) {
+                 TellUnknownBytes(prepared.plan, prepared.document.userFields());
+                 files.push_back(BatchFileOf(prepared, files.size() < canHold));
+               });
   lines = {};
 
   SaveRun run;
@@ -850,12 +904,14 @@ int Apply(const Options& options) {
   if (options.dryRun) {
     TellNewProblems(prepared->document);
     const bool inPlace = options.output.empty();
-    return DryRun(prepared->plan, inPlace ? questPath : options.output, inPlace ? options.slot : 0);
+    return DryRun(prepared->plan, prepared->document.userFields(), inPlace ? questPath : options.output,
+                  inPlace ? options.slot : 0);
   }
   if (!SaveApplied(*prepared, options)) {
     Tell(TargetName(questPath, options.slot) + ": no changes; nothing was written");
     return kExitDone;
   }
+  TellUnknownBytes(prepared->plan, prepared->document.userFields());
   if (options.output.empty()) {
     TellWritten(TargetName(questPath, options.slot), prepared->plan.changes);
   } else {
@@ -978,7 +1034,8 @@ int Merge(const Options& options) {
   if (options.dryRun) {
     TellNewProblems(prepared->document);
     const bool inPlace = options.output.empty();
-    return DryRun(prepared->plan, inPlace ? ours : options.output, inPlace ? options.slot : 0);
+    return DryRun(prepared->plan, prepared->document.userFields(), inPlace ? ours : options.output,
+                  inPlace ? options.slot : 0);
   }
   if (!SaveApplied(*prepared, options)) {
     Tell(TargetName(ours, options.slot) + ": no changes; nothing was written");
@@ -1067,6 +1124,15 @@ int Layout(const Options& options) {
   for (const LayoutRange& range : layout.ranges) text += LayoutLine(range, options.json);
   PrintToStdout(text + LayoutSummary(layout, options.json));
   return kExitDone;
+}
+
+UserFieldSet LoadUserFields(const std::vector<std::string>& files) {
+  UserFieldSet set = ReadUserFieldFiles(files);
+  for (const UserFieldRefusal& refusal : set.refusals) {
+    Tell("warning: field file " + QuotedName(refusal.file) +
+         (refusal.field.empty() ? " refused: " : ": field \"" + refusal.field + "\" refused: ") + refusal.reason);
+  }
+  return set;
 }
 
 int Schema(const Options&) {

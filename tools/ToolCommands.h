@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "quest/QuestImage.h"
+#include "codec/UserFields.h"
 #include "storage/QuestFile.h"
 
 namespace orba::tool {
@@ -67,6 +68,8 @@ struct Options {
   bool verbose = false;            // apply: each change written, on stderr
   std::string catalogue;           // a folder searched first for the name lists
   std::string templateName;        // new: the template's name or a QUE file (empty: the sample)
+  std::vector<std::string> fieldFiles;  // --fields: the field files instead of the user's folder
+  UserFieldSet userFields;         // the named fields, read before the command runs
   double waitSeconds = kDefaultLockWaitSeconds;  // how long a lock held by another program is waited for
 };
 
@@ -92,6 +95,8 @@ int Restore(const Options& options);
 int New(const Options& options);
 // merge BASE OURS THEIRS: THEIRS' changes from BASE merged into OURS.
 int Merge(const Options& options);
+// ReadUserFieldFiles, each refusal told on stderr.
+UserFieldSet LoadUserFields(const std::vector<std::string>& files);
 
 // Writes `text` to standard output; a failure is a file error.
 void PrintToStdout(std::string_view text);

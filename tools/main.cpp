@@ -226,6 +226,14 @@ void AddCatalogue(CLI::App* command, Options& options) {
       ->type_name("DIR");
 }
 
+void AddFields(CLI::App* command, Options& options) {
+  command->add_option("--fields", options.fieldFiles,
+                      "Read the fields named over unknown bytes from the field file F (again for more files) "
+                      "instead of every *.json file in ~/.local/share/orba2_quest/fields")
+      ->type_name("F")
+      ->allow_extra_args(false);  // one file each time; the arguments after it are the command's
+}
+
 void AddNoBackup(CLI::App* command, Options& options) {
   command->add_flag("--no-backup", options.noBackup,
                     "Write over an existing file without keeping a backup copy of it first");
@@ -342,6 +350,7 @@ void BuildCommandLine(CommandLine& line) {
   line.dump->add_flag("--names", o.names,
                       "Add the catalogue names beside the identifiers (itemName, areaName, monsterName)");
   AddCatalogue(line.dump, o);
+  AddFields(line.dump, o);
   AddForce(line.dump, o);
   AddWait(line.dump, o);
 
@@ -362,6 +371,7 @@ void BuildCommandLine(CommandLine& line) {
                        "Print the changes the edits make, one a line as diff prints them, and write nothing; exit "
                        "as the apply would (2 where it refuses, with its messages; with --force 0 and its warnings)");
   AddCatalogue(line.apply, o);
+  AddFields(line.apply, o);
   AddForce(line.apply, o,
            "; save even when an edit would not be stored because the quest's sections overlap at its field "
            "(the other edits are written, the lost ones named), or when new rows overwrite another part of the "
@@ -672,6 +682,8 @@ int Run(int argc, char** argv) {
                : line.options.verbose ? Verbosity::Verbose
                                       : Verbosity::Normal);
   if (ShowsNames(line)) TellRefusedNameLists(LoadNameLists(line.options));
+  // The commands that show or set named fields read the field files first.
+  if (line.dump->parsed() || line.apply->parsed()) line.options.userFields = LoadUserFields(line.options.fieldFiles);
 
   const Options& o = line.options;
   if (line.dump->parsed()) return Dump(o);

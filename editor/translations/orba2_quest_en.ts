@@ -141,6 +141,10 @@
         <source>重なり：二つ以上の構造が読むバイト</source>
         <translation>Overlap: two structures or more read this byte</translation>
     </message>
+    <message>
+        <source>%1 — %2 (追加フィールド、%3)、読んだ値 %4</source>
+        <translation>%1 — %2 (extra field, %3), value read %4</translation>
+    </message>
 </context>
 <context>
     <name>ChangeSummaryDialog</name>
@@ -451,6 +455,37 @@ A new file is created</translation>
     <message>
         <source>後で</source>
         <translation>Later</translation>
+    </message>
+</context>
+<context>
+    <name>ExtraFieldsWindow</name>
+    <message>
+        <source>追加フィールド</source>
+        <translation>Extra fields</translation>
+    </message>
+    <message>
+        <source>%1（%2、0x%3 から %4 バイト）</source>
+        <translation>%1 (%2, %4 bytes from 0x%3)</translation>
+    </message>
+    <message>
+        <source>名前の付いたフィールドはありません（~/.local/share/orba2_quest/fields/*.json、または --fields）。</source>
+        <translation>No fields are named (~/.local/share/orba2_quest/fields/*.json, or --fields).</translation>
+    </message>
+    <message>
+        <source>%1 は使いません：%2</source>
+        <translation>%1 is not used: %2</translation>
+    </message>
+    <message>
+        <source>%1 の「%2」は使いません：%3</source>
+        <translation>"%2" of %1 is not used: %3</translation>
+    </message>
+    <message>
+        <source>追加フィールド %1</source>
+        <translation>Extra field %1</translation>
+    </message>
+    <message>
+        <source>%1: 「%2」はこのフィールドの値として読めません</source>
+        <translation>%1: "%2" is no value of this field</translation>
     </message>
 </context>
 <context>
@@ -1007,6 +1042,10 @@ A new file is created</translation>
     <message>
         <source>「%1」はふつうのファイルではありません。クエストはふつうのファイルにしか読み書きできません</source>
         <translation>&quot;%1&quot; is not a regular file. A quest is read from and saved in regular files only</translation>
+    </message>
+    <message>
+        <source>%1: %2 バイトが入力されましたが、このフィールドは %3 バイトです</source>
+        <translation>%1: %2 bytes given, but the field is %3 bytes long</translation>
     </message>
 </context>
 <context>
@@ -2123,6 +2162,14 @@ The edits were not brought back. The recovery file is kept: %2</translation>
     <message>
         <source>比較(&amp;C)...</source>
         <translation>&amp;Compare...</translation>
+    </message>
+    <message>
+        <source>不明なバイト %1 を書き換えます（どの構造も読まないバイト、追加フィールドのもの）</source>
+        <translation>Changes unknown bytes %1 (bytes no structure reads, of an extra field)</translation>
+    </message>
+    <message>
+        <source>追加フィールド(&amp;E)</source>
+        <translation>&amp;Extra Fields</translation>
     </message>
 </context>
 <context>

@@ -233,6 +233,15 @@ std::string QuestSchema() {
            "The areas with small monsters: up to " + std::to_string(kAreaList.capacity) + ", each with up to " +
                std::to_string(kSpawnList.capacity) + " rows.",
            MaxItems(kAreaList.capacity), RowObject(8, kAreaList, &spawns, {kSpawnList.key}));
+  lines.Comma();
+  lines.Add(4, "\"extra\": {");
+  lines.Add(6, "\"description\": \"The fields named in the user's field files (--fields; see "
+               "schema/fields.schema.json), by name, where the quest leaves their bytes to them: a number, a text (a "
+               "string, or {\\\"bytes\\\": HEX}) or {\\\"bytes\\\": HEX}. Absent without such fields; apply sets those "
+               "given.\",");
+  lines.Add(6, "\"type\": \"object\",");
+  lines.Add(6, "\"additionalProperties\": {\"oneOf\": [{\"type\": \"integer\"}, {\"type\": \"string\"}, " + Ref("bytes") + "]}");
+  lines.Add(4, "}");
   lines.Add(2, "},");
 
   std::vector<std::string> required;

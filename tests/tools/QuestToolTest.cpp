@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "catalogue/Catalogue.h"
+#include "codec/BlockLayout.h"
 #include "codec/NewRows.h"
 #include "codec/QuestCodec.h"
 #include "document/QuestDocument.h"
@@ -2426,6 +2427,98 @@ TEST_F(QuestTool, MergeTakesARowAddedOnOneSide) {
   const Result conflict = Run({"merge", base, shorter, edited});
   EXPECT_EQ(conflict.exitCode, 1);
   EXPECT_EQ(conflict.out, "{\"path\":\"/supply\",\"rowCount\":true,\"base\":5,\"ours\":4,\"theirs\":5}\n");
+}
+
+// Fields named over unknown bytes: dump shows them under "extra", apply
+// sets them through the document's checks and writes only their bytes, the
+// dry run names the unknown bytes it would change, and a field over a
+// structure of the quest is left out with the structure named.
+class NamedFields : public QuestTool {
+ protected:
+  void SetUp() override {
+    QuestTool::SetUp();
+    image_ = SampleImage();
+    for (const LayoutRange& range : LayoutOfBlock(image_, Decode(image_).model).ranges)
+      if (range.owners.empty() && range.length >= 16 && range.offset > 0x100) {
+        at_ = range.offset;
+        break;
+      }
+    ASSERT_GT(at_, 0u);
+    std::fill_n(image_.begin() + static_cast<std::ptrdiff_t>(at_), 16, 0);  // an empty memo
+    image_[at_] = 0x2C;  // 300
+    image_[at_ + 1] = 0x01;
+    fields_ = Path("fields.json").string();
+    std::ofstream(fields_) << R"({"fields": [{"name": "rankBonus", "offset": )" << at_
+                           << R"(, "type": "u16"}, {"name": "memo", "offset": )" << at_ + 4
+                           << R"(, "type": "text", "room": 6}, {"name": "over", "offset": 8, "type": "u8"}]})";
+  }
+
+  QuestImage image_{};
+  std::size_t at_ = 0;
+  std::string fields_;
+};
+
+TEST_F(NamedFields, DumpShowsThemUnderExtraAndLeavesOutOneOverAStructure) {
+  const std::string que = Que("q.que", image_);
+  const Result r = Run({"dump", "--fields", fields_, que});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Json quest = Json::parse(r.out);
+  EXPECT_EQ(quest["extra"], Json::parse(R"({"rankBonus": 300, "memo": ""})"));
+  EXPECT_NE(r.err.find("named field \"over\" (" + fields_ + ") left out: lies over supplyOffset at 0x0008"),
+            std::string::npos)
+      << r.err;
+  // The known fields read as without the field file.
+  Json plain = WithoutFile(Run({"dump", que}).out);
+  Json named = WithoutFile(r.out);
+  named.erase("extra");
+  EXPECT_EQ(named, plain);
+  // From the user's folder when no --fields is given.
+  fs::create_directories(home_ / "data/orba2_quest/fields");
+  fs::copy_file(fields_, home_ / "data/orba2_quest/fields/mine.json");
+  EXPECT_EQ(Json::parse(Run({"dump", "--pretty", que}).out)["extra"]["rankBonus"], 300);
+}
+
+TEST_F(NamedFields, ApplyWritesOnlyTheirBytesAndTheDryRunNamesTheOffsets) {
+  const std::string que = Que("q.que", image_);
+  const std::string edits = Edits(R"({"extra": {"rankBonus": 258, "memo": "hey"}})");
+  const Result dry = Run({"apply", "--dry-run", "--fields", fields_, que, edits});
+  ASSERT_EQ(dry.exitCode, 0) << dry.err;
+  EXPECT_EQ(dry.out, "extra.rankBonus: 300 → 258\nextra.memo: \"\" → \"hey\"\n");
+  char offset[16];
+  std::snprintf(offset, sizeof offset, "0x%04zX", at_);
+  EXPECT_NE(dry.err.find(std::string("unknown bytes at ") + offset + ", which no structure of the quest reads "
+                         "(extra.rankBonus)"),
+            std::string::npos)
+      << dry.err;
+  EXPECT_EQ(ReadBytes(que), ImageBytes(image_));
+
+  const Result r = Run({"apply", "--fields", fields_, que, edits, "--output", Path("out.que").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  QuestImage expected = image_;
+  expected[at_] = 0x02;
+  expected[at_ + 1] = 0x01;
+  for (std::size_t i = 0; i < 4; ++i) expected[at_ + 4 + i] = static_cast<std::uint8_t>("hey"[i]);
+  EXPECT_EQ(ReadBytes(Path("out.que")), ImageBytes(expected));
+}
+
+TEST_F(NamedFields, ApplyRefusesWhatTheFieldCannotHold) {
+  const std::string que = Que("q.que", image_);
+  const struct {
+    const char* edits;
+    const char* message;
+  } cases[] = {
+      {R"({"extra": {"rankBonus": 65536}})", "extra.rankBonus: 65536 does not fit its field, which holds 0..65535"},
+      {R"({"extra": {"memo": "toolong"}})", "extra.memo: the new text is 7 bytes of UTF-8, but its room holds 6"},
+      {R"({"extra": {"over": 1}})", "extra.over: the named field is refused: lies over supplyOffset"},
+      {R"({"extra": {"nothing": 1}})", "extra.nothing: names no field of the field files"},
+      {R"({"extra": {"rankBonus": "1"}})", "extra.rankBonus"},
+  };
+  for (const auto& c : cases) {
+    const Result r = Run({"apply", "--fields", fields_, que, Edits(c.edits)});
+    EXPECT_EQ(r.exitCode, 2) << c.edits;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(ReadBytes(que), ImageBytes(image_));
 }
 
 }  // namespace
