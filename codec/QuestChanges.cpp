@@ -12,12 +12,6 @@ namespace {
 
 using namespace fields;
 
-std::string NameOf(Names names, const ChangeValue& value) {
-  const auto* id = std::get_if<std::int64_t>(&value);
-  const char* name = id ? CatalogueName(names, *id) : nullptr;
-  return name ? Cp932ToUtf8(name) : std::string();
-}
-
 // The change of a number field between two quests, where it is one (a row
 // only one quest holds gives nothing on the other side).
 template <class Record>
@@ -26,8 +20,8 @@ void AddChange(std::vector<QuestChange>& changes, const FieldPath& path, const F
   ChangeValue old = before.record ? ChangeValue(field.Get(*before.record)) : ChangeValue();
   ChangeValue now = after.record ? ChangeValue(field.Get(*after.record)) : ChangeValue();
   if (old == now) return;
-  std::string oldName = NameOf(field.names, old);
-  std::string newName = NameOf(field.names, now);
+  std::string oldName = CatalogueNameOf(field.names, old);
+  std::string newName = CatalogueNameOf(field.names, now);
   changes.push_back({ToString(path), std::move(old), std::move(now), std::move(oldName), std::move(newName)});
 }
 
@@ -96,6 +90,12 @@ const char* CatalogueName(Names names, std::int64_t id) {
     case Names::Monster: return MonsterName(id);
   }
   return nullptr;
+}
+
+std::string CatalogueNameOf(Names names, const ChangeValue& value) {
+  const auto* id = std::get_if<std::int64_t>(&value);
+  const char* name = id ? CatalogueName(names, *id) : nullptr;
+  return name ? Cp932ToUtf8(name) : std::string();
 }
 
 std::string FormatChangeValue(const ChangeValue& value, const std::string& name) {

@@ -48,6 +48,8 @@ std::string FormatQuestChanges(const std::vector<QuestChange>& changes);
 // nullptr for a field that is no identifier and an identifier the catalogue
 // does not have.
 const char* CatalogueName(fields::Names names, std::int64_t id);
+// The same name in UTF-8 for a value of such a field; empty where it has none.
+std::string CatalogueNameOf(fields::Names names, const ChangeValue& value);
 
 // One side of a change as FormatQuestChange writes it: "12 (アイテム012)",
 // "\"村長\"", "(none)".

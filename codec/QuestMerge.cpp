@@ -11,12 +11,6 @@ namespace {
 
 using namespace fields;
 
-std::string NameOf(Names names, const ChangeValue& value) {
-  const auto* id = std::get_if<std::int64_t>(&value);
-  const char* name = id ? CatalogueName(names, *id) : nullptr;
-  return name ? Cp932ToUtf8(name) : std::string();
-}
-
 // The fields of two rows of one list differ; an area's placements count as
 // its fields (an area removed in one version and given other placements in
 // the other is a conflict of the area list).
@@ -123,8 +117,8 @@ class Merger {
       if (!value) {
         const std::string name = ToString(path);
         merge_.conflicts.push_back({name, false, AsChange(b), AsChange(o), AsChange(t),
-                                    NameOf(field.names, AsChange(b)), NameOf(field.names, AsChange(o)),
-                                    NameOf(field.names, AsChange(t))});
+                                    CatalogueNameOf(field.names, AsChange(b)), CatalogueNameOf(field.names, AsChange(o)),
+                                    CatalogueNameOf(field.names, AsChange(t))});
         const MergeSide side = choices_.For(name);
         value = side == MergeSide::Theirs ? t : side == MergeSide::Base && b ? b : o;
       }
