@@ -67,6 +67,17 @@ class ProblemListTest : public QObject, EditorWindowFixture {
     QVERIFY(QTest::qWaitForWindowExposed(form->problemList()));
   }
 
+  // A count of 0 on the first row of reward group 1, of the large monsters
+  // and of area 1's placements, with the list shown.
+  void openWithACountOfZeroInEachList() {
+    QuestBlueprint quest = orba::test::StarterQuest();
+    (*quest.rewardGroups[1])[0].count = 0;
+    (*quest.largeMonsters)[0].count = 0;
+    quest.areas[1].spawns[0].count = 0;
+    openQuest(quest);
+    showList();
+  }
+
  private slots:
   void init() { QVERIFY(StartEditor()); }
   void cleanup() { StopEditor(); }
@@ -140,17 +151,9 @@ class ProblemListTest : public QObject, EditorWindowFixture {
     QVERIFY(changes.contains("解消する問題点 [警告] クエストLv (starLevel): クエストLv 99 は選択肢（1〜8）にありません"));
   }
 
-  // Fourteen counts of 0, then rows fixed: the window shows the rows left,
-  // each once, as a fresh drawing of the list shows them, and the first two
-  // columns fit the texts of the rows there are.
   // A double click on a problem of each list goes to its row and column.
   void aDoubleClickGoesToTheRowOfEachList() {
-    QuestBlueprint quest = orba::test::StarterQuest();
-    (*quest.rewardGroups[1])[0].count = 0;
-    (*quest.largeMonsters)[0].count = 0;
-    quest.areas[1].spawns[0].count = 0;
-    openQuest(quest);
-    showList();
+    openWithACountOfZeroInEachList();
     QCOMPARE(entries().size(), 3);
     QVERIFY(entries()[0].contains("(rewards[1][0].count)"));
     QVERIFY(entries()[1].contains("(largeMonsters[0].count)"));
@@ -175,12 +178,7 @@ class ProblemListTest : public QObject, EditorWindowFixture {
   // selected, so what the user types is the field's new value; the save's
   // summary names the change by the same words.
   void aDoubleClickFocusesTheFieldAndTheNamesAgree() {
-    QuestBlueprint quest = orba::test::StarterQuest();
-    (*quest.rewardGroups[1])[0].count = 0;
-    (*quest.largeMonsters)[0].count = 0;
-    quest.areas[1].spawns[0].count = 0;
-    openQuest(quest);
-    showList();
+    openWithACountOfZeroInEachList();
     QCOMPARE(ui().HousyuSentakuCombo->itemText(1), RewardGroupCaption(1));
     QCOMPARE(entries(), (QStringList{
                             "警告 | 報酬 追加報酬１ 1 行目 個数 (rewards[1][0].count) | 数が 0 です",
@@ -308,6 +306,9 @@ class ProblemListTest : public QObject, EditorWindowFixture {
     QCOMPARE(list()->currentItem(), list()->topLevelItem(1));
   }
 
+  // Fourteen counts of 0, then rows fixed: the window shows the rows left,
+  // each once, as a fresh drawing of the list shows them, and the first two
+  // columns fit the texts of the rows there are.
   void fixingProblemsShowsTheRowsLeft() {
     QuestBlueprint quest = orba::test::StarterQuest();
     quest.supply.clear();
