@@ -1,5 +1,8 @@
 #include "document/QuestBackups.h"
 
+#include <array>
+#include <tuple>
+
 #include "codec/QuestCodec.h"
 #include "quest/QuestText.h"
 #include "storage/QuestBackup.h"
@@ -26,7 +29,18 @@ void ReadQuestOf(QuestBackup& backup, const QuestLocation& file) {
   if (const auto name = ImageTextAt(backup.block, TextOffsets(backup.model)[kQuestNameText])) backup.storedName = *name;
 }
 
+// Everything of a model that says where its parts lie.
+auto LayoutOf(const QuestModel& m) {
+  std::array<std::int32_t, kAreaBlocks> spawnLists{};
+  for (int k = 0; k < kAreaBlocks; ++k) spawnLists[k] = m.areaBlocks[k].spawnListOffset;
+  return std::tuple(m.textTablePointer, m.textTableOffset, TextOffsets(m), m.supplyOffset, m.rewardTableOffset,
+                    m.rewardListOffset, m.largeMonsterHeaderOffset, m.mapTableOffset, m.mapTablePointer,
+                    m.largeMonsters.spawnListOffset, spawnLists);
+}
+
 }  // namespace
+
+bool SameQuestLayout(const QuestModel& a, const QuestModel& b) { return LayoutOf(a) == LayoutOf(b); }
 
 std::vector<QuestBackup> ListQuestBackups(const QuestLocation& file, const std::string& folder) {
   std::vector<QuestBackup> backups;

@@ -28,6 +28,12 @@ struct QuestBackup {
   std::optional<Error> error;  // the backup could not be read
 };
 
+// Whether two quests lie alike in their blocks: every link and list offset
+// the same. Only then can one's values be edits of the other, as taking a
+// backup's quest into an open document makes them (the rows and values
+// change, the lists stay where they are).
+bool SameQuestLayout(const QuestModel& a, const QuestModel& b);
+
 // The backups of the file `file` names, in `folder` (empty: the default),
 // newest first, each with its quest at `file.slot`.
 std::vector<QuestBackup> ListQuestBackups(const QuestLocation& file, const std::string& folder = {});

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -96,6 +97,12 @@ class WidgetDialogs : public Dialogs {
   }
 
   int execItemSearch(QDialog& dialog) override { return dialog.exec(); }
+
+  int chooseItem(QWidget* parent, const QString& caption, const QString& label, const QStringList& items) override {
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(parent, caption, label, items, 0, false, &ok);
+    return ok ? static_cast<int>(items.indexOf(chosen)) : -1;
+  }
   int execChangeSummary(ChangeSummaryDialog& dialog) override { return dialog.exec(); }
 
  private:
@@ -116,6 +123,8 @@ Dialogs* installed = nullptr;
 }  // namespace
 
 RecoveryChoice Dialogs::askRecovery(QWidget*, const QString&, const QString&) { return RecoveryChoice::Later; }
+
+int Dialogs::chooseItem(QWidget*, const QString&, const QString&, const QStringList&) { return -1; }
 
 Dialogs& Dialogs::instance() { return installed ? *installed : realDialogs(); }
 

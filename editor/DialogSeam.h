@@ -4,6 +4,7 @@
 // and QMessageBox; a test installs its own with Dialogs::setInstance.
 
 #include <QString>
+#include <QStringList>
 
 class ChangeSummaryDialog;
 class QDialog;
@@ -54,6 +55,10 @@ class Dialogs {
   virtual int execChangeSummary(ChangeSummaryDialog& dialog) = 0;
   // Shows the item search dialog modally and returns its result code.
   virtual int execItemSearch(QDialog& dialog) = 0;
+  // One of `items` to pick (the first selected), with OK and キャンセル: its
+  // index, or -1 when the user cancelled. Where a front end has no such
+  // question, it is cancelled.
+  virtual int chooseItem(QWidget* parent, const QString& caption, const QString& label, const QStringList& items);
 
   static Dialogs& instance();
   // Installs `dialogs` (not owned) in place of the real implementation;

@@ -2,6 +2,7 @@
 // handlers of the wiring table hand each event to it.
 
 #include "editor/ItemsPage.h"
+#include "editor/RewardOddsView.h"
 #include "editor/Unit1.h"
 #include "ui_Unit1.h"
 
@@ -11,6 +12,9 @@ void TForm1::SetUpItemsPage() {
                           ui->HousyuSentakuCombo, ui->HousyuGrid, ui->HousyuCombo, ui->HousyuKosuEdit,
                           ui->HousyuKakuritsuEdit, ui->SearchHousyuItemButton},
       document, [this](QLineEdit* edit, const QString& text) { ShowEditText(edit, text); }, this);
+  // Under the reward group: what one run gives, and what N runs give.
+  auto* odds = new RewardOddsView(document, ui->HousyuSentakuCombo, ui->HousyuGrid, ui->TabSheet2);
+  odds->setGeometry(272, 350, 289, 24);
 }
 
 void TForm1::RefreshSupplyGrid() { itemsPage->ShowSupplyGrid(); }

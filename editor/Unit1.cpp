@@ -231,6 +231,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   SetUpRecovery();
   SetUpFieldHelp();
   SetUpFieldSelection();
+  SetUpBackups();
 }
 
 TForm1::~TForm1() {
@@ -453,8 +454,9 @@ void TForm1::UpdateTitleBar(const QString& path) {
   if (const int slot = SelectedSlot(); slot > 0)
     quest = tr("%1 (スロット %2)").arg(quest, QString::number(slot)).trimmed();
   const QString separator = QStringLiteral(" — ");
-  setWindowTitle(quest + QStringLiteral("[*]") + separator + literal(QFileInfo(path).absoluteFilePath()) + separator +
-                 kProgramTitle);
+  // A new quest has no file until its first save.
+  const QString file = path.isEmpty() ? tr("（新規）") : QFileInfo(path).absoluteFilePath();
+  setWindowTitle(quest + QStringLiteral("[*]") + separator + literal(file) + separator + kProgramTitle);
 }
 
 // ---------------------------------------------------------------------------

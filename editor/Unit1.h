@@ -80,6 +80,7 @@ class FieldGlossaryWindow;
 class ByteViewWindow;
 class CompareWindow;
 class ExtraFieldsWindow;
+class BackupsWindow;
 struct SaveSummary;
 namespace orba {
 struct SaveDescription;
@@ -165,6 +166,12 @@ class TForm1 : public QMainWindow {
   void ShowExtraFields();
   ExtraFieldsWindow* extraFields() const { return extraWindow; }
   void UseUserFields(orba::UserFieldSet fields);
+  // 「バックアップ」 (Ctrl+Shift+B): the backups of the open file and slot, a window
+  // beside this one, nullptr until first shown; 新規 (Ctrl+N): a new quest
+  // from a template, with no file until its first save (Form1Backups.cpp).
+  void ShowBackupsWindow();
+  BackupsWindow* backupsWindow() const { return backupsView; }
+  void NewQuest();
   // What looks wrong in the quest as the pages show it now.
   std::vector<orba::QuestProblem> CurrentProblems() const;
 
@@ -422,6 +429,11 @@ class TForm1 : public QMainWindow {
   void ApplyRecoveredEdits();
   std::unique_ptr<RecoveryKeeper> recovery;
   std::optional<orba::QuestEdits> pendingRecovery;
+
+  // Backups and new quests (Form1Backups.cpp).
+  void SetUpBackups();
+  void RestoreBackup(int index);
+  BackupsWindow* backupsView = nullptr;
 
   // The bytes left beside each text control.
   void ShowTextRooms();

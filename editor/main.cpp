@@ -89,6 +89,9 @@ class BenchOpenDialogs : public Dialogs {
     return real.askUnsavedChanges(p, c, t);
   }
   int execItemSearch(QDialog& dialog) override { return real.execItemSearch(dialog); }
+  int chooseItem(QWidget* p, const QString& c, const QString& l, const QStringList& items) override {
+    return real.chooseItem(p, c, l, items);
+  }
   int execChangeSummary(ChangeSummaryDialog& dialog) override { return real.execChangeSummary(dialog); }
 
   bool failed = false;

@@ -9,6 +9,89 @@
     </message>
 </context>
 <context>
+    <name>BackupsWindow</name>
+    <message>
+        <source>バックアップ</source>
+        <translation>Backups</translation>
+    </message>
+    <message>
+        <source>日時</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>サイズ</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>クエスト</source>
+        <translation>Quest</translation>
+    </message>
+    <message>
+        <source>開いているクエストとの違い</source>
+        <translation>Differs from the open quest in</translation>
+    </message>
+    <message>
+        <source>比較</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>復元</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>読めません</source>
+        <translation>Cannot be read</translation>
+    </message>
+    <message>
+        <source>スロット %1 がありません</source>
+        <translation>No slot %1</translation>
+    </message>
+    <message>
+        <source>%1 「%2」</source>
+        <translation>%1 “%2”</translation>
+    </message>
+    <message>
+        <source>違いなし</source>
+        <translation>No difference</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source> ほか %1 件</source>
+        <translation> and %1 more</translation>
+    </message>
+    <message>
+        <source>%1（スロット %2）</source>
+        <translation>%1 (slot %2)</translation>
+    </message>
+    <message>
+        <source>このクエストはまだ保存していないため、バックアップはありません。</source>
+        <translation>This quest has not been saved yet, so it has no backups.</translation>
+    </message>
+    <message>
+        <source>%1 のバックアップはありません。</source>
+        <translation>%1 has no backups.</translation>
+    </message>
+    <message>
+        <source>%1 のバックアップ（新しい順）</source>
+        <translation>Backups of %1 (newest first)</translation>
+    </message>
+    <message>
+        <source>%L1 バイト</source>
+        <translation>%L1 bytes</translation>
+    </message>
+</context>
+<context>
     <name>ByteOwner</name>
     <message>
         <source>ヘッダのフィールド</source>
@@ -477,7 +560,7 @@ A new file is created</translation>
     </message>
     <message>
         <source>%1 の「%2」は使いません：%3</source>
-        <translation>"%2" of %1 is not used: %3</translation>
+        <translation>&quot;%2&quot; of %1 is not used: %3</translation>
     </message>
     <message>
         <source>追加フィールド %1</source>
@@ -485,7 +568,7 @@ A new file is created</translation>
     </message>
     <message>
         <source>%1: 「%2」はこのフィールドの値として読めません</source>
-        <translation>%1: "%2" is no value of this field</translation>
+        <translation>%1: &quot;%2&quot; is no value of this field</translation>
     </message>
 </context>
 <context>
@@ -1377,6 +1460,37 @@ Do you want to replace it?</source>
     </message>
 </context>
 <context>
+    <name>RewardOddsView</name>
+    <message>
+        <source>回で</source>
+        <translation> runs:</translation>
+    </message>
+    <message>
+        <source>%1: 1回で出る確率と %2回で1回以上出る確率</source>
+        <translation>%1: the chance in one run, and of at least once in %2 runs</translation>
+    </message>
+    <message>
+        <source>%1: %2 ／ %3</source>
+        <translation>%1: %2 / %3</translation>
+    </message>
+    <message>
+        <source>なし: %1</source>
+        <translation>Nothing: %1</translation>
+    </message>
+    <message>
+        <source>確率の合計は %1% です（100% ではありません）</source>
+        <translation>The probabilities add up to %1% (not 100%)</translation>
+    </message>
+    <message>
+        <source>アイテムなし</source>
+        <translation>No items</translation>
+    </message>
+    <message>
+        <source>%1: 1回 %2</source>
+        <translation>%1: %2 a run</translation>
+    </message>
+</context>
+<context>
     <name>SaveGuards</name>
     <message>
         <source>%L1 バイト</source>
@@ -2170,6 +2284,44 @@ The edits were not brought back. The recovery file is kept: %2</translation>
     <message>
         <source>追加フィールド(&amp;E)</source>
         <translation>&amp;Extra Fields</translation>
+    </message>
+    <message>
+        <source>（新規）</source>
+        <translation>(new)</translation>
+    </message>
+    <message>
+        <source>見本（sample、組み込み）</source>
+        <translation>Sample (sample, built in)</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>新規(&amp;N)...</source>
+        <translation>&amp;New...</translation>
+    </message>
+    <message>
+        <source>バックアップ(&amp;B)...</source>
+        <translation>&amp;Backups...</translation>
+    </message>
+    <message>
+        <source>このバックアップのクエストはブロック内の配置（リンクやリストの位置）が開いているクエストと違うため、編集として取り込めません。ファイルごと戻すには orba2_questtool restore を使ってください。
+%1</source>
+        <translation>The quest of this backup is laid out otherwise in its block (links or list positions) than the open quest, so it cannot be taken in as edits. To put the whole file back, use orba2_questtool restore.
+%1</translation>
+    </message>
+    <message>
+        <source>バックアップから復元</source>
+        <translation>Restore from a backup</translation>
+    </message>
+    <message>
+        <source>新規</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>新しいクエストのひな形:</source>
+        <translation>Template of the new quest:</translation>
     </message>
 </context>
 <context>

@@ -50,6 +50,8 @@ class FakeDialogs : public Dialogs {
   std::function<int(QDialog&)> itemSearch;
   // Answers to confirm(), in order; none left is キャンセル.
   std::vector<bool> confirmations;
+  // Answers to chooseItem() (an index), in order; none left is キャンセル.
+  std::vector<int> choices;
   // Answers to the unsaved-changes question; none left is キャンセル.
   std::vector<UnsavedChoice> unsavedChoices;
   // Answers to the offer of edits a crash left; none left is 後で.
@@ -112,6 +114,13 @@ class FakeDialogs : public Dialogs {
     return choice;
   }
   int execItemSearch(QDialog& dialog) override { return itemSearch ? itemSearch(dialog) : QDialog::Rejected; }
+  int chooseItem(QWidget*, const QString& caption, const QString& label, const QStringList& items) override {
+    messages.push_back({"choose", caption, label + u'\n' + items.join(u'\n'), {}});
+    if (choices.empty()) return -1;
+    const int choice = choices.front();
+    choices.erase(choices.begin());
+    return choice;
+  }
   int execChangeSummary(ChangeSummaryDialog& dialog) override {
     summaries.push_back({dialog.targetText(), dialog.warningLines(), dialog.changeLines(), dialog.backupText(),
                          dialog.hideNextTime()});

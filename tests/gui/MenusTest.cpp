@@ -82,8 +82,8 @@ struct MenuSpec {
 const std::vector<MenuSpec> kJapaneseMenus = {
     {"FileMenu",
      "ファイル(&F)",
-     {"読込(&O)...\tCtrl+O", "最近使ったファイル(&R)\t", "保存(&S)\tCtrl+S", "名前を付けて保存(&A)...\tCtrl+Shift+S",
-      "終了(&X)\tCtrl+Q"}},
+     {"新規(&N)...\tCtrl+N", "読込(&O)...\tCtrl+O", "最近使ったファイル(&R)\t", "保存(&S)\tCtrl+S",
+      "名前を付けて保存(&A)...\tCtrl+Shift+S", "バックアップ(&B)...\tCtrl+Shift+B", "終了(&X)\tCtrl+Q"}},
     {"EditMenu", "編集(&E)", {"元に戻す(&U)\tCtrl+Z", "やり直し(&R)\tCtrl+Shift+Z, Ctrl+Y"}},
     {"ViewMenu", "表示(&V)", {"配置図(&M)\tCtrl+M", "問題点(&P)\tCtrl+P", "次の問題点(&N)\tF8", "前の問題点(&R)\tShift+F8",
                   "比較(&C)...\tCtrl+Shift+C", "バイト表示(&B)\tCtrl+B", "追加フィールド(&E)\tCtrl+E"}},
@@ -91,7 +91,10 @@ const std::vector<MenuSpec> kJapaneseMenus = {
 };
 
 const std::vector<MenuSpec> kEnglishMenus = {
-    {"FileMenu", "&File", {"&Open...\tCtrl+O", "Open &Recent\t", "&Save\tCtrl+S", "Save &As...\tCtrl+Shift+S", "E&xit\tCtrl+Q"}},
+    {"FileMenu",
+     "&File",
+     {"&New...\tCtrl+N", "&Open...\tCtrl+O", "Open &Recent\t", "&Save\tCtrl+S", "Save &As...\tCtrl+Shift+S",
+      "&Backups...\tCtrl+Shift+B", "E&xit\tCtrl+Q"}},
     {"EditMenu", "&Edit", {"&Undo\tCtrl+Z", "&Redo\tCtrl+Shift+Z, Ctrl+Y"}},
     {"ViewMenu", "&View", {"Placement &Map\tCtrl+M", "&Problems\tCtrl+P", "&Next Problem\tF8", "P&revious Problem\tShift+F8",
                   "&Compare...\tCtrl+Shift+C", "&Byte View\tCtrl+B", "&Extra Fields\tCtrl+E"}},
@@ -262,8 +265,9 @@ class MenusTest : public QObject, public EditorWindowFixture {
       for (const QString& entry : Entries(Menu(*form, menu))) shown << entry.section(u'\t', 0, 0);
       return shown;
     };
-    QCOMPARE(texts("FileMenu"), QStringList({"新", "読込(&O)...", "最近使ったファイル(&R)", "保存(&S)",
-                                             "名前を付けて保存(&A)...", "控", "終了(&X)"}));
+    // 新規 and バックアップ stand at their places already (Form1Backups.cpp).
+    QCOMPARE(texts("FileMenu"), QStringList({"新規(&N)...", "新", "読込(&O)...", "最近使ったファイル(&R)", "保存(&S)",
+                                             "名前を付けて保存(&A)...", "バックアップ(&B)...", "控", "終了(&X)"}));
     QCOMPARE(texts("EditMenu"), QStringList({"元に戻す(&U)", "やり直し(&R)", "写", "貼", "削"}));
     QCOMPARE(texts("ViewMenu"), QStringList({"配置図(&M)", "問題点(&P)", "次の問題点(&N)", "前の問題点(&R)", "比較(&C)...", "比",
                                              "バイト表示(&B)", "追加フィールド(&E)", "バ", "一"}));

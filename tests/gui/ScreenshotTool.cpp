@@ -2,8 +2,9 @@
 // orba_screenshot OUTPUT_DIR QUEST.que [ja|en]. Run offscreen by
 // scripts/screenshot on the shipped sample. Then 「配置図」 of the quest's
 // first area, 「問題点」 after a few edits that look wrong, 「バイト表示」
-// with those edits marked and 「比較」 of the edited quest with the sample as
-// shipped. In English the files are named *-en.png.
+// with those edits marked, 「比較」 of the edited quest with the sample as
+// shipped, and 「バックアップ」 with two backups of the quest made beforehand
+// (at fixed times, shown in UTC). In English the files are named *-en.png.
 
 #include <QApplication>
 #include <QDir>
@@ -15,15 +16,22 @@
 #include <QTest>
 #include <QPushButton>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
+#include <string>
 
 #include "EditorTestHelpers.h"
 #include "editor/GridText.h"
 #include "FakeDialogs.h"
+#include "codec/QuestCodec.h"
 #include "editor/AppFont.h"
 #include "editor/ByteView.h"
 #include "editor/CompareWindow.h"
+#include "editor/BackupsWindow.h"
+#include "editor/TextConversion.h"
+#include "storage/QuestBackup.h"
 #include "editor/PlacementMap.h"
 #include "editor/ProblemList.h"
 #include "editor/NameLists.h"
@@ -90,9 +98,50 @@ bool SaveCompare(TForm1& form, const QString& samplePath, const QDir& out, const
   return SaveWindow(compare, out, QStringLiteral("compare") + suffix);
 }
 
+// Two backups of the quest at `path`, each an edit of it, made at fixed
+// times; the file is put back as it was.
+bool MakeBackups(const QString& path) {
+  const QByteArray original = editortest::ReadAll(path);
+  orba::QuestImage image{};
+  std::copy_n(reinterpret_cast<const std::uint8_t*>(original.constData()), image.size(), image.begin());
+  const auto edited = [&](auto edit) {
+    orba::QuestModel model;
+    orba::QuestImage block{};
+    orba::PrepareForLoad(model, block);
+    block = image;
+    orba::DecodeQuestImage(block, model);
+    edit(model);
+    orba::EncodeQuestImage(block, model, model.loadedTexts);
+    return block;
+  };
+  const orba::QuestImage versions[] = {
+      edited([](orba::QuestModel& m) { m.contractFee = 500; }),
+      edited([](orba::QuestModel& m) { m.rewardRows[0][0].probability = 40; m.rewardRows[0][1].probability = 40; }),
+  };
+  using namespace std::chrono;
+  const sys_days day = year(2026) / December / 24;
+  int minute = 0;
+  for (const orba::QuestImage& version : versions) {
+    if (!editortest::WriteAll(path, editortest::Bytes(version))) return false;
+    orba::FileError error;
+    std::string made;
+    const orba::QuestFileHandle file = orba::OpenQuestFileForWriting(LocalPath(path), true, error);
+    if (!file || !orba::BackupQuestFile(*file, {}, made, error)) return false;
+    std::filesystem::last_write_time(made, file_clock::from_sys(sys_seconds(day) + hours(7) + minutes(minute += 25)));
+  }
+  return editortest::WriteAll(path, original);
+}
+
+bool SaveBackups(TForm1& form, const QDir& out, const QString& suffix) {
+  form.ShowBackupsWindow();
+  return SaveWindow(form.backupsWindow(), out, QStringLiteral("backups") + suffix);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // The backups' times in the pictures are the same wherever they are made.
+  qputenv("TZ", "UTC");
   QApplication app(argc, argv);
   const std::optional<UiLanguage> language = UiLanguageNamed(argc == 4 ? QString::fromLatin1(argv[3]) : "ja");
   if ((argc != 3 && argc != 4) || !language) {
@@ -108,6 +157,10 @@ int main(int argc, char* argv[]) {
   QTemporaryDir work;
   const QString questPath = work.filePath(QStringLiteral("sample.que"));
   if (!QFile::copy(QString::fromLocal8Bit(argv[2]), questPath)) return 1;
+  QFile::setPermissions(questPath, QFile::ReadOwner | QFile::WriteOwner);
+  // The backups go into the folder of this run, never the user's.
+  qputenv("XDG_DATA_HOME", QFile::encodeName(work.filePath(QStringLiteral("data"))));
+  if (!MakeBackups(questPath)) return 1;
 
   FakeDialogs dialogs;
   dialogs.fileNames << questPath;
@@ -122,7 +175,7 @@ int main(int argc, char* argv[]) {
     if (!SaveWindow(&form, out, QString::fromLatin1(names[page]) + suffix)) return 1;
   }
   return SaveMap(form, out, suffix) && SaveProblems(form, out, suffix) && SaveByteView(form, out, suffix) &&
-                 SaveCompare(form, questPath, out, suffix)
+                 SaveCompare(form, questPath, out, suffix) && SaveBackups(form, out, suffix)
              ? 0
              : 1;
 }
