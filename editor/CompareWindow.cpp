@@ -10,14 +10,17 @@
 #include <algorithm>
 #include <exception>
 #include <set>
+#include <string_view>
 
 #include "codec/QuestChanges.h"
+#include "codec/RewardOdds.h"
 #include "document/QuestBackups.h"
 #include "editor/ChangeCaptions.h"
 #include "editor/DialogSeam.h"
 #include "editor/EditorDocument.h"
 #include "editor/FieldCaptions.h"
 #include "editor/Messages.h"
+#include "editor/RewardOddsView.h"
 #include "editor/TextConversion.h"
 #include "quest/FieldPath.h"
 #include "quest/QuestText.h"
@@ -34,6 +37,11 @@ using orba::fields::Part;
 constexpr int kKeyRole = Qt::UserRole;         // the entry's path or section key
 constexpr int kDiffersRole = Qt::UserRole + 1;  // the entry, or one below it, differs
 constexpr int kOwnDifferenceRole = Qt::UserRole + 2;  // the entry's own values differ
+
+// A reward group's odds hang under its list as "rewards[0]#odds", an
+// item's as "rewards[0]#odds:10" and no item's as "rewards[0]#odds:none";
+// they are worked out from the rows, so taking one takes the group.
+constexpr std::string_view kOddsKey = "#odds";
 
 const QColor kDifferenceColor(0xFF, 0xE4, 0xA8);
 
@@ -285,7 +293,8 @@ bool CompareWindow::Take(const orba::QuestPart& part) {
 bool CompareWindow::TakeSelected() {
   const QTreeWidgetItem* item = ui->CompareTree->currentItem();
   if (!item || !other_) return false;
-  const std::string key = item->data(0, kKeyRole).toString().toStdString();
+  std::string key = item->data(0, kKeyRole).toString().toStdString();
+  if (const std::size_t odds = key.find(kOddsKey); odds != std::string::npos) key.resize(odds);
   orba::QuestPart part;
   if (!key.empty() && key[0] == '#') {
     for (const SectionKey& entry : kSections)
@@ -457,8 +466,43 @@ void CompareWindow::AddLists() {
             differences_ += va != vb;
           }
         }
+        if (path.part == Part::Rewards && (a.Held() > 0 || b.Held() > 0)) AddOdds(listItem, path.outer);
       },
       ours.model, other.model);
+}
+
+// What one run gives from reward group `group` in each quest: each item's
+// chance as the items page shows it, the items of both quests in the order
+// of their first rows (ours first), then the chance of no item. They are
+// not counted as differences of their own: the rows' fields are.
+void CompareWindow::AddOdds(QTreeWidgetItem* listItem, int group) {
+  const auto oddsOf = [group](const orba::QuestModel& model) {
+    const auto at = static_cast<std::size_t>(group);
+    return orba::OddsOfRewardRows(group, orba::fields::RowsRead(model.rewardRows[at], model.rewardCount[at]));
+  };
+  const orba::RewardGroupOdds ours = oddsOf(document_.quest().model());
+  const orba::RewardGroupOdds other = oddsOf(other_->edits.model);
+  const auto chanceOf = [](const orba::RewardGroupOdds& odds, std::int32_t itemId) {
+    for (const orba::ItemOdds& item : odds.items)
+      if (item.itemId == itemId) return item.chance;
+    return 0.0;
+  };
+  std::vector<std::int32_t> items;
+  for (const orba::RewardGroupOdds* odds : {&ours, &other})
+    for (const orba::ItemOdds& item : odds->items)
+      if (std::find(items.begin(), items.end(), item.itemId) == items.end()) items.push_back(item.itemId);
+
+  const std::string key = listItem->data(0, kKeyRole).toString().toStdString() + std::string(kOddsKey);
+  QTreeWidgetItem* oddsItem = AddEntry(listItem, key, tr("1回で出る確率"), {}, {}, false);
+  for (const std::int32_t itemId : items) {
+    const double a = chanceOf(ours, itemId), b = chanceOf(other, itemId);
+    const char* name = orba::CatalogueName(orba::fields::Names::Item, itemId);
+    AddEntry(oddsItem, key + ':' + std::to_string(itemId),
+             name ? QString::fromStdString(orba::Cp932ToUtf8(name)) : QString::number(itemId), ChanceText(a),
+             ChanceText(b), a != b);
+  }
+  AddEntry(oddsItem, key + ":none", tr("なし"), ChanceText(ours.nothing), ChanceText(other.nothing),
+           ours.nothing != other.nothing);
 }
 
 // Marks the entries that differ and those above them; whether `item` does.

@@ -67,7 +67,9 @@ class CompareWindow : public QWidget {
 
   // What the window shows, for the tests: the entry of a path ("supply[2]",
   // "texts.client") or a section ("#basic", "#texts", "#items",
-  // "#monsters"), nullptr where none is shown; the conflicts of the merge.
+  // "#monsters"), a reward group's odds ("rewards[0]#odds", an item's
+  // "rewards[0]#odds:10", no item's "rewards[0]#odds:none"), nullptr where
+  // none is shown; the conflicts of the merge.
   QTreeWidgetItem* ItemOf(const std::string& path) const;
   const std::vector<orba::MergeConflict>& conflicts() const { return conflicts_; }
 
@@ -104,6 +106,7 @@ class CompareWindow : public QWidget {
   QTreeWidgetItem* AddEntry(QTreeWidgetItem* parent, const std::string& key, const QString& caption,
                             const QString& ours, const QString& other, bool differs);
   void AddLists();
+  void AddOdds(QTreeWidgetItem* listItem, int group);
   bool MarkDifferences(QTreeWidgetItem* item);
   void ApplyFilter();
   void UpdateButtons();

@@ -520,6 +520,14 @@ A new file is created</translation>
         <source>競合 %1 件。マージは開いているクエストの %2 項目を変えます。</source>
         <translation>Conflicts: %1. Fields the merge changes in the open quest: %2.</translation>
     </message>
+    <message>
+        <source>1回で出る確率</source>
+        <translation>Chance in one run</translation>
+    </message>
+    <message>
+        <source>なし</source>
+        <translation>Nothing</translation>
+    </message>
 </context>
 <context>
     <name>Dialogs</name>

@@ -1,7 +1,8 @@
 // 「比較」 on the real main window: another quest from a file beside the open
 // one, the differences marked, a field, a row and a section taken in (each
-// one undo step), the window following an edit made on a page, and a
-// conflict of the merge with a common ancestor decided.
+// one undo step), the window following an edit made on a page, the reward
+// odds of both quests, and a conflict of the merge with a common ancestor
+// decided.
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +16,7 @@
 
 #include "EditorTestHelpers.h"
 #include "editor/CompareWindow.h"
+#include "editor/TextConversion.h"
 #include "quest/QuestText.h"
 #include "ui_CompareWindow.h"
 #include "util/QuestBuilder.h"
@@ -184,6 +186,60 @@ class CompareWindowTest : public QObject, EditorWindowFixture {
     ui().KeiyakuEdit->setFocus();
     QVERIFY(shown("penaltyFee"));
     QCOMPARE(compare()->ItemOf("penaltyFee")->text(1), QString("7"));
+  }
+
+  // A reward group whose second row's probability differs: each item's
+  // chance in one run on both sides, worded as the items page words it,
+  // the differing ones marked; an edit of the probability on the page is
+  // followed at once. The odds are not counted as differences of their own.
+  void theRewardOddsOfBothQuestsAreShown() {
+    open(writeQuest("open.que", Quest(), 1));
+    // Group 0: 40, 30, 20 and 10 percent here, 40, 20, 20 and 10 there.
+    showCompare(writeQuest("other.que", Quest([](QuestBlueprint& q) { (*q.rewardGroups[0])[1].probability = 20; }), 2));
+    QCOMPARE(compare()->ui->SummaryLabel->text(), QString("違い: 1 項目"));
+    const QTreeWidgetItem* odds = compare()->ItemOf("rewards[0]#odds");
+    QVERIFY(odds && !odds->isHidden());
+    QCOMPARE(odds->text(0), QString("1回で出る確率"));
+    QVERIFY(odds->font(0).bold());
+    const QTreeWidgetItem* second = compare()->ItemOf("rewards[0]#odds:11");
+    QVERIFY(second && !second->isHidden());
+    QCOMPARE(second->text(0), ItemNames()[11]);
+    QCOMPARE(second->text(1) + " | " + second->text(2), QString("30% | 20%"));
+    QVERIFY(second->background(1).style() != Qt::NoBrush);
+    QVERIFY(second->background(1).color() == compare()->ItemOf("rewards[0][1].probability")->background(1).color());
+    const QTreeWidgetItem* none = compare()->ItemOf("rewards[0]#odds:none");
+    QCOMPARE(none->text(0), QString("なし"));
+    QCOMPARE(none->text(1) + " | " + none->text(2), QString("0% | 10%"));
+    QVERIFY(!shown("rewards[0]#odds:10"));
+    QVERIFY(!shown("rewards[2]#odds"));
+    QVERIFY(!compare()->ItemOf("rewards[1]#odds"));  // a group without rows
+    compare()->ui->DifferencesOnlyCheck->click();
+    QCOMPARE(compare()->ItemOf("rewards[0]#odds:10")->text(1), QString("40%"));
+    QCOMPARE(compare()->ItemOf("rewards[0]#odds:10")->background(1).style(), Qt::NoBrush);
+    QCOMPARE(compare()->ItemOf("rewards[2]#odds:15")->text(2), QString("100%"));
+    compare()->ui->DifferencesOnlyCheck->click();
+
+    makeActive(form.get());
+    ui().PageControl1->setCurrentWidget(ui().TabSheet2);
+    ClickCell(ui().HousyuGrid, 2, 1);  // grid rows from 1
+    TypeOver(ui().HousyuKakuritsuEdit, "25");
+    ui().HousyuKosuEdit->setFocus();
+    QCOMPARE(form->model().rewardRows[0][1].probability, 25);
+    QCOMPARE(compare()->ItemOf("rewards[0]#odds:11")->text(1), QString("25%"));
+    auto* pageOdds = form->findChild<QLabel*>("RewardOddsLabel");
+    QVERIFY(pageOdds);
+    QCOMPARE(pageOdds->text(), ItemNames()[11] + ": 1回 " + compare()->ItemOf("rewards[0]#odds:11")->text(1));
+    QCOMPARE(compare()->ItemOf("rewards[0]#odds:none")->text(1), QString("5%"));
+    TypeOver(ui().HousyuKakuritsuEdit, "20");
+    ui().HousyuKosuEdit->setFocus();
+    QVERIFY(!shown("rewards[0]#odds"));
+    QCOMPARE(compare()->ui->SummaryLabel->text(), QString("違いはありません。"));
+
+    // Taking the odds takes the group that gives them.
+    compare()->ui->DifferencesOnlyCheck->click();
+    makeActive(compare());
+    take("rewards[0]#odds:none");
+    QCOMPARE(compare()->ui->StatusLabel->text(), QString("取り込む違いはありません。"));
   }
 
   // The open file as it is on disk, and its newest backup older than both
