@@ -14,16 +14,28 @@ namespace {
 
 using namespace fields;
 
-// The owners of each byte, as indices into the list of owners met.
+// The owners of each byte, as indices into the list of owners met; or, for
+// OwnedBytes, only whether a byte has one.
 class Claims {
  public:
-  Claims() : byOffset_(kQuestImageSize) {}
+  enum class Keep { Owners, OwnedOnly };
+  explicit Claims(Keep keep = Keep::Owners) : keep_(keep) {
+    if (keep == Keep::Owners) {
+      byOffset_.resize(kQuestImageSize);
+    } else {
+      owned_.assign(kQuestImageSize, 0);
+    }
+  }
 
   // `size` bytes from `offset`, as far as they lie in the block.
   void Add(std::int64_t offset, std::size_t size, const ByteOwner& owner) {
     if (offset < 0 || static_cast<std::size_t>(offset) >= kQuestImageSize || size == 0) return;
     const auto from = static_cast<std::size_t>(offset);
     const auto to = std::min(kQuestImageSize, from + size);
+    if (keep_ == Keep::OwnedOnly) {
+      std::fill(owned_.begin() + static_cast<std::ptrdiff_t>(from), owned_.begin() + static_cast<std::ptrdiff_t>(to), 1);
+      return;
+    }
     const auto index = IndexOf(owner);
     for (std::size_t i = from; i < to; ++i) {
       auto& here = byOffset_[i];
@@ -48,6 +60,9 @@ class Claims {
     return layout;
   }
 
+  bool OwnedOnly() const { return keep_ == Keep::OwnedOnly; }
+  std::vector<std::uint8_t> TakeOwned() { return std::move(owned_); }
+
  private:
   // A record's rest is claimed a byte at a time: the same owner as the last one.
   std::size_t IndexOf(const ByteOwner& owner) {
@@ -55,8 +70,10 @@ class Claims {
     return owners_.size() - 1;
   }
 
+  Keep keep_;
   std::vector<ByteOwner> owners_;
   std::vector<std::vector<std::size_t>> byOffset_;
+  std::vector<std::uint8_t> owned_;
 };
 
 template <class Fields>
@@ -67,6 +84,8 @@ bool InAnyField(const Fields& fields, std::size_t i) {
 // The bytes of a record at `at` that no field of `taken` covers go to `rest`.
 template <class... Fields>
 void ClaimRest(Claims& claims, std::size_t at, std::size_t size, const ByteOwner& rest, const Fields&... taken) {
+  // The fields and the rest together own the whole record.
+  if (claims.OwnedOnly()) return claims.Add(static_cast<std::int64_t>(at), size, rest);
   for (std::size_t i = 0; i < size; ++i) {
     if (!(InAnyField(taken, i) || ...)) claims.Add(static_cast<std::int64_t>(at + i), 1, rest);
   }
@@ -197,13 +216,27 @@ const char* OwnerKindName(OwnerKind kind) {
   return "";
 }
 
-BlockLayout LayoutOfBlock(const QuestImage& image, const QuestModel& model) {
-  Claims claims;
+namespace {
+
+void ClaimAll(Claims& claims, const QuestImage& image, const QuestModel& model) {
   ClaimHeader(claims, model);
   ClaimTables(claims, image, model);
   ClaimTexts(claims, image, model);
   ClaimLists(claims, image, model);
+}
+
+}  // namespace
+
+BlockLayout LayoutOfBlock(const QuestImage& image, const QuestModel& model) {
+  Claims claims;
+  ClaimAll(claims, image, model);
   return claims.Layout();
+}
+
+std::vector<std::uint8_t> OwnedBytes(const QuestImage& image, const QuestModel& model) {
+  Claims claims(Claims::Keep::OwnedOnly);
+  ClaimAll(claims, image, model);
+  return claims.TakeOwned();
 }
 
 }  // namespace orba

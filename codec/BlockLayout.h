@@ -6,6 +6,7 @@
 // it names the bytes exactly as the decoder reads them.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -64,5 +65,10 @@ struct BlockLayout {
 
 // The layout of `image`, whose decoded model is `model`.
 BlockLayout LayoutOfBlock(const QuestImage& image, const QuestModel& model);
+
+// For each byte of the block, 1 where the layout gives it an owner and 0
+// where it gives none: the same claims, without naming the owners (for a
+// look at many quests).
+std::vector<std::uint8_t> OwnedBytes(const QuestImage& image, const QuestModel& model);
 
 }  // namespace orba

@@ -88,40 +88,49 @@ LibraryRow LibraryRowOf(const QuestImage& bytes) {
   return row;
 }
 
-std::vector<LibraryRow> ReadLibraryFile(const std::string& path, double waitSeconds) {
-  LibraryRow broken;
-  broken.file = path;
+LibraryBlocks ReadLibraryBlocks(const std::string& path, double waitSeconds) {
+  LibraryBlocks blocks;
+  LibraryRow& file = blocks.file;
+  file.file = path;
   const FileLook look = LookAtFile(path);
-  broken.kind = look.kind;
-  broken.size = look.size;
-  if (look.kind != FileKind::Que && look.kind != FileKind::SaveData && look.kind != FileKind::Missing) return {broken};
+  file.kind = look.kind;
+  file.size = look.size;
+  if (look.kind != FileKind::Que && look.kind != FileKind::SaveData && look.kind != FileKind::Missing) return blocks;
 
   FileError error;
-  QuestFileHandle file = OpenQuestFileForReading(path, error, waitSeconds);
-  if (!file) {
-    broken.error = error;
-    return {broken};
+  QuestFileHandle handle = OpenQuestFileForReading(path, error, waitSeconds);
+  if (!handle) {
+    file.error = error;
+    return blocks;
   }
-  const FileStamp stamp = StampOf(*file);
-  const FileKind kind = FileKindOfSize(static_cast<std::uint64_t>(stamp.size));
-  broken.kind = kind;
-  broken.size = static_cast<std::uint64_t>(stamp.size);
-  if (kind != FileKind::Que && kind != FileKind::SaveData) return {broken};
-
-  std::vector<LibraryRow> rows;
-  const int slots = kind == FileKind::Que ? 1 : 3;
-  for (int i = 0; i < slots; ++i) {
-    const int slot = kind == FileKind::Que ? 0 : i + 1;
+  // The size under the lock: the file may have changed since it was looked at.
+  file.size = static_cast<std::uint64_t>(StampOf(*handle).size);
+  file.kind = FileKindOfSize(file.size);
+  if (file.Broken()) return blocks;
+  const int first = file.kind == FileKind::Que ? 0 : 1;
+  const int last = file.kind == FileKind::Que ? 0 : 3;
+  for (int slot = first; slot <= last; ++slot) {
     QuestImage image{};
-    if (!ReadQuestImage(*file, kSlotOffsets[slot], image, error)) {
-      broken.error = error;
-      return {broken};
+    if (!ReadQuestImage(*handle, kSlotOffsets[slot], image, error)) {
+      file.error = error;
+      blocks.slots.clear();
+      return blocks;
     }
+    blocks.slots.emplace_back(slot, image);
+  }
+  return blocks;
+}
+
+std::vector<LibraryRow> ReadLibraryFile(const std::string& path, double waitSeconds) {
+  const LibraryBlocks blocks = ReadLibraryBlocks(path, waitSeconds);
+  if (blocks.file.Broken()) return {blocks.file};
+  std::vector<LibraryRow> rows;
+  for (const auto& [slot, image] : blocks.slots) {
     LibraryRow row = LibraryRowOf(image);
     row.file = path;
     row.slot = slot;
-    row.kind = kind;
-    row.size = broken.size;
+    row.kind = blocks.file.kind;
+    row.size = blocks.file.size;
     rows.push_back(std::move(row));
   }
   return rows;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quest/Error.h"
@@ -45,6 +46,16 @@ struct LibraryRow {
 // ones) sorted by name, and each path that is no folder as it is. A folder
 // that cannot be listed adds to `errors` (FileOpen) and is skipped.
 std::vector<std::string> LibraryFiles(const std::vector<std::string>& paths, std::vector<Error>& errors);
+
+// The blocks of one file, for a look at the quests themselves: one (slot 0)
+// for a QUE file, three (slots 1 to 3) for a save-data file; none for a file
+// that gives no quest, which `file` then describes (Broken()). `file` holds
+// the path, kind and size in every case.
+struct LibraryBlocks {
+  LibraryRow file;
+  std::vector<std::pair<int, QuestImage>> slots;
+};
+LibraryBlocks ReadLibraryBlocks(const std::string& path, double waitSeconds = 0);
 
 // The rows of one file: one for a QUE file or a file that gives no quest,
 // three for a save-data file. Reading waits up to `waitSeconds` for a file

@@ -86,6 +86,8 @@ int Check(const Options& options);
 int Layout(const Options& options);
 // One row per quest of the folders and files given (tools/LibraryCommands.cpp).
 int List(const Options& options);
+// The bytes no structure owns, over the quests of the files given: how each range varies and with what.
+int Survey(const Options& options);
 
 // Lists the backups of a file, newest first, with the quest each holds.
 int Backups(const Options& options);

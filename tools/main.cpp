@@ -39,6 +39,7 @@ constexpr const char* kSynopsis =
     "  orba2_questtool restore FILE BACKUP [--slot N] [--dry-run]\n"
     "  orba2_questtool new [--template T] --output OUT\n"
     "  orba2_questtool merge BASE OURS THEIRS [--slot N] [--output OUT | --json] [--ours | --theirs]\n"
+    "  orba2_questtool survey FILE... [--json]\n"
     "  orba2_questtool schema\n"
     "  orba2_questtool completion bash|zsh|fish\n"
     "  orba2_questtool help [COMMAND]\n"
@@ -46,7 +47,7 @@ constexpr const char* kSynopsis =
 
 // What a run without arguments prints on stderr.
 constexpr const char* kShortUsage =
-    "Usage: orba2_questtool dump|apply|extract|insert|diff|check|layout|list|backups|restore|new|merge|schema "
+    "Usage: orba2_questtool dump|apply|extract|insert|diff|check|layout|list|survey|backups|restore|new|merge|schema "
     "[OPTION]... [FILE]...\n"
     "Try 'orba2_questtool --help'.\n";
 
@@ -116,6 +117,7 @@ constexpr CommandSummary kCommandSummaries[] = {
     {"restore", "Put a backup's quest back into its file"},
     {"new", "Write a new QUE file from a template"},
     {"merge", "Merge two quests' changes over their ancestor"},
+    {"survey", "Print how the bytes no structure owns vary"},
     {"schema", "Print the JSON Schema of what dump prints"},
     {"completion", "Print the completion script of a shell"},
 };
@@ -163,6 +165,7 @@ struct CommandLine {
   CLI::App* restore = nullptr;
   CLI::App* newQuest = nullptr;
   CLI::App* merge = nullptr;
+  CLI::App* survey = nullptr;
   CLI::App* schema = nullptr;
   CLI::App* completion = nullptr;
   std::string shell;
@@ -540,6 +543,25 @@ void BuildCommandLine(CommandLine& line) {
       "written), or a file cannot be opened, read or written (or is in use, or was changed by another program),\n"
       "2 bad usage, a file of the other kind, a merged value OURS cannot hold, or a save apply refuses,\n"
       "3 (a save) the file may hold part of the new block: see the backup named.");
+  line.survey = AddCommand(line, "survey",
+                           "Over the quests given (QUE files, the three slots of save-data files, the files of "
+                           "folders), print each range of bytes that no structure owns in any of them, one a line: "
+                           "its offset and length, how many quests hold another value than the most common one, "
+                           "the values with their counts, the ranges that differ in the same quests and the "
+                           "header fields that tell apart the same quests or fix its value; first a line with "
+                           "the counts");
+  line.survey->add_option("FILE", o.files,
+                          "QUE files, save-data files (each of its slots) or folders of them; empty slots are "
+                          "left out")
+      ->required()
+      ->type_name("");
+  line.survey->add_flag("--json", o.json,
+                        "Print JSON Lines of {\"offset\", \"length\", \"differing\", \"values\", "
+                        "\"together\", \"fields\"}, then a line with the summary");
+  AddWait(line.survey, o);
+  line.survey->footer(
+      "Exit status: 0 done, 1 a folder or file cannot be read or gives no quest (the others are surveyed), 2 bad "
+      "usage.");
 
   line.schema = AddCommand(line, "schema", "Print the JSON Schema (draft 2020-12) of what dump prints");
   line.schema->footer(kSchemaExitStatus);
@@ -697,6 +719,7 @@ int Run(int argc, char** argv) {
   if (line.backups->parsed()) return Backups(o);
   if (line.restore->parsed()) return Restore(o);
   if (line.newQuest->parsed()) return New(o);
+  if (line.survey->parsed()) return Survey(o);
   if (line.completion->parsed()) {
     PrintToStdout(CompletionScript(line.app, line.shell, SummaryOf));
     return kExitDone;

@@ -61,6 +61,16 @@ void ExpectEveryByteAccountedFor(const BlockLayout& layout, const char* what) {
   EXPECT_EQ(layout.owned + layout.unknown, kQuestImageSize) << what;
 }
 
+// OwnedBytes marks exactly the bytes the layout gives an owner.
+void ExpectOwnedBytesAgree(const QuestImage& image, const BlockLayout& layout, const char* what) {
+  const std::vector<std::uint8_t> owned = OwnedBytes(image, Decode(image));
+  ASSERT_EQ(owned.size(), kQuestImageSize) << what;
+  for (const auto& range : layout.ranges) {
+    for (std::size_t i = range.offset; i < range.offset + range.length; ++i)
+      ASSERT_EQ(owned[i], range.owners.empty() ? 0 : 1) << what << " at " << i;
+  }
+}
+
 TEST(BlockLayout, EveryByteOfTheSampleHasOneOwnerOrNone) {
   struct Case {
     const char* what;
@@ -68,8 +78,10 @@ TEST(BlockLayout, EveryByteOfTheSampleHasOneOwnerOrNone) {
   };
   const std::vector<Case> cases = {{"sample", SampleQuest()}, {"maximal", MaximalQuest()}};
   for (const auto& c : cases) {
-    const BlockLayout layout = LayoutOf(BuildQuest(c.quest, 7).image);
+    const QuestImage image = BuildQuest(c.quest, 7).image;
+    const BlockLayout layout = LayoutOf(image);
     ExpectEveryByteAccountedFor(layout, c.what);
+    ExpectOwnedBytesAgree(image, layout, c.what);
     EXPECT_EQ(layout.overlapping, 0u) << c.what;
     EXPECT_GT(layout.unknown, 0u) << c.what;  // the header has bytes the decoder does not read
   }
@@ -134,6 +146,7 @@ TEST(BlockLayout, BytesTwoStructuresReadHaveBothOwners) {
     const std::size_t offset = c.overlap(built.image, built.layout);
     const BlockLayout layout = LayoutOf(built.image);
     ExpectEveryByteAccountedFor(layout, c.what);
+    ExpectOwnedBytesAgree(built.image, layout, c.what);
     auto owners = OwnersAt(layout, offset);
     std::sort(owners.begin(), owners.end());
     EXPECT_EQ(owners, c.owners) << c.what;

@@ -2062,7 +2062,7 @@ TEST_F(QuestTool, HelpSummarisesEachCommandOnOneLine) {
     commands.push_back(line.substr(2, line.find(' ', 2) - 2));
   }
   EXPECT_EQ(commands, (std::vector<std::string>{"dump", "apply", "extract", "insert", "diff", "check", "layout",
-                                                "list", "backups", "restore", "new", "merge", "schema", "completion"}));
+                                                "list", "backups", "restore", "new", "merge", "survey", "schema", "completion"}));
   // A command's own help keeps its whole description.
   EXPECT_NE(Run({"check", "--help"}).out.find("reward groups not adding up to 100"), std::string::npos);
 }
@@ -2519,6 +2519,71 @@ TEST_F(NamedFields, ApplyRefusesWhatTheFieldCannotHold) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
   EXPECT_EQ(ReadBytes(que), ImageBytes(image_));
+}
+
+// survey: the quests of a folder and of a save-data file's slots, a byte
+// planted at an unowned offset and its partner named in both forms; the
+// empty slots are left out and said so.
+TEST_F(QuestTool, SurveyNamesAVaryingUnownedByteAndItsPartner) {
+  const QuestImage base = test::StarterQuestImage();
+  QuestModel model;
+  DecodeQuestImage(base, model);
+  std::size_t planted = 0;
+  for (const LayoutRange& range : LayoutOfBlock(base, model).ranges) {
+    if (range.owners.empty() && range.length >= 8) {
+      planted = range.offset + 2;
+      break;
+    }
+  }
+  ASSERT_NE(planted, 0u);
+  const std::size_t partner = planted + 3;
+  const fs::path folder = Path("survey");
+  fs::create_directory(folder);
+  for (int q = 0; q < 6; ++q) {
+    QuestImage image = base;
+    image[planted] = static_cast<std::uint8_t>(q < 4 ? 0 : 7);
+    image[partner] = static_cast<std::uint8_t>(q < 4 ? 0 : 9);  // the save-data file's quest holds 0 in both
+    WriteBytes(folder / ("q" + std::to_string(q) + ".que"), image.data(), image.size());
+  }
+  const Bytes save = test::StarterSaveDataFile();  // one quest, two empty slots
+  WriteBytes(folder / "save.bin", save.data(), save.size());
+
+  std::ostringstream at, partnerAt;
+  at << "0x" << std::hex << std::setw(4) << std::setfill('0') << planted;
+  partnerAt << "0x" << std::hex << std::setw(4) << std::setfill('0') << partner;
+  const Result text = Run({"survey", folder.string()});
+  ASSERT_EQ(text.exitCode, 0) << text.err;
+  EXPECT_EQ(text.err, "orba2_questtool: 2 empty slots left out\n");
+  EXPECT_EQ(text.out.rfind("7 quests: ", 0), 0u) << text.out;
+  EXPECT_NE(text.out.find(" bytes no structure owns, 2 of them varying\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("\n" + at.str() + " 1: 2 of 7 quests differ; 2 values: 00 (5), 07 (2); with " +
+                          partnerAt.str() + " 1\n"),
+            std::string::npos)
+      << text.out;
+
+  const Result json = Run({"survey", folder.string(), "--json"});
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  std::istringstream lines(json.out);
+  Json found, summary;
+  for (std::string line; std::getline(lines, line);) {
+    const Json range = Json::parse(line);
+    if (range.contains("summary")) summary = range["summary"];
+    if (range.contains("offset") && range["offset"] == planted) found = range;
+  }
+  EXPECT_EQ(found, Json::parse(R"({"offset": )" + std::to_string(planted) +
+                               R"(, "length": 1, "differing": 2, "values": [{"bytes": "00", "quests": 5},
+                                   {"bytes": "07", "quests": 2}], "together": [{"offset": )" +
+                               std::to_string(partner) + R"(, "length": 1}]})"));
+  EXPECT_EQ(summary["quests"], 7);
+  EXPECT_EQ(summary["varying"], 2);
+
+  // A broken file is told and the rest surveyed, with exit 1.
+  const Bytes shortFile(10, 1);
+  WriteBytes(folder / "short.que", shortFile.data(), shortFile.size());
+  const Result broken = Run({"survey", folder.string()});
+  EXPECT_EQ(broken.exitCode, 1);
+  EXPECT_NE(broken.err.find("short.que\" is 10 bytes, neither"), std::string::npos) << broken.err;
+  EXPECT_EQ(broken.out, text.out);
 }
 
 }  // namespace
