@@ -113,10 +113,10 @@ LibraryBlocks ReadLibraryBlocks(const std::string& path, double waitSeconds) {
     QuestImage image{};
     if (!ReadQuestImage(*handle, kSlotOffsets[slot], image, error)) {
       file.error = error;
-      blocks.slots.clear();
+      blocks.quests.clear();
       return blocks;
     }
-    blocks.slots.emplace_back(slot, image);
+    blocks.quests.emplace_back(slot, image);
   }
   return blocks;
 }
@@ -125,7 +125,7 @@ std::vector<LibraryRow> ReadLibraryFile(const std::string& path, double waitSeco
   const LibraryBlocks blocks = ReadLibraryBlocks(path, waitSeconds);
   if (blocks.file.Broken()) return {blocks.file};
   std::vector<LibraryRow> rows;
-  for (const auto& [slot, image] : blocks.slots) {
+  for (const auto& [slot, image] : blocks.quests) {
     LibraryRow row = LibraryRowOf(image);
     row.file = path;
     row.slot = slot;

@@ -53,7 +53,7 @@ std::vector<std::string> LibraryFiles(const std::vector<std::string>& paths, std
 // the path, kind and size in every case.
 struct LibraryBlocks {
   LibraryRow file;
-  std::vector<std::pair<int, QuestImage>> slots;
+  std::vector<std::pair<int, QuestImage>> quests;
 };
 LibraryBlocks ReadLibraryBlocks(const std::string& path, double waitSeconds = 0);
 

@@ -234,7 +234,7 @@ int Survey(const Options& options) {
       broken = true;
       continue;
     }
-    for (const auto& [slot, block] : blocks.slots) {
+    for (const auto& [slot, block] : blocks.quests) {
       if (AllZero(block)) {
         ++empty;
         continue;
