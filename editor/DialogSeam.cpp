@@ -35,6 +35,16 @@ class WidgetDialogs : public Dialogs {
     return run(dialog, startPath, filter);
   }
 
+  QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& startFolder) override {
+    QFileDialog dialog(parent, caption);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, UseQtFileDialog());
+    if (!startFolder.isEmpty()) dialog.setDirectory(startFolder);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+  }
+
   void warning(QWidget* parent, const QString& caption, const QString& text) override {
     QMessageBox::warning(parent, caption, text, QMessageBox::Ok);
   }

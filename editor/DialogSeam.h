@@ -59,6 +59,12 @@ class Dialogs {
   // index, or -1 when the user cancelled. Where a front end has no such
   // question, it is cancelled.
   virtual int chooseItem(QWidget* parent, const QString& caption, const QString& label, const QStringList& items);
+  // A folder to read (the quest list's); empty when the user cancelled.
+  // Implementations without one give none.
+  virtual QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& startFolder) {
+    (void)parent, (void)caption, (void)startFolder;
+    return {};
+  }
 
   static Dialogs& instance();
   // Installs `dialogs` (not owned) in place of the real implementation;

@@ -228,6 +228,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   SetUpDrops();
   SetUpRecentFiles();
   SetUpViews();
+  SetUpQuestLibrary();
   SetUpRecovery();
   SetUpFieldHelp();
   SetUpFieldSelection();

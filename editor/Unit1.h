@@ -74,6 +74,7 @@ class QTimer;
 struct RecentQuest;
 class QTableView;
 class ProblemListWindow;
+class QuestLibraryWindow;
 class RecoveryKeeper;
 struct RecoveryRecord;
 class FieldGlossaryWindow;
@@ -172,6 +173,10 @@ class TForm1 : public QMainWindow {
   void ShowBackupsWindow();
   BackupsWindow* backupsWindow() const { return backupsView; }
   void NewQuest();
+  // 「クエスト一覧」 (表示 > クエスト一覧, Ctrl+L, Form1Library.cpp): the quests of a folder; a
+  // quest chosen there opens through the open command. nullptr until first shown.
+  void ShowQuestLibrary();
+  QuestLibraryWindow* questLibrary() const { return libraryWindow; }
   // What looks wrong in the quest as the pages show it now.
   std::vector<orba::QuestProblem> CurrentProblems() const;
 
@@ -402,6 +407,8 @@ class TForm1 : public QMainWindow {
   QLabel* statusMessage = nullptr;
   QTimer* statusTimer = nullptr;
 
+  // 表示 > クエスト一覧 (Form1Library.cpp).
+  void SetUpQuestLibrary();
   // The map and the problem list (Form1Views.cpp).
   void SetUpViews();
   void CreateViews();
@@ -451,6 +458,7 @@ class TForm1 : public QMainWindow {
   CompareWindow* compareView = nullptr;
   QMetaObject::Connection focusHook;  // SetUpFieldSelection's, let go first when the window goes
   ExtraFieldsWindow* extraWindow = nullptr;
+  QuestLibraryWindow* libraryWindow = nullptr;
   // What the map asked for, for the user action that stores it.
   QList<PlacementMove> pendingMoves;
   struct PendingTurn {

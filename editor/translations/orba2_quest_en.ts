@@ -1021,6 +1021,33 @@ A new file is created</translation>
     </message>
 </context>
 <context>
+    <name>LibraryTableModel</name>
+    <message>
+        <source>このファイルは%1</source>
+        <translation>This file is %1</translation>
+    </message>
+    <message>
+        <source>読めません：%1</source>
+        <translation>Cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>（クエストなし）</source>
+        <translation>(no quest)</translation>
+    </message>
+    <message>
+        <source>ファイル</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>スロット</source>
+        <translation>Slot</translation>
+    </message>
+    <message>
+        <source>問題点</source>
+        <translation>Problems</translation>
+    </message>
+</context>
+<context>
     <name>Messages</name>
     <message>
         <source>%1: %2 と入力されていますが、この欄に入るのは %3〜%4 のため %5 として保存されます</source>
@@ -1438,6 +1465,165 @@ In %1</translation>
         <source>%1 already exists.
 Do you want to replace it?</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QuestLibraryWindow</name>
+    <message>
+        <source>クエスト一覧</source>
+        <translation>Quest list</translation>
+    </message>
+    <message>
+        <source>フォルダ</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>参照...</source>
+        <translation>Browse...</translation>
+    </message>
+    <message>
+        <source>読込</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>絞り込み</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>クエスト</source>
+        <translation>Quests</translation>
+    </message>
+    <message>
+        <source>未解析のバイト</source>
+        <translation>Unknown bytes</translation>
+    </message>
+    <message>
+        <source>チェック結果</source>
+        <translation>Check results</translation>
+    </message>
+    <message>
+        <source>開く</source>
+        <translation>Open quest</translation>
+    </message>
+    <message>
+        <source>比較</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>チェック</source>
+        <translation>Check</translation>
+    </message>
+    <message>
+        <source>書き出し...</source>
+        <translation>Export...</translation>
+    </message>
+    <message>
+        <source>中止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>すべての列とテキスト</source>
+        <translation>Every column and the texts</translation>
+    </message>
+    <message>
+        <source>6 つのテキスト</source>
+        <translation>The six texts</translation>
+    </message>
+    <message>
+        <source>オフセット</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <source>長さ</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>異なるクエスト</source>
+        <translation>Quests differing</translation>
+    </message>
+    <message>
+        <source>値（クエスト数）</source>
+        <translation>Values (quests)</translation>
+    </message>
+    <message>
+        <source>連動</source>
+        <translation>Varies with</translation>
+    </message>
+    <message>
+        <source>クエストのフォルダ</source>
+        <translation>Folder of quests</translation>
+    </message>
+    <message>
+        <source>読込中…（%1 件）</source>
+        <translation>Reading… (%1 rows)</translation>
+    </message>
+    <message>
+        <source>中止しました（%1 件まで）</source>
+        <translation>Stopped (%1 rows read)</translation>
+    </message>
+    <message>
+        <source>%1 件（読めないファイル %2 件）</source>
+        <translation>%1 rows (unreadable files: %2)</translation>
+    </message>
+    <message>
+        <source>、表示 %1 件</source>
+        <translation>, %1 shown</translation>
+    </message>
+    <message>
+        <source>読込を中止したため、調べていません。</source>
+        <translation>Not surveyed: the reading was stopped.</translation>
+    </message>
+    <message>
+        <source>%1 件のクエストで、どの構造も持たないバイトは %2、そのうち変化するのは %3 です。</source>
+        <translation>Over %1 quests, %2 bytes belong to no structure, %3 of them varying.</translation>
+    </message>
+    <message>
+        <source>ほか %1</source>
+        <translation>%1 more</translation>
+    </message>
+    <message>
+        <source>%1（%2 バイト）と同じクエストで</source>
+        <translation>with %1 (%2 bytes)</translation>
+    </message>
+    <message>
+        <source>%1 と同じクエストで</source>
+        <translation>in the same quests as %1</translation>
+    </message>
+    <message>
+        <source>%1 で決まる</source>
+        <translation>fixed by %1</translation>
+    </message>
+    <message>
+        <source>%1 スロット %2</source>
+        <translation>%1 slot %2</translation>
+    </message>
+    <message>
+        <source>読めません：%1</source>
+        <translation>Cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>問題はありません</source>
+        <translation>no problems</translation>
+    </message>
+    <message>
+        <source>クエストを選んでください。</source>
+        <translation>Select quests first.</translation>
+    </message>
+    <message>
+        <source>書き出し</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>JSON Lines (*.jsonl)|*.jsonl|すべてのファイル (*.*)|*.*</source>
+        <translation>JSON Lines (*.jsonl)|*.jsonl|All files (*.*)|*.*</translation>
+    </message>
+    <message>
+        <source>「%1」はクエストのファイルです。一覧は別のファイルに書き出してください。</source>
+        <translation>“%1” is a quest file. Export the list to another file.</translation>
+    </message>
+    <message>
+        <source>「%1」に書き出せません（%2）</source>
+        <translation>Cannot write “%1” (%2)</translation>
     </message>
 </context>
 <context>
@@ -2330,6 +2516,10 @@ The edits were not brought back. The recovery file is kept: %2</translation>
     <message>
         <source>新しいクエストのひな形:</source>
         <translation>Template of the new quest:</translation>
+    </message>
+    <message>
+        <source>クエスト一覧(&amp;L)</source>
+        <translation>Quest &amp;List</translation>
     </message>
 </context>
 <context>

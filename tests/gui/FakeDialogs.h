@@ -73,6 +73,10 @@ class FakeDialogs : public Dialogs {
     fileDialogs.push_back({true, fileName, filter, confirmOverwrite});
     return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
   }
+  QString getExistingDirectory(QWidget*, const QString&, const QString& startFolder) override {
+    fileDialogs.push_back({false, startFolder, QStringLiteral("folder")});
+    return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
+  }
   void warning(QWidget*, const QString& caption, const QString& text) override {
     messages.push_back({"warning", caption, text, {}});
   }

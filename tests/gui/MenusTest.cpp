@@ -86,7 +86,7 @@ const std::vector<MenuSpec> kJapaneseMenus = {
       "名前を付けて保存(&A)...\tCtrl+Shift+S", "バックアップ(&B)...\tCtrl+Shift+B", "終了(&X)\tCtrl+Q"}},
     {"EditMenu", "編集(&E)", {"元に戻す(&U)\tCtrl+Z", "やり直し(&R)\tCtrl+Shift+Z, Ctrl+Y"}},
     {"ViewMenu", "表示(&V)", {"配置図(&M)\tCtrl+M", "問題点(&P)\tCtrl+P", "次の問題点(&N)\tF8", "前の問題点(&R)\tShift+F8",
-                  "比較(&C)...\tCtrl+Shift+C", "バイト表示(&B)\tCtrl+B", "追加フィールド(&E)\tCtrl+E"}},
+                  "比較(&C)...\tCtrl+Shift+C", "バイト表示(&B)\tCtrl+B", "追加フィールド(&E)\tCtrl+E", "クエスト一覧(&L)\tCtrl+L"}},
     {"HelpMenu", "ヘルプ(&H)", {"項目の説明(&F)\tF1", "この項目は？(&W)\tShift+F1", "バージョン情報(&A)\t"}},
 };
 
@@ -97,7 +97,7 @@ const std::vector<MenuSpec> kEnglishMenus = {
       "&Backups...\tCtrl+Shift+B", "E&xit\tCtrl+Q"}},
     {"EditMenu", "&Edit", {"&Undo\tCtrl+Z", "&Redo\tCtrl+Shift+Z, Ctrl+Y"}},
     {"ViewMenu", "&View", {"Placement &Map\tCtrl+M", "&Problems\tCtrl+P", "&Next Problem\tF8", "P&revious Problem\tShift+F8",
-                  "&Compare...\tCtrl+Shift+C", "&Byte View\tCtrl+B", "&Extra Fields\tCtrl+E"}},
+                  "&Compare...\tCtrl+Shift+C", "&Byte View\tCtrl+B", "&Extra Fields\tCtrl+E", "Quest &List\tCtrl+L"}},
     {"HelpMenu", "&Help", {"&Field Help\tF1", "&What's This?\tShift+F1", "&About ORBA2_QUEST\t"}},
 };
 
@@ -270,7 +270,7 @@ class MenusTest : public QObject, public EditorWindowFixture {
                                              "名前を付けて保存(&A)...", "バックアップ(&B)...", "控", "終了(&X)"}));
     QCOMPARE(texts("EditMenu"), QStringList({"元に戻す(&U)", "やり直し(&R)", "写", "貼", "削"}));
     QCOMPARE(texts("ViewMenu"), QStringList({"配置図(&M)", "問題点(&P)", "次の問題点(&N)", "前の問題点(&R)", "比較(&C)...", "比",
-                                             "バイト表示(&B)", "追加フィールド(&E)", "バ", "一"}));
+                                             "バイト表示(&B)", "追加フィールド(&E)", "バ", "クエスト一覧(&L)", "一"}));
     QCOMPARE(texts("HelpMenu"), QStringList({"項目の説明(&F)", "この項目は？(&W)", "説", "バージョン情報(&A)"}));
 
     PlacementMapWindow* map = form->placementMap();

@@ -8,11 +8,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QPushButton>
 #include <algorithm>
@@ -34,6 +36,8 @@
 #include "storage/QuestBackup.h"
 #include "editor/PlacementMap.h"
 #include "editor/ProblemList.h"
+#include "editor/QuestLibraryWindow.h"
+#include "ui_QuestLibraryWindow.h"
 #include "editor/NameLists.h"
 #include "editor/Translation.h"
 #include "editor/Unit1.h"
@@ -137,6 +141,33 @@ bool SaveBackups(TForm1& form, const QDir& out, const QString& suffix) {
   return SaveWindow(form.backupsWindow(), out, QStringLiteral("backups") + suffix);
 }
 
+// 「クエスト一覧」 of a folder with the sample, a copy of it and a file that
+// holds no quest, sorted by file; the folder's place on this machine is not
+// shown.
+bool SaveLibrary(TForm1& form, const QDir& out, const QString& suffix, const QString& sample) {
+  QTemporaryDir work;
+  const QDir folder(work.path());
+  QFile source(sample);
+  if (!source.open(QIODevice::ReadOnly)) return false;
+  QByteArray bytes = source.readAll();
+  QFile::copy(sample, folder.filePath(QStringLiteral("sample.que")));
+  QFile second(folder.filePath(QStringLiteral("sample-copy.que")));
+  if (!second.open(QIODevice::WriteOnly) || second.write(bytes) != bytes.size()) return false;
+  second.close();
+  QFile notes(folder.filePath(QStringLiteral("notes.txt")));
+  if (!notes.open(QIODevice::WriteOnly) || notes.write("not a quest\n") < 0) return false;
+  notes.close();
+  form.ShowQuestLibrary();
+  QuestLibraryWindow* library = form.questLibrary();
+  QEventLoop wait;
+  QObject::connect(library, &QuestLibraryWindow::scanFinished, &wait, &QEventLoop::quit);
+  library->ScanFolder(folder.path());
+  if (library->IsScanning()) wait.exec();
+  library->form().FolderEdit->setText(QStringLiteral("~/quests"));
+  library->form().QuestTable->selectRow(0);
+  return SaveWindow(library, out, QStringLiteral("library") + suffix);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -175,7 +206,8 @@ int main(int argc, char* argv[]) {
     if (!SaveWindow(&form, out, QString::fromLatin1(names[page]) + suffix)) return 1;
   }
   return SaveMap(form, out, suffix) && SaveProblems(form, out, suffix) && SaveByteView(form, out, suffix) &&
-                 SaveCompare(form, questPath, out, suffix) && SaveBackups(form, out, suffix)
+                 SaveCompare(form, questPath, out, suffix) && SaveBackups(form, out, suffix) &&
+                 SaveLibrary(form, out, suffix, QString::fromLocal8Bit(argv[2]))
              ? 0
              : 1;
 }
