@@ -142,7 +142,11 @@ CompareWindow::CompareWindow(EditorDocument& document, QWidget* parent)
   connect(ui->DifferencesOnlyCheck, &QCheckBox::toggled, this, [this] { ApplyFilter(); });
   connect(ui->TakeButton, &QPushButton::clicked, this, [this] { TakeSelected(); });
   connect(ui->CompareTree, &QTreeWidget::itemDoubleClicked, this, [this] { TakeSelected(); });
-  connect(ui->CompareTree, &QTreeWidget::currentItemChanged, this, [this] { UpdateButtons(); });
+  connect(ui->CompareTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+    UpdateButtons();
+    // The other views may show the field or row too (the byte view selects its bytes).
+    if (current) document_.SelectField(current->data(0, kKeyRole).toString());
+  });
   connect(ui->AncestorFileButton, &QPushButton::clicked, this, &CompareWindow::ChooseAncestorFile);
   connect(ui->NewestBackupButton, &QPushButton::clicked, this, [this] { SetNewestBackupAsAncestor(); });
   connect(ui->ApplyMergeButton, &QPushButton::clicked, this, [this] { ApplyMerge(); });

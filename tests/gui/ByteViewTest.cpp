@@ -10,6 +10,8 @@
 #include "codec/BlockLayout.h"
 #include "quest/QuestFields.h"
 #include "editor/ByteView.h"
+#include "editor/CompareWindow.h"
+#include "ui_CompareWindow.h"
 #include "editor/GridText.h"
 #include "util/CodecHelpers.h"
 #include "util/StarterQuest.h"
@@ -116,6 +118,15 @@ class ByteViewTest : public QObject, EditorWindowFixture {
     form->ShowPlacementMap();
     emit form->placementMap()->placementSelected({1, 0});
     QCOMPARE(view()->SelectedBytes().offset, spanOf("areas[1].spawns[0]").offset);
+    // A field or row picked in the compare window selects its bytes.
+    CompareWindow* compare = form->ShowCompareWindow();
+    orba::QuestImage other = orba::test::StarterQuestImage();
+    other[orba::fields::kHeaderFields[2].at] ^= 1;  // another contract fee
+    compare->CompareWithQuest(other, QStringLiteral("other"));
+    QTreeWidgetItem* fee = compare->ItemOf("contractFee");
+    QVERIFY(fee);
+    compare->ui->CompareTree->setCurrentItem(fee);
+    QCOMPARE(view()->SelectedBytes(), spanOf("contractFee"));
   }
 
   void theInspectorReadsThePlantedBytes() {
