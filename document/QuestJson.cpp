@@ -975,4 +975,25 @@ Json UserFieldsToJson(const std::vector<UserField>& fields, const QuestImage& im
   return extra;
 }
 
+std::string LibraryRowJsonLine(const LibraryRow& row, const std::string& brokenText) {
+  Json line = Json::object();
+  line["file"] = FileNameToJson(row.file);
+  if (row.slot != 0) line["slot"] = row.slot;
+  if (row.Broken()) {
+    line["error"] = brokenText;
+    return line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+  }
+  if (!row.holdsQuest) line["noQuest"] = true;
+  line["questNumber"] = row.questNumber;
+  line["starLevel"] = row.starLevel;
+  line["contractFee"] = row.contractFee;
+  line["timeLimit"] = row.timeLimit;
+  Json texts = Json::object();
+  // The stored bytes, as dump gives them: UTF-8, or {"bytes": HEX}.
+  for (int slot = 0; slot < kTextCount; ++slot) texts[TextKey(slot)] = FileNameToJson(row.texts[slot]);
+  line["texts"] = texts;
+  line["problems"] = row.problems;
+  return line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
 }  // namespace orba

@@ -22,6 +22,7 @@
 #include "codec/QuestChanges.h"
 #include "codec/UserFields.h"
 #include "document/QuestDocument.h"
+#include "document/QuestLibrary.h"
 #include "quest/QuestModel.h"
 
 namespace orba {
@@ -64,6 +65,13 @@ bool IsUtf8(std::string_view text);
 // compact dump of that document, written without building it.
 std::string QuestDumpLine(const std::string& file, int slot, const QuestModel& model, const QuestImage& image,
                           bool withNames = false);
+
+// One row of a quest library as a JSON line (orba2_questtool list --json and
+// the editor's export of a selection): {"file", "slot" (none for 0), then
+// "questNumber", "starLevel", "contractFee", "timeLimit", "texts" (the stored
+// bytes as dump gives them), "problems"; "noQuest": true for an empty block},
+// or for a file that gives no quest {"file", "slot", "error": `brokenText`}.
+std::string LibraryRowJsonLine(const LibraryRow& row, const std::string& brokenText);
 
 // How deep a JSON document the tool takes may nest arrays and objects: far
 // beyond the deepest edit (a field of a placement of an area, 5 levels), far

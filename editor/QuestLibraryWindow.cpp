@@ -3,8 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPromise>
 #include <QSaveFile>
 #include <QStandardItemModel>
@@ -16,6 +14,7 @@
 
 #include "codec/QuestCodec.h"
 #include "codec/QuestProblems.h"
+#include "document/QuestJson.h"
 #include "editor/DialogSeam.h"
 #include "editor/FieldCaptions.h"
 #include "editor/Messages.h"
@@ -459,24 +458,8 @@ void QuestLibraryWindow::ExportSelected() {
   QByteArray lines;
   for (int index : rows) {
     const orba::LibraryRow& row = model_.row(index);
-    QJsonObject line{{QStringLiteral("file"), QString::fromStdString(row.file)}};
-    if (row.slot != 0) line.insert(QStringLiteral("slot"), row.slot);
-    if (row.Broken()) {
-      line.insert(QStringLiteral("error"), LibraryTableModel::BrokenText(row));
-    } else {
-      if (!row.holdsQuest) line.insert(QStringLiteral("noQuest"), true);
-      line.insert(QStringLiteral("questNumber"), row.questNumber);
-      line.insert(QStringLiteral("starLevel"), row.starLevel);
-      line.insert(QStringLiteral("contractFee"), row.contractFee);
-      line.insert(QStringLiteral("timeLimit"), row.timeLimit);
-      QJsonObject texts;
-      for (int slot = 0; slot < orba::kTextCount; ++slot)
-        texts.insert(QLatin1String(orba::fields::kTextKeys[static_cast<std::size_t>(slot)]),
-                     QString::fromUtf8(row.texts[static_cast<std::size_t>(slot)]));
-      line.insert(QStringLiteral("texts"), texts);
-      line.insert(QStringLiteral("problems"), static_cast<qint64>(row.problems));
-    }
-    lines += QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
+    lines += QByteArray::fromStdString(
+        orba::LibraryRowJsonLine(row, row.Broken() ? LibraryTableModel::BrokenText(row).toStdString() : std::string()));
   }
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(lines) != lines.size() || !file.commit()) {

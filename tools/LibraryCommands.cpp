@@ -84,27 +84,6 @@ std::string TableText(const std::vector<LibraryRow>& rows) {
   return text;
 }
 
-std::string JsonLine(const LibraryRow& row) {
-  Json line = Json::object();
-  line["file"] = FileNameToJson(row.file);
-  if (row.slot != 0) line["slot"] = row.slot;
-  if (row.Broken()) {
-    line["error"] = BrokenText(row);
-    return line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
-  }
-  if (!row.holdsQuest) line["noQuest"] = true;
-  line["questNumber"] = row.questNumber;
-  line["starLevel"] = row.starLevel;
-  line["contractFee"] = row.contractFee;
-  line["timeLimit"] = row.timeLimit;
-  Json texts = Json::object();
-  // The stored bytes, as dump gives them: UTF-8, or {"bytes": HEX}.
-  for (int slot = 0; slot < kTextCount; ++slot) texts[TextKey(slot)] = FileNameToJson(row.texts[slot]);
-  line["texts"] = texts;
-  line["problems"] = row.problems;
-  return line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
-}
-
 }  // namespace
 
 // Every quest of the folders (and files) given, one row each; a broken file
@@ -120,7 +99,7 @@ int List(const Options& options) {
     for (LibraryRow& row : ReadLibraryFile(file, options.waitSeconds)) {
       broken = broken || row.Broken();
       if (options.json) {
-        json += JsonLine(row);
+        json += LibraryRowJsonLine(row, BrokenText(row));
       } else {
         rows.push_back(std::move(row));
       }

@@ -232,6 +232,9 @@ class QuestLibraryWindowTest : public QObject, EditorWindowFixture {
   void checksAndExportsASelection() {
     showLibrary();
     const QString folder = makeFolder();
+    orba::test::QuestBlueprint latin = orba::test::StarterQuest();
+    latin.texts[orba::kQuestNameText] = std::string("caf\xe9");  // bytes that are not UTF-8
+    QVERIFY(WriteAll(folder + QStringLiteral("/g-latin.que"), Bytes(orba::test::BuildQuest(latin).image)));
     scan(folder);
     ClickCell(table(), rowOf(QStringLiteral("a.que")) + 1, LibraryTableModel::Name);
     QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::ControlModifier,
@@ -259,6 +262,13 @@ class QuestLibraryWindowTest : public QObject, EditorWindowFixture {
     QCOMPARE(first.value("questNumber").toInt(), 101);
     QCOMPARE(first.value("texts").toObject().value("questName").toString(), QStringLiteral("はじめての見回り"));
     QCOMPARE(QJsonDocument::fromJson(lines[1]).object().value("noQuest").toBool(), true);
+
+    // A text is exported as stored: bytes that are not UTF-8 as {"bytes": HEX}, as list --json gives them.
+    ClickCell(table(), rowOf(QStringLiteral("g-latin.que")) + 1, LibraryTableModel::Name);
+    dialogs->fileNames << out;
+    library()->form().ExportButton->click();
+    const QJsonObject name = QJsonDocument::fromJson(ReadAll(out).trimmed()).object().value("texts").toObject();
+    QCOMPARE(name.value("questName").toObject().value("bytes").toString(), QStringLiteral("636166e9"));
   }
 };
 
