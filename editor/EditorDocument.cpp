@@ -3,6 +3,9 @@
 #include <QUndoCommand>
 #include <utility>
 
+#include "codec/QuestChanges.h"
+#include "quest/FieldPath.h"
+
 namespace {
 
 // One undo step: the quest's edits before and after it. Snapshots rather
@@ -88,6 +91,23 @@ void EditorDocument::SelectField(const QString& path) {
   if (path == selectedField_) return;
   selectedField_ = path;
   emit fieldSelected(path);
+}
+
+std::optional<orba::EditError> EditorDocument::ApplyEdits(const orba::Json& edits) {
+  const orba::QuestEdits before = document_.edits();
+  const RowCounts rowsBefore = CountRows();
+  std::optional<orba::EditError> error = WhileEditing([&] { return orba::ApplyQuestEdits(edits, document_); });
+  EmitRowChanges(rowsBefore);
+  for (const orba::QuestChange& change : orba::DescribeQuestChanges(before.model, before.texts, document_.model(),
+                                                                    document_.texts())) {
+    const auto text = orba::fields::ParseFieldPath(change.path);
+    if (text && text->part == orba::fields::Part::Text) {
+      emit textChanged(text->row);
+    } else {
+      emit fieldChanged(QString::fromStdString(change.path));
+    }
+  }
+  return error;
 }
 
 void EditorDocument::Reported(orba::QuestDocument::Event event) {

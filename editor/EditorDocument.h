@@ -15,9 +15,11 @@
 #include <QUndoStack>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "document/QuestDocument.h"
+#include "document/QuestJson.h"
 
 class EditorDocument : public QObject {
   Q_OBJECT
@@ -49,6 +51,11 @@ class EditorDocument : public QObject {
   orba::FieldOutcome SetUserField(const std::string& name, const orba::UserValue& value);
   // QuestDocument::SetEdits, for an undo or redo step.
   void SetEdits(orba::QuestEdits edits);
+  // Edits in the tool's JSON (orba::ApplyQuestEdits: its checks, its rows
+  // added and removed at a list's end): rowsInserted and rowsRemoved for the
+  // lists that grew or shrank, then fieldChanged or textChanged for each
+  // field that holds another value. On an error nothing is changed.
+  std::optional<orba::EditError> ApplyEdits(const orba::Json& edits);
 
   // Runs `change` (edits made through this document, from any window) as
   // one undo step named `text`. A change made while another step runs is

@@ -229,6 +229,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   SetUpRecentFiles();
   SetUpViews();
   SetUpQuestLibrary();
+  SetUpClipboard();
   SetUpRecovery();
   SetUpFieldHelp();
   SetUpFieldSelection();

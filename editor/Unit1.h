@@ -61,6 +61,7 @@
 #include "editor/ItemsPage.h"
 #include "editor/PlacementEditor.h"
 #include "editor/PlacementMap.h"
+#include "editor/RowClipboard.h"
 #include "quest/FieldPath.h"
 #include "quest/QuestImage.h"
 #include "quest/QuestModel.h"
@@ -70,6 +71,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QKeySequence;
+class QPoint;
 class QTimer;
 struct RecentQuest;
 class QTableView;
@@ -429,6 +431,31 @@ class TForm1 : public QMainWindow {
   void SetUpFieldSelection();
   std::string FieldPathAt(const QWidget* widget) const;
   QStringList ProblemChangeLines() const;
+
+  // Copy and paste of rows and quests (Form1Clipboard.cpp).
+  void SetUpClipboard();
+  QTableView* FocusedGrid() const;
+  GridRows RowsOf(QTableView* grid) const;
+  void ShowGridMenu(QTableView* grid, const QPoint& at);
+  void ShowPageMenu(QWidget* page, const QPoint& at);
+  void CopySelection();
+  void CopyWholeList();
+  void CopyWholeQuest();
+  void PasteClipboard();
+  void PasteWholeQuest();
+  void DeleteSelectedRows();
+  void DuplicateSelectedRows();
+  void TellClipboardRefusal(const std::optional<QString>& refusal);
+  std::unique_ptr<RowClipboard> rowClipboard;
+  struct ClipboardActions {
+    QAction* copy;       // Ctrl+C: the focused grid's selected rows, else the whole quest
+    QAction* paste;      // Ctrl+V: rows into the focused grid, else a whole quest
+    QAction* deleteRows; // Delete
+    QAction* duplicateRows;  // Ctrl+D
+    QAction* copyList;
+    QAction* copyQuest;
+    QAction* pasteQuest;
+  } clipboardActions{};
 
   // Recovery (Form1Recovery.cpp).
   void SetUpRecovery();

@@ -1685,6 +1685,73 @@ Do you want to replace it?</source>
     </message>
 </context>
 <context>
+    <name>RowClipboard</name>
+    <message>
+        <source>支給品</source>
+        <translation>Supplies</translation>
+    </message>
+    <message>
+        <source>報酬</source>
+        <translation>Rewards</translation>
+    </message>
+    <message>
+        <source>大型モンスター</source>
+        <translation>Large monsters</translation>
+    </message>
+    <message>
+        <source>エリアの小型モンスター</source>
+        <translation>An area's small monsters</translation>
+    </message>
+    <message>
+        <source>%1 の行は %2 行までです（この操作で %3 行になります）。何も変えていません。</source>
+        <translation>%1 hold at most %2 rows (this would make %3). Nothing was changed.</translation>
+    </message>
+    <message>
+        <source>クリップボードに貼り付けられる行がありません。</source>
+        <translation>The clipboard holds no rows to paste.</translation>
+    </message>
+    <message>
+        <source>このクエストにはエリアがありません。</source>
+        <translation>This quest has no areas.</translation>
+    </message>
+    <message>
+        <source>行を貼り付けられません。</source>
+        <translation>The rows cannot be pasted.</translation>
+    </message>
+    <message>
+        <source>行の貼り付け</source>
+        <translation>Paste rows</translation>
+    </message>
+    <message>
+        <source>クリップボードにクエストがありません。</source>
+        <translation>The clipboard holds no quest.</translation>
+    </message>
+    <message>
+        <source>クエストを貼り付けられません。</source>
+        <translation>The quest cannot be pasted.</translation>
+    </message>
+    <message>
+        <source>クエストの貼り付け</source>
+        <translation>Paste quest</translation>
+    </message>
+    <message>
+        <source>行を削除できません。</source>
+        <translation>The rows cannot be deleted.</translation>
+    </message>
+    <message>
+        <source>行の削除</source>
+        <translation>Delete rows</translation>
+    </message>
+    <message>
+        <source>行を複製できません。</source>
+        <translation>The rows cannot be duplicated.</translation>
+    </message>
+    <message>
+        <source>行の複製</source>
+        <translation>Duplicate rows</translation>
+    </message>
+</context>
+<context>
     <name>SaveGuards</name>
     <message>
         <source>%L1 バイト</source>
@@ -2520,6 +2587,38 @@ The edits were not brought back. The recovery file is kept: %2</translation>
     <message>
         <source>クエスト一覧(&amp;L)</source>
         <translation>Quest &amp;List</translation>
+    </message>
+    <message>
+        <source>コピー(&amp;C)</source>
+        <translation>&amp;Copy</translation>
+    </message>
+    <message>
+        <source>貼り付け(&amp;P)</source>
+        <translation>&amp;Paste</translation>
+    </message>
+    <message>
+        <source>行の削除(&amp;D)</source>
+        <translation>&amp;Delete Rows</translation>
+    </message>
+    <message>
+        <source>行の複製(&amp;W)</source>
+        <translation>Duplicate Ro&amp;ws</translation>
+    </message>
+    <message>
+        <source>リスト全体をコピー(&amp;L)</source>
+        <translation>Copy Whole &amp;List</translation>
+    </message>
+    <message>
+        <source>クエスト全体をコピー(&amp;Q)</source>
+        <translation>Copy Whole &amp;Quest</translation>
+    </message>
+    <message>
+        <source>クエスト全体を貼り付け(&amp;T)</source>
+        <translation>Pas&amp;te Whole Quest</translation>
+    </message>
+    <message>
+        <source>行を貼り付けるには、貼り付ける表の行を選んでください。</source>
+        <translation>To paste rows, select a row of the grid to paste into.</translation>
     </message>
 </context>
 <context>

@@ -98,6 +98,34 @@ class EditorDocumentTest : public QObject, EditorWindowFixture {
     QCOMPARE(fields.size(), 3);  // neither undo nor save tells a field
   }
 
+  // Edits in the tool's JSON tell the rows a list lost or gained, then each
+  // field that holds another value; refused ones tell nothing.
+  void jsonEditsTellTheirRowsAndFields() {
+    open(QuestFile(file("a.que"), 300));
+    EditorDocument& document = form->editorDocument();
+    QSignalSpy fields(&document, &EditorDocument::fieldChanged);
+    QSignalSpy removed(&document, &EditorDocument::rowsRemoved);
+    QSignalSpy replaced(&document, &EditorDocument::editsReplaced);
+    const orba::SupplyRow first = document.quest().model().supplyRows[0];
+    const auto edit = orba::Json::parse(R"({"supply": [{"itemId": 20, "count": 10}, {"itemId": 35, "count": 1}]})");
+    QVERIFY(!document.ApplyEdits(edit));
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(removed[0][0].toString(), QString("supply"));
+    QCOMPARE(removed[0][1].toInt(), 2);
+    QCOMPARE(removed[0][2].toInt(), 3);
+    QVERIFY(first.itemId != 20);
+    QVERIFY(fields.contains({QString("supply[0].itemId")}));
+    QCOMPARE(replaced.size(), 0);
+    QCOMPARE(Cell(ui().ShikyuGrid, 1, 1), ui().ShikyuCombo->itemText(20));
+
+    fields.clear();
+    const auto error = document.ApplyEdits(orba::Json::parse(R"({"supply": [{"itemId": 5, "count": 70000}]})"));
+    QVERIFY(error);
+    QCOMPARE(error->path, std::string("supply[0].count"));
+    QCOMPARE(fields.size(), 0);
+    QCOMPARE(document.quest().model().supplyCount, 2);
+  }
+
   // The view follows the window's edits, undo and redo, and another quest
   // opened, and the window needs no word of it.
   void aViewOfTheDocumentAloneFollowsEveryChange() {

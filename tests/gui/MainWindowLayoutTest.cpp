@@ -346,7 +346,7 @@ class MainWindowLayoutTest : public QObject {
       }
     }
     QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
-    QCOMPARE(grid->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(grid->selectionMode(), QAbstractItemView::ExtendedSelection);  // rows are copied, deleted, duplicated together
     QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
     QVERIFY(grid->showGrid());
     // Every row is numbered from 1, as the problem list counts rows: in the

@@ -84,7 +84,10 @@ const std::vector<MenuSpec> kJapaneseMenus = {
      "ファイル(&F)",
      {"新規(&N)...\tCtrl+N", "読込(&O)...\tCtrl+O", "最近使ったファイル(&R)\t", "保存(&S)\tCtrl+S",
       "名前を付けて保存(&A)...\tCtrl+Shift+S", "バックアップ(&B)...\tCtrl+Shift+B", "終了(&X)\tCtrl+Q"}},
-    {"EditMenu", "編集(&E)", {"元に戻す(&U)\tCtrl+Z", "やり直し(&R)\tCtrl+Shift+Z, Ctrl+Y"}},
+    {"EditMenu",
+     "編集(&E)",
+     {"元に戻す(&U)\tCtrl+Z", "やり直し(&R)\tCtrl+Shift+Z, Ctrl+Y", "コピー(&C)\tCtrl+C", "貼り付け(&P)\tCtrl+V",
+      "行の削除(&D)\tDel", "行の複製(&W)\tCtrl+D"}},
     {"ViewMenu", "表示(&V)", {"配置図(&M)\tCtrl+M", "問題点(&P)\tCtrl+P", "次の問題点(&N)\tF8", "前の問題点(&R)\tShift+F8",
                   "比較(&C)...\tCtrl+Shift+C", "バイト表示(&B)\tCtrl+B", "追加フィールド(&E)\tCtrl+E", "クエスト一覧(&L)\tCtrl+L"}},
     {"HelpMenu", "ヘルプ(&H)", {"項目の説明(&F)\tF1", "この項目は？(&W)\tShift+F1", "バージョン情報(&A)\t"}},
@@ -95,7 +98,10 @@ const std::vector<MenuSpec> kEnglishMenus = {
      "&File",
      {"&New...\tCtrl+N", "&Open...\tCtrl+O", "Open &Recent\t", "&Save\tCtrl+S", "Save &As...\tCtrl+Shift+S",
       "&Backups...\tCtrl+Shift+B", "E&xit\tCtrl+Q"}},
-    {"EditMenu", "&Edit", {"&Undo\tCtrl+Z", "&Redo\tCtrl+Shift+Z, Ctrl+Y"}},
+    {"EditMenu",
+     "&Edit",
+     {"&Undo\tCtrl+Z", "&Redo\tCtrl+Shift+Z, Ctrl+Y", "&Copy\tCtrl+C", "&Paste\tCtrl+V", "&Delete Rows\tDel",
+      "Duplicate Ro&ws\tCtrl+D"}},
     {"ViewMenu", "&View", {"Placement &Map\tCtrl+M", "&Problems\tCtrl+P", "&Next Problem\tF8", "P&revious Problem\tShift+F8",
                   "&Compare...\tCtrl+Shift+C", "&Byte View\tCtrl+B", "&Extra Fields\tCtrl+E", "Quest &List\tCtrl+L"}},
     {"HelpMenu", "&Help", {"&Field Help\tF1", "&What's This?\tShift+F1", "&About ORBA2_QUEST\t"}},
@@ -255,7 +261,7 @@ class MenusTest : public QObject, public EditorWindowFixture {
     for (const auto& [place, text] : added) {
       auto* action = new QAction(text, form.get());
       if (place == Place::Compare) {
-        action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+        action->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D));
         connect(action, &QAction::triggered, this, [&runs] { ++runs; });
       }
       form->AddMenuAction(place, action);
@@ -268,7 +274,8 @@ class MenusTest : public QObject, public EditorWindowFixture {
     // 新規 and バックアップ stand at their places already (Form1Backups.cpp).
     QCOMPARE(texts("FileMenu"), QStringList({"新規(&N)...", "新", "読込(&O)...", "最近使ったファイル(&R)", "保存(&S)",
                                              "名前を付けて保存(&A)...", "バックアップ(&B)...", "控", "終了(&X)"}));
-    QCOMPARE(texts("EditMenu"), QStringList({"元に戻す(&U)", "やり直し(&R)", "写", "貼", "削"}));
+    QCOMPARE(texts("EditMenu"), QStringList({"元に戻す(&U)", "やり直し(&R)", "コピー(&C)", "写", "貼り付け(&P)", "貼",
+                                             "行の削除(&D)", "行の複製(&W)", "削"}));
     QCOMPARE(texts("ViewMenu"), QStringList({"配置図(&M)", "問題点(&P)", "次の問題点(&N)", "前の問題点(&R)", "比較(&C)...", "比",
                                              "バイト表示(&B)", "追加フィールド(&E)", "バ", "クエスト一覧(&L)", "一"}));
     QCOMPARE(texts("HelpMenu"), QStringList({"項目の説明(&F)", "この項目は？(&W)", "説", "バージョン情報(&A)"}));
@@ -276,11 +283,11 @@ class MenusTest : public QObject, public EditorWindowFixture {
     PlacementMapWindow* map = form->placementMap();
     map->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(map));
-    QTest::keyClick(map, Qt::Key_D, Qt::ControlModifier);
+    QTest::keyClick(map, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
     QCOMPARE(runs, 1);
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    QTest::keyClick(form.get(), Qt::Key_D, Qt::ControlModifier);
+    QTest::keyClick(form.get(), Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
     QCOMPARE(runs, 2);
   }
 
