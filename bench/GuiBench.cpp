@@ -36,8 +36,8 @@
 #include "BenchMedian.h"
 #include "catalogue/Catalogue.h"
 #include "editor/DialogSeam.h"
-#include "editor/PlacementMap.h"
 #include "editor/ORBA_TOOL.h"
+#include "editor/PlacementMap.h"
 #include "editor/Unit1.h"
 #include "util/QuestBuilder.h"
 
@@ -91,7 +91,7 @@ void SetCellText(QTableWidget& grid, int row, int column, const QString& text) {
 class BareGrids {
  public:
   BareGrids() {
-  window.setFixedSize(601, 480);
+    window.setFixedSize(601, 480);
     auto* layout = new QVBoxLayout(&window);
     for (const GridSize& size : kGridSizes) {
       auto* grid = new QTableWidget(size.rows, size.columns, &window);
@@ -106,7 +106,8 @@ class BareGrids {
     ++round;
     for (QTableWidget* grid : grids)
       for (int r = 0; r < grid->rowCount(); ++r)
-        for (int c = 0; c < grid->columnCount(); ++c) SetCellText(*grid, r, c, QString::number(round * 1000 + r * 10 + c));
+        for (int c = 0; c < grid->columnCount(); ++c)
+          SetCellText(*grid, r, c, QString::number(round * 1000 + r * 10 + c));
   }
 
  private:
@@ -205,7 +206,8 @@ double SearchFilterUs() {
   dialog.show();
   QLineEdit* edit = dialog.findChild<QLineEdit*>(QStringLiteral("SearchEdit"));
   edit->setFocus();
-  const Task keystroke{[&] { QTest::keyClick(edit, Qt::Key_1); }, [&] {
+  const Task keystroke{[&] { QTest::keyClick(edit, Qt::Key_1); },
+                       [&] {
                          edit->clear();
                          ProcessEvents();
                        }};
@@ -216,7 +218,8 @@ double SearchFilterUs() {
 
 int main(int argc, char* argv[]) {
   // `--write-quest PATH` only writes the maximal quest (scripts/bench opens it at start-up).
-  if (argc == 3 && std::string_view(argv[1]) == "--write-quest") return WriteQuestFile(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+  if (argc == 3 && std::string_view(argv[1]) == "--write-quest")
+    return WriteQuestFile(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
   QApplication app(argc, argv);
   // `--repeat N` runs every task N times, for a profiler.
   if (argc == 3 && std::string_view(argv[1]) == "--repeat") repetitions = std::atoi(argv[2]);

@@ -14,8 +14,8 @@ namespace orba {
 inline constexpr int kItemCatalogueSize = 960;
 inline constexpr int kAreaCatalogueSize = 180;
 inline constexpr int kMonsterCatalogueSize = 78;
-inline constexpr int kSearchableItems = 669;   // what the item search offers
-inline constexpr int kMonsterSelectorSize = 77; // the closing entry is not offered
+inline constexpr int kSearchableItems = 669;     // what the item search offers
+inline constexpr int kMonsterSelectorSize = 77;  // the closing entry is not offered
 
 enum class CatalogueKind { Items, Areas, Monsters };
 // The language of a set of lists; the editor uses the one of its window.

@@ -129,8 +129,7 @@ std::optional<std::string> ReadListFile(const fs::path& file, CatalogueRefusal& 
 
 // Reads and checks one list file; the entries to put in use, or nullptr
 // with `refusal` filled.
-const LoadedList* LoadList(const fs::path& file, CatalogueKind kind, NameLanguage language,
-                           CatalogueRefusal& refusal) {
+const LoadedList* LoadList(const fs::path& file, CatalogueKind kind, NameLanguage language, CatalogueRefusal& refusal) {
   const auto text = ReadListFile(file, refusal);
   if (!text) return nullptr;
   CheckedNameList checked = CheckNameList(kind, *text, language);

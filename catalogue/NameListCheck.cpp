@@ -18,7 +18,7 @@ struct FixedEntry {
   std::string cp932;
   const char* utf8;
 };
-const FixedEntry kNoItem = {"\x81\x7C", "\xEF\xBC\x8D"};                     // －
+const FixedEntry kNoItem = {"\x81\x7C", "\xEF\xBC\x8D"};                      // －
 const FixedEntry kNoArea = {"\x82\xC8\x82\xB5", "\xE3\x81\xAA\xE3\x81\x97"};  // なし
 const FixedEntry kNoAreaEnglish = {"None", "None"};
 // ＮＯ　ＤＡＴＡ
@@ -116,11 +116,11 @@ std::string ConvertName(StrictCp932& converter, std::string_view name, std::size
       const char32_t back = DecodeUtf8(readsBackAs, backEnd).value_or(0);
       throw Failure{line, entry + " has a character cp932 stores as another: \"" +
                               std::string(name.substr(failedAt, end - failedAt)) + "\" (" + CodePointName(c) +
-                              ") would read back as \"" + readsBackAs + "\" (" + CodePointName(back) +
-                              "); write \"" + readsBackAs + "\" instead"};
+                              ") would read back as \"" + readsBackAs + "\" (" + CodePointName(back) + "); write \"" +
+                              readsBackAs + "\" instead"};
     }
-    throw Failure{line, entry + " has a character cp932 lacks: \"" + std::string(name.substr(failedAt, end - failedAt)) +
-                            "\" (" + CodePointName(c) + ")"};
+    throw Failure{line, entry + " has a character cp932 lacks: \"" +
+                            std::string(name.substr(failedAt, end - failedAt)) + "\" (" + CodePointName(c) + ")"};
   }
   if (cp932->size() >= kEntryBuffer) {
     throw Failure{line, entry + " takes " + std::to_string(cp932->size()) + " bytes in cp932, names must stay under " +
@@ -132,9 +132,8 @@ std::string ConvertName(StrictCp932& converter, std::string_view name, std::size
 void CheckCount(std::size_t lines, CatalogueKind kind) {
   const std::size_t count = CatalogueSize(kind);
   if (lines == count) return;
-  throw Failure{lines > count ? LineOf(count) : 0,
-                "has " + std::to_string(lines) + " lines, the list needs exactly " + std::to_string(count) +
-                    " (one name a line)"};
+  throw Failure{lines > count ? LineOf(count) : 0, "has " + std::to_string(lines) + " lines, the list needs exactly " +
+                                                       std::to_string(count) + " (one name a line)"};
 }
 
 void CheckFixedEntry(const std::vector<std::string>& entries, std::size_t position, const FixedEntry& expected) {
@@ -201,8 +200,8 @@ void CheckMonsters(const std::vector<std::string>& entries) {
     }
     const int leader = leaderOf(id);
     if (name(id) != name(leader)) {
-      throw Failure{id, "monster " + std::to_string(id) + " is a variant of " + MonsterAt(leader) +
-                            " and must have its name"};
+      throw Failure{
+          id, "monster " + std::to_string(id) + " is a variant of " + MonsterAt(leader) + " and must have its name"};
     }
     const auto [first, added] = firstByName.emplace(name(id), id);
     if (!added && leaderOf(first->second) != leader) {
@@ -259,9 +258,9 @@ const char* NameListFileName(CatalogueKind kind, NameLanguage language) {
 }
 
 const std::vector<std::vector<int>>& MonsterNameGroups() {
-  static const std::vector<std::vector<int>> groups = {
-      {1, 37, 42}, {2, 36, 71}, {6, 38},  {7, 50},  {11, 41, 49}, {14, 43}, {15, 45},
-      {17, 47},    {20, 39},    {21, 46}, {26, 44}, {54, 60},     {58, 72}};
+  static const std::vector<std::vector<int>> groups = {{1, 37, 42}, {2, 36, 71}, {6, 38},  {7, 50},  {11, 41, 49},
+                                                       {14, 43},    {15, 45},    {17, 47}, {20, 39}, {21, 46},
+                                                       {26, 44},    {54, 60},    {58, 72}};
   return groups;
 }
 

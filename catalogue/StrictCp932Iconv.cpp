@@ -46,7 +46,8 @@ std::optional<std::string> Run(iconv_t handle, std::string_view text, std::size_
 
 }  // namespace
 
-std::optional<std::string> StrictCp932::Convert(std::string_view utf8, std::size_t& failedAt, std::string* readsBackAs) {
+std::optional<std::string> StrictCp932::Convert(std::string_view utf8, std::size_t& failedAt,
+                                                std::string* readsBackAs) {
   if (readsBackAs) readsBackAs->clear();
   auto out = Run(state_->handle, utf8, failedAt);
   if (!out) return out;
@@ -54,7 +55,7 @@ std::optional<std::string> StrictCp932::Convert(std::string_view utf8, std::size
   // U+FF5E share 0x8160): read the codes back, character by character.
   std::size_t ignored = 0;
   const std::string back = Run(state_->back, *out, ignored).value_or(std::string());
-  for (std::size_t at = 0, atBack = 0; at < utf8.size(); ) {
+  for (std::size_t at = 0, atBack = 0; at < utf8.size();) {
     const std::size_t length = Utf8LeadLength(static_cast<unsigned char>(utf8[at]));
     const std::size_t lengthBack = atBack < back.size() ? Utf8LeadLength(static_cast<unsigned char>(back[atBack])) : 0;
     if (utf8.substr(at, length) != std::string_view(back).substr(atBack, lengthBack)) {

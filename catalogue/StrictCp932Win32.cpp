@@ -24,14 +24,15 @@ constexpr UINT kCp932 = 932;
 
 // Without best-fit mapping a character comes back as itself or is refused,
 // so `readsBackAs` stays empty.
-std::optional<std::string> StrictCp932::Convert(std::string_view utf8, std::size_t& failedAt, std::string* readsBackAs) {
+std::optional<std::string> StrictCp932::Convert(std::string_view utf8, std::size_t& failedAt,
+                                                std::string* readsBackAs) {
   if (readsBackAs) readsBackAs->clear();
   std::string out;
   for (std::size_t at = 0; at < utf8.size();) {
     const std::size_t length = std::min(Utf8LeadLength(static_cast<unsigned char>(utf8[at])), utf8.size() - at);
     wchar_t wide[2];
-    const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data() + at, static_cast<int>(length),
-                                          wide, 2);
+    const int units =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data() + at, static_cast<int>(length), wide, 2);
     char bytes[4];
     BOOL replaced = FALSE;
     const int n = units <= 0 ? 0

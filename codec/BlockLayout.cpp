@@ -33,7 +33,8 @@ class Claims {
     const auto from = static_cast<std::size_t>(offset);
     const auto to = std::min(kQuestImageSize, from + size);
     if (keep_ == Keep::OwnedOnly) {
-      std::fill(owned_.begin() + static_cast<std::ptrdiff_t>(from), owned_.begin() + static_cast<std::ptrdiff_t>(to), 1);
+      std::fill(owned_.begin() + static_cast<std::ptrdiff_t>(from), owned_.begin() + static_cast<std::ptrdiff_t>(to),
+                1);
       return;
     }
     const auto index = IndexOf(owner);
@@ -101,7 +102,8 @@ void ClaimHeader(Claims& claims, const QuestModel& model) {
   for (const auto& field : kHeaderFields)
     claims.Add(static_cast<std::int64_t>(field.at), BytesOf(field.width),
                {OwnerKind::HeaderField, FieldPath{Part::Header, -1, -1, field.key}});
-  for (const auto& link : kHeaderLinks) claims.Add(static_cast<std::int64_t>(link.at), BytesOf(link.width), {OwnerKind::Link, {}, link.key});
+  for (const auto& link : kHeaderLinks)
+    claims.Add(static_cast<std::int64_t>(link.at), BytesOf(link.width), {OwnerKind::Link, {}, link.key});
   // The words the text table's and the map table's links lead to.
   claims.Add(model.textTablePointer, 2, {OwnerKind::Link, {}, "textTableOffset"});
   claims.Add(model.mapTablePointer, 2, {OwnerKind::Link, {}, "mapTableOffset"});
@@ -123,7 +125,8 @@ void ClaimTexts(Claims& claims, const QuestImage& image, const QuestModel& model
     const std::size_t read = text->size() + 1;
     claims.Add(offsets[slot], read, {OwnerKind::Text, path});
     const auto room = static_cast<std::size_t>(std::max<std::int32_t>(model.textRoom[slot], 0));
-    if (room > read) claims.Add(offsets[slot] + static_cast<std::int64_t>(read), room - read, {OwnerKind::TextRoom, path});
+    if (room > read)
+      claims.Add(offsets[slot] + static_cast<std::int64_t>(read), room - read, {OwnerKind::TextRoom, path});
   }
 }
 
@@ -168,7 +171,8 @@ void ClaimLists(Claims& claims, const QuestImage& image, const QuestModel& model
         claims.Add(static_cast<std::int64_t>(EntryAt(list, rows.offset, held)), endBytes, {OwnerKind::EndMark, path});
         if (path.part == Part::LargeMonsters) ClaimIdList(claims, model.largeMonsters, FieldPath{Part::LargeMonsters});
         if (path.part == Part::Spawns)
-          ClaimIdList(claims, model.areaBlocks[static_cast<std::size_t>(path.outer)], FieldPath{Part::Areas, -1, path.outer});
+          ClaimIdList(claims, model.areaBlocks[static_cast<std::size_t>(path.outer)],
+                      FieldPath{Part::Areas, -1, path.outer});
       },
       model);
 }
@@ -184,7 +188,8 @@ namespace {
 
 // Links, tables and the file name have a path only where a row holds them.
 bool HasPath(const ByteOwner& owner) {
-  const bool named = owner.kind == OwnerKind::Link || owner.kind == OwnerKind::Table || owner.kind == OwnerKind::FileName;
+  const bool named =
+      owner.kind == OwnerKind::Link || owner.kind == OwnerKind::Table || owner.kind == OwnerKind::FileName;
   return !named || owner.path.part != Part::Header;
 }
 

@@ -164,8 +164,7 @@ std::vector<Span> StructuresOf(const QuestImage& image, const QuestModel& m) {
   }
   spans.push_back({At(m.largeMonsterHeaderOffset), kLargeHeaderSize, "the large-monster header"});
   if (HasLargeMonsterSection(image, m)) AddSection(spans, m.largeMonsters, {Part::LargeMonsters});
-  for (int k = 0; k < RowsHeld(m.areaCount, kAreaBlocks); ++k)
-    AddSection(spans, m.areaBlocks[k], {Part::Areas, -1, k});
+  for (int k = 0; k < RowsHeld(m.areaCount, kAreaBlocks); ++k) AddSection(spans, m.areaBlocks[k], {Part::Areas, -1, k});
   return spans;
 }
 
@@ -195,7 +194,8 @@ class OverlapFinder {
                   Name name) {
     for (int i = from; i < to; ++i)
       Check(name(i, false), own, At(offset) + entrySize * static_cast<std::size_t>(i), entrySize);
-    if (to > from && to < capacity) Check(name(to, true), own, At(offset) + entrySize * static_cast<std::size_t>(to), 2);
+    if (to > from && to < capacity)
+      Check(name(to, true), own, At(offset) + entrySize * static_cast<std::size_t>(to), 2);
   }
 
   void Check(const std::string& row, const std::string& own, std::size_t at, std::size_t size) {

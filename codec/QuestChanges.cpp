@@ -33,10 +33,14 @@ std::size_t Utf8CharacterAt(const std::string& text, std::size_t at) {
   std::size_t length = 0;
   std::uint32_t code = 0;
   if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead < 0xE0) length = 2, code = lead & 0x1Fu;
-  else if (lead >= 0xE0 && lead < 0xF0) length = 3, code = lead & 0x0Fu;
-  else if (lead >= 0xF0 && lead < 0xF5) length = 4, code = lead & 0x07u;
-  else return 0;
+  if (lead >= 0xC2 && lead < 0xE0)
+    length = 2, code = lead & 0x1Fu;
+  else if (lead >= 0xE0 && lead < 0xF0)
+    length = 3, code = lead & 0x0Fu;
+  else if (lead >= 0xF0 && lead < 0xF5)
+    length = 4, code = lead & 0x07u;
+  else
+    return 0;
   if (at + length > text.size()) return 0;
   for (std::size_t k = 1; k < length; ++k) {
     const auto next = static_cast<unsigned char>(text[at + k]);

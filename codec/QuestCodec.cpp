@@ -9,8 +9,8 @@
 #include "codec/TextRooms.h"
 #include "quest/QuestFields.h"
 #include "sections/RewardLists.h"
-#include "sections/SupplyList.h"
 #include "sections/SpawnLists.h"
+#include "sections/SupplyList.h"
 
 namespace orba {
 namespace {
@@ -20,8 +20,8 @@ using namespace fields;
 constexpr std::array<std::uint8_t, 5> kEventTypeCodes = {1, 2, 4, 129, 136};
 
 // Texts are written in this order; where two share bytes the later one wins.
-constexpr std::array<int, kTextCount> kTextWriteOrder = {
-    kQuestNameText, kSuccessConditionText, kFailureConditionText, kClientText, kRequestText, kMainMonstersText};
+constexpr std::array<int, kTextCount> kTextWriteOrder = {kQuestNameText, kSuccessConditionText, kFailureConditionText,
+                                                         kClientText,    kRequestText,          kMainMonstersText};
 
 std::int32_t TextTableSlot(const QuestImage& image, std::int32_t textTableOffset, int slot) {
   return ReadLink(image, static_cast<std::size_t>(textTableOffset) + kTextTableEntrySize * slot);
@@ -131,9 +131,9 @@ QuestImage LoadedEncode(const QuestImage& image, const QuestModel& loaded) {
   return encoded;
 }
 
-std::optional<Error> EncodeQuestEdits(QuestImage& image, const QuestModel& loaded,
-                                              const QuestTexts& loadedTexts, const QuestModel& edited,
-                                              const QuestTexts& editedTexts, const QuestImage* encodedAsLoaded) {
+std::optional<Error> EncodeQuestEdits(QuestImage& image, const QuestModel& loaded, const QuestTexts& loadedTexts,
+                                      const QuestModel& edited, const QuestTexts& editedTexts,
+                                      const QuestImage* encodedAsLoaded) {
   QuestImage asLoaded = encodedAsLoaded ? *encodedAsLoaded : image;
   if (!encodedAsLoaded)
     if (auto error = EncodeQuestImage(asLoaded, loaded, loadedTexts)) return error;
@@ -168,7 +168,8 @@ void WriteQuestFileName(QuestImage& image, std::int32_t questNumber) {
   std::string name = "m";
   name.append(5 - digits.size(), '0').append(digits).append(".mi");
   // No terminator: the bytes after the name keep what was read.
-  for (std::size_t i = 0; i < name.size(); ++i) WriteU8(image, kQuestFileNameAt + i, static_cast<std::uint8_t>(name[i]));
+  for (std::size_t i = 0; i < name.size(); ++i)
+    WriteU8(image, kQuestFileNameAt + i, static_cast<std::uint8_t>(name[i]));
 }
 
 int EventTypePosition(std::uint8_t code) {

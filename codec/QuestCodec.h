@@ -50,14 +50,13 @@ std::optional<Error> EncodeQuestEdits(QuestImage& image, const QuestModel& loade
 // The unedited quest `loaded` encoded into `image`, the block it was read from.
 QuestImage LoadedEncode(const QuestImage& image, const QuestModel& loaded);
 
-
 // "m" + five characters of the quest number + ".mi" at 0x6800; written only
 // when the decimal text of the number has at most five characters.
 void WriteQuestFileName(QuestImage& image, std::int32_t questNumber);
 
 // Event type code <-> position of its list entry.
-int EventTypePosition(std::uint8_t code);    // unknown codes give 0
-std::uint8_t EventTypeCode(int position);    // no selection (or unknown) gives 1
-bool IsEventTypeCode(std::uint8_t code);     // one of the codes the list shows
+int EventTypePosition(std::uint8_t code);  // unknown codes give 0
+std::uint8_t EventTypeCode(int position);  // no selection (or unknown) gives 1
+bool IsEventTypeCode(std::uint8_t code);   // one of the codes the list shows
 
 }  // namespace orba

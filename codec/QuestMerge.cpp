@@ -116,9 +116,9 @@ class Merger {
       value = ThreeWay(b, *o, *t);
       if (!value) {
         const std::string name = ToString(path);
-        merge_.conflicts.push_back({name, false, AsChange(b), AsChange(o), AsChange(t),
-                                    CatalogueNameOf(field.names, AsChange(b)), CatalogueNameOf(field.names, AsChange(o)),
-                                    CatalogueNameOf(field.names, AsChange(t))});
+        merge_.conflicts.push_back(
+            {name, false, AsChange(b), AsChange(o), AsChange(t), CatalogueNameOf(field.names, AsChange(b)),
+             CatalogueNameOf(field.names, AsChange(o)), CatalogueNameOf(field.names, AsChange(t))});
         const MergeSide side = choices_.For(name);
         value = side == MergeSide::Theirs ? t : side == MergeSide::Base && b ? b : o;
       }

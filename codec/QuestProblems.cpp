@@ -8,8 +8,8 @@
 #include "codec/QuestCodec.h"
 #include "quest/QuestFields.h"
 #include "quest/QuestText.h"
-#include "sections/SpawnLists.h"
 #include "quest/QuestWalk.h"
+#include "sections/SpawnLists.h"
 
 namespace orba {
 namespace {
@@ -22,9 +22,8 @@ using fields::Names;
 using fields::Part;
 using fields::RowsHeld;
 
-constexpr int kWholePercent = 100;  // reward probabilities are percentages
+constexpr int kWholePercent = 100;          // reward probabilities are percentages
 constexpr const char* kCountKey = "count";  // a listed row of no monsters or items
-
 
 bool AllZero(const QuestImage& image) {
   return std::all_of(image.begin(), image.end(), [](std::uint8_t byte) { return byte == 0; });
@@ -72,8 +71,7 @@ void CheckTexts(ProblemList& list, const QuestModel& model, const QuestTexts& te
     if (texts[slot] == model.loadedTexts[slot]) continue;
     const auto bytes = static_cast<std::int64_t>(EncodeQuestTextBytes(texts[slot]).size()) + 1;
     if (bytes > model.textRoom[slot])
-      list.Warn(fields::TextPath(slot), ProblemCode::TextOverRoom, bytes,
-                model.textRoom[slot]);
+      list.Warn(fields::TextPath(slot), ProblemCode::TextOverRoom, bytes, model.textRoom[slot]);
   }
 }
 
@@ -121,8 +119,8 @@ void CheckSupplyRow(ProblemList& list, std::span<const SupplyRow> rows, int i, c
     list.Warn(path + ".itemId", ProblemCode::SupplyEndsAtNoItem, 0);
     return;
   }
-  const auto first = std::find_if(rows.begin(), rows.begin() + i,
-                                  [&](const SupplyRow& other) { return other.itemId == row.itemId; });
+  const auto first =
+      std::find_if(rows.begin(), rows.begin() + i, [&](const SupplyRow& other) { return other.itemId == row.itemId; });
   if (first != rows.begin() + i)
     list.Add(path + ".itemId", ProblemSeverity::Note, ProblemCode::SupplyItemTwice, row.itemId, first - rows.begin());
 }
@@ -171,8 +169,8 @@ using Identifiers = std::vector<std::uint8_t> (*)(const MonsterBlock&);
 // `asRead`, the block as `image` holds it, is done: the list its rows give
 // where they name other monsters than as read (the save rebuilds it), else
 // the first byte of each entry the block holds.
-std::vector<std::uint8_t> NamedMonsters(const QuestImage& image, const MonsterBlock& block,
-                                        const MonsterBlock& asRead, Identifiers identifiers) {
+std::vector<std::uint8_t> NamedMonsters(const QuestImage& image, const MonsterBlock& block, const MonsterBlock& asRead,
+                                        Identifiers identifiers) {
   std::vector<std::uint8_t> ids = identifiers(block);
   if (ids != identifiers(asRead) && block.idListOffset != 0) return ids;
   ids.clear();
@@ -217,8 +215,7 @@ void CheckIdentifiers(ProblemList& list, const QuestImage& image, const QuestMod
 
 }  // namespace
 
-std::vector<QuestProblem> ListQuestProblems(const QuestImage& image, const QuestModel& model,
-                                            const QuestTexts& texts) {
+std::vector<QuestProblem> ListQuestProblems(const QuestImage& image, const QuestModel& model, const QuestTexts& texts) {
   ProblemList list;
   if (AllZero(image)) {
     list.Warn("", ProblemCode::EmptyBlock, 0);

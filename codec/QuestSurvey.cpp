@@ -75,7 +75,8 @@ std::vector<SurveyValue> ValuesOf(const std::vector<std::string>& perQuest) {
   std::map<std::string, std::size_t> counts;
   for (const std::string& bytes : perQuest) ++counts[bytes];
   std::vector<SurveyValue> values;
-  for (const auto& [bytes, quests] : counts) values.push_back({std::vector<std::uint8_t>(bytes.begin(), bytes.end()), quests});
+  for (const auto& [bytes, quests] : counts)
+    values.push_back({std::vector<std::uint8_t>(bytes.begin(), bytes.end()), quests});
   std::stable_sort(values.begin(), values.end(),
                    [](const SurveyValue& a, const SurveyValue& b) { return a.quests > b.quests; });
   return values;

@@ -36,7 +36,7 @@ struct SurveyPartner {
     FunctionOfField,  // a header field that fixes this range's value (each value of the field, one of the range)
   };
   Kind kind = Kind::SameQuests;
-  std::size_t offset = 0;       // SameQuests: the other range
+  std::size_t offset = 0;  // SameQuests: the other range
   std::size_t length = 0;
   const char* field = nullptr;  // the field's JSON name ("starLevel")
 };
@@ -44,15 +44,15 @@ struct SurveyPartner {
 struct SurveyRange {
   std::size_t offset = 0;
   std::size_t length = 0;
-  std::size_t differing = 0;         // quests whose value is not the most common one
-  std::vector<SurveyValue> values;   // most common first (ties: smaller bytes first)
+  std::size_t differing = 0;        // quests whose value is not the most common one
+  std::vector<SurveyValue> values;  // most common first (ties: smaller bytes first)
   std::vector<SurveyPartner> partners;
 };
 
 struct SurveyResult {
   std::size_t quests = 0;
-  std::size_t unowned = 0;  // bytes no structure owns in any quest
-  std::size_t varying = 0;  // of these, bytes that differ between quests
+  std::size_t unowned = 0;          // bytes no structure owns in any quest
+  std::size_t varying = 0;          // of these, bytes that differ between quests
   std::vector<SurveyRange> ranges;  // in offset order: every byte no structure owns, once
 };
 
@@ -73,8 +73,8 @@ class QuestSurvey {
   };
   std::size_t quests_ = 0;
   QuestImage first_{};
-  std::vector<std::uint8_t> unowned_;  // 1 where no quest so far owns the byte
-  std::vector<std::vector<Difference>> differences_;  // per quest
+  std::vector<std::uint8_t> unowned_;                   // 1 where no quest so far owns the byte
+  std::vector<std::vector<Difference>> differences_;    // per quest
   std::vector<std::vector<std::int64_t>> fieldValues_;  // per header field, per quest
 };
 

@@ -17,9 +17,9 @@ namespace orba {
 
 struct ItemOdds {
   std::int32_t itemId = 0;
-  double chance = 0;           // of getting it from one draw of the group, 0..1
-  double expectedCount = 0;    // how many of it one draw gives on average
-  std::vector<int> rows;       // the group's rows (from 0) that give it
+  double chance = 0;         // of getting it from one draw of the group, 0..1
+  double expectedCount = 0;  // how many of it one draw gives on average
+  std::vector<int> rows;     // the group's rows (from 0) that give it
 };
 
 struct RewardGroupOdds {

@@ -6,16 +6,15 @@
 #include "codec/BlockLayout.h"
 #include "codec/NewRows.h"
 #include "codec/QuestCodec.h"
-#include "quest/QuestText.h"
 #include "quest/FieldPath.h"
 #include "quest/QuestFields.h"
+#include "quest/QuestText.h"
 #include "quest/QuestWalk.h"
 
 namespace orba {
 namespace {
 
 using namespace fields;
-
 
 // The file-name field's bytes as text: ASCII as it is, any other byte as
 // the character of the same number, so the text is valid UTF-8 whatever the
@@ -120,8 +119,12 @@ void CompareTexts(const QuestImage& saved, const QuestModel& reread, const Quest
     const std::string& back = reread.loadedTexts[slot];
     const bool edited = text != loadedTexts[slot];
     if (edited ? TextComesBack(reread, saved, text, slot) : text == back) continue;
-    out.push_back({edited ? CollateralKind::Lost : CollateralKind::ReadsOtherwise, TextPath(slot),
-                   DisplayTextToUtf8(text), DisplayTextToUtf8(back), {}, {}});
+    out.push_back({edited ? CollateralKind::Lost : CollateralKind::ReadsOtherwise,
+                   TextPath(slot),
+                   DisplayTextToUtf8(text),
+                   DisplayTextToUtf8(back),
+                   {},
+                   {}});
   }
 }
 
@@ -183,10 +186,10 @@ std::vector<CollateralChange> FindCollateral(const QuestImage& image, const Ques
   const QuestTexts noTexts{};
   for (QuestChange& difference : DescribeQuestChanges(expected, noTexts, reread, noTexts)) {
     if (notAsGiven.count(difference.path)) continue;
-    const CollateralKind kind = editedPaths.count(difference.path) ? CollateralKind::Lost
-                                                                   : CollateralKind::ReadsOtherwise;
-    collateral.push_back({kind, std::move(difference.path), std::move(difference.before),
-                          std::move(difference.after), {}, {}});
+    const CollateralKind kind =
+        editedPaths.count(difference.path) ? CollateralKind::Lost : CollateralKind::ReadsOtherwise;
+    collateral.push_back(
+        {kind, std::move(difference.path), std::move(difference.before), std::move(difference.after), {}, {}});
   }
   return collateral;
 }
@@ -243,7 +246,8 @@ std::vector<UnknownBytesChange> UnknownBytesChanged(const QuestImage& image, con
   std::vector<bool> unknown(kQuestImageSize, true);
   for (const BlockLayout* layout : {&before, &after}) {
     for (const LayoutRange& range : layout->ranges)
-      if (!range.owners.empty()) std::fill_n(unknown.begin() + static_cast<std::ptrdiff_t>(range.offset), range.length, false);
+      if (!range.owners.empty())
+        std::fill_n(unknown.begin() + static_cast<std::ptrdiff_t>(range.offset), range.length, false);
   }
   std::vector<UnknownBytesChange> runs;
   for (std::size_t i = 0; i < kQuestImageSize; ++i) {

@@ -71,8 +71,8 @@ struct SaveDescription {
   // A changed text over its room: the save writes nothing, and nothing else
   // below is filled.
   std::optional<Error> textError;
-  QuestImage saved{};                      // the block the save writes
-  std::vector<QuestChange> edits;          // what the user changed
+  QuestImage saved{};              // the block the save writes
+  std::vector<QuestChange> edits;  // what the user changed
   // What the saved block holds otherwise than the block as read, as `diff`
   // of the two prints it: the edits that are stored, the file-name field,
   // and the collateral changes.

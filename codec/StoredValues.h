@@ -40,8 +40,8 @@ std::vector<Error> CheckStoredValues(const QuestImage& image, const QuestModel& 
 // The same for one value meant for the field at `path` of `model`, before it
 // is set (a one-byte field of the model could not even hold 256). Nothing
 // for a value stored as given, and for a path that names no stored field.
-std::optional<Error> CheckStoredValue(const QuestImage& image, const QuestModel& model,
-                                                   std::string_view path, std::int64_t value);
+std::optional<Error> CheckStoredValue(const QuestImage& image, const QuestModel& model, std::string_view path,
+                                      std::int64_t value);
 
 // The member of `model` that holds the field at `path`, for a field of a row
 // the model holds; nothing for any other path.

@@ -14,7 +14,6 @@
 #include "catalogue/CatalogueLoader.h"
 #include "storage/FilePlatform.h"
 
-
 namespace orba {
 namespace {
 
@@ -47,7 +46,8 @@ const TypeInfo* TypeNamed(const std::string& name) {
 
 bool IsName(const std::string& name) {
   if (name.empty() || name.size() > 64 || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
-  return std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
 std::string Hex(std::size_t value) {
@@ -86,7 +86,8 @@ std::optional<std::string> SchemaBreach(const Json& file) {
     const char* size = type == "bytes" ? "length" : type == "text" ? "room" : nullptr;
     for (const char* member : {"length", "room"}) {
       if (!field.contains(member)) continue;
-      if (!size || std::string_view(member) != size) return at + "/" + member + ": not a member of a " + type + " field";
+      if (!size || std::string_view(member) != size)
+        return at + "/" + member + ": not a member of a " + type + " field";
       if (!field[member].is_number_unsigned() || field[member].get<std::uint64_t>() == 0)
         return at + "/" + member + ": must be a whole number from 1";
     }
@@ -106,14 +107,15 @@ std::optional<std::string> SchemaBreach(const Json& file) {
 UserField FieldOf(const Json& json, const std::string& file) {
   UserField field;
   field.name = json["name"];
-  field.offset = json["offset"].get<std::uint64_t>() > kQuestImageSize ? kQuestImageSize + 1
-                                                                      : json["offset"].get<std::size_t>();
+  field.offset =
+      json["offset"].get<std::uint64_t>() > kQuestImageSize ? kQuestImageSize + 1 : json["offset"].get<std::size_t>();
   const TypeInfo& info = *TypeNamed(json["type"].get<std::string>());
   field.type = info.type;
   const char* sized = field.type == UserFieldType::Bytes ? "length" : "room";
-  field.size = info.width != 0 ? info.width
-                               : static_cast<std::size_t>(std::min<std::uint64_t>(json[sized].get<std::uint64_t>(),
-                                                                                  kQuestImageSize + 1));
+  field.size =
+      info.width != 0
+          ? info.width
+          : static_cast<std::size_t>(std::min<std::uint64_t>(json[sized].get<std::uint64_t>(), kQuestImageSize + 1));
   if (json.contains("caption")) {
     field.captionJa = json["caption"].value("ja", "");
     field.captionEn = json["caption"].value("en", "");

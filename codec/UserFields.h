@@ -41,7 +41,7 @@ struct UserField {
   std::string name;  // a letter, then letters, digits or "_": its key under "extra"
   std::size_t offset = 0;
   UserFieldType type = UserFieldType::U8;
-  std::size_t size = 1;  // the bytes it takes: its width, a length, a text's room
+  std::size_t size = 1;   // the bytes it takes: its width, a length, a text's room
   std::string captionJa;  // empty: the name stands in
   std::string captionEn;
   std::string file;  // the field file that names it

@@ -23,8 +23,8 @@ struct QuestBackup {
   // holds no slot of a save-data file); otherwise nothing below is set.
   bool holdsQuest = false;
   QuestImage block{};
-  QuestModel model;       // the block decoded
-  std::string storedName;  // the quest's name as the block stores it (UTF-8); empty where it has none
+  QuestModel model;            // the block decoded
+  std::string storedName;      // the quest's name as the block stores it (UTF-8); empty where it has none
   std::optional<Error> error;  // the backup could not be read
 };
 

@@ -80,8 +80,7 @@ bool HasLargeMonsterSection(const QuestImage& image, const QuestModel& model) {
 }
 
 // Why a list of `shape` at `offset`, holding `held` rows, cannot hold `rows`.
-RowRefusal RowCountRefusal(const fields::ListShape& shape, std::int32_t offset, int held, int rows,
-                           bool largeSection) {
+RowRefusal RowCountRefusal(const fields::ListShape& shape, std::int32_t offset, int held, int rows, bool largeSection) {
   if (rows < 0 || rows > shape.capacity) return RowRefusal::OverCapacity;
   if (rows == held) return RowRefusal::None;
   if (&shape == &fields::kAreaList) return rows > held ? RowRefusal::AreasGrow : RowRefusal::None;
@@ -177,13 +176,14 @@ RowOutcome QuestDocument::SetRowCount(std::string_view list, int rows) {
   const std::optional<fields::FieldPath> path = fields::ParseFieldPath(list);
   const bool largeSection = HasLargeMonsterSection(image_, loaded_);
   const bool known = path && WithList(edits_.model, *path, [&](const fields::ListShape& shape, auto side) {
-    const int held = side.Held();
-    outcome.refusal = RowCountRefusal(shape, side.offset, held, rows, largeSection);
-    if (outcome.refusal != RowRefusal::None || rows == held) return;
-    for (int i = std::min(held, rows); i < std::max(held, rows); ++i) side.rows[static_cast<std::size_t>(i)] = {};
-    *side.count = rows;
-    outcome.changed = true;
-  });
+                       const int held = side.Held();
+                       outcome.refusal = RowCountRefusal(shape, side.offset, held, rows, largeSection);
+                       if (outcome.refusal != RowRefusal::None || rows == held) return;
+                       for (int i = std::min(held, rows); i < std::max(held, rows); ++i)
+                         side.rows[static_cast<std::size_t>(i)] = {};
+                       *side.count = rows;
+                       outcome.changed = true;
+                     });
   if (!known) outcome.refusal = RowRefusal::UnknownList;
   if (!outcome.changed) return outcome;
   edits_.model.smallRowTotal = PlacementsOfAllAreas(edits_.model);
@@ -345,8 +345,7 @@ SavePlan QuestDocument::PlanSave(const QuestLocation& target, QuestFile* held, F
   // unedited quest the target holds as read is left alone (the file-name
   // rewrite included); what an edit does beyond itself (an edit not stored)
   // is told even when the save would write no new byte.
-  const bool blockIsWholeTarget =
-      !target.wholeFile() || plan.targetSize == static_cast<std::int64_t>(kQuestImageSize);
+  const bool blockIsWholeTarget = !target.wholeFile() || plan.targetSize == static_cast<std::int64_t>(kQuestImageSize);
   const bool unedited = plan.targetBlock && *plan.targetBlock == image_ && !HasUnsavedChanges();
   plan.nothingToWrite = plan.targetBlock && blockIsWholeTarget &&
                         (unedited || (*plan.targetBlock == plan.encoded && plan.collateral.empty()));

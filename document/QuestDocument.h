@@ -116,7 +116,7 @@ struct SavePlan {
   // one this document read (its name is in the summary).
   std::optional<QuestModel> replaced;
 
-  std::int64_t targetSize = -1;          // -1: no such file yet
+  std::int64_t targetSize = -1;           // -1: no such file yet
   std::optional<QuestImage> targetBlock;  // the block at the slot now, when whole
   FileStamp targetStamp;                  // the target as the plan saw it
   // Since this document read or wrote it: the file (a QUE save replaces it
@@ -143,8 +143,8 @@ class QuestDocument {
   void Load(const QuestImage& bytes, const QuestLocation& where, const FileStamp& stamp = {});
 
   bool isOpen() const { return open_; }
-  const QuestImage& image() const { return image_; }      // as read, or as the last save wrote it
-  const QuestModel& loaded() const { return loaded_; }    // what image() decodes to
+  const QuestImage& image() const { return image_; }        // as read, or as the last save wrote it
+  const QuestModel& loaded() const { return loaded_; }      // what image() decodes to
   const QuestModel& model() const { return edits_.model; }  // the edited quest
   const QuestTexts& texts() const { return edits_.texts; }  // the edited display texts
   const QuestEdits& edits() const { return edits_; }
@@ -205,8 +205,7 @@ class QuestDocument {
   // Writes `plan.encoded` into a handle opened for the plan's target (the
   // tool holds its lock from the read on). On success the written block is
   // the document's image, the edits its baseline and `plan.target` its file.
-  bool Save(const SavePlan& plan, QuestFile& file, const SaveOptions& options, SaveResult& result,
-            FileError& error);
+  bool Save(const SavePlan& plan, QuestFile& file, const SaveOptions& options, SaveResult& result, FileError& error);
   // The same, opening the target with an exclusive lock first.
   bool Save(const SavePlan& plan, const SaveOptions& options, SaveResult& result, FileError& error,
             double waitSeconds = kDefaultLockWaitSeconds);

@@ -14,13 +14,13 @@
 #include "catalogue/Catalogue.h"
 #include "codec/NewRows.h"
 #include "codec/QuestChanges.h"
-#include "quest/FieldPath.h"
-#include "quest/QuestFields.h"
 #include "codec/StoredValues.h"
 #include "document/QuestDocument.h"
+#include "document/ToolMessages.h"
+#include "quest/FieldPath.h"
+#include "quest/QuestFields.h"
 #include "quest/QuestText.h"
 #include "quest/QuestWalk.h"
-#include "document/ToolMessages.h"
 
 namespace orba {
 namespace {
@@ -41,25 +41,28 @@ constexpr std::size_t kDumpLineReserve = 40 * 1024;
 void AppendToken(std::string& pointer, std::string_view token) {
   pointer += '/';
   for (char c : token) {
-    if (c == '~') pointer += "~0";
-    else if (c == '/') pointer += "~1";
-    else pointer += c;
+    if (c == '~')
+      pointer += "~0";
+    else if (c == '/')
+      pointer += "~1";
+    else
+      pointer += c;
   }
 }
 
-using fields::Field;
-using fields::kHeaderFields;
-using fields::kSupplyFields;
-using fields::kRewardFields;
-using fields::kLargeMonsterFields;
-using fields::kSmallMonsterFields;
-using fields::kAreaFields;
-using fields::RowsRead;
-using fields::Indexed;
 using fields::Child;
+using fields::Field;
 using fields::FieldPath;
+using fields::Indexed;
+using fields::kAreaFields;
 using fields::kAreaList;
+using fields::kHeaderFields;
+using fields::kLargeMonsterFields;
+using fields::kRewardFields;
+using fields::kSmallMonsterFields;
+using fields::kSupplyFields;
 using fields::Part;
+using fields::RowsRead;
 
 // The JSON key of the catalogue name that goes beside an identifier; empty
 // for a field that is no identifier.
@@ -164,8 +167,7 @@ class CompactWriter {
 };
 
 template <class Record, std::size_t N>
-void WriteFields(CompactWriter& out, const Record& record, const std::array<Field<Record>, N>& fields,
-                 bool withNames) {
+void WriteFields(CompactWriter& out, const Record& record, const std::array<Field<Record>, N>& fields, bool withNames) {
   for (const auto& field : fields) {
     const std::int64_t value = field.Get(record);
     out.Key(field.key);
@@ -178,8 +180,7 @@ void WriteFields(CompactWriter& out, const Record& record, const std::array<Fiel
 }
 
 template <class Row, std::size_t N>
-void WriteRows(CompactWriter& out, std::span<const Row> rows, const std::array<Field<Row>, N>& fields,
-               bool withNames) {
+void WriteRows(CompactWriter& out, std::span<const Row> rows, const std::array<Field<Row>, N>& fields, bool withNames) {
   out.Open('[');
   for (const Row& row : rows) {
     out.Open('{');
@@ -226,9 +227,7 @@ void WriteQuestMembers(CompactWriter& out, const QuestModel& model, const QuestI
             WriteRows(out, rows.HeldRows(), list.fields, withNames);
             out.Close('}');
             return;
-          default:
-            out.Key(list.key);
-            WriteRows(out, rows.HeldRows(), list.fields, withNames);
+          default: out.Key(list.key); WriteRows(out, rows.HeldRows(), list.fields, withNames);
         }
       },
       model);
@@ -267,8 +266,9 @@ class EditApplier {
     if (!whole_) return true;
     for (const char* key : keys) {
       if (!object.contains(key)) {
-        return Fail(Child(path, key), "is missing; what the patch leaves must hold every field (replace sets the "
-                                      "whole value)");
+        return Fail(Child(path, key),
+                    "is missing; what the patch leaves must hold every field (replace sets the "
+                    "whole value)");
       }
     }
     return true;
@@ -404,8 +404,8 @@ class EditApplier {
   bool List(const Json& value, const std::string& path, std::size_t length) {
     if (!value.is_array()) return Fail(path, "must be an array");
     if (value.size() != length) {
-      return Fail(path, "must keep its " + std::to_string(length) + " entries (has " + std::to_string(value.size()) +
-                            ")");
+      return Fail(path,
+                  "must keep its " + std::to_string(length) + " entries (has " + std::to_string(value.size()) + ")");
     }
     return true;
   }
@@ -432,8 +432,8 @@ class EditApplier {
     const int held = document_.RowCount(path).value_or(0);
     const std::string given = std::to_string(value.size());
     if (value.size() > Capacity) {
-      return Fail(path, "holds at most " + std::to_string(Capacity) + " rows, as the editor's grid does (has " +
-                            given + ")");
+      return Fail(path,
+                  "holds at most " + std::to_string(Capacity) + " rows, as the editor's grid does (has " + given + ")");
     }
     const RowRefusal refusal = document_.SetRowCount(path, static_cast<int>(value.size())).refusal;
     switch (refusal) {
@@ -561,11 +561,16 @@ bool IsUtf8(std::string_view text) {
     const auto lead = static_cast<unsigned char>(text[i]);
     std::size_t length = 0;
     std::uint32_t code = 0;
-    if (lead < 0x80) length = 1, code = lead;
-    else if (lead >= 0xC2 && lead < 0xE0) length = 2, code = lead & 0x1F;
-    else if (lead >= 0xE0 && lead < 0xF0) length = 3, code = lead & 0x0F;
-    else if (lead >= 0xF0 && lead < 0xF5) length = 4, code = lead & 0x07;
-    else return false;
+    if (lead < 0x80)
+      length = 1, code = lead;
+    else if (lead >= 0xC2 && lead < 0xE0)
+      length = 2, code = lead & 0x1F;
+    else if (lead >= 0xE0 && lead < 0xF0)
+      length = 3, code = lead & 0x0F;
+    else if (lead >= 0xF0 && lead < 0xF5)
+      length = 4, code = lead & 0x07;
+    else
+      return false;
     if (i + length > text.size()) return false;
     for (std::size_t k = 1; k < length; ++k) {
       const auto next = static_cast<unsigned char>(text[i + k]);
@@ -683,16 +688,21 @@ class PatchRunner {
     }
     const std::optional<std::vector<std::string>> tokens = Tokens(pointer);
     if (!tokens) {
-      return EditError{where, "the path is not a JSON Pointer (\"\" or \"/\" and the keys, with ~0 for ~ and ~1 "
-                              "for /)"};
+      return EditError{where,
+                       "the path is not a JSON Pointer (\"\" or \"/\" and the keys, with ~0 for ~ and ~1 "
+                       "for /)"};
     }
     const Json* value = Member(operation, "value");
     if (name != "remove" && value == nullptr) return EditError{where, "needs a \"value\""};
     std::optional<std::string> error;
-    if (name == "add") error = Add(*tokens, *value);
-    else if (name == "remove") error = Remove(*tokens);
-    else if (name == "replace") error = Replace(*tokens, *value);
-    else error = Test(*tokens, *value);
+    if (name == "add")
+      error = Add(*tokens, *value);
+    else if (name == "remove")
+      error = Remove(*tokens);
+    else if (name == "replace")
+      error = Replace(*tokens, *value);
+    else
+      error = Test(*tokens, *value);
     if (error) return EditError{where, *error};
     return std::nullopt;
   }
@@ -751,8 +761,8 @@ class PatchRunner {
       if (at->is_object()) {
         const auto member = at->find(token);
         if (member == at->end()) {
-          error = "there is no " + PointerText(tokens.first(i + 1)) + ": " + parent + " has no member \"" + token +
-                  "\"";
+          error =
+              "there is no " + PointerText(tokens.first(i + 1)) + ": " + parent + " has no member \"" + token + "\"";
           return nullptr;
         }
         at = &*member;
@@ -806,15 +816,15 @@ class PatchRunner {
     if (parent->is_object()) {
       (*parent)[last] = value;
     } else if (!parent->is_array()) {
-      return "nothing can be added under " + PointerText(std::span(tokens).first(tokens.size() - 1)) +
-             ", which is " + TypeName(*parent);
+      return "nothing can be added under " + PointerText(std::span(tokens).first(tokens.size() - 1)) + ", which is " +
+             TypeName(*parent);
     } else if (last == "-") {
       parent->push_back(value);
     } else if (const std::optional<std::size_t> index = Index(last); index && *index <= parent->size()) {
       parent->insert(parent->begin() + static_cast<std::ptrdiff_t>(*index), value);
     } else {
-      return "the index must be 0.." + std::to_string(parent->size()) + " or \"-\": " +
-             PointerText(std::span(tokens).first(tokens.size() - 1)) + " has " + Rows(parent->size());
+      return "the index must be 0.." + std::to_string(parent->size()) +
+             " or \"-\": " + PointerText(std::span(tokens).first(tokens.size() - 1)) + " has " + Rows(parent->size());
     }
     return std::nullopt;
   }
@@ -969,7 +979,8 @@ Json UserFieldsToJson(const std::vector<UserField>& fields, const QuestImage& im
     } else {
       const auto& bytes = std::get<std::vector<std::uint8_t>>(value);
       // Bytes always in the bytes form, also where they happen to be UTF-8.
-      extra[field.name] = Json{{kBytesKey, HexOf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))}};
+      extra[field.name] =
+          Json{{kBytesKey, HexOf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))}};
     }
   }
   return extra;

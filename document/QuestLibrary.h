@@ -33,7 +33,7 @@ struct LibraryRow {
   std::int32_t questNumber = 0;
   std::uint8_t starLevel = 0;
   std::int32_t contractFee = 0;
-  std::int32_t timeLimit = 0;  // whole minutes
+  std::int32_t timeLimit = 0;                   // whole minutes
   std::array<std::string, kTextCount> texts{};  // UTF-8 as the block stores them, by slot
   std::size_t problems = 0;                     // what ListQuestProblems finds
 

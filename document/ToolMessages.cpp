@@ -28,8 +28,8 @@ std::string ByteName(const std::string& byte) {
 }
 
 std::string NotStored(const Error& error) {
-  std::string text = Number(error.value) + " does not fit its field, which holds " + Number(error.min) + ".." +
-                     Number(error.max);
+  std::string text =
+      Number(error.value) + " does not fit its field, which holds " + Number(error.min) + ".." + Number(error.max);
   if (error.path.find(".spawns[") != std::string::npos && error.path.ends_with(".angle"))
     text += " (the record keeps the upper 16 bits of this angle)";
   return text + "; it would be stored as " + Number(error.stored);
@@ -49,8 +49,10 @@ std::string ErrorReason(const Error& error) {
     case ErrorCode::None: return {};
     case ErrorCode::ValueNotStored: return NotStored(error);
     case ErrorCode::ValueEndsList:
-      return Number(error.value) + " would make this row its list's end mark, so it and every later row would no "
-             "longer be read; the field holds " + Number(error.min) + ".." + Number(error.max) + " here";
+      return Number(error.value) +
+             " would make this row its list's end mark, so it and every later row would no "
+             "longer be read; the field holds " +
+             Number(error.min) + ".." + Number(error.max) + " here";
     case ErrorCode::TextTooLong: return TooLong(error);
     case ErrorCode::TextMissingCharacter:
       return character + " '" + error.detail + "' (" + CodePointName(error.detail) + ") has no cp932 form";
@@ -116,10 +118,12 @@ std::string CollateralText(const CollateralChange& change) {
       return change.path + " will no longer be read: " + change.endedBy + " is " + FormatChangeValue(change.expected) +
              ", which ends the list there";
     case CollateralKind::NotRead:
-      return change.path + " will no longer be read: the block's sections overlap, and the save ends the list "
+      return change.path +
+             " will no longer be read: the block's sections overlap, and the save ends the list "
              "before it";
     case CollateralKind::NewlyRead:
-      return change.path + " will be read as a new entry: the block's sections overlap, and the save moves the "
+      return change.path +
+             " will be read as a new entry: the block's sections overlap, and the save moves the "
              "end of the list past it";
     case CollateralKind::ReadsOtherwise:
       return change.path + " was not edited but will read " + FormatChangeValue(change.reread) + " instead of " +

@@ -16,7 +16,7 @@
 namespace {
 
 enum Column { kTimeColumn, kSizeColumn, kQuestColumn, kDifferenceColumn };
-constexpr int kNamedChanges = 3;     // fields a line names before "ほか N 件"
+constexpr int kNamedChanges = 3;  // fields a line names before "ほか N 件"
 constexpr int kChangesInTooltip = 30;
 
 // When a backup was made, in the user's time zone, to the second.

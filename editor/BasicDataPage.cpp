@@ -9,9 +9,9 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCharFormat>
-#include <QTextLayout>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 #include <utility>
 
@@ -19,11 +19,11 @@
 #include "codec/QuestCodec.h"
 #include "editor/EditorDocument.h"
 #include "editor/FieldHelp.h"
-#include "quest/FieldPath.h"
 #include "editor/GridText.h"
 #include "editor/NumberText.h"
 #include "editor/SaveGuards.h"
 #include "editor/TextConversion.h"
+#include "quest/FieldPath.h"
 #include "quest/QuestText.h"
 
 namespace {
@@ -36,9 +36,13 @@ constexpr int kNumberEditChars = 9;  // characters a number edit's text is read 
 // mark kCrMark and stored as a CR again.
 constexpr char16_t kCrMark = u'\u240D';  // "␍"
 
-QString ToMemoText(const QString& displayText) { return CollapseLineBreaks(displayText).replace(u'\r', QChar(kCrMark)); }
+QString ToMemoText(const QString& displayText) {
+  return CollapseLineBreaks(displayText).replace(u'\r', QChar(kCrMark));
+}
 
-QString FromMemoText(const QString& memoText) { return ExpandLineBreaks(QString(memoText).replace(QChar(kCrMark), u'\r')); }
+QString FromMemoText(const QString& memoText) {
+  return ExpandLineBreaks(QString(memoText).replace(QChar(kCrMark), u'\r'));
+}
 
 // A long text shows from its start, as it does in the layout's edits.
 void SetLineText(QLineEdit* edit, const QString& text) {
@@ -47,10 +51,9 @@ void SetLineText(QLineEdit* edit, const QString& text) {
 }
 
 // What setPlainText does, with the long texts of a quest shaped once instead
-// of four times, and not at all when the memo shows the text already: the old text is replaced in one edit block, no undo history
-// is kept, and the cursor goes to the start of an unmodified document. The
-// paragraphs keep their shaped glyphs, so placing the cursor and painting do
-// not shape them again.
+// of four times, and not at all when the memo shows the text already: the old text is replaced in one edit block, no
+// undo history is kept, and the cursor goes to the start of an unmodified document. The paragraphs keep their shaped
+// glyphs, so placing the cursor and painting do not shape them again.
 void SetMemoText(QPlainTextEdit* memo, const QString& text) {
   QTextDocument* document = memo->document();
   if (memo->toPlainText() == text) {
@@ -82,8 +85,9 @@ void ShowRoom(QLabel* label, std::ptrdiff_t left, std::size_t room) {
   QPalette palette;
   if (left < 0) palette.setColor(QPalette::WindowText, QColor(0xC0, 0x00, 0x00));
   label->setPalette(palette);
-  label->setToolTip(room > 0 ? QCoreApplication::translate("TForm1", "このテキストに入るのは %1 バイト（UTF-8）まで").arg(room - 1)
-                             : QCoreApplication::translate("TForm1", "このクエストにはこのテキストの場所がありません"));
+  label->setToolTip(
+      room > 0 ? QCoreApplication::translate("TForm1", "このテキストに入るのは %1 バイト（UTF-8）まで").arg(room - 1)
+               : QCoreApplication::translate("TForm1", "このクエストにはこのテキストの場所がありません"));
 }
 
 }  // namespace
@@ -143,9 +147,11 @@ void BasicDataPage::ShowText(int slot) {
   // The field's help, and below it the warning of characters cp932 lacks.
   QString toolTip = FieldToolTip(orba::fields::TextPath(slot));
   if (unstorable)
-    toolTip += QStringLiteral("\n\n") +
-               QCoreApplication::translate("TForm1", "このテキストにはゲームの文字コード (cp932) にない文字があります（赤い波線）。"
-                                                     "編集しなければファイルのとおりに残ります。編集すると「?」として保存されます。");
+    toolTip +=
+        QStringLiteral("\n\n") +
+        QCoreApplication::translate("TForm1",
+                                    "このテキストにはゲームの文字コード (cp932) にない文字があります（赤い波線）。"
+                                    "編集しなければファイルのとおりに残ります。編集すると「?」として保存されます。");
   control->setToolTip(toolTip);
   if (unstorable) MarkCharactersCp932Lacks(control);
 }
@@ -188,8 +194,8 @@ void BasicDataPage::MarkCharactersCp932Lacks(QWidget* control) {
 
 void BasicDataPage::ShowAll() {
   // The texts in the order the page has always filled them.
-  for (int slot : {orba::kQuestNameText, orba::kSuccessConditionText, orba::kFailureConditionText,
-                   orba::kClientText, orba::kRequestText, orba::kMainMonstersText}) {
+  for (int slot : {orba::kQuestNameText, orba::kSuccessConditionText, orba::kFailureConditionText, orba::kClientText,
+                   orba::kRequestText, orba::kMainMonstersText}) {
     ShowText(slot);
   }
   ShowValues();
@@ -255,16 +261,26 @@ void BasicDataPage::ShowHeaderField(const std::string& path) {
   const auto number = [this](QLineEdit* edit, std::int64_t value) {
     if (edit != typingEdit_) edit->setText(NumberText(value));
   };
-  if (path == "gPoint") number(controls_.gPoint, quest.gPoint);
-  else if (path == "timeLimit") number(controls_.timeLimit, quest.timeLimit);
-  else if (path == "contractFee") number(controls_.contractFee, quest.contractFee);
-  else if (path == "rewardMoney") number(controls_.rewardMoney, quest.rewardMoney);
-  else if (path == "penaltyFee") number(controls_.penaltyFee, quest.penaltyFee);
-  else if (path == "questNumber") number(controls_.questNumber, quest.questNumber);
-  else if (path == "place") ShowPosition(controls_.place, quest.place - 1);
-  else if (path == "starLevel") ShowPosition(controls_.starLevel, quest.starLevel - 1);
-  else if (path == "specialCondition") ShowPosition(controls_.specialCondition, quest.specialCondition);
-  else if (path == "eventType") ShowEventType();
+  if (path == "gPoint")
+    number(controls_.gPoint, quest.gPoint);
+  else if (path == "timeLimit")
+    number(controls_.timeLimit, quest.timeLimit);
+  else if (path == "contractFee")
+    number(controls_.contractFee, quest.contractFee);
+  else if (path == "rewardMoney")
+    number(controls_.rewardMoney, quest.rewardMoney);
+  else if (path == "penaltyFee")
+    number(controls_.penaltyFee, quest.penaltyFee);
+  else if (path == "questNumber")
+    number(controls_.questNumber, quest.questNumber);
+  else if (path == "place")
+    ShowPosition(controls_.place, quest.place - 1);
+  else if (path == "starLevel")
+    ShowPosition(controls_.starLevel, quest.starLevel - 1);
+  else if (path == "specialCondition")
+    ShowPosition(controls_.specialCondition, quest.specialCondition);
+  else if (path == "eventType")
+    ShowEventType();
 }
 
 // An edit still showing its field's value leaves the field alone: reading
@@ -283,12 +299,14 @@ void BasicDataPage::StoreStarLevel() {
                      orba::StoredValueRule::Keep);
 }
 void BasicDataPage::StorePlace() {
-  document_.SetField("place", static_cast<std::uint8_t>(controls_.place->currentIndex() + 1), orba::StoredValueRule::Keep);
+  document_.SetField("place", static_cast<std::uint8_t>(controls_.place->currentIndex() + 1),
+                     orba::StoredValueRule::Keep);
 }
 void BasicDataPage::StoreSpecialCondition() {
   document_.SetField("specialCondition", static_cast<std::uint8_t>(controls_.specialCondition->currentIndex()),
                      orba::StoredValueRule::Keep);
 }
 void BasicDataPage::StoreEventType() {
-  document_.SetField("eventType", orba::EventTypeCode(controls_.eventType->currentIndex()), orba::StoredValueRule::Keep);
+  document_.SetField("eventType", orba::EventTypeCode(controls_.eventType->currentIndex()),
+                     orba::StoredValueRule::Keep);
 }

@@ -1,8 +1,8 @@
 #include "editor/ByteView.h"
 
 #include <QColor>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -46,7 +46,9 @@ ByteKind KindOfPart(Part part) {
   return ByteKind::Header;
 }
 
-bool Named(const orba::ByteOwner& owner, const char* name) { return owner.name && std::string_view(owner.name) == name; }
+bool Named(const orba::ByteOwner& owner, const char* name) {
+  return owner.name && std::string_view(owner.name) == name;
+}
 
 ByteKind KindOfOwner(const orba::ByteOwner& owner) {
   switch (owner.kind) {
@@ -101,8 +103,9 @@ QString OwnerKindCaption(OwnerKind kind) {
 QString ValueRead(const orba::QuestDocument& quest, const orba::ByteOwner& owner) {
   if (owner.kind == OwnerKind::Text) {
     const auto stored = quest.StoredText(owner.path.row);
-    return stored ? QStringLiteral("\"%1\"").arg(QString::fromUtf8(stored->data(), static_cast<qsizetype>(stored->size())))
-                  : QString();
+    return stored
+               ? QStringLiteral("\"%1\"").arg(QString::fromUtf8(stored->data(), static_cast<qsizetype>(stored->size())))
+               : QString();
   }
   if (owner.kind != OwnerKind::Field && owner.kind != OwnerKind::HeaderField) return {};
   orba::QuestModel loaded = quest.loaded();
@@ -161,8 +164,8 @@ QString Number(T value) {
 // "ランク補正 — extra.rankBonus (追加フィールド、u16)、読んだ値 300".
 QString NamedFieldLine(const orba::UserField& field, const orba::QuestImage& block) {
   return ByteViewWindow::tr("%1 — %2 (追加フィールド、%3)、読んだ値 %4")
-      .arg(UserFieldCaption(field), QString::fromStdString(field.Path()), QString::fromLatin1(orba::UserFieldTypeName(field.type)),
-           UserValueText(orba::ReadUserField(field, block)));
+      .arg(UserFieldCaption(field), QString::fromStdString(field.Path()),
+           QString::fromLatin1(orba::UserFieldTypeName(field.type)), UserValueText(orba::ReadUserField(field, block)));
 }
 
 }  // namespace
@@ -246,7 +249,8 @@ void ByteTableModel::ShowBlock() {
   rangeOf_.assign(block_.size(), 0);
   for (std::size_t r = 0; r < layout_.ranges.size(); ++r) {
     const orba::LayoutRange& range = layout_.ranges[r];
-    std::fill_n(rangeOf_.begin() + static_cast<std::ptrdiff_t>(range.offset), range.length, static_cast<std::uint32_t>(r));
+    std::fill_n(rangeOf_.begin() + static_cast<std::ptrdiff_t>(range.offset), range.length,
+                static_cast<std::uint32_t>(r));
   }
   planned_ = block_;
   endResetModel();
@@ -279,8 +283,9 @@ std::vector<ByteSpan> ByteTableModel::SpansOf(const std::string& path) const {
   for (const orba::UserField& field : document_.quest().userFields().fields)
     if (field.Path() == path) return {{field.offset, field.size}};
   for (const orba::LayoutRange& range : layout_.ranges) {
-    const bool owned = std::any_of(range.owners.begin(), range.owners.end(),
-                                   [&](const orba::ByteOwner& owner) { return IsAtOrUnder(orba::OwnerName(owner), path); });
+    const bool owned = std::any_of(range.owners.begin(), range.owners.end(), [&](const orba::ByteOwner& owner) {
+      return IsAtOrUnder(orba::OwnerName(owner), path);
+    });
     if (!owned) continue;
     if (!spans.empty() && spans.back().offset + spans.back().length == range.offset) {
       spans.back().length += range.length;
@@ -304,7 +309,9 @@ std::size_t ByteTableModel::OffsetOf(const QModelIndex& index) const {
 }
 
 int ByteTableModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>((block_.size() + static_cast<std::size_t>(perRow_) - 1) / static_cast<std::size_t>(perRow_));
+  return parent.isValid() ? 0
+                          : static_cast<int>((block_.size() + static_cast<std::size_t>(perRow_) - 1) /
+                                             static_cast<std::size_t>(perRow_));
 }
 
 int ByteTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : perRow_ * 2; }
@@ -336,7 +343,8 @@ QVariant ByteTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant ByteTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
-  if (orientation == Qt::Vertical) return QStringLiteral("%1").arg(section * perRow_, 4, 16, QLatin1Char('0')).toUpper();
+  if (orientation == Qt::Vertical)
+    return QStringLiteral("%1").arg(section * perRow_, 4, 16, QLatin1Char('0')).toUpper();
   const int column = section % perRow_;
   return section < perRow_ ? QStringLiteral("%1").arg(column, 2, 16, QLatin1Char('0')).toUpper()
                            : QString::number(column % 16, 16).toUpper();
@@ -360,8 +368,7 @@ QString ByteTableModel::ToolTip(std::size_t offset) const {
     if (!value.isEmpty()) line += ByteViewWindow::tr("、読んだ値 %1").arg(value);
     lines << line;
   }
-  if (WillChange(offset))
-    lines << ByteViewWindow::tr("保存でこのバイトは %1 になります").arg(Hex(planned_[offset], 2));
+  if (WillChange(offset)) lines << ByteViewWindow::tr("保存でこのバイトは %1 になります").arg(Hex(planned_[offset], 2));
   return lines.join(u'\n');
 }
 
@@ -388,7 +395,8 @@ ByteViewWindow::ByteViewWindow(EditorDocument& document, QWidget* parent)
 
   connect(ui->BytesPerRowCombo, &QComboBox::activated, this,
           [this](int index) { SetBytesPerRow(index == 1 ? 32 : 16); });
-  connect(ui->ByteTable->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ByteViewWindow::ShowInspector);
+  connect(ui->ByteTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &ByteViewWindow::ShowInspector);
   connect(ui->ByteTable, &QTableView::clicked, this, [this](const QModelIndex& index) {
     const std::size_t offset = model_->OffsetOf(index);
     if (const auto path = ActivatedPath(model_->RangeAt(offset))) {
@@ -411,9 +419,8 @@ void ByteViewWindow::FollowDocument() {
   connect(&document_, &EditorDocument::textChanged, this, edited);
   connect(&document_, &EditorDocument::rowsInserted, this, edited);
   connect(&document_, &EditorDocument::rowsRemoved, this, edited);
-  connect(&document_, &EditorDocument::editsReplaced, this, [this](EditorDocument::Replacement why) {
-    ShowIfVisible(why == EditorDocument::Replacement::Opened);
-  });
+  connect(&document_, &EditorDocument::editsReplaced, this,
+          [this](EditorDocument::Replacement why) { ShowIfVisible(why == EditorDocument::Replacement::Opened); });
   connect(&document_, &EditorDocument::saved, this, [this] { ShowIfVisible(true); });
   connect(&document_, &EditorDocument::fieldSelected, this, &ByteViewWindow::SelectField);
 }
@@ -482,11 +489,13 @@ void ByteViewWindow::ShowLegend() {
   QStringList entries;
   for (int k = 0; k < kByteKinds; ++k) {
     const auto kind = static_cast<ByteKind>(k);
-    entries << QStringLiteral("<span style=\"white-space:nowrap\"><span style=\"background-color:%1\">"
-                              "&nbsp;&nbsp;&nbsp;&nbsp;</span>&nbsp;%2</span>")
+    entries << QStringLiteral(
+                   "<span style=\"white-space:nowrap\"><span style=\"background-color:%1\">"
+                   "&nbsp;&nbsp;&nbsp;&nbsp;</span>&nbsp;%2</span>")
                    .arg(KindColour(kind).name(), ByteKindCaption(kind).toHtmlEscaped());
   }
-  entries << QStringLiteral("<span style=\"white-space:nowrap\"><b><u><span style=\"color:red\">00</span></u></b>&nbsp;%1</span>")
+  entries << QStringLiteral(
+                 "<span style=\"white-space:nowrap\"><b><u><span style=\"color:red\">00</span></u></b>&nbsp;%1</span>")
                  .arg(tr("保存で変わるバイト").toHtmlEscaped());
   ui->ByteLegend->setText(entries.join(QStringLiteral("&nbsp;&nbsp; ")));
 }
@@ -538,9 +547,11 @@ void ByteViewWindow::ShowInspector() {
     for (const orba::ByteOwner& o : range.owners) {
       const std::string name = orba::OwnerName(o);
       const QString caption = ControlCaption(name);
-      names << (caption.isEmpty() ? QString::fromStdString(name) : QStringLiteral("%1 (%2)").arg(caption, QString::fromStdString(name)));
+      names << (caption.isEmpty() ? QString::fromStdString(name)
+                                  : QStringLiteral("%1 (%2)").arg(caption, QString::fromStdString(name)));
     }
-    if (const orba::UserField* field = model_->NamedFieldAt(span.offset)) names << NamedFieldLine(*field, document_.quest().image());
+    if (const orba::UserField* field = model_->NamedFieldAt(span.offset))
+      names << NamedFieldLine(*field, document_.quest().image());
     owner = names.isEmpty() ? ByteKindExplanation(ByteKind::Unknown) : names.join(QStringLiteral(", "));
   }
   const std::array<std::pair<QString, QString>, 9> rows = {{

@@ -4,10 +4,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
-#include <QStyle>
-#include <QTableWidget>
 #include <QPalette>
 #include <QPushButton>
+#include <QStyle>
+#include <QTableWidget>
 #include <cstddef>
 
 #include "storage/QuestFile.h"
@@ -111,6 +111,7 @@ QStringList ChangeSummaryDialog::changeLines() const {
   QStringList lines = NoteLines(ui->NotesLabel);
   const QTableWidget* table = ui->ChangeTable;
   for (int row = 0; row < table->rowCount(); ++row)
-    lines << tr("%1: %2 → %3").arg(table->item(row, 0)->text(), table->item(row, 1)->text(), table->item(row, 2)->text());
+    lines
+        << tr("%1: %2 → %3").arg(table->item(row, 0)->text(), table->item(row, 1)->text(), table->item(row, 2)->text());
   return lines + NoteLines(ui->AfterNotesLabel);
 }

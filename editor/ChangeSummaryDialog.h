@@ -34,12 +34,12 @@ struct SaveSummary {
   // How many of the first warnings the user has answered already (上書き
   // for a file changed on disk): those alone do not show a hidden summary.
   qsizetype answeredWarnings = 0;
-  QStringList collateral;  // what the save does beyond the edits, shown after the warnings
-  QStringList notes;       // above the table: an empty slot written, the quest replaced
+  QStringList collateral;              // what the save does beyond the edits, shown after the warnings
+  QStringList notes;                   // above the table: an empty slot written, the quest replaced
   std::vector<SummaryChange> changes;  // the table
-  QStringList afterNotes;  // below it: the bytes that change, problems brought in or cleared
-  QString backupNote;    // what happens to the old file; empty when nothing
-  bool hideNextTime = false;  // the check box's state when shown
+  QStringList afterNotes;              // below it: the bytes that change, problems brought in or cleared
+  QString backupNote;                  // what happens to the old file; empty when nothing
+  bool hideNextTime = false;           // the check box's state when shown
 };
 
 class ChangeSummaryDialog : public QDialog {

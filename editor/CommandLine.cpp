@@ -21,8 +21,11 @@ QString Usage(const QCommandLineParser& parser) {
 }
 
 CommandLineResult Fail(const QString& message) {
-  return {std::nullopt, 2, {}, kProgram + QStringLiteral(": ") + message + QStringLiteral("\nTry '") + kProgram +
-                                   QStringLiteral(" --help'.\n")};
+  return {
+      std::nullopt,
+      2,
+      {},
+      kProgram + QStringLiteral(": ") + message + QStringLiteral("\nTry '") + kProgram + QStringLiteral(" --help'.\n")};
 }
 
 // Qt's parse errors ("Unknown option 'bogus'.", "Missing value after
@@ -36,7 +39,8 @@ QString ParseErrorText(const QCommandLineParser& parser, const QStringList& argu
       // Qt reads "-xy" as the short options x and y and names x alone.
       const bool compacted = unknown.front().size() == 1 && name.size() > 2 && name.startsWith(u'-') &&
                              !name.startsWith(QStringLiteral("--")) && name.mid(1).contains(unknown.front());
-      if (name == QStringLiteral("-") + unknown.front() || name == QStringLiteral("--") + unknown.front() || compacted) {
+      if (name == QStringLiteral("-") + unknown.front() || name == QStringLiteral("--") + unknown.front() ||
+          compacted) {
         typed = name;
         break;
       }
@@ -61,11 +65,13 @@ QString LicenceText() {
 
 CommandLineResult ParseCommandLine(const QStringList& arguments) {
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("ORBA2_QUEST: the quest editor.\n"
-                                                  "Opens FILE at start: a QUE file, or with --slot a slot of a "
-                                                  "save-data file (slot 1 when --slot is left out)."));
+  parser.setApplicationDescription(
+      QStringLiteral("ORBA2_QUEST: the quest editor.\n"
+                     "Opens FILE at start: a QUE file, or with --slot a slot of a "
+                     "save-data file (slot 1 when --slot is left out)."));
   // The same -h/--help, -V/--version and version line as orba2_questtool.
-  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Print this help and exit"));
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                QStringLiteral("Print this help and exit"));
   const QCommandLineOption version({QStringLiteral("V"), QStringLiteral("version")},
                                    QStringLiteral("Print the version and exit"));
   const QCommandLineOption slot(QStringLiteral("slot"), QStringLiteral("Open FILE's save-data slot N (1, 2 or 3)."),
@@ -83,7 +89,8 @@ CommandLineResult ParseCommandLine(const QStringList& arguments) {
                                   QStringLiteral("F"));
   parser.addOption(lang);
   parser.addOption(fields);
-  parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The quest file to open."), QStringLiteral("[FILE]"));
+  parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The quest file to open."),
+                               QStringLiteral("[FILE]"));
   // Qt's own options (-platform, -style, ...) are the application object's.
   parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
   QStringList ours;

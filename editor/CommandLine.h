@@ -9,8 +9,8 @@
 #include "editor/Translation.h"
 
 struct StartRequest {
-  QString file;  // empty: start without a quest
-  int slot = 0;  // 0: FILE is a QUE file; 1 to 3: that slot of a save-data file
+  QString file;                                       // empty: start without a quest
+  int slot = 0;                                       // 0: FILE is a QUE file; 1 to 3: that slot of a save-data file
   std::optional<UiLanguage> language = std::nullopt;  // --lang; nothing: the setting or the system's
   QStringList fieldFiles = {};  // --fields: the field files; none: those of the user's fields folder
 };

@@ -34,8 +34,8 @@ using orba::ChangeValue;
 using orba::fields::FieldPath;
 using orba::fields::Part;
 
-constexpr int kKeyRole = Qt::UserRole;         // the entry's path or section key
-constexpr int kDiffersRole = Qt::UserRole + 1;  // the entry, or one below it, differs
+constexpr int kKeyRole = Qt::UserRole;                // the entry's path or section key
+constexpr int kDiffersRole = Qt::UserRole + 1;        // the entry, or one below it, differs
 constexpr int kOwnDifferenceRole = Qt::UserRole + 2;  // the entry's own values differ
 
 // A reward group's odds hang under its list as "rewards[0]#odds", an
@@ -175,8 +175,8 @@ CompareWindow::Version CompareWindow::VersionOf(const orba::QuestImage& block, c
 std::optional<CompareWindow::Version> CompareWindow::ReadVersion(const QString& path, int slot) {
   const orba::FileLook look = orba::LookAtFile(LocalPath(path));
   if (!orba::FitsSlot(look.kind, slot) || look.kind == orba::FileKind::Missing) {
-    ui->StatusLabel->setText(
-        tr("%1 は%2として読めません。").arg(path, slot == 0 ? tr("QUEファイル") : tr("セーブデータのスロット %1").arg(slot)));
+    ui->StatusLabel->setText(tr("%1 は%2として読めません。")
+                                 .arg(path, slot == 0 ? tr("QUEファイル") : tr("セーブデータのスロット %1").arg(slot)));
     return std::nullopt;
   }
   orba::QuestDocument reader;
@@ -317,7 +317,8 @@ void CompareWindow::ShowOutcome(bool changed, const std::vector<orba::TakeRefusa
   lines << (changed ? tr("取り込みました。元に戻す（Ctrl+Z）で戻せます。") : tr("取り込む違いはありません。"));
   QStringList captions;
   for (const orba::TakeRefusal& refusal : refused) captions << FieldCaption(refusal.path);
-  if (!captions.isEmpty()) lines << tr("このクエストに入らないため取り込めなかった項目: %1").arg(captions.join(tr("、")));
+  if (!captions.isEmpty())
+    lines << tr("このクエストに入らないため取り込めなかった項目: %1").arg(captions.join(tr("、")));
   orba::FileError error;
   const orba::SavePlan plan = document_.quest().PlanSave({}, nullptr, error);
   const qsizetype notes = static_cast<qsizetype>(plan.storedValueProblems.size() + plan.collateral.size());
@@ -337,9 +338,9 @@ void CompareWindow::ChooseSide(const std::string& conflictPath, orba::MergeSide 
 bool CompareWindow::ApplyMerge() {
   if (!other_ || !ancestor_) return false;
   const orba::QuestEdits& ours = document_.quest().edits();
-  const orba::QuestMerge merge = orba::MergeQuests({ancestor_->edits.model, ancestor_->edits.texts},
-                                                   {ours.model, ours.texts},
-                                                   {other_->edits.model, other_->edits.texts}, Choices());
+  const orba::QuestMerge merge =
+      orba::MergeQuests({ancestor_->edits.model, ancestor_->edits.texts}, {ours.model, ours.texts},
+                        {other_->edits.model, other_->edits.texts}, Choices());
   // The merge is of the quests' fields; the named fields keep our edits.
   return TakeEdits(tr("マージ"), {merge.model, merge.texts, ours.userBytes});
 }
@@ -423,17 +424,15 @@ void CompareWindow::ShowComparison() {
   for (int slot = 0; slot < orba::kTextCount; ++slot) {
     const auto at = static_cast<std::size_t>(slot);
     const bool differs = ours.texts[at] != other.texts[at];
-    AddEntry(texts, orba::fields::TextPath(slot), TextCaption(slot),
-             ValueText(orba::DisplayTextToUtf8(ours.texts[at])), ValueText(orba::DisplayTextToUtf8(other.texts[at])),
-             differs);
+    AddEntry(texts, orba::fields::TextPath(slot), TextCaption(slot), ValueText(orba::DisplayTextToUtf8(ours.texts[at])),
+             ValueText(orba::DisplayTextToUtf8(other.texts[at])), differs);
     differences_ += differs;
   }
   AddLists();
 
   for (int i = 0; i < tree->topLevelItemCount(); ++i) MarkDifferences(tree->topLevelItem(i));
   ui->SummaryLabel->setText(differences_ == 0 ? tr("違いはありません。") : tr("違い: %1 項目").arg(differences_));
-  for (const auto& [key, item] : entries_)
-    item->setExpanded(firstTime ? key[0] == '#' : expanded.count(key) != 0);
+  for (const auto& [key, item] : entries_) item->setExpanded(firstTime ? key[0] == '#' : expanded.count(key) != 0);
   ApplyFilter();
   if (QTreeWidgetItem* again = ItemOf(currentKey)) tree->setCurrentItem(again);
 }
@@ -463,8 +462,10 @@ void CompareWindow::AddLists() {
             FieldPath fieldPath = rowPath;
             fieldPath.key = field.key;
             const std::string fieldKey = orba::fields::ToString(fieldPath);
-            const ChangeValue va = i < a.Held() ? ChangeValue(field.Get(a.rows[static_cast<std::size_t>(i)])) : ChangeValue();
-            const ChangeValue vb = i < b.Held() ? ChangeValue(field.Get(b.rows[static_cast<std::size_t>(i)])) : ChangeValue();
+            const ChangeValue va =
+                i < a.Held() ? ChangeValue(field.Get(a.rows[static_cast<std::size_t>(i)])) : ChangeValue();
+            const ChangeValue vb =
+                i < b.Held() ? ChangeValue(field.Get(b.rows[static_cast<std::size_t>(i)])) : ChangeValue();
             AddEntry(rowItem, fieldKey, ColumnCaption(fieldKey, field.key), ValueText(va, field.names),
                      ValueText(vb, field.names), va != vb);
             differences_ += va != vb;
@@ -545,9 +546,9 @@ void CompareWindow::ShowConflicts() {
     return;
   }
   const orba::QuestEdits& ours = document_.quest().edits();
-  const orba::QuestMerge merge = orba::MergeQuests({ancestor_->edits.model, ancestor_->edits.texts},
-                                                   {ours.model, ours.texts},
-                                                   {other_->edits.model, other_->edits.texts}, Choices());
+  const orba::QuestMerge merge =
+      orba::MergeQuests({ancestor_->edits.model, ancestor_->edits.texts}, {ours.model, ours.texts},
+                        {other_->edits.model, other_->edits.texts}, Choices());
   conflicts_ = merge.conflicts;
   for (const orba::MergeConflict& conflict : conflicts_) {
     auto* item = new QTreeWidgetItem(list);
@@ -567,19 +568,18 @@ void CompareWindow::ShowConflicts() {
     side->setCurrentIndex(chosen == orba::MergeSide::Ours ? 0 : chosen == orba::MergeSide::Theirs ? 1 : 2);
     const std::string path = conflict.path;
     connect(side, &QComboBox::activated, this, [this, path](int index) {
-      const orba::MergeSide picked = index == 0 ? orba::MergeSide::Ours
+      const orba::MergeSide picked = index == 0   ? orba::MergeSide::Ours
                                      : index == 1 ? orba::MergeSide::Theirs
                                                   : orba::MergeSide::Base;
       // The list is shown again after this signal: the combo goes with it.
       choices_[path] = picked;
-      QMetaObject::invokeMethod(this, [this] { ShowConflicts(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this] { ShowConflicts(); }, Qt::QueuedConnection);
     });
     list->setItemWidget(item, 4, side);
   }
-  const std::size_t changes =
-      orba::DescribeQuestChanges(ours.model, ours.texts, merge.model, merge.texts).size();
-  ui->MergeSummaryLabel->setText(tr("競合 %1 件。マージは開いているクエストの %2 項目を変えます。")
-                                     .arg(conflicts_.size())
-                                     .arg(changes));
+  const std::size_t changes = orba::DescribeQuestChanges(ours.model, ours.texts, merge.model, merge.texts).size();
+  ui->MergeSummaryLabel->setText(
+      tr("競合 %1 件。マージは開いているクエストの %2 項目を変えます。").arg(conflicts_.size()).arg(changes));
   ui->ApplyMergeButton->setEnabled(changes > 0);
 }

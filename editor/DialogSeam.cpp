@@ -11,8 +11,8 @@
 #include <QSettings>
 #include <QStringList>
 
-#include "editor/FileHistory.h"
 #include "editor/ChangeSummaryDialog.h"
+#include "editor/FileHistory.h"
 
 namespace {
 
@@ -143,7 +143,9 @@ void Dialogs::setInstance(Dialogs* dialogs) { installed = dialogs; }
 bool UseQtFileDialog() {
   const QString chosen = qEnvironmentVariable(kQtFileDialogVariable);
   if (!chosen.isEmpty()) return chosen != QStringLiteral("0");
-  return QSettings(QStringLiteral("orba2_quest"), QStringLiteral("orba2_quest")).value(kQtFileDialogKey, false).toBool();
+  return QSettings(QStringLiteral("orba2_quest"), QStringLiteral("orba2_quest"))
+      .value(kQtFileDialogKey, false)
+      .toBool();
 }
 
 void PrepareQuestFileDialog(QFileDialog& dialog, const QString& startPath, const QString& filter) {
@@ -172,8 +174,9 @@ QString QtFileFilter(const QString& filter) {
     const QString text = parts[i].trimmed();
     const QString pattern = parts[i + 1].trimmed();
     // Qt takes the patterns from the last parentheses of the text.
-    filters << (text.endsWith(u'(' + pattern + u')', Qt::CaseInsensitive) ? text
-                                                                           : text + QStringLiteral(" (") + pattern + u')');
+    filters << (text.endsWith(u'(' + pattern + u')', Qt::CaseInsensitive)
+                    ? text
+                    : text + QStringLiteral(" (") + pattern + u')');
   }
   return filters.join(QStringLiteral(";;"));
 }

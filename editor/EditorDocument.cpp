@@ -51,8 +51,7 @@ EditorDocument::EditorDocument(QObject* parent) : QObject(parent) {
   document_.AddListener([this](orba::QuestDocument::Event event) { Reported(event); });
 }
 
-orba::FieldOutcome EditorDocument::SetField(const std::string& path, std::int64_t value,
-                                            orba::StoredValueRule rule) {
+orba::FieldOutcome EditorDocument::SetField(const std::string& path, std::int64_t value, orba::StoredValueRule rule) {
   const RowCounts before = CountRows();
   const orba::FieldOutcome outcome = WhileEditing([&] { return document_.SetField(path, value, rule); });
   if (outcome.changed) {
@@ -98,8 +97,8 @@ std::optional<orba::EditError> EditorDocument::ApplyEdits(const orba::Json& edit
   const RowCounts rowsBefore = CountRows();
   std::optional<orba::EditError> error = WhileEditing([&] { return orba::ApplyQuestEdits(edits, document_); });
   EmitRowChanges(rowsBefore);
-  for (const orba::QuestChange& change : orba::DescribeQuestChanges(before.model, before.texts, document_.model(),
-                                                                    document_.texts())) {
+  for (const orba::QuestChange& change :
+       orba::DescribeQuestChanges(before.model, before.texts, document_.model(), document_.texts())) {
     const auto text = orba::fields::ParseFieldPath(change.path);
     if (text && text->part == orba::fields::Part::Text) {
       emit textChanged(text->row);
@@ -118,9 +117,7 @@ void EditorDocument::Reported(orba::QuestDocument::Event event) {
       selectedField_.clear();
       emit editsReplaced(Replacement::Opened);
       break;
-    case orba::QuestDocument::Event::Saved:
-      emit saved();
-      break;
+    case orba::QuestDocument::Event::Saved: emit saved(); break;
     case orba::QuestDocument::Event::Edited:
       if (!editing_) emit editsReplaced(Replacement::History);
       break;

@@ -37,7 +37,9 @@ std::optional<orba::UserValue> UserValueOfText(const orba::UserField& field, con
   QString digits = text;
   digits.remove(u' ');
   const QByteArray hex = digits.toLatin1();
-  const bool isHex = hex.size() % 2 == 0 && std::all_of(hex.begin(), hex.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+  const bool isHex = hex.size() % 2 == 0 && std::all_of(hex.begin(), hex.end(), [](char c) {
+                       return std::isxdigit(static_cast<unsigned char>(c));
+                     });
   if (!isHex) return std::nullopt;
   const QByteArray bytes = QByteArray::fromHex(hex);
   return orba::UserValue(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
@@ -94,10 +96,11 @@ void ExtraFieldsWindow::ShowFields() {
     auto* edit = new QLineEdit(ui->ExtraFieldsGroup);
     edit->setObjectName(QStringLiteral("Extra_") + QString::fromStdString(field.name));
     edit->setEnabled(document_.quest().isOpen());
-    edit->setToolTip(tr("%1（%2、0x%3 から %4 バイト）")
-                         .arg(QString::fromStdString(field.Path()), QString::fromLatin1(orba::UserFieldTypeName(field.type)))
-                         .arg(field.offset, 4, 16, QLatin1Char('0'))
-                         .arg(field.size));
+    edit->setToolTip(
+        tr("%1（%2、0x%3 から %4 バイト）")
+            .arg(QString::fromStdString(field.Path()), QString::fromLatin1(orba::UserFieldTypeName(field.type)))
+            .arg(field.offset, 4, 16, QLatin1Char('0'))
+            .arg(field.size));
     form->addRow(UserFieldCaption(field), edit);
     rows_.emplace_back(field, edit);
     connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] { Store(field, edit); });
@@ -107,9 +110,10 @@ void ExtraFieldsWindow::ShowFields() {
     notes << tr("名前の付いたフィールドはありません（~/.local/share/orba2_quest/fields/*.json、または --fields）。");
   for (const orba::UserFieldRefusal& refusal : fields.refusals) {
     const QString file = QString::fromStdString(refusal.file);
-    notes << (refusal.field.empty() ? tr("%1 は使いません：%2").arg(file, QString::fromStdString(refusal.reason))
-                                    : tr("%1 の「%2」は使いません：%3")
-                                          .arg(file, QString::fromStdString(refusal.field), QString::fromStdString(refusal.reason)));
+    notes << (refusal.field.empty()
+                  ? tr("%1 は使いません：%2").arg(file, QString::fromStdString(refusal.reason))
+                  : tr("%1 の「%2」は使いません：%3")
+                        .arg(file, QString::fromStdString(refusal.field), QString::fromStdString(refusal.reason)));
   }
   ui->ExtraFieldsNote->setText(notes.join(u'\n'));
   ShowValues();
@@ -134,8 +138,10 @@ void ExtraFieldsWindow::Store(const orba::UserField& field, QLineEdit* edit) {
   }
   const auto shown = document_.quest().UserFieldValue(field.name);
   if (!value || outcome.problem) {
-    const QString why = outcome.problem ? ErrorText(*outcome.problem, UserFieldCaption(field))
-                                        : tr("%1: 「%2」はこのフィールドの値として読めません").arg(UserFieldCaption(field), edit->text());
+    const QString why =
+        outcome.problem
+            ? ErrorText(*outcome.problem, UserFieldCaption(field))
+            : tr("%1: 「%2」はこのフィールドの値として読めません").arg(UserFieldCaption(field), edit->text());
     edit->setText(shown ? UserValueText(*shown) : QString());
     Dialogs::instance().warning(this, tr("追加フィールド"), why);
     return;

@@ -143,7 +143,8 @@ QString FieldCaption(const std::string& path) {
     case Part::Text: return TextCaption(at.row);
     case Part::Supply:
       if (at.row < 0) break;
-      return WithColumn(Row(Tr(QT_TRANSLATE_NOOP("FieldCaptions", "支給品")), at.row), ShapeOf({at.part, -1, 0}), at.key);
+      return WithColumn(Row(Tr(QT_TRANSLATE_NOOP("FieldCaptions", "支給品")), at.row), ShapeOf({at.part, -1, 0}),
+                        at.key);
     case Part::Rewards: {
       if (at.outer < 0 || at.outer >= orba::kRewardGroups || (at.row < 0 && at.key)) break;
       const QString list = Tr(QT_TRANSLATE_NOOP("FieldCaptions", "報酬 %1")).arg(Tr(kRewardGroupNames[at.outer]));
@@ -155,8 +156,8 @@ QString FieldCaption(const std::string& path) {
         if (at.key) break;
         return Tr(QT_TRANSLATE_NOOP("FieldCaptions", "大型モンスター"));  // the section as a whole
       }
-      return WithColumn(Row(Tr(QT_TRANSLATE_NOOP("FieldCaptions", "大型モンスター")), at.row), ShapeOf({at.part, -1, 0}),
-                        at.key);
+      return WithColumn(Row(Tr(QT_TRANSLATE_NOOP("FieldCaptions", "大型モンスター")), at.row),
+                        ShapeOf({at.part, -1, 0}), at.key);
     case Part::Areas:
       if (at.row < 0) break;
       return AreaCaption(at);

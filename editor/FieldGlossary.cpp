@@ -20,7 +20,8 @@ QString SectionOf(std::string_view shape) {
 
 }  // namespace
 
-FieldGlossaryWindow::FieldGlossaryWindow(QWidget* parent) : QWidget(parent, Qt::Window), browser(new QTextBrowser(this)) {
+FieldGlossaryWindow::FieldGlossaryWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window), browser(new QTextBrowser(this)) {
   setObjectName(QStringLiteral("FieldGlossaryWindow"));
   setWindowTitle(tr("項目の説明"));
   browser->setObjectName(QStringLiteral("FieldGlossaryText"));

@@ -31,7 +31,10 @@ struct Meaning {
 
 // One entry per field of the caption table (FieldCaptions.cpp).
 constexpr Meaning kMeanings[] = {
-    {"questNumber", QT_TRANSLATE_NOOP("FieldHelp", "クエストの番号。保存のたびに、ブロックの終わりのクエストのファイル名 m?????.mi もこの番号から書き直されます。")},
+    {"questNumber",
+     QT_TRANSLATE_NOOP(
+         "FieldHelp",
+         "クエストの番号。保存のたびに、ブロックの終わりのクエストのファイル名 m?????.mi もこの番号から書き直されます。")},
     {"timeLimit", QT_TRANSLATE_NOOP("FieldHelp", "クエストの制限時間。"),
      QT_TRANSLATE_NOOP("FieldHelp", "分（ファイルには 1/30 秒単位、1 分 = 1800）")},
     {"contractFee", QT_TRANSLATE_NOOP("FieldHelp", "クエストを受けるときに払う契約金。")},
@@ -39,25 +42,35 @@ constexpr Meaning kMeanings[] = {
     {"penaltyFee", QT_TRANSLATE_NOOP("FieldHelp", "クエストに失敗したときの罰則金。")},
     {"gPoint", QT_TRANSLATE_NOOP("FieldHelp", "クエストで得られるGポイント。")},
     {"starLevel", QT_TRANSLATE_NOOP("FieldHelp", "クエストのレベル。選択肢の 1〜8 がそのままコード 1〜8 です。")},
-    {"place", QT_TRANSLATE_NOOP("FieldHelp", "クエストに表示する狩り場。表示だけに使う値で、コード 1〜26（26 は「なし」）。")},
+    {"place",
+     QT_TRANSLATE_NOOP("FieldHelp", "クエストに表示する狩り場。表示だけに使う値で、コード 1〜26（26 は「なし」）。")},
     {"specialCondition", QT_TRANSLATE_NOOP("FieldHelp", "受注や参加の条件。コード 0〜17（0 は「なし」）。")},
-    {"eventType", QT_TRANSLATE_NOOP("FieldHelp", "クエストの種別。コード 1、2、4、129、136（討伐、採集、狩猟、討伐、特殊）。")},
+    {"eventType",
+     QT_TRANSLATE_NOOP("FieldHelp", "クエストの種別。コード 1、2、4、129、136（討伐、採集、狩猟、討伐、特殊）。")},
     {"texts.questName", QT_TRANSLATE_NOOP("FieldHelp", "クエストの名前。")},
     {"texts.successCondition", QT_TRANSLATE_NOOP("FieldHelp", "達成の条件として表示する文。")},
     {"texts.failureCondition", QT_TRANSLATE_NOOP("FieldHelp", "失敗の条件として表示する文。")},
     {"texts.request", QT_TRANSLATE_NOOP("FieldHelp", "依頼の内容の文。")},
     {"texts.mainMonsters", QT_TRANSLATE_NOOP("FieldHelp", "主なモンスターとして表示する文。")},
     {"texts.client", QT_TRANSLATE_NOOP("FieldHelp", "依頼主の名前。")},
-    {"supply[].itemId", QT_TRANSLATE_NOOP("FieldHelp", "クエストの始めに渡されるアイテム。アイテム 0 はリストの終わりの印で、その後の行は読まれません。")},
+    {"supply[].itemId",
+     QT_TRANSLATE_NOOP(
+         "FieldHelp",
+         "クエストの始めに渡されるアイテム。アイテム 0 はリストの終わりの印で、その後の行は読まれません。")},
     {"supply[].count", QT_TRANSLATE_NOOP("FieldHelp", "渡される個数。")},
-    {"rewards[][].probability", QT_TRANSLATE_NOOP("FieldHelp", "この報酬グループからこの行のアイテムが選ばれる確率。グループの確率の合計は 100 にします。入力は 100 まで、65535 はリストの終わりの印です。"),
+    {"rewards[][].probability",
+     QT_TRANSLATE_NOOP(
+         "FieldHelp",
+         "この報酬グループからこの行のアイテムが選ばれる確率。グループの確率の合計は 100 にします。入力は 100 まで、65535 はリストの終わりの印です。"),
      QT_TRANSLATE_NOOP("FieldHelp", "%")},
     {"rewards[][].itemId", QT_TRANSLATE_NOOP("FieldHelp", "報酬のアイテム。")},
     {"rewards[][].count", QT_TRANSLATE_NOOP("FieldHelp", "報酬の個数。")},
-    {"largeMonsters[].monsterId", QT_TRANSLATE_NOOP("FieldHelp", "出現する大型モンスター。65535 は出現リストの終わりの印です。")},
+    {"largeMonsters[].monsterId",
+     QT_TRANSLATE_NOOP("FieldHelp", "出現する大型モンスター。65535 は出現リストの終わりの印です。")},
     {"largeMonsters[].count", QT_TRANSLATE_NOOP("FieldHelp", "出現する数。")},
     {"largeMonsters[].areaId", QT_TRANSLATE_NOOP("FieldHelp", "大型モンスターが出現するエリア（マップ）。")},
-    {"largeMonsters[].special", QT_TRANSLATE_NOOP("FieldHelp", "出現のしかたを決めるゲームの特別な値。数のまま残します。")},
+    {"largeMonsters[].special",
+     QT_TRANSLATE_NOOP("FieldHelp", "出現のしかたを決めるゲームの特別な値。数のまま残します。")},
     {"largeMonsters[].x", QT_TRANSLATE_NOOP("FieldHelp", "出現位置のＸ座標（配置図の横方向、右が正）。"),
      QT_TRANSLATE_NOOP("FieldHelp", "ゲームの座標の単位")},
     {"largeMonsters[].y", QT_TRANSLATE_NOOP("FieldHelp", "出現位置のＹ座標（配置図の縦方向、下が正）。"),
@@ -66,22 +79,28 @@ constexpr Meaning kMeanings[] = {
      QT_TRANSLATE_NOOP("FieldHelp", "ゲームの座標の単位")},
     {"largeMonsters[].angle", QT_TRANSLATE_NOOP("FieldHelp", "出現したときの向き。"),
      QT_TRANSLATE_NOOP("FieldHelp", "ゲームの角度の値")},
-    {"areas[].areaId", QT_TRANSLATE_NOOP("FieldHelp", "この小型モンスターのグループが出現するエリア（マップ）。エリア 0 はマップ表の終わりの印です。")},
-    {"areas[].spawns[].monsterId", QT_TRANSLATE_NOOP("FieldHelp", "出現する小型モンスター。65535 は出現リストの終わりの印です。")},
+    {"areas[].areaId",
+     QT_TRANSLATE_NOOP(
+         "FieldHelp", "この小型モンスターのグループが出現するエリア（マップ）。エリア 0 はマップ表の終わりの印です。")},
+    {"areas[].spawns[].monsterId",
+     QT_TRANSLATE_NOOP("FieldHelp", "出現する小型モンスター。65535 は出現リストの終わりの印です。")},
     {"areas[].spawns[].count", QT_TRANSLATE_NOOP("FieldHelp", "出現する数。")},
-    {"areas[].spawns[].special", QT_TRANSLATE_NOOP("FieldHelp", "出現のしかたを決めるゲームの特別な値。数のまま残します。")},
+    {"areas[].spawns[].special",
+     QT_TRANSLATE_NOOP("FieldHelp", "出現のしかたを決めるゲームの特別な値。数のまま残します。")},
     {"areas[].spawns[].x", QT_TRANSLATE_NOOP("FieldHelp", "出現位置のＸ座標（配置図の横方向、右が正）。"),
      QT_TRANSLATE_NOOP("FieldHelp", "ゲームの座標の単位")},
     {"areas[].spawns[].y", QT_TRANSLATE_NOOP("FieldHelp", "出現位置のＹ座標（配置図の縦方向、下が正）。"),
      QT_TRANSLATE_NOOP("FieldHelp", "ゲームの座標の単位")},
     {"areas[].spawns[].z", QT_TRANSLATE_NOOP("FieldHelp", "出現位置の高さ（Ｚ座標）。"),
      QT_TRANSLATE_NOOP("FieldHelp", "ゲームの座標の単位")},
-    {"areas[].spawns[].angle", QT_TRANSLATE_NOOP("FieldHelp", "出現したときの向き。読むときは 32 ビット、書き込むのは下の 16 ビットだけです。"),
+    {"areas[].spawns[].angle",
+     QT_TRANSLATE_NOOP("FieldHelp", "出現したときの向き。読むときは 32 ビット、書き込むのは下の 16 ビットだけです。"),
      QT_TRANSLATE_NOOP("FieldHelp", "ゲームの角度の値")},
 };
 
 const Meaning* MeaningOf(std::string_view shape) {
-  const auto found = std::find_if(std::begin(kMeanings), std::end(kMeanings), [&](const Meaning& m) { return m.shape == shape; });
+  const auto found =
+      std::find_if(std::begin(kMeanings), std::end(kMeanings), [&](const Meaning& m) { return m.shape == shape; });
   return found == std::end(kMeanings) ? nullptr : &*found;
 }
 
@@ -133,11 +152,14 @@ QString RangeText(const Place& place) {
     case Width::U8: range = Tr(QT_TRANSLATE_NOOP("FieldHelp", "%1〜%2")).arg(0).arg(255); break;
     case Width::U16: range = Tr(QT_TRANSLATE_NOOP("FieldHelp", "%1〜%2")).arg(0).arg(Number(65535)); break;
     case Width::Minutes:
-      range = Tr(QT_TRANSLATE_NOOP("FieldHelp", "%1〜%2")).arg(0).arg(Number(std::numeric_limits<std::uint32_t>::max() / orba::fields::kTicksPerMinute));
+      range = Tr(QT_TRANSLATE_NOOP("FieldHelp", "%1〜%2"))
+                  .arg(0)
+                  .arg(Number(std::numeric_limits<std::uint32_t>::max() / orba::fields::kTicksPerMinute));
       break;
     case Width::I32:
-      range = Tr(QT_TRANSLATE_NOOP("FieldHelp", "%1〜%2"))
-                  .arg(Number(std::numeric_limits<std::int32_t>::min()), Number(std::numeric_limits<std::int32_t>::max()));
+      range =
+          Tr(QT_TRANSLATE_NOOP("FieldHelp", "%1〜%2"))
+              .arg(Number(std::numeric_limits<std::int32_t>::min()), Number(std::numeric_limits<std::int32_t>::max()));
       break;
     case Width::KeptUpper16:
       range = Tr(QT_TRANSLATE_NOOP("FieldHelp", "%1〜%2（書き込むのは下の 16 ビット）")).arg(0).arg(Number(65535));
@@ -158,7 +180,8 @@ QString WidthText(Width width) {
     case Width::U16: return Tr(QT_TRANSLATE_NOOP("FieldHelp", "2 バイト（u16、下位バイトが先）"));
     case Width::Minutes: return Tr(QT_TRANSLATE_NOOP("FieldHelp", "4 バイト（u32、1/30 秒単位、下位バイトが先）"));
     case Width::I32: return Tr(QT_TRANSLATE_NOOP("FieldHelp", "4 バイト（i32、下位バイトが先）"));
-    case Width::KeptUpper16: return Tr(QT_TRANSLATE_NOOP("FieldHelp", "4 バイト（i32 として読み、下の 2 バイトを書き込む）"));
+    case Width::KeptUpper16:
+      return Tr(QT_TRANSLATE_NOOP("FieldHelp", "4 バイト（i32 として読み、下の 2 バイトを書き込む）"));
   }
   return {};
 }

@@ -6,9 +6,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLineEdit>
-#include <QItemSelectionModel>
 #include <QTableView>
 #include <string_view>
 

@@ -74,9 +74,7 @@ QString TForm1::ChooseSavePath(bool wholeFile) {
   // A QUE name typed without its suffix gets it; the dialog asked about the
   // name as typed, so an existing file of the full name is asked about here.
   const QString path = chosen + kQueSuffix;
-  if (QFileInfo::exists(path) &&
-      !Dialogs::instance().question(this, kQuestCaption, ReplaceQuestion(path)))
-    return {};
+  if (QFileInfo::exists(path) && !Dialogs::instance().question(this, kQuestCaption, ReplaceQuestion(path))) return {};
   return path;
 }
 
@@ -131,8 +129,9 @@ void TForm1::FillRecentFilesMenu(QMenu* menu) {
     const RecentQuest quest = quests[i];
     QAction* entry = menu->addAction(RecentQuestText(static_cast<int>(i), quest));
     // Once the menu has closed: the open may ask its questions.
-    connect(entry, &QAction::triggered, this, [this, quest] { OpenQuestFromOutside(quest.path, quest.slot); },
-            Qt::QueuedConnection);
+    connect(
+        entry, &QAction::triggered, this, [this, quest] { OpenQuestFromOutside(quest.path, quest.slot); },
+        Qt::QueuedConnection);
   }
   if (quests.isEmpty()) menu->addAction(tr("最近使ったファイルはありません"))->setEnabled(false);
 }

@@ -78,7 +78,7 @@ void TForm1::SetUpMenus() {
   QAction* save = saveAction = AddCommand(file, "SaveAction", tr("保存(&S)"), Keys{QKeySequence(Qt::CTRL | Qt::Key_S)});
   connect(save, &QAction::triggered, this, [this] { RunUserAction(&TForm1::QuickSaveQuest); });
   QAction* saveAs = saveAsAction = AddCommand(file, "SaveAsAction", tr("名前を付けて保存(&A)..."),
-                               Keys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
+                                              Keys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
   connect(saveAs, &QAction::triggered, this, [this] { ui->SaveQuestButton->click(); });
   save->setEnabled(false);  // until a quest is shown, as the button
   saveAs->setEnabled(false);
@@ -117,7 +117,8 @@ void TForm1::SetUpMenus() {
   QMenu* help = AddMenu(bar, "HelpMenu", tr("ヘルプ(&H)"));
   QAction* glossary = AddCommand(help, "FieldHelpAction", tr("項目の説明(&F)"), Keys{QKeySequence(Qt::Key_F1)});
   connect(glossary, &QAction::triggered, this, &TForm1::ShowFieldGlossary);
-  QAction* whatsThis = AddCommand(help, "WhatsThisAction", tr("この項目は？(&W)"), Keys{QKeySequence(Qt::SHIFT | Qt::Key_F1)});
+  QAction* whatsThis =
+      AddCommand(help, "WhatsThisAction", tr("この項目は？(&W)"), Keys{QKeySequence(Qt::SHIFT | Qt::Key_F1)});
   connect(whatsThis, &QAction::triggered, this, [] { QWhatsThis::enterWhatsThisMode(); });
   place(help, MenuPlace::FieldHelp);
   help->addSeparator();
@@ -151,9 +152,11 @@ void TForm1::SetUpStatusBar() {
   statusMessage = new QLabel(bar);
   statusMessage->setObjectName(QStringLiteral("StatusMessage"));
   statusMessage->setTextFormat(Qt::RichText);
-  statusMessage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // a long one is cut, not the window widened
+  statusMessage->setSizePolicy(QSizePolicy::Ignored,
+                               QSizePolicy::Preferred);  // a long one is cut, not the window widened
   statusMessage->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-  connect(statusMessage, &QLabel::linkActivated, this, [](const QString& link) { QDesktopServices::openUrl(QUrl(link)); });
+  connect(statusMessage, &QLabel::linkActivated, this,
+          [](const QString& link) { QDesktopServices::openUrl(QUrl(link)); });
   bar->addWidget(statusMessage, 1);
   statusTimer = new QTimer(this);
   statusTimer->setSingleShot(true);

@@ -23,8 +23,8 @@ void TForm1::SetUpPlacementEditors() {
       PlacementEditor::Controls{ui->BossMonsterGrid,
                                 ui->BossMonsterCombo,
                                 ui->BossMapCombo,
-                                {ui->BossMonsterSuEdit, ui->BossMonsterXEdit, ui->BossMonsterYEdit, ui->BossMonsterZEdit,
-                                 ui->BossMonsterAEdit, ui->BossMonsterSpecialEdit}},
+                                {ui->BossMonsterSuEdit, ui->BossMonsterXEdit, ui->BossMonsterYEdit,
+                                 ui->BossMonsterZEdit, ui->BossMonsterAEdit, ui->BossMonsterSpecialEdit}},
       document, showEdit);
   areaEditor = std::make_unique<PlacementEditor>(
       PlacementEditor::List::Areas,

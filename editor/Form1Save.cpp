@@ -20,31 +20,33 @@
 #include "codec/QuestChanges.h"
 #include "codec/QuestCodec.h"
 #include "codec/SaveDescription.h"
-#include "quest/QuestFields.h"
-#include "document/QuestDocument.h"
 #include "codec/StoredValues.h"
+#include "document/QuestDocument.h"
 #include "editor/ChangeCaptions.h"
-#include "editor/FieldCaptions.h"
 #include "editor/ChangeSummaryDialog.h"
 #include "editor/DialogSeam.h"
+#include "editor/FieldCaptions.h"
 #include "editor/Messages.h"
 #include "editor/SaveGuards.h"
 #include "editor/TextConversion.h"
 #include "editor/Unit1.h"
+#include "quest/QuestFields.h"
+#include "quest/QuestText.h"
 #include "storage/QuestBackup.h"
 #include "storage/QuestFile.h"
-#include "quest/QuestText.h"
 #include "ui_Unit1.h"
 
 namespace {
 
 const char* const kWriteFailureText = QT_TRANSLATE_NOOP("TForm1", "ファイルに書き込めません");
-const char* const kNoChangeText = QT_TRANSLATE_NOOP("TForm1", "変更はありません。ファイルには何も書き込みませんでした。");
+const char* const kNoChangeText =
+    QT_TRANSLATE_NOOP("TForm1", "変更はありません。ファイルには何も書き込みませんでした。");
 const QString kHideSummaryKey = QStringLiteral("saveSummary/hide");
 const char* const kSavedText = QT_TRANSLATE_NOOP("TForm1", "保存しました: %1");
 const char* const kBackupMadeText = QT_TRANSLATE_NOOP("TForm1", "上書きする前のファイルをバックアップしました: %1");
 const char* const kInPlaceText = QT_TRANSLATE_NOOP(
-    "TForm1", "このファイルは置き換えられないため（別の名前がある、フォルダが読み取り専用など）、ファイルそのものに書き込みました。");
+    "TForm1",
+    "このファイルは置き換えられないため（別の名前がある、フォルダが読み取り専用など）、ファイルそのものに書き込みました。");
 const char* const kBackupFailedText = QT_TRANSLATE_NOOP(
     "TForm1", "元のファイルのバックアップを作成できないため、保存を中止しました。ファイルは変更されていません。\n%1");
 
@@ -54,18 +56,23 @@ const char* const kBackupFailedText = QT_TRANSLATE_NOOP(
 QString ChangedOnDiskQuestion(const orba::QuestLocation& target, const QString& path) {
   const QString what =
       target.wholeFile()
-          ? TForm1::tr("ファイルが他のプログラムで変更されています。保存するとファイル全体が置き換わり、その変更は失われます。")
-          : TForm1::tr("スロット %1 が他のプログラムで変更されています。保存するとスロット %1 のその変更は失われます（ほかのスロットとファイルの残りはそのまま残ります）。")
+          ? TForm1::tr(
+                "ファイルが他のプログラムで変更されています。保存するとファイル全体が置き換わり、その変更は失われます。")
+          : TForm1::tr(
+                "スロット %1 が他のプログラムで変更されています。保存するとスロット %1 のその変更は失われます（ほかのスロットとファイルの残りはそのまま残ります）。")
                 .arg(target.slot);
-  return what + TForm1::tr("上書きする前に今のファイルをバックアップします。上書きしますか？") + QStringLiteral("\n") + path;
+  return what + TForm1::tr("上書きする前に今のファイルをバックアップします。上書きしますか？") + QStringLiteral("\n") +
+         path;
 }
 
 // The same on top of the summary.
 QString ChangedOnDiskWarning(const orba::QuestLocation& target) {
   if (target.wholeFile())
-    return TForm1::tr("このファイルは開いた後（または前回の保存の後）に他のプログラムで変更されています。保存するとその変更は上書きされます");
-  return TForm1::tr("スロット %1 は開いた後（または前回の保存の後）に他のプログラムで変更されています。保存するとスロット %1 のその変更は上書きされます")
-      .arg(target.slot);
+    return TForm1::tr(
+        "このファイルは開いた後（または前回の保存の後）に他のプログラムで変更されています。保存するとその変更は上書きされます");
+  return TForm1::
+      tr("スロット %1 は開いた後（または前回の保存の後）に他のプログラムで変更されています。保存するとスロット %1 のその変更は上書きされます")
+          .arg(target.slot);
 }
 
 // A value as a warning shows it: a number, or a text in 「」.
@@ -84,31 +91,37 @@ QString CollateralWarning(const orba::CollateralChange& change) {
       return TForm1::tr("%1 は読み込まれなくなります（%2 の %3 でリストが終わります）")
           .arg(path, FieldCaption(change.endedBy), ShownValue(change.expected));
     case orba::CollateralKind::NotRead:
-      return TForm1::tr("%1 は次に読み込むと読まれなくなります（このクエストはセクションが重なっているため、保存でリストがその前で終わります）")
-          .arg(path);
+      return TForm1::
+          tr("%1 は次に読み込むと読まれなくなります（このクエストはセクションが重なっているため、保存でリストがその前で終わります）")
+              .arg(path);
     case orba::CollateralKind::NewlyRead:
-      return TForm1::tr("%1 が次に読み込むと新しく読まれます（このクエストはセクションが重なっているため、保存でリストの終わりがその後ろに移ります）")
-          .arg(path);
+      return TForm1::
+          tr("%1 が次に読み込むと新しく読まれます（このクエストはセクションが重なっているため、保存でリストの終わりがその後ろに移ります）")
+              .arg(path);
     case orba::CollateralKind::ReadsOtherwise:
-      return TForm1::tr("%1 は変更していませんが、このクエストはこの欄の位置でセクションが重なっているため、次に読み込むと %2 ではなく %3 になります")
-          .arg(FieldCaption(change.path), ShownValue(change.expected), ShownValue(change.reread));
+      return TForm1::
+          tr("%1 は変更していませんが、このクエストはこの欄の位置でセクションが重なっているため、次に読み込むと %2 ではなく %3 になります")
+              .arg(FieldCaption(change.path), ShownValue(change.expected), ShownValue(change.reread));
     case orba::CollateralKind::SectionChanged:
       if (std::holds_alternative<std::monostate>(change.expected))
-        return TForm1::tr("%1 が次に読み込むと新しく読まれます（保存で、その有無を決めるバイト、リストの終わりの印またはリンクに書き込むため）")
-            .arg(path);
+        return TForm1::
+            tr("%1 が次に読み込むと新しく読まれます（保存で、その有無を決めるバイト、リストの終わりの印またはリンクに書き込むため）")
+                .arg(path);
       if (std::holds_alternative<std::monostate>(change.reread))
-        return TForm1::tr("%1 は次に読み込むと読まれなくなります（保存で、その有無を決めるバイト、リストの終わりの印またはリンクに書き込むため）")
-            .arg(path);
+        return TForm1::
+            tr("%1 は次に読み込むと読まれなくなります（保存で、その有無を決めるバイト、リストの終わりの印またはリンクに書き込むため）")
+                .arg(path);
       return TForm1::tr("%1 は次に読み込むと %2 ではなく %3 の位置から読まれます（保存でそこへのリンクに書き込むため）")
           .arg(path, ShownValue(change.expected), ShownValue(change.reread));
     case orba::CollateralKind::WrittenOver:
-      return TForm1::tr("%1 の識別子リスト（出現するモンスターの一覧）は行に合わせて長くなり、クエストの別の部分に重なって書き込まれます")
-          .arg(path);
-    case orba::CollateralKind::Lost:
-      break;
+      return TForm1::
+          tr("%1 の識別子リスト（出現するモンスターの一覧）は行に合わせて長くなり、クエストの別の部分に重なって書き込まれます")
+              .arg(path);
+    case orba::CollateralKind::Lost: break;
   }
-  return TForm1::tr("%1: %2 と入力されていますが、このクエストはこの欄の位置でセクションが重なっているため保存されません（次に読み込むと %3 になります）")
-      .arg(FieldCaption(change.path), ShownValue(change.expected), ShownValue(change.reread));
+  return TForm1::
+      tr("%1: %2 と入力されていますが、このクエストはこの欄の位置でセクションが重なっているため保存されません（次に読み込むと %3 になります）")
+          .arg(FieldCaption(change.path), ShownValue(change.expected), ShownValue(change.reread));
 }
 
 QSettings Settings() { return QSettings(QStringLiteral("orba2_quest"), QStringLiteral("orba2_quest")); }
@@ -216,9 +229,7 @@ bool TForm1::WriteQuest(const QString& path, const orba::SavePlan& plan) {
     }
     switch (error.code) {
       case orba::ErrorCode::FileOpen:
-      case orba::ErrorCode::FileInUse:
-        ReportOpenFailure(this, path, error);
-        return false;
+      case orba::ErrorCode::FileInUse: ReportOpenFailure(this, path, error); return false;
       case orba::ErrorCode::FileChangedOnDisk: {
         orba::SaveOptions now = options;
         TakeAsExpected(plan.target, now);
@@ -241,11 +252,10 @@ bool TForm1::WriteQuest(const QString& path, const orba::SavePlan& plan) {
       case orba::ErrorCode::FileTooLarge:
       case orba::ErrorCode::FileWriteUndone:
       case orba::ErrorCode::FileWriteUnsure:
-        Dialogs::instance().warning(this, kErrorCaption, tr(kWriteFailureText) + QStringLiteral("\n") + ErrorText(error));
+        Dialogs::instance().warning(this, kErrorCaption,
+                                    tr(kWriteFailureText) + QStringLiteral("\n") + ErrorText(error));
         return false;
-      default:
-        Dialogs::instance().warning(this, kErrorCaption, tr(kWriteFailureText));
-        return false;
+      default: Dialogs::instance().warning(this, kErrorCaption, tr(kWriteFailureText)); return false;
     }
   }
 }
@@ -268,11 +278,14 @@ QStringList TForm1::SaveWarnings(const orba::SavePlan& plan) const {
   QStringList warnings;
   if (const auto mismatch = FileKindMismatch(plan.targetSize, plan.target.slot, QuestFileUse::Save))
     warnings << *mismatch;
-  for (const orba::Error& problem : plan.storedValueProblems) warnings << ErrorText(problem, FieldCaption(problem.path));
+  for (const orba::Error& problem : plan.storedValueProblems)
+    warnings << ErrorText(problem, FieldCaption(problem.path));
   // A text left as loaded keeps its bytes; one typed holds "?" for each
   // character cp932 lacks.
   for (int text = 0; text < orba::kTextCount; ++text) {
-    if (basicPage->TypedText(text).isEmpty() || document.quest().texts()[text] == document.quest().loaded().loadedTexts[text]) continue;
+    if (basicPage->TypedText(text).isEmpty() ||
+        document.quest().texts()[text] == document.quest().loaded().loadedTexts[text])
+      continue;
     warnings << MissingCp932Characters(TextCaption(text), CollapseLineBreaks(basicPage->TypedText(text)));
   }
   return warnings;
@@ -283,9 +296,9 @@ QStringList TForm1::SaveWarnings(const orba::SavePlan& plan) const {
 // they are the user's edits and what the save does beyond them; when it
 // holds another quest, what the save changes in it.
 void TForm1::DescribeSaveChanges(const orba::SavePlan& plan, SaveSummary& summary) const {
-  const bool emptySlot =
-      plan.target.slot != 0 && plan.targetSize >= 0 &&
-      (!plan.targetBlock || std::all_of(plan.targetBlock->begin(), plan.targetBlock->end(), [](auto b) { return b == 0; }));
+  const bool emptySlot = plan.target.slot != 0 && plan.targetSize >= 0 &&
+                         (!plan.targetBlock || std::all_of(plan.targetBlock->begin(), plan.targetBlock->end(),
+                                                           [](auto b) { return b == 0; }));
   if (emptySlot)
     summary.notes << TForm1::tr("空のスロットに書き込みます");
   else if (plan.replaced)
@@ -296,13 +309,18 @@ void TForm1::DescribeSaveChanges(const orba::SavePlan& plan, SaveSummary& summar
                                SummaryValueText(change.after, change.afterName)});
   // Bytes no structure reads: only a field the user named writes them.
   for (const orba::UnknownBytesChange& run : plan.unknownBytes) {
-    const auto hex = [](std::size_t offset) { return QStringLiteral("0x") + QString::number(offset, 16).toUpper().rightJustified(4, u'0'); };
-    const QString where = run.before.size() == 1 ? hex(run.offset)
-                                                 : QStringLiteral("%1〜%2").arg(hex(run.offset), hex(run.offset + run.before.size() - 1));
-    summary.afterNotes << TForm1::tr("不明なバイト %1 を書き換えます（どの構造も読まないバイト、追加フィールドのもの）").arg(where);
+    const auto hex = [](std::size_t offset) {
+      return QStringLiteral("0x") + QString::number(offset, 16).toUpper().rightJustified(4, u'0');
+    };
+    const QString where = run.before.size() == 1
+                              ? hex(run.offset)
+                              : QStringLiteral("%1〜%2").arg(hex(run.offset), hex(run.offset + run.before.size() - 1));
+    summary.afterNotes
+        << TForm1::tr("不明なバイト %1 を書き換えます（どの構造も読まないバイト、追加フィールドのもの）").arg(where);
   }
   if (plan.targetBlock)
-    summary.afterNotes << TForm1::tr("（ブロック 26,640 バイトのうち %L1 バイトが変わります）").arg(plan.ChangedBytes());
+    summary.afterNotes
+        << TForm1::tr("（ブロック 26,640 バイトのうち %L1 バイトが変わります）").arg(plan.ChangedBytes());
 }
 
 // A changed text over the bytes a control text is taken with would be cut:
@@ -313,8 +331,9 @@ bool TForm1::ReportTextOverControlLimit() {
     if (text == document.quest().loaded().loadedTexts[slot]) continue;
     const std::int64_t left = orba::TextBytesLeft(text, orba::kConvertedTextLimit + 1);
     if (left >= 0) continue;
-    Dialogs::instance().warning(this, kErrorCaption,
-                                TForm1::tr("「%1」が長すぎて保存できません（%2 バイト超過）").arg(TextCaption(slot)).arg(-left));
+    Dialogs::instance().warning(
+        this, kErrorCaption,
+        TForm1::tr("「%1」が長すぎて保存できません（%2 バイト超過）").arg(TextCaption(slot)).arg(-left));
     return true;
   }
   return false;
@@ -325,7 +344,8 @@ bool TForm1::ReportTextOverControlLimit() {
 bool TForm1::ConfirmSaveSummary(SaveSummary& summary) {
   QSettings settings = Settings();
   summary.hideNextTime = settings.value(kHideSummaryKey, false).toBool();
-  if (summary.hideNextTime && summary.warnings.size() + summary.collateral.size() <= summary.answeredWarnings) return true;
+  if (summary.hideNextTime && summary.warnings.size() + summary.collateral.size() <= summary.answeredWarnings)
+    return true;
   ChangeSummaryDialog dialog(summary, this);
   if (Dialogs::instance().execChangeSummary(dialog) != QDialog::Accepted) return false;
   settings.setValue(kHideSummaryKey, dialog.hideNextTime());
@@ -338,4 +358,3 @@ void TForm1::FinishSave(const QString& path) {
   UpdateTitleBar(savePath);
   RememberQuestFile(savePath);
 }
-

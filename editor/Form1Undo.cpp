@@ -191,16 +191,13 @@ bool TForm1::FilterUndoEvent(QObject* watched, QEvent* event) {
       }
       return true;
     }
-    case QEvent::FocusIn:
-      ForgetEditUndo(watched);
-      return false;
+    case QEvent::FocusIn: ForgetEditUndo(watched); return false;
     case QEvent::FocusOut: {
       if (qobject_cast<QLineEdit*>(watched) || qobject_cast<QPlainTextEdit*>(watched)) ++typingRun;
       const auto refresh = rowEditorRefresh.find(watched);
       if (refresh != rowEditorRefresh.end() && document.quest().isOpen()) (this->*refresh->second)();
       return false;
     }
-    default:
-      return false;
+    default: return false;
   }
 }

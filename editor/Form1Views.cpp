@@ -5,12 +5,12 @@
 // path.
 
 #include <QAction>
+#include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStatusBar>
 #include <QPlainTextEdit>
-#include <QItemSelectionModel>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTreeWidget>
 #include <algorithm>
@@ -20,17 +20,16 @@
 #include "editor/CompareWindow.h"
 #include "editor/DialogSeam.h"
 #include "editor/FieldCaptions.h"
-#include "quest/FieldPath.h"
 #include "editor/GridText.h"
 #include "editor/NumberText.h"
 #include "editor/PlacementMap.h"
 #include "editor/ProblemList.h"
 #include "editor/Unit1.h"
+#include "quest/FieldPath.h"
 #include "sections/SpawnLists.h"
 #include "ui_Unit1.h"
 
 namespace {
-
 
 // The grid column of a field of a row; -1 for the row itself.
 int ColumnOf(const QString& field, std::initializer_list<std::pair<const char*, int>> columns) {
@@ -40,8 +39,9 @@ int ColumnOf(const QString& field, std::initializer_list<std::pair<const char*, 
 }
 
 int SpawnColumn(const QString& field) {
-  return ColumnOf(field, {{"monsterId", 0}, {"count", 1}, {"areaId", 2}, {"x", 3}, {"y", 4}, {"z", 5},
-                          {"angle", 6}, {"special", 7}});
+  return ColumnOf(
+      field,
+      {{"monsterId", 0}, {"count", 1}, {"areaId", 2}, {"x", 3}, {"y", 4}, {"z", 5}, {"angle", 6}, {"special", 7}});
 }
 
 void GoToCell(QTableView* grid, int row, int column) {
@@ -82,9 +82,8 @@ void TForm1::CreateViews() {
   ShareWindowShortcuts(mapWindow);
   ShareWindowShortcuts(problemWindow);
 
-  connect(mapWindow, &PlacementMapWindow::placementSelected, this, [this](PlacementRef ref) {
-    SelectPlacementRow(ref);
-  });
+  connect(mapWindow, &PlacementMapWindow::placementSelected, this,
+          [this](PlacementRef ref) { SelectPlacementRow(ref); });
   connect(mapWindow, &PlacementMapWindow::placementsMoved, this, &TForm1::MovePlacements);
   connect(mapWindow, &PlacementMapWindow::placementRotated, this, &TForm1::RotatePlacement);
   ShowFileInViews();
@@ -157,7 +156,6 @@ std::vector<orba::QuestProblem> TForm1::CurrentProblems() const {
   if (!document.quest().isOpen()) return {};
   return orba::ListQuestProblems(document.quest().image(), document.quest().model(), document.quest().texts());
 }
-
 
 // The grid row of a placement becomes the current one, on the monster page.
 void TForm1::SelectPlacementRow(PlacementRef ref) {
@@ -250,7 +248,8 @@ QTableView* TForm1::ShowFieldRow(const orba::fields::FieldPath& at, bool& shown)
       ui->PageControl1->setCurrentWidget(ui->TabSheet2);
       ui->HousyuSentakuCombo->setCurrentIndex(at.outer);
       RunUserAction(&TForm1::HousyuSentakuComboChange);
-      return showRow(ui->HousyuGrid, std::max(0, at.row), ColumnOf(field, {{"itemId", 1}, {"count", 2}, {"probability", 3}}));
+      return showRow(ui->HousyuGrid, std::max(0, at.row),
+                     ColumnOf(field, {{"itemId", 1}, {"count", 2}, {"probability", 3}}));
     case Part::LargeMonsters:
       if (at.row < 0) return nullptr;
       SelectPlacementRow({PlacementRef::kLargeMonsters, at.row});
@@ -314,19 +313,19 @@ void TForm1::AddProblemStepCommands(QMenu* view) {
 void TForm1::TellEmptySlot() {
   const std::vector<orba::QuestProblem> problems = CurrentProblems();
   const bool empty = problems.size() == 1 && (problems.front().code == orba::ProblemCode::EmptyBlock ||
-                                             problems.front().code == orba::ProblemCode::NoQuest);
+                                              problems.front().code == orba::ProblemCode::NoQuest);
   if (!empty) return;
   const int slot = SelectedSlot();
-  const QString what = slot == 0 ? tr("このファイルにはクエストがありません。")
-                                : tr("スロット %1 にはクエストがありません。").arg(slot);
+  const QString what =
+      slot == 0 ? tr("このファイルにはクエストがありません。") : tr("スロット %1 にはクエストがありません。").arg(slot);
   Dialogs::instance().information(this, tr("空のスロット"), what + u'\n' + ProblemText(problems.front()));
 }
 
 // The change summary's lines for the problems a save brings in or clears,
 // against the quest as last opened or saved.
 QStringList TForm1::ProblemChangeLines() const {
-  const orba::ProblemChanges changes =
-      orba::CompareProblems(document.quest().image(), document.quest().loaded(), document.quest().model(), document.quest().texts());
+  const orba::ProblemChanges changes = orba::CompareProblems(document.quest().image(), document.quest().loaded(),
+                                                             document.quest().model(), document.quest().texts());
   QStringList lines;
   for (const orba::QuestProblem& problem : changes.added) lines << tr("新しい問題点 %1").arg(ProblemLine(problem));
   for (const orba::QuestProblem& problem : changes.cleared) lines << tr("解消する問題点 %1").arg(ProblemLine(problem));

@@ -2,11 +2,11 @@
 
 #include <QGuiApplication>
 #include <QMenuBar>
-#include <QStatusBar>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShowEvent>
+#include <QStatusBar>
 #include <QTableView>
 #include <algorithm>
 
@@ -29,7 +29,8 @@ WindowPlacement PlaceWindow(const QRect& available, const QPoint& designedPositi
   const QSize size = designedSize.boundedTo(room.size());
   // The layout's place, moved left and up only as far as needed to fit.
   const int x = std::max(room.left(), std::min(designedPosition.x(), room.right() + 1 - size.width()));
-  const int y = std::max(room.top(), std::min(designedPosition.y() + kTitleBarAllowance, room.bottom() + 1 - size.height()));
+  const int y =
+      std::max(room.top(), std::min(designedPosition.y() + kTitleBarAllowance, room.bottom() + 1 - size.height()));
   placement.frame = QRect(QPoint(x, y - kTitleBarAllowance), size);
   return placement;
 }
@@ -95,12 +96,13 @@ bool TForm1::IgnoredGridMouseEvent(QObject* watched, QEvent* event) const {
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
     return false;
   QTableView* grids[] = {ui->ShikyuGrid, ui->HousyuGrid, ui->BossMonsterGrid, ui->MonsterGrid};
-  const auto grid = std::find_if(std::begin(grids), std::end(grids), [watched](QTableView* g) { return g->viewport() == watched; });
+  const auto grid =
+      std::find_if(std::begin(grids), std::end(grids), [watched](QTableView* g) { return g->viewport() == watched; });
   if (grid == std::end(grids)) return false;
   const auto* mouse = static_cast<QMouseEvent*>(event);
   if (mouse->button() != Qt::LeftButton) return true;
   const bool numbered = *grid == ui->ShikyuGrid || *grid == ui->HousyuGrid;
   if (!numbered || (*grid)->columnAt(mouse->position().toPoint().x()) != 0) return false;
-  if (type == QEvent::MouseButtonDblClick) emit (*grid)->doubleClicked((*grid)->currentIndex());
+  if (type == QEvent::MouseButtonDblClick) emit(*grid)->doubleClicked((*grid)->currentIndex());
   return true;
 }

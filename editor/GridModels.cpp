@@ -1,12 +1,12 @@
 #include "editor/GridModels.h"
 
 #include "catalogue/Catalogue.h"
+#include "document/QuestDocument.h"
 #include "editor/ChangeCaptions.h"
 #include "editor/EditorDocument.h"
 #include "editor/FieldCaptions.h"
 #include "editor/NumberText.h"
 #include "editor/TextConversion.h"
-#include "document/QuestDocument.h"
 #include "sections/SpawnLists.h"
 
 namespace {

@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "catalogue/Catalogue.h"
+#include "document/QuestDocument.h"
 #include "editor/DialogSeam.h"
 #include "editor/EditorDocument.h"
 #include "editor/GridModels.h"
@@ -28,7 +29,6 @@
 #include "editor/NumberText.h"
 #include "editor/ORBA_TOOL.h"
 #include "editor/TextConversion.h"
-#include "document/QuestDocument.h"
 
 namespace {
 
@@ -281,15 +281,9 @@ void ItemsPage::FocusRewardCell() {
   if (group == kNoGroup) return;
   if (CurrentGridRow(controls_.rewardGrid) > quest.rewardCount[group]) return;
   switch (CurrentColumn(controls_.rewardGrid)) {
-    case kProbabilityColumn:
-      controls_.rewardProbability->setFocus();
-      break;
-    case kCountColumn:
-      controls_.rewardCount->setFocus();
-      break;
-    default:
-      controls_.rewardItem->setFocus();
-      break;
+    case kProbabilityColumn: controls_.rewardProbability->setFocus(); break;
+    case kCountColumn: controls_.rewardCount->setFocus(); break;
+    default: controls_.rewardItem->setFocus(); break;
   }
 }
 

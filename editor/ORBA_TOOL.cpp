@@ -35,8 +35,7 @@ bool ContainsWholeCharacters(std::string_view name, std::string_view text) {
 
 }  // namespace
 
-TForm2::TForm2(QWidget* owner, int initialIndex, int count, const char* const* names, int* chosen,
-               bool allowContinuous)
+TForm2::TForm2(QWidget* owner, int initialIndex, int count, const char* const* names, int* chosen, bool allowContinuous)
     : QDialog(owner), ui(std::make_unique<Ui::TForm2>()), nameCount(count), nameList(names), chosenIndex(chosen) {
   ui->setupUi(this);
   // A title bar without system menu or close box.

@@ -98,7 +98,8 @@ std::string PlacementEditor::SelectedFieldPath(const char* key) const {
                                                              "y",         "z",     "angle",  "special"};
   if (!SelectedPlacement()) return {};
   const int column = controls_.grid->currentIndex().column();
-  if (!key && column >= 0 && column < static_cast<int>(kColumnKeys.size())) key = kColumnKeys[static_cast<std::size_t>(column)];
+  if (!key && column >= 0 && column < static_cast<int>(kColumnKeys.size()))
+    key = kColumnKeys[static_cast<std::size_t>(column)];
   const std::string row = SelectedPlacementPath();
   if (!key) return row.substr(0, row.size() - 1);
   return (std::string_view(key) == "areaId" ? SelectedAreaPath() : row) + key;
@@ -137,8 +138,9 @@ void PlacementEditor::ShowField(int, int row, const QString& field) {
 }
 
 void PlacementEditor::ShowCurrentRow() {
-  const std::array<QWidget*, 8> editor = {controls_.monster,  controls_.area,     controls_.edits[0], controls_.edits[1],
-                                          controls_.edits[2], controls_.edits[3], controls_.edits[4], controls_.edits[5]};
+  const std::array<QWidget*, 8> editor = {controls_.monster,  controls_.area,     controls_.edits[0],
+                                          controls_.edits[1], controls_.edits[2], controls_.edits[3],
+                                          controls_.edits[4], controls_.edits[5]};
   const orba::SpawnRow* row = SelectedPlacement();
   if (!row) {
     ShowPosition(controls_.monster, -1);
@@ -170,8 +172,8 @@ void PlacementEditor::FocusCurrentCell() {
 
 void PlacementEditor::StoreMonster() {
   if (!SelectedPlacement()) return;
-  document_.SetField(SelectedPlacementPath() + "monsterId", static_cast<std::uint8_t>(controls_.monster->currentIndex() + 1),
-                     orba::StoredValueRule::Keep);
+  document_.SetField(SelectedPlacementPath() + "monsterId",
+                     static_cast<std::uint8_t>(controls_.monster->currentIndex() + 1), orba::StoredValueRule::Keep);
 }
 
 void PlacementEditor::StoreArea() {

@@ -1,10 +1,10 @@
 #include "editor/PlacementMap.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGraphicsScene>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -30,9 +30,9 @@
 
 namespace {
 
-constexpr double kMinFitSize = 200;      // units: a single mark is not blown up
-constexpr double kFitMargin = 0.85;      // of the view, for the points; the labels are fitted after
-constexpr int kFitRoom = 6;              // pixels between the labels and the view's edge
+constexpr double kMinFitSize = 200;  // units: a single mark is not blown up
+constexpr double kFitMargin = 0.85;  // of the view, for the points; the labels are fitted after
+constexpr int kFitRoom = 6;          // pixels between the labels and the view's edge
 constexpr int kShiftArrowSteps = 10;
 constexpr QSize kWindowSize(720, 540);
 constexpr QSize kScreenRoom(24, 48);  // the window's frame and the screen's edge
@@ -45,8 +45,8 @@ QColor MonsterColour(int monsterId) { return QColor::fromHsv((monsterId * 67) % 
 
 std::int32_t ToCoordinate(double value) {
   const double rounded = std::round(value);
-  return static_cast<std::int32_t>(std::clamp<double>(rounded, std::numeric_limits<std::int32_t>::min(),
-                                                      std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(
+      std::clamp<double>(rounded, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 // The next multiple of `step` from `value` in `direction` (-1, 0 or 1).
@@ -91,7 +91,8 @@ PlacementMapWindow::PlacementMapWindow(QWidget* parent) : QWidget(parent, Qt::Wi
   snapCombo_->setObjectName(QStringLiteral("MapSnapCombo"));
   snapCombo_->addItem(tr("なし"), 0);
   for (const int step : {10, 50, 100, 250, 500, 1000}) snapCombo_->addItem(QString::number(step), step);
-  snapCombo_->setToolTip(tr("ドラッグと矢印キーが配置を合わせるグリッドの間隔。なしなら矢印キーで 1 ずつ（Shift で 10）"));
+  snapCombo_->setToolTip(
+      tr("ドラッグと矢印キーが配置を合わせるグリッドの間隔。なしなら矢印キーで 1 ずつ（Shift で 10）"));
   fitButton_ = new QPushButton(tr("全体表示"), this);
   fitButton_->setObjectName(QStringLiteral("MapFitButton"));
   saveButton_ = new QPushButton(tr("画像として保存"), this);
@@ -134,14 +135,14 @@ PlacementMapWindow::PlacementMapWindow(QWidget* parent) : QWidget(parent, Qt::Wi
   SetAngleUnit(degrees ? AngleUnit::Degrees360 : AngleUnit::Units65536);
   FillAreaCombo();
 
-  connect(areaCombo_, &QComboBox::activated, this, [this](int index) {
-    ShowArea(areaCombo_->itemData(index).toInt());
-  });
+  connect(areaCombo_, &QComboBox::activated, this,
+          [this](int index) { ShowArea(areaCombo_->itemData(index).toInt()); });
   connect(angleCombo_, &QComboBox::activated, this, [this](int index) {
     SetAngleUnit(index == 1 ? AngleUnit::Degrees360 : AngleUnit::Units65536);
     Settings().setValue(kAngleUnitKey, index == 1 ? 360 : 65536);
   });
-  connect(snapCombo_, &QComboBox::activated, this, [this](int index) { SetSnapStep(snapCombo_->itemData(index).toInt()); });
+  connect(snapCombo_, &QComboBox::activated, this,
+          [this](int index) { SetSnapStep(snapCombo_->itemData(index).toInt()); });
   connect(fitButton_, &QPushButton::clicked, this, &PlacementMapWindow::FitAll);
   connect(saveButton_, &QPushButton::clicked, this, &PlacementMapWindow::SaveImageButtonClick);
   connect(scene_, &QGraphicsScene::selectionChanged, this, &PlacementMapWindow::SceneSelectionChanged);
@@ -201,8 +202,8 @@ void PlacementMapWindow::SetQuestFile(const QString& path, int slot) {
 QString PlacementMapWindow::ImageStartPath() const {
   if (questFile_.isEmpty()) return {};
   const QFileInfo file(questFile_);
-  const QString name = questSlot_ > 0 ? QStringLiteral("%1-%2").arg(file.completeBaseName()).arg(questSlot_)
-                                      : file.completeBaseName();
+  const QString name =
+      questSlot_ > 0 ? QStringLiteral("%1-%2").arg(file.completeBaseName()).arg(questSlot_) : file.completeBaseName();
   return file.absoluteDir().filePath(name + QStringLiteral(".png"));
 }
 
@@ -265,7 +266,8 @@ std::vector<PlacementRef> PlacementMapWindow::ShownRefs() const {
 }
 
 const orba::SpawnRow& PlacementMapWindow::RowOf(PlacementRef ref) const {
-  const orba::MonsterBlock& block = ref.area == PlacementRef::kLargeMonsters ? model_.largeMonsters : model_.areaBlocks[ref.area];
+  const orba::MonsterBlock& block =
+      ref.area == PlacementRef::kLargeMonsters ? model_.largeMonsters : model_.areaBlocks[ref.area];
   return block.rows[ref.row];
 }
 
@@ -344,7 +346,8 @@ void PlacementMapWindow::LayoutLabels() {
   const auto anchor = [&](const PlacementMark* mark) { return toViewport.map(mark->pos()); };
   std::vector<QRectF> taken;
   for (const PlacementMark* mark : shown) {
-    taken.push_back(QRectF(anchor(mark) - QPointF(PlacementMark::kDotReach, PlacementMark::kDotReach), QSizeF(2 * PlacementMark::kDotReach, 2 * PlacementMark::kDotReach)));
+    taken.push_back(QRectF(anchor(mark) - QPointF(PlacementMark::kDotReach, PlacementMark::kDotReach),
+                           QSizeF(2 * PlacementMark::kDotReach, 2 * PlacementMark::kDotReach)));
     if (mark->stackCount() > 1) taken.push_back(mark->BadgeRect().translated(anchor(mark)));
   }
   std::stable_sort(shown.begin(), shown.end(), [](const PlacementMark* a, const PlacementMark* b) {
@@ -664,8 +667,9 @@ bool PlacementMapWindow::SaveImage(const QString& path) {
 }
 
 void PlacementMapWindow::SaveImageButtonClick() {
-  const QString path = Dialogs::instance().getSaveFileName(
-      this, tr("画像として保存"), ImageStartPath(), tr("PNG 画像 (*.png)|*.png|SVG 画像 (*.svg)|*.svg"), true);
+  const QString path = Dialogs::instance().getSaveFileName(this, tr("画像として保存"), ImageStartPath(),
+                                                           tr("PNG 画像 (*.png)|*.png|SVG 画像 (*.svg)|*.svg"), true);
   if (path.isEmpty()) return;
-  if (!SaveImage(path)) Dialogs::instance().warning(this, kErrorCaption, tr("画像を保存できませんでした：%1").arg(path));
+  if (!SaveImage(path))
+    Dialogs::instance().warning(this, kErrorCaption, tr("画像を保存できませんでした：%1").arg(path));
 }

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace {
 
 constexpr double kWheelStep = 1.2;  // zoom per wheel notch
@@ -100,7 +99,8 @@ void PlacementMapView::keyPressEvent(QKeyEvent* event) {
 // Shift (a new selection) or Ctrl (added to it) on the background: a box.
 void PlacementMapView::mousePressEvent(QMouseEvent* event) {
   const bool box = event->button() == Qt::LeftButton &&
-                   (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) && !itemAt(event->position().toPoint());
+                   (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) &&
+                   !itemAt(event->position().toPoint());
   setDragMode(box ? RubberBandDrag : ScrollHandDrag);
   QGraphicsView::mousePressEvent(event);
 }
@@ -202,8 +202,9 @@ void PlacementMapView::DrawScale(QPainter* painter) const {
   const QFontMetricsF metrics(font());
   const double bottom = viewport()->height() - 8;
   const QString text = QString::number(static_cast<qint64>(std::llround(units)));
-  DrawBoxedText(painter, QRectF(10, bottom - metrics.height() - 10, std::max(length, metrics.horizontalAdvance(text) + 6),
-                                metrics.height()),
+  DrawBoxedText(painter,
+                QRectF(10, bottom - metrics.height() - 10, std::max(length, metrics.horizontalAdvance(text) + 6),
+                       metrics.height()),
                 text);
   painter->setPen(QPen(QColor(60, 60, 60), 2));
   painter->drawLine(QPointF(10, bottom), QPointF(10 + length, bottom));

@@ -10,7 +10,6 @@
 #include <numbers>
 #include <utility>
 
-
 namespace {
 
 constexpr double kMarkRadius = PlacementMark::kDotReach - 1;  // pixels, whatever the zoom
@@ -22,8 +21,8 @@ constexpr double kTurnSnap = std::numbers::pi / 12;  // Shift while turning: 15 
 }  // namespace
 
 void PlacementMark::DrawDiamond(QPainter* painter, QPointF centre, double radius) {
-  const QPointF corners[] = {centre + QPointF(0, -radius), centre + QPointF(radius, 0),
-                             centre + QPointF(0, radius), centre + QPointF(-radius, 0)};
+  const QPointF corners[] = {centre + QPointF(0, -radius), centre + QPointF(radius, 0), centre + QPointF(0, radius),
+                             centre + QPointF(-radius, 0)};
   painter->drawPolygon(corners, 4);
 }
 

@@ -16,11 +16,18 @@ namespace {
 using orba::ProblemCode;
 
 QString NotOffered(const char* caption, std::int64_t value, const QString& offered) {
-  return ProblemListWindow::tr("%1 %2 は選択肢（%3）にありません").arg(ProblemListWindow::tr(caption)).arg(value).arg(offered);
+  return ProblemListWindow::tr("%1 %2 は選択肢（%3）にありません")
+      .arg(ProblemListWindow::tr(caption))
+      .arg(value)
+      .arg(offered);
 }
 
 QString NotInList(const char* what, std::int64_t value, std::int64_t first, std::int64_t size) {
-  return ProblemListWindow::tr("%1 %2 は名前の一覧（%3〜%4）にありません").arg(ProblemListWindow::tr(what)).arg(value).arg(first).arg(first + size - 1);
+  return ProblemListWindow::tr("%1 %2 は名前の一覧（%3〜%4）にありません")
+      .arg(ProblemListWindow::tr(what))
+      .arg(value)
+      .arg(first)
+      .arg(first + size - 1);
 }
 
 }  // namespace
@@ -28,14 +35,20 @@ QString NotInList(const char* what, std::int64_t value, std::int64_t first, std:
 QString ProblemText(const orba::QuestProblem& p) {
   switch (p.code) {
     case ProblemCode::EmptyBlock: return ProblemListWindow::tr("空のスロットです：ブロックのバイトがすべて 0 です");
-    case ProblemCode::NoQuest: return ProblemListWindow::tr("クエストがありません：ヘッダのリンクがどれもブロックの中を指していません");
+    case ProblemCode::NoQuest:
+      return ProblemListWindow::tr("クエストがありません：ヘッダのリンクがどれもブロックの中を指していません");
     case ProblemCode::StarLevelNotOffered:
-      return NotOffered(QT_TRANSLATE_NOOP("ProblemListWindow", "クエストLv"), p.value, ProblemListWindow::tr("1〜%1").arg(orba::kStarLevels));
-    case ProblemCode::PlaceNotOffered: return NotOffered(QT_TRANSLATE_NOOP("ProblemListWindow", "指定地"), p.value, ProblemListWindow::tr("1〜%1").arg(orba::kPlaces));
+      return NotOffered(QT_TRANSLATE_NOOP("ProblemListWindow", "クエストLv"), p.value,
+                        ProblemListWindow::tr("1〜%1").arg(orba::kStarLevels));
+    case ProblemCode::PlaceNotOffered:
+      return NotOffered(QT_TRANSLATE_NOOP("ProblemListWindow", "指定地"), p.value,
+                        ProblemListWindow::tr("1〜%1").arg(orba::kPlaces));
     case ProblemCode::SpecialConditionNotOffered:
-      return NotOffered(QT_TRANSLATE_NOOP("ProblemListWindow", "特殊条件"), p.value, ProblemListWindow::tr("0〜%1").arg(orba::kSpecialConditions - 1));
+      return NotOffered(QT_TRANSLATE_NOOP("ProblemListWindow", "特殊条件"), p.value,
+                        ProblemListWindow::tr("0〜%1").arg(orba::kSpecialConditions - 1));
     case ProblemCode::EventTypeNotOffered:
-      return NotOffered(QT_TRANSLATE_NOOP("ProblemListWindow", "イベント種別"), p.value, QStringLiteral("1, 2, 4, 129, 136"));
+      return NotOffered(QT_TRANSLATE_NOOP("ProblemListWindow", "イベント種別"), p.value,
+                        QStringLiteral("1, 2, 4, 129, 136"));
     case ProblemCode::TextOverRoom:
       // The problem counts the terminator in both numbers; the page's bytes
       // left and the save's refusal count the text's own bytes and the room
@@ -43,22 +56,27 @@ QString ProblemText(const orba::QuestProblem& p) {
       return ProblemListWindow::tr("長すぎて保存できません（%1 バイト、入るのは %2 バイトまで）")
           .arg(p.value - 1)
           .arg(p.limit > 0 ? p.limit - 1 : 0);
-    case ProblemCode::UnknownItem: return NotInList(QT_TRANSLATE_NOOP("ProblemListWindow", "アイテム"), p.value, 0, p.limit);
-    case ProblemCode::UnknownArea: return NotInList(QT_TRANSLATE_NOOP("ProblemListWindow", "エリア"), p.value, 0, p.limit);
-    case ProblemCode::UnknownMonster: return NotInList(QT_TRANSLATE_NOOP("ProblemListWindow", "モンスター"), p.value, 1, p.limit);
+    case ProblemCode::UnknownItem:
+      return NotInList(QT_TRANSLATE_NOOP("ProblemListWindow", "アイテム"), p.value, 0, p.limit);
+    case ProblemCode::UnknownArea:
+      return NotInList(QT_TRANSLATE_NOOP("ProblemListWindow", "エリア"), p.value, 0, p.limit);
+    case ProblemCode::UnknownMonster:
+      return NotInList(QT_TRANSLATE_NOOP("ProblemListWindow", "モンスター"), p.value, 1, p.limit);
     case ProblemCode::ZeroCount: return ProblemListWindow::tr("数が 0 です");
     case ProblemCode::SupplyItemTwice:
       return ProblemListWindow::tr("%1 は支給品 %2 行目にもあります")
           .arg(p.value >= 0 && p.value < ItemNames().size() ? ItemNames()[static_cast<int>(p.value)]
-                                                             : QString::number(p.value))
+                                                            : QString::number(p.value))
           .arg(p.limit + 1);
     case ProblemCode::SupplyEndsAtNoItem:
       return ProblemListWindow::tr("アイテムが「－」です：次に読むと支給品の一覧はこの行の前で終わります");
-    case ProblemCode::RewardOfNoItem: return ProblemListWindow::tr("アイテムが「－」です：この報酬では何も手に入りません");
+    case ProblemCode::RewardOfNoItem:
+      return ProblemListWindow::tr("アイテムが「－」です：この報酬では何も手に入りません");
     case ProblemCode::ProbabilityOver100: return ProblemListWindow::tr("確率 %1 が 100 を超えています").arg(p.value);
     case ProblemCode::ProbabilitySum: return ProblemListWindow::tr("確率の合計が %1 で、100 になりません").arg(p.value);
     case ProblemCode::LargeMonsterAreaNotListed:
-      return ProblemListWindow::tr("%1 は小型モンスターのいるエリアの一覧にありません").arg(AreaText(static_cast<int>(p.value)));
+      return ProblemListWindow::tr("%1 は小型モンスターのいるエリアの一覧にありません")
+          .arg(AreaText(static_cast<int>(p.value)));
     case ProblemCode::MonsterNotInIdentifiers:
       return ProblemListWindow::tr("%1 がこのセクションの識別子リスト（使うモンスターの一覧）にありません")
           .arg(MonsterText(static_cast<int>(p.value)));
@@ -79,8 +97,8 @@ QString SeverityText(orba::ProblemSeverity severity) {
 }
 
 QString ProblemLine(const orba::QuestProblem& problem) {
-  return QStringLiteral("[%1] %2: %3").arg(SeverityText(problem.severity), ProblemPlace(problem.path),
-                                           ProblemText(problem));
+  return QStringLiteral("[%1] %2: %3")
+      .arg(SeverityText(problem.severity), ProblemPlace(problem.path), ProblemText(problem));
 }
 
 namespace {
@@ -140,9 +158,8 @@ ProblemListWindow::ProblemListWindow(QWidget* parent) : QWidget(parent, Qt::Wind
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(bar);
   layout->addWidget(list_, 1);
-  connect(list_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-    emit problemActivated(item->data(0, kPathRole).toString());
-  });
+  connect(list_, &QTreeWidget::itemDoubleClicked, this,
+          [this](QTreeWidgetItem* item) { emit problemActivated(item->data(0, kPathRole).toString()); });
   connect(filter_, &QComboBox::activated, this, [this] {
     ApplyFilter();
     ShowCount();
@@ -159,7 +176,8 @@ void ProblemListWindow::ShowProblems(const std::vector<orba::QuestProblem>& prob
   QList<QTreeWidgetItem*> items;
   for (std::size_t i = 0; i < problems.size(); ++i) {
     const orba::QuestProblem& problem = problems[i];
-    auto* item = new ProblemItem(QStringList{SeverityText(problem.severity), ProblemPlace(problem.path), ProblemText(problem)});
+    auto* item =
+        new ProblemItem(QStringList{SeverityText(problem.severity), ProblemPlace(problem.path), ProblemText(problem)});
     item->setData(0, kPathRole, QString::fromStdString(problem.path));
     item->setData(0, kOrderRole, static_cast<int>(i));
     item->setData(0, kWarningRole, problem.severity == orba::ProblemSeverity::Warning);
@@ -188,9 +206,12 @@ void ProblemListWindow::ShowCount() {
   int shown = 0;
   for (int i = 0; i < list_->topLevelItemCount(); ++i) shown += list_->topLevelItem(i)->isHidden() ? 0 : 1;
   const int all = list_->topLevelItemCount();
-  if (problems_.empty()) summary_->setText(tr("問題点はありません。"));
-  else if (shown == all) summary_->setText(tr("%1 件").arg(all));
-  else summary_->setText(tr("%1 件（うち %2 件を表示）").arg(all).arg(shown));
+  if (problems_.empty())
+    summary_->setText(tr("問題点はありません。"));
+  else if (shown == all)
+    summary_->setText(tr("%1 件").arg(all));
+  else
+    summary_->setText(tr("%1 件（うち %2 件を表示）").arg(all).arg(shown));
 }
 
 bool ProblemListWindow::StepProblem(int step) {

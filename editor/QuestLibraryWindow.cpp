@@ -155,7 +155,8 @@ QVariant LibraryTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant LibraryTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    return QAbstractTableModel::headerData(section, orientation, role);
   switch (section) {
     case File: return tr("ファイル");
     case Slot: return tr("スロット");
@@ -292,7 +293,8 @@ void QuestLibraryWindow::CancelScan() {
 }
 
 void QuestLibraryWindow::Browse() {
-  const QString folder = Dialogs::instance().getExistingDirectory(this, tr("クエストのフォルダ"), ui_->FolderEdit->text());
+  const QString folder =
+      Dialogs::instance().getExistingDirectory(this, tr("クエストのフォルダ"), ui_->FolderEdit->text());
   if (!folder.isEmpty()) ScanFolder(folder);
 }
 
@@ -309,8 +311,7 @@ void QuestLibraryWindow::ApplyFilter() {
 void QuestLibraryWindow::TakeResults(int begin, int end) {
   for (int i = begin; i < end; ++i) {
     LibraryScanPiece piece = watcher_.resultAt(i);
-    for (const orba::Error& error : piece.folderErrors)
-      ui_->StatusLabel->setToolTip(ErrorText(error));
+    for (const orba::Error& error : piece.folderErrors) ui_->StatusLabel->setToolTip(ErrorText(error));
     brokenRows_ += static_cast<std::size_t>(
         std::count_if(piece.rows.begin(), piece.rows.end(), [](const orba::LibraryRow& r) { return r.Broken(); }));
     model_.Append(std::move(piece.rows));
@@ -366,14 +367,16 @@ void QuestLibraryWindow::ShowSurvey() {
         case orba::SurveyPartner::Kind::SameQuests:
           partners << tr("%1（%2 バイト）と同じクエストで").arg(OffsetText(p.offset)).arg(p.length);
           break;
-        case orba::SurveyPartner::Kind::SameAsField: partners << tr("%1 と同じクエストで").arg(FieldName(p.field)); break;
+        case orba::SurveyPartner::Kind::SameAsField:
+          partners << tr("%1 と同じクエストで").arg(FieldName(p.field));
+          break;
         case orba::SurveyPartner::Kind::FunctionOfField: partners << tr("%1 で決まる").arg(FieldName(p.field)); break;
       }
     }
-    surveyModel_->appendRow({new QStandardItem(OffsetText(range.offset)), new QStandardItem(QString::number(range.length)),
-                             new QStandardItem(QString::number(range.differing)),
-                             new QStandardItem(values.join(QStringLiteral(", "))),
-                             new QStandardItem(partners.join(QStringLiteral("、")))});
+    surveyModel_->appendRow(
+        {new QStandardItem(OffsetText(range.offset)), new QStandardItem(QString::number(range.length)),
+         new QStandardItem(QString::number(range.differing)), new QStandardItem(values.join(QStringLiteral(", "))),
+         new QStandardItem(partners.join(QStringLiteral("、")))});
   }
   FitColumns(ui_->SurveyTable);
 }
@@ -400,7 +403,8 @@ const orba::LibraryRow* QuestLibraryWindow::CurrentQuestRow() {
 }
 
 void QuestLibraryWindow::OpenSelected() {
-  if (const orba::LibraryRow* row = CurrentQuestRow()) emit questActivated(QString::fromStdString(row->file), row->slot);
+  if (const orba::LibraryRow* row = CurrentQuestRow())
+    emit questActivated(QString::fromStdString(row->file), row->slot);
 }
 
 void QuestLibraryWindow::CompareSelected() {
@@ -419,7 +423,8 @@ void QuestLibraryWindow::CheckSelected() {
     const auto block = std::find_if(blocks.quests.begin(), blocks.quests.end(),
                                     [&](const auto& slot) { return slot.first == row.slot; });
     if (blocks.file.Broken() || block == blocks.quests.end()) {
-      lines << QStringLiteral("%1: %2").arg(where, tr("読めません：%1").arg(LibraryTableModel::BrokenText(blocks.file)));
+      lines << QStringLiteral("%1: %2").arg(where,
+                                            tr("読めません：%1").arg(LibraryTableModel::BrokenText(blocks.file)));
       continue;
     }
     orba::QuestImage image{};
@@ -429,7 +434,8 @@ void QuestLibraryWindow::CheckSelected() {
     orba::DecodeQuestImage(image, model);
     const std::vector<orba::QuestProblem> problems = orba::ListQuestProblems(image, model, model.loadedTexts);
     if (problems.empty()) lines << QStringLiteral("%1: %2").arg(where, tr("問題はありません"));
-    for (const orba::QuestProblem& problem : problems) lines << QStringLiteral("%1: %2").arg(where, ProblemLine(problem));
+    for (const orba::QuestProblem& problem : problems)
+      lines << QStringLiteral("%1: %2").arg(where, ProblemLine(problem));
   }
   if (lines.isEmpty()) lines << tr("クエストを選んでください。");
   ui_->CheckText->setPlainText(lines.join('\n'));
@@ -451,8 +457,8 @@ void QuestLibraryWindow::ExportSelected() {
   // A quest file is never written over by an export.
   const orba::FileLook look = orba::LookAtFile(path.toStdString());
   if (look.kind == orba::FileKind::Que || look.kind == orba::FileKind::SaveData) {
-    Dialogs::instance().warning(this, kErrorCaption,
-                                tr("「%1」はクエストのファイルです。一覧は別のファイルに書き出してください。").arg(path));
+    Dialogs::instance().warning(
+        this, kErrorCaption, tr("「%1」はクエストのファイルです。一覧は別のファイルに書き出してください。").arg(path));
     return;
   }
   QByteArray lines;

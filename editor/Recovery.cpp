@@ -90,7 +90,8 @@ RecoveryRecord RecordEdits(const orba::QuestDocument& document) {
     if (change.path.starts_with("extra.")) continue;  // a named field: by its bytes, below
     if (const auto* value = std::get_if<std::int64_t>(&change.after)) record.fields.emplace_back(change.path, *value);
   }
-  for (const auto& [offset, bytes] : document.edits().userBytes) record.userBytes.emplace_back(offset, std::string(bytes.begin(), bytes.end()));
+  for (const auto& [offset, bytes] : document.edits().userBytes)
+    record.userBytes.emplace_back(offset, std::string(bytes.begin(), bytes.end()));
   for (int slot = 0; slot < orba::kTextCount; ++slot) {
     if (document.texts()[slot] != model.loadedTexts[slot]) record.texts[slot] = document.texts()[slot];
   }
@@ -122,7 +123,8 @@ QByteArray RecoveryBytes(const RecoveryRecord& record) {
   }
   json[QStringLiteral("texts")] = texts;
   QJsonArray userBytes;
-  for (const auto& [offset, bytes] : record.userBytes) userBytes.append(QJsonArray{static_cast<qint64>(offset), Base64(bytes)});
+  for (const auto& [offset, bytes] : record.userBytes)
+    userBytes.append(QJsonArray{static_cast<qint64>(offset), Base64(bytes)});
   json[QStringLiteral("userBytes")] = userBytes;
   json[QStringLiteral("changes")] = Base64(record.changes);
   json[QStringLiteral("changeCount")] = record.changeCount;
@@ -220,8 +222,8 @@ std::optional<orba::QuestEdits> ReplayRecovery(const RecoveryRecord& record, con
     }
     orba::QuestImage block = document.image();
     std::copy(bytes.begin(), bytes.end(), block.begin() + static_cast<std::ptrdiff_t>(offset));
-    applied = applied && replay.SetUserField(field->name, orba::ReadUserField(*field, block)).refusal ==
-                             orba::FieldRefusal::None;
+    applied = applied &&
+              replay.SetUserField(field->name, orba::ReadUserField(*field, block)).refusal == orba::FieldRefusal::None;
   }
   // The edits must come out as they were described when they were written.
   if (!applied || orba::FormatQuestChanges(replay.DescribeChanges()) != record.changes) {

@@ -59,8 +59,9 @@ QString RewardOddsView::GroupText(const orba::RewardGroupOdds& odds, int runs) c
   QStringList lines;
   lines << tr("%1: 1回で出る確率と %2回で1回以上出る確率").arg(group_->currentText()).arg(runs);
   for (const orba::ItemOdds& item : odds.items)
-    lines << tr("%1: %2 ／ %3").arg(ItemCaption(item.itemId), ChanceText(item.chance),
-                                    ChanceText(orba::ChanceInRuns(item.chance, runs)));
+    lines << tr("%1: %2 ／ %3")
+                 .arg(ItemCaption(item.itemId), ChanceText(item.chance),
+                      ChanceText(orba::ChanceInRuns(item.chance, runs)));
   lines << tr("なし: %1").arg(ChanceText(odds.nothing));
   if (odds.percentSum != 100) lines << tr("確率の合計は %1% です（100% ではありません）").arg(odds.percentSum);
   return lines.join(u'\n');

@@ -6,9 +6,9 @@
 #include "editor/DialogSeam.h"
 #include "editor/Messages.h"
 #include "editor/TextConversion.h"
+#include "quest/QuestImage.h"
 #include "storage/FileKind.h"
 #include "storage/QuestFile.h"
-#include "quest/QuestImage.h"
 
 namespace {
 
@@ -33,11 +33,13 @@ QString Consequence(qint64 size, int slot, QuestFileUse use, orba::FileKind kind
   const qint64 slotEnd = static_cast<qint64>(orba::kSlotOffsets[slot] + orba::kQuestImageSize);
   QString text;
   if (use == QuestFileUse::Open)
-    text = size < slotEnd ? SaveGuards::tr("スロット %1 はファイルの外にあり、空のクエストとして読み込まれます。").arg(slot)
-                          : SaveGuards::tr("スロット %1 の位置にあるバイトをクエストとして読み込みます。").arg(slot);
+    text = size < slotEnd
+               ? SaveGuards::tr("スロット %1 はファイルの外にあり、空のクエストとして読み込まれます。").arg(slot)
+               : SaveGuards::tr("スロット %1 の位置にあるバイトをクエストとして読み込みます。").arg(slot);
   else
-    text = size < slotEnd ? SaveGuards::tr("スロット %1 に保存すると、ファイルは %2 に伸びます。").arg(slot).arg(Bytes(slotEnd))
-                          : SaveGuards::tr("スロット %1 に保存すると、ファイルのその位置が書き換わります。").arg(slot);
+    text = size < slotEnd
+               ? SaveGuards::tr("スロット %1 に保存すると、ファイルは %2 に伸びます。").arg(slot).arg(Bytes(slotEnd))
+               : SaveGuards::tr("スロット %1 に保存すると、ファイルのその位置が書き換わります。").arg(slot);
   if (kind == orba::FileKind::Que) text += SaveGuards::tr("QUEファイルなら「QUEファイル」を選んでください。");
   return text;
 }
@@ -67,9 +69,9 @@ bool ConfirmFileKind(QWidget* parent, const QString& path, int slot, QuestFileUs
 
 void ReportOpenFailure(QWidget* parent, const QString& path, const orba::FileError& error) {
   if (error.code == orba::ErrorCode::FileInUse) {
-    Dialogs::instance().warning(parent, kErrorCaption,
-                                SaveGuards::tr("ファイルは他のプログラムが使用中です。しばらくしてからもう一度お試しください。\n%1")
-                                    .arg(path));
+    Dialogs::instance().warning(
+        parent, kErrorCaption,
+        SaveGuards::tr("ファイルは他のプログラムが使用中です。しばらくしてからもう一度お試しください。\n%1").arg(path));
     return;
   }
   // The layout's message, and under it the file and the system's reason.
@@ -88,7 +90,8 @@ QStringList MissingCp932Characters(const QString& label, const QString& text) {
     ++position;
     if (character != QStringLiteral("\r") && character != QStringLiteral("\n") &&
         FromCp932(ToCp932(character)) != character)
-      lines << SaveGuards::tr("「%1」の %2 文字目「%3」(U+%4) はゲームの文字コード (cp932) にないため「?」として保存されます")
+      lines << SaveGuards::tr(
+                   "「%1」の %2 文字目「%3」(U+%4) はゲームの文字コード (cp932) にないため「?」として保存されます")
                    .arg(label)
                    .arg(position)
                    .arg(character)

@@ -13,7 +13,9 @@ QString CollapseLineBreaks(const QString& text) {
   return QString::fromStdString(orba::CollapseLineBreaks(text.toStdString()));
 }
 
-QString ExpandLineBreaks(const QString& text) { return QString::fromStdString(orba::ExpandLineBreaks(text.toStdString())); }
+QString ExpandLineBreaks(const QString& text) {
+  return QString::fromStdString(orba::ExpandLineBreaks(text.toStdString()));
+}
 
 #ifdef _WIN32
 std::string LocalPath(const QString& path) { return QDir::toNativeSeparators(path).toStdString(); }

@@ -1,18 +1,18 @@
 #include "editor/Unit1.h"
 
 #include <QAbstractItemView>
-#include <QColor>
-#include <QPalette>
-#include <QTextCharFormat>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColor>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -20,35 +20,35 @@
 #include <QStringListModel>
 #include <QStyleFactory>
 #include <QStyleOption>
-#include <QItemSelectionModel>
 #include <QTableView>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
-#include <QTextLayout>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 #include <utility>
 #include <vector>
 
+#include "ProgramInfo.h"
 #include "catalogue/Catalogue.h"
 #include "codec/QuestChanges.h"
+#include "codec/QuestCodec.h"
 #include "editor/CommandLine.h"
-#include "quest/QuestFields.h"
 #include "editor/DialogSeam.h"
-#include "editor/Messages.h"
+#include "editor/FieldCaptions.h"
 #include "editor/GridModels.h"
 #include "editor/GridTable.h"
 #include "editor/GridText.h"
-#include "ProgramInfo.h"
-#include "editor/FieldCaptions.h"
-#include "editor/Recovery.h"
+#include "editor/Messages.h"
 #include "editor/NameLists.h"
 #include "editor/NumberText.h"
+#include "editor/Recovery.h"
 #include "editor/SaveGuards.h"
 #include "editor/TextConversion.h"
-#include "codec/QuestCodec.h"
-#include "storage/QuestFile.h"
+#include "quest/QuestFields.h"
 #include "quest/QuestText.h"
+#include "storage/QuestFile.h"
 #include "ui_Unit1.h"
 
 namespace {
@@ -106,7 +106,6 @@ void ShareSelectorList(QObject* owner, QComboBox* first, QComboBox* second, cons
   second->setModel(list);
 }
 
-
 // The look the layout was drawn for, over the platform's style: the captions
 // of the group boxes sit on a plain frame line, grid headers are flat
 // sections with thin lines, radio buttons leave 2 pixels to their text.
@@ -114,8 +113,8 @@ class CompactStyle : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;
 
-  static constexpr int kTitleLeft = 7;   // caption's left edge in the box
-  static constexpr int kFrameTop = 6;    // the frame line's distance from the top
+  static constexpr int kTitleLeft = 7;      // caption's left edge in the box
+  static constexpr int kFrameTop = 6;       // the frame line's distance from the top
   static constexpr int kTitleTextLeft = 4;  // room in the frame's gap before and after the caption
   static constexpr int kTitleTextRight = 4;
 
@@ -144,7 +143,8 @@ class CompactStyle : public QProxyStyle {
       case SC_GroupBoxLabel: {
         if (!box || box->text.isEmpty()) return {};
         const QSize text = option->fontMetrics.size(Qt::TextShowMnemonic, box->text);
-        return {option->rect.left() + kTitleLeft, option->rect.top(), text.width() + kTitleTextLeft + kTitleTextRight, text.height()};
+        return {option->rect.left() + kTitleLeft, option->rect.top(), text.width() + kTitleTextLeft + kTitleTextRight,
+                text.height()};
       }
       default: return QProxyStyle::subControlRect(control, option, sub, widget);
     }
@@ -274,8 +274,8 @@ void TForm1::FillCatalogueSelectors() {
   ShareSelectorList(this, ui->ShikyuCombo, ui->HousyuCombo, ItemNames());
   ShareSelectorList(this, ui->BossMonsterCombo, ui->MonsterCombo2, MonsterNames().first(orba::kMonsterSelectorSize));
   ShareSelectorList(this, ui->BossMapCombo, ui->MapCombo, AreaNames());
-  for (QComboBox* combo : {ui->ShikyuCombo, ui->HousyuCombo, ui->BossMonsterCombo, ui->MonsterCombo2,
-                           ui->BossMapCombo, ui->MapCombo})
+  for (QComboBox* combo :
+       {ui->ShikyuCombo, ui->HousyuCombo, ui->BossMonsterCombo, ui->MonsterCombo2, ui->BossMapCombo, ui->MapCombo})
     combo->setCurrentIndex(-1);
 }
 
@@ -476,7 +476,6 @@ void TForm1::RefreshAllPages() {
   for (QAction* save : {saveAction, saveAsAction}) save->setEnabled(true);
 }
 
-
 // ---------------------------------------------------------------------------
 // Basic-data page
 
@@ -523,7 +522,6 @@ orba::FieldOutcome TForm1::SetQuestField(const std::string& path, std::int64_t v
   // before a save warns about it. A row the quest does not hold takes nothing.
   return document.SetField(path, value, orba::StoredValueRule::Keep);
 }
-
 
 // ---------------------------------------------------------------------------
 // Row editors: the edit being typed in keeps its text

@@ -36,13 +36,13 @@
 //   the save-data file (BINRadio1..3 its slots), PageControl1 / TabSheet1..3
 //   = the tab widget and its pages (basic data, supply and rewards, monsters).
 
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QUndoStack>
-#include <QList>
-#include <QMainWindow>
-#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <cstddef>
@@ -56,8 +56,8 @@
 
 #include "codec/QuestProblems.h"
 #include "document/QuestDocument.h"
-#include "editor/EditorDocument.h"
 #include "editor/BasicDataPage.h"
+#include "editor/EditorDocument.h"
 #include "editor/ItemsPage.h"
 #include "editor/PlacementEditor.h"
 #include "editor/PlacementMap.h"
@@ -110,7 +110,6 @@ WindowPlacement PlaceWindow(const QRect& available, const QPoint& designedPositi
 // file of one quest as a QUE file, a save-data file in the selected slot
 // (slot 1 while "QUEファイル" is selected); other files as selected.
 int DropSlot(qint64 fileSize, int selectedSlot);
-
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -401,10 +400,10 @@ class TForm1 : public QMainWindow {
   FieldGlossaryWindow* glossaryWindow = nullptr;
   void SetUpStatusBar();
   QAction* AddCommand(QMenu* menu, const char* name, const QString& text, const QList<QKeySequence>& keys);
-  QList<QAction*> windowCommands;     // the actions every window shares
+  QList<QAction*> windowCommands;            // the actions every window shares
   QList<QPointer<QWidget>> shortcutWindows;  // the windows beside this one that share them
   std::map<MenuPlace, QAction*> menuPlaces;  // hidden marks: an added action goes before its place's mark
-  QAction* saveAction = nullptr;    // enabled with 保存
+  QAction* saveAction = nullptr;             // enabled with 保存
   QAction* saveAsAction = nullptr;
   QLabel* statusMessage = nullptr;
   QTimer* statusTimer = nullptr;
@@ -448,9 +447,9 @@ class TForm1 : public QMainWindow {
   void TellClipboardRefusal(const std::optional<QString>& refusal);
   std::unique_ptr<RowClipboard> rowClipboard;
   struct ClipboardActions {
-    QAction* copy;       // Ctrl+C: the focused grid's selected rows, else the whole quest
-    QAction* paste;      // Ctrl+V: rows into the focused grid, else a whole quest
-    QAction* deleteRows; // Delete
+    QAction* copy;           // Ctrl+C: the focused grid's selected rows, else the whole quest
+    QAction* paste;          // Ctrl+V: rows into the focused grid, else a whole quest
+    QAction* deleteRows;     // Delete
     QAction* duplicateRows;  // Ctrl+D
     QAction* copyList;
     QAction* copyQuest;
@@ -501,7 +500,7 @@ class TForm1 : public QMainWindow {
   // The edit whose text the user is changing while its handler runs.
   const QLineEdit* typingEdit = nullptr;
   std::map<const QObject*, Handler> rowEditorRefresh;
-  int actionDepth = 0;              // user actions running, nested ones included
+  int actionDepth = 0;               // user actions running, nested ones included
   std::exception_ptr actionFailure;  // of a nested action, for the outermost one
   // Set by a quick save for the one save it runs: the file to write without a dialog.
   QString quickSavePath;

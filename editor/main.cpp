@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "codec/QuestChanges.h"
+#include "codec/UserFields.h"
 #include "editor/AppFont.h"
 #include "editor/AppIdentity.h"
 #include "editor/CommandLine.h"
@@ -23,7 +24,6 @@
 #include "editor/TextConversion.h"
 #include "editor/Translation.h"
 #include "editor/Unit1.h"
-#include "codec/UserFields.h"
 #include "storage/FilePlatform.h"
 
 namespace {
@@ -55,8 +55,9 @@ class Application : public QApplication {
     QMetaObject::invokeMethod(
         this,
         [this, what] {
-          Dialogs::instance().critical(activeWindow(), kErrorCaption,
-                                       QCoreApplication::translate("Application", "予期しないエラーが発生しました：%1").arg(what));
+          Dialogs::instance().critical(
+              activeWindow(), kErrorCaption,
+              QCoreApplication::translate("Application", "予期しないエラーが発生しました：%1").arg(what));
           reportPending = false;
         },
         Qt::QueuedConnection);
@@ -228,7 +229,8 @@ int main(int argc, char* argv[]) {
     SetFieldsForTest(form);
     ReportForTest(form);
     // For the start-up benchmark: leave as soon as the window is up.
-    if (qEnvironmentVariableIntValue("ORBA_QUEST_EXIT_AFTER_SHOW") == 1) QTimer::singleShot(0, app.operator->(), &QApplication::quit);
+    if (qEnvironmentVariableIntValue("ORBA_QUEST_EXIT_AFTER_SHOW") == 1)
+      QTimer::singleShot(0, app.operator->(), &QApplication::quit);
     const int code = app->exec();
     EndAtOnceUnlessClipboardOwned(code);
     return code;

@@ -13,7 +13,6 @@
 #include <string>
 #include <string_view>
 
-#include "sections/SpawnLists.h"
 #include "codec/NewRows.h"
 #include "codec/QuestChanges.h"
 #include "codec/QuestCodec.h"
@@ -22,6 +21,7 @@
 #include "quest/QuestFields.h"
 #include "quest/QuestImage.h"
 #include "quest/QuestModel.h"
+#include "sections/SpawnLists.h"
 
 namespace {
 
@@ -88,11 +88,8 @@ QuestTexts EditedTexts(const QuestModel& model, std::string_view source) {
   for (int slot = 0; slot < kTextCount; ++slot) {
     std::uint8_t choice = source.size() > static_cast<std::size_t>(slot) ? source[slot] : 0;
     switch (choice % 3) {
-      case 0:
-        break;
-      case 1:
-        texts[slot] += static_cast<char>('A' + slot);
-        break;
+      case 0: break;
+      case 1: texts[slot] += static_cast<char>('A' + slot); break;
       default: {
         std::size_t room = static_cast<std::size_t>(model.textRoom[slot]);
         std::size_t length = (room + 16) * (choice / 3) / 85;

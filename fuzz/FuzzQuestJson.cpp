@@ -12,8 +12,8 @@
 #include <string>
 
 #include "document/QuestDocument.h"
-#include "tools/EditsInput.h"
 #include "document/QuestJson.h"
+#include "tools/EditsInput.h"
 #include "tools/ToolCommands.h"
 #include "util/QuestBuilder.h"
 

@@ -45,11 +45,11 @@ enum class ErrorCode {
 
   // A file that could not be used. path: the file; detail: the reason, as
   // the system or the file layer gives it.
-  FileOpen,           // missing, not a regular file, access denied, bad path
+  FileOpen,  // missing, not a regular file, access denied, bad path
   // Larger than any file a quest lives in (a save-data file and room to
   // spare): refused before a byte is read. value: its size; max: the limit.
   FileTooLarge,
-  FileInUse,          // another program held the lock for the whole wait
+  FileInUse,  // another program held the lock for the whole wait
   FileRead,
   FileWrite,          // the save failed; the file keeps every byte it had
   FileChangedOnDisk,  // the file is no longer what the save expected; nothing written
@@ -66,9 +66,9 @@ enum class ErrorCode {
 
 struct Error {
   ErrorCode code = ErrorCode::None;
-  std::string path;         // the field ("contractFee", "texts.client") or the file
-  std::int64_t value = 0;   // the value given, or a count
-  std::int64_t min = 0;     // the range the field holds, or the limit (max)
+  std::string path;        // the field ("contractFee", "texts.client") or the file
+  std::int64_t value = 0;  // the value given, or a count
+  std::int64_t min = 0;    // the range the field holds, or the limit (max)
   std::int64_t max = 0;
   std::int64_t stored = 0;  // what a save would store instead
   std::string detail;       // a character, or the reason a file could not be used

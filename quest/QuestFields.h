@@ -75,8 +75,7 @@ struct Field {
   }
   // Takes the value as the member's type does (a one-byte member its low 8 bits).
   constexpr void Set(Record& record, std::int64_t value) const {
-    std::visit([&](auto m) { record.*m = static_cast<std::remove_reference_t<decltype(record.*m)>>(value); },
-               member);
+    std::visit([&](auto m) { record.*m = static_cast<std::remove_reference_t<decltype(record.*m)>>(value); }, member);
   }
   constexpr std::size_t End() const { return at + BytesOf(width); }
 };
@@ -187,8 +186,8 @@ inline constexpr Field<QuestModel> kRewardTableLink = {"rewardTableOffset", &Que
                                                        Width::U16};
 inline constexpr Field<QuestModel> kMapTablePointerLink = {"mapTablePointer", &QuestModel::mapTablePointer, 20,
                                                            Width::U16};
-inline constexpr Field<QuestModel> kLargeMonsterHeaderLink = {
-    "largeMonsterHeaderOffset", &QuestModel::largeMonsterHeaderOffset, 24, Width::U16};
+inline constexpr Field<QuestModel> kLargeMonsterHeaderLink = {"largeMonsterHeaderOffset",
+                                                              &QuestModel::largeMonsterHeaderOffset, 24, Width::U16};
 inline constexpr Field<QuestModel> kTextTablePointerLink = {"textTablePointer", &QuestModel::textTablePointer, 96,
                                                             Width::U16};
 inline constexpr std::array<Field<QuestModel>, 5> kHeaderLinks = {
@@ -209,9 +208,8 @@ inline constexpr std::uint16_t kEndMark = 0xFFFF;
 
 // ---- Texts ------------------------------------------------------------------
 
-inline constexpr std::array<const char*, kTextCount> kTextKeys = {
-    "questName", "successCondition", "failureCondition", "request", "mainMonsters", "client"};
-
+inline constexpr std::array<const char*, kTextCount> kTextKeys = {"questName", "successCondition", "failureCondition",
+                                                                  "request",   "mainMonsters",     "client"};
 
 // The text table: one four-byte entry per text slot, a u16 offset of the text
 // at its start.
@@ -228,7 +226,10 @@ inline constexpr std::array<Field<SupplyRow>, 2> kSupplyFields = {{
 }};
 inline constexpr const Field<SupplyRow>& kSupplyItemField = kSupplyFields[0];
 inline constexpr ListOf<SupplyRow, 2> kSupplyList = {
-    {"supply", {LinkFrom::Header, kSupplyLink.at}, kSupplyEntrySize, kSupplyRows,
+    {"supply",
+     {LinkFrom::Header, kSupplyLink.at},
+     kSupplyEntrySize,
+     kSupplyRows,
      {kSupplyItemField.at, kSupplyItemField.width, 0, kSupplyEntrySize, true}},
     kSupplyFields};
 
@@ -249,12 +250,17 @@ inline constexpr std::array<Field<RewardRow>, 3> kRewardFields = {{
     {"count", &RewardRow::count, 4, Width::U8},
 }};
 inline constexpr const Field<RewardRow>& kRewardProbabilityField = kRewardFields[0];
-inline constexpr ListShape kRewardGroupTable = {nullptr, {LinkFrom::Header, kRewardTableLink.at}, kRewardTableEntrySize,
+inline constexpr ListShape kRewardGroupTable = {nullptr,
+                                                {LinkFrom::Header, kRewardTableLink.at},
+                                                kRewardTableEntrySize,
                                                 kRewardGroups,
                                                 {kRewardTableEndAt, Width::U16, kEndMark, kRewardTableEntrySize}};
 // "rewards" holds one list of rows per group.
 inline constexpr ListOf<RewardRow, 3> kRewardList = {
-    {"rewards", {LinkFrom::RewardGroupEntry, kRewardListLinkAt}, kRewardEntrySize, kRewardRows,
+    {"rewards",
+     {LinkFrom::RewardGroupEntry, kRewardListLinkAt},
+     kRewardEntrySize,
+     kRewardRows,
      {kRewardProbabilityField.at, kRewardProbabilityField.width, kEndMark, kRewardEntrySize}},
     kRewardFields};
 
@@ -313,7 +319,8 @@ inline constexpr const Field<SpawnRow>& kSmallAngleField = kSmallMonsterFields[6
 // The upper half of a small-monster angle, which the record keeps.
 inline constexpr std::size_t kSmallAngleUpperAt = kSmallAngleField.at + 2;
 
-inline constexpr std::size_t kSpawnFieldsSize = std::max(FieldsEnd(kLargeMonsterFields), FieldsEnd(kSmallMonsterFields));
+inline constexpr std::size_t kSpawnFieldsSize =
+    std::max(FieldsEnd(kLargeMonsterFields), FieldsEnd(kSmallMonsterFields));
 static_assert(kSpawnFieldsSize <= kSpawnRecordSize);
 
 inline constexpr const char* kSpawnsKey = "spawns";
@@ -328,13 +335,18 @@ inline constexpr ListOf<SpawnRow, 7> kSpawnList = {
     {kSpawnsKey, {LinkFrom::MonsterHeader, kMonsterBlockLinks[1].at}, kSpawnRecordSize, kSpawnRows, kSpawnEndMark},
     kSmallMonsterFields};
 // The map table: its entries are the areas, each leading to its own spawn list.
-inline constexpr ListOf<MonsterBlock, 1> kAreaList = {
-    {"areas", {LinkFrom::HeaderPointer, kMapTablePointerLink.at}, kAreaEntrySize, kAreaBlocks,
-     {kAreaIdField.at, kAreaIdField.width, 0, kAreaEntrySize, true}},
-    kAreaFields};
+inline constexpr ListOf<MonsterBlock, 1> kAreaList = {{"areas",
+                                                       {LinkFrom::HeaderPointer, kMapTablePointerLink.at},
+                                                       kAreaEntrySize,
+                                                       kAreaBlocks,
+                                                       {kAreaIdField.at, kAreaIdField.width, 0, kAreaEntrySize, true}},
+                                                      kAreaFields};
 // The identifier list beside each spawn list; its count is the model's idCount.
-inline constexpr ListShape kIdList = {nullptr, {LinkFrom::MonsterHeader, kMonsterBlockLinks[0].at}, kIdEntrySize,
-                                      kSpawnRows, {kIdEntryEndMarkAt, Width::U16, kEndMark, kIdEntrySize}};
+inline constexpr ListShape kIdList = {nullptr,
+                                      {LinkFrom::MonsterHeader, kMonsterBlockLinks[0].at},
+                                      kIdEntrySize,
+                                      kSpawnRows,
+                                      {kIdEntryEndMarkAt, Width::U16, kEndMark, kIdEntrySize}};
 
 // ---- Reading and writing a field --------------------------------------------
 
@@ -402,7 +414,8 @@ void ReadFields(const QuestImage& image, std::size_t base, Record& record) {
     ((MemberOf<Table, I>(record) = static_cast<std::remove_reference_t<decltype(MemberOf<Table, I>(record))>>(
           ReadFieldAs<Table[I].width>(image, base + Table[I].at))),
      ...);
-  }(std::make_index_sequence<Table.size()>());
+  }
+  (std::make_index_sequence<Table.size()>());
 }
 
 template <const auto& Table, class Record>
@@ -410,7 +423,8 @@ void WriteFields(QuestImage& image, std::size_t base, const Record& record) {
   CheckAccess(base, FieldsEnd(Table));
   [&]<std::size_t... I>(std::index_sequence<I...>) ORBA_ALWAYS_INLINE {
     (WriteFieldAs<Table[I].width>(image, base + Table[I].at, MemberOf<Table, I>(record)), ...);
-  }(std::make_index_sequence<Table.size()>());
+  }
+  (std::make_index_sequence<Table.size()>());
 }
 
 // ---- Paths and rows ---------------------------------------------------------

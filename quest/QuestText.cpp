@@ -72,8 +72,9 @@ std::size_t SkipCp932(std::string_view rest) {
 std::uint16_t Cp932Code(std::uint32_t codePoint) {
   if (codePoint < 0x10000) return cp932::kFromBmp[codePoint];
   const cp932::AstralCode* end = cp932::kFromAstral + cp932::kFromAstralCount;
-  const cp932::AstralCode* found = std::lower_bound(
-      cp932::kFromAstral, end, codePoint, [](const cp932::AstralCode& a, std::uint32_t cp) { return a.codePoint < cp; });
+  const cp932::AstralCode* found =
+      std::lower_bound(cp932::kFromAstral, end, codePoint,
+                       [](const cp932::AstralCode& a, std::uint32_t cp) { return a.codePoint < cp; });
   return (found != end && found->codePoint == codePoint) ? found->code : cp932::kNoCode;
 }
 
@@ -355,9 +356,7 @@ namespace orba {
 namespace {
 
 // The character comes back as itself through cp932.
-bool RoundTrips(std::string_view character) {
-  return Cp932ToUtf8(Utf8ToCp932(character)) == character;
-}
+bool RoundTrips(std::string_view character) { return Cp932ToUtf8(Utf8ToCp932(character)) == character; }
 
 Error CharacterError(ErrorCode code, std::size_t number, std::string_view character = {}) {
   Error error{.code = code};

@@ -28,8 +28,8 @@ template <class Row>
 struct RowsIn {
   using Count = std::conditional_t<std::is_const_v<Row>, const std::int32_t, std::int32_t>;
 
-  std::span<Row> rows;     // every row the model has room for; empty where it has no such list
-  Count* count = nullptr;  // the list's count in the model; nullptr where it has no such list
+  std::span<Row> rows;      // every row the model has room for; empty where it has no such list
+  Count* count = nullptr;   // the list's count in the model; nullptr where it has no such list
   std::int32_t offset = 0;  // where the list's first entry lies
 
   int Held() const { return count ? RowsHeld(*count, static_cast<int>(rows.size())) : 0; }
@@ -58,13 +58,21 @@ auto In(Array& rows, Count& count, std::int32_t offset) {
 }
 
 template <class Model>
-auto Supply(Model& m) { return In(m.supplyRows, m.supplyCount, m.supplyOffset); }
+auto Supply(Model& m) {
+  return In(m.supplyRows, m.supplyCount, m.supplyOffset);
+}
 template <class Model>
-auto Rewards(Model& m, int g) { return In(m.rewardRows[g], m.rewardCount[g], m.rewardListOffset[g]); }
+auto Rewards(Model& m, int g) {
+  return In(m.rewardRows[g], m.rewardCount[g], m.rewardListOffset[g]);
+}
 template <class Model>
-auto Large(Model& m) { return In(m.largeMonsters.rows, m.largeMonsters.spawnCount, m.largeMonsters.spawnListOffset); }
+auto Large(Model& m) {
+  return In(m.largeMonsters.rows, m.largeMonsters.spawnCount, m.largeMonsters.spawnListOffset);
+}
 template <class Model>
-auto Areas(Model& m) { return In(m.areaBlocks, m.areaCount, m.mapTableOffset); }
+auto Areas(Model& m) {
+  return In(m.areaBlocks, m.areaCount, m.mapTableOffset);
+}
 // The placements of area `k`, none where the model does not hold that area.
 template <class Model>
 auto Spawns(Model& m, int k) {

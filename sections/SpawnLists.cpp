@@ -94,7 +94,8 @@ void EncodeLargeMonsterSection(QuestImage& image, const QuestModel& model) {
   const MonsterBlock& block = model.largeMonsters;
   WriteSpawnRows(image, block, Section::Large);
   // Positional rebuild: entry i names the monster of row i (0 past the rows).
-  for (int i = 0; i < block.idCount; ++i) WriteU8(image, IdEntryAt(block, i) + kIdEntryMonsterAt, block.rows[i].monsterId);
+  for (int i = 0; i < block.idCount; ++i)
+    WriteU8(image, IdEntryAt(block, i) + kIdEntryMonsterAt, block.rows[i].monsterId);
 }
 
 void DecodeSmallMonsterSections(const QuestImage& image, QuestModel& model) {

@@ -26,11 +26,11 @@ inline constexpr std::uint64_t kSaveDataMinSize = kSlotOffsets[3] + kQuestImageS
 inline constexpr std::uint64_t kLargestQuestFileSize = 1 << 20;  // 1 MiB
 
 enum class FileKind {
-  Que,         // exactly kQueFileSize bytes
-  SaveData,    // kSaveDataMinSize to kLargestQuestFileSize bytes
-  Other,       // any other size up to kLargestQuestFileSize, empty included
-  TooLarge,    // a regular file larger than kLargestQuestFileSize
-  Missing,     // no such file (a save makes it), or none that can be looked at (the open says why)
+  Que,       // exactly kQueFileSize bytes
+  SaveData,  // kSaveDataMinSize to kLargestQuestFileSize bytes
+  Other,     // any other size up to kLargestQuestFileSize, empty included
+  TooLarge,  // a regular file larger than kLargestQuestFileSize
+  Missing,   // no such file (a save makes it), or none that can be looked at (the open says why)
   Folder,
   Fifo,
   Device,

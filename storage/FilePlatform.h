@@ -70,7 +70,7 @@ struct Status {
 inline bool SameFile(const Status& a, const Status& b) { return a.device == b.device && a.inode == b.inode; }
 
 std::string ErrorText(int err);
-extern const int kNoSuchFile;     // ENOENT
+extern const int kNoSuchFile;  // ENOENT
 // Whether a save is between the two renames of its replace of `path`, so a
 // file missing there is about to be back: on Windows the old file stands
 // aside as NAME.orba-old-XXXXXX before the new one takes the name (RenameIn);
@@ -135,8 +135,8 @@ bool RemoveIn(const Fd& folder, const std::string& name, int& err);
 // locked again by its new name. Where the rename leaves a copy of the old
 // file that cannot be removed (Windows: the old file stepped aside),
 // `leftBehind` is its path and why; otherwise empty.
-bool RenameIn(const Fd& folder, const std::string& from, const std::string& to, Fd& renamed,
-              std::string& leftBehind, int& err);
+bool RenameIn(const Fd& folder, const std::string& from, const std::string& to, Fd& renamed, std::string& leftBehind,
+              int& err);
 // Renames without replacing: fails with EEXIST when `to` exists.
 bool RenameNewIn(const Fd& folder, const std::string& from, const std::string& to, int& err);
 bool NamesIn(const Fd& folder, std::vector<std::string>& names, int& err);

@@ -48,16 +48,11 @@ bool Injects(Call call, int& err) {
 
 const char* KindName(Kind kind) {
   switch (kind) {
-    case Kind::Directory:
-      return "a directory";
-    case Kind::Device:
-      return "a device";
-    case Kind::Fifo:
-      return "a FIFO";
-    case Kind::Socket:
-      return "a socket";
-    default:
-      return "not a regular file";
+    case Kind::Directory: return "a directory";
+    case Kind::Device: return "a device";
+    case Kind::Fifo: return "a FIFO";
+    case Kind::Socket: return "a socket";
+    default: return "not a regular file";
   }
 }
 

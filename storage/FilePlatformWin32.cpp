@@ -23,9 +23,11 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-#include <shellapi.h>
+
+// These take windows.h's types.
 #include <fcntl.h>
 #include <io.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -54,9 +56,7 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 constexpr std::int64_t kUnixEpochTicks = 116444736000000000;
 
 HANDLE HandleOf(const Fd& fd) { return reinterpret_cast<HANDLE>(fd.get()); }
-Fd FromHandle(HANDLE handle) {
-  return Fd(handle == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<Fd::Native>(handle));
-}
+Fd FromHandle(HANDLE handle) { return Fd(handle == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<Fd::Native>(handle)); }
 
 int ErrnoOf(DWORD code) {
   switch (code) {
@@ -65,43 +65,29 @@ int ErrnoOf(DWORD code) {
     case ERROR_INVALID_DRIVE:
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME:
-    case ERROR_DELETE_PENDING:
-      return ENOENT;
+    case ERROR_DELETE_PENDING: return ENOENT;
     case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-      return EEXIST;
+    case ERROR_ALREADY_EXISTS: return EEXIST;
     case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT:
-      return EACCES;
+    case ERROR_WRITE_PROTECT: return EACCES;
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      return EBUSY;
+    case ERROR_LOCK_VIOLATION: return EBUSY;
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return ENOSPC;
-    case ERROR_FILE_TOO_LARGE:
-      return EFBIG;
-    case ERROR_INVALID_HANDLE:
-      return EBADF;
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_FILE_TOO_LARGE: return EFBIG;
+    case ERROR_INVALID_HANDLE: return EBADF;
     case ERROR_NOT_SUPPORTED:
     case ERROR_CALL_NOT_IMPLEMENTED:
-    case ERROR_INVALID_FUNCTION:
-      return ENOSYS;
-    case ERROR_FILENAME_EXCED_RANGE:
-      return ENAMETOOLONG;
+    case ERROR_INVALID_FUNCTION: return ENOSYS;
+    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
     case ERROR_INVALID_NAME:
     case ERROR_INVALID_PARAMETER:
-    case ERROR_NO_UNICODE_TRANSLATION:
-      return EINVAL;
-    case ERROR_DIRECTORY:
-      return ENOTDIR;
-    case ERROR_DIR_NOT_EMPTY:
-      return ENOTEMPTY;
+    case ERROR_NO_UNICODE_TRANSLATION: return EINVAL;
+    case ERROR_DIRECTORY: return ENOTDIR;
+    case ERROR_DIR_NOT_EMPTY: return ENOTEMPTY;
     case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-      return ENOMEM;
-    default:
-      return kWin32Error + static_cast<int>(code);
+    case ERROR_OUTOFMEMORY: return ENOMEM;
+    default: return kWin32Error + static_cast<int>(code);
   }
 }
 
@@ -113,8 +99,8 @@ bool Failed(int& err) {
 std::wstring Wide(const std::string& text, bool& ok) {
   ok = true;
   if (text.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                                    nullptr, 0);
+  const int n =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0);
   if (n <= 0) {
     ok = false;
     return {};
@@ -257,14 +243,10 @@ FILETIME FileTimeOf(std::int64_t seconds, std::int64_t nanoseconds) {
 
 Kind KindOf(HANDLE handle, DWORD attributes) {
   switch (GetFileType(handle)) {
-    case FILE_TYPE_CHAR:
-      return Kind::Device;
-    case FILE_TYPE_PIPE:
-      return Kind::Fifo;
-    case FILE_TYPE_DISK:
-      break;
-    default:
-      return Kind::Other;
+    case FILE_TYPE_CHAR: return Kind::Device;
+    case FILE_TYPE_PIPE: return Kind::Fifo;
+    case FILE_TYPE_DISK: break;
+    default: return Kind::Other;
   }
   if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return Kind::Link;
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Kind::Directory;
@@ -328,9 +310,9 @@ void Fd::Close() {
 std::string ErrorText(int err) {
   if (err < kWin32Error) return std::strerror(err);
   wchar_t* text = nullptr;
-  const DWORD n = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-      static_cast<DWORD>(err - kWin32Error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  const DWORD n =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, static_cast<DWORD>(err - kWin32Error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::wstring message = n > 0 ? std::wstring(text, n) : L"";
   LocalFree(text);
   while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L'.')) {
@@ -344,7 +326,9 @@ Fd OpenPath(const std::string& path, Access access, Create create, int& err) {
   std::wstring wide;
   if (!LongPath(path, wide, err)) return Fd();
   const DWORD rights = access == Access::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
-  const DWORD disposition = create == Create::No ? OPEN_EXISTING : create == Create::IfMissing ? OPEN_ALWAYS : CREATE_NEW;
+  const DWORD disposition = create == Create::No          ? OPEN_EXISTING
+                            : create == Create::IfMissing ? OPEN_ALWAYS
+                                                          : CREATE_NEW;
   // A folder opens only for reading (and then shows as a folder).
   Fd fd = Open(wide, rights, disposition, access == Access::Read ? FILE_FLAG_BACKUP_SEMANTICS : 0, err);
   if (!fd.valid() && err == EACCES) {
@@ -524,8 +508,8 @@ bool RemoveAside(const std::wstring& path, int& err) {
 
 }  // namespace
 
-bool RenameIn(const Fd& folder, const std::string& from, const std::string& to, Fd& renamed,
-              std::string& leftBehind, int& err) {
+bool RenameIn(const Fd& folder, const std::string& from, const std::string& to, Fd& renamed, std::string& leftBehind,
+              int& err) {
   leftBehind.clear();
   if (Injects(Call::RenameIn, err)) return false;
   std::wstring fromPath, toPath;
@@ -579,8 +563,8 @@ bool ReplacingAt(const std::string& path) {
   int err = 0;
   if (!LongPath(path, wide, err)) return false;
   WIN32_FIND_DATAW entry;
-  HANDLE search = FindFirstFileExW((wide + L".orba-old-*").c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
-                                   nullptr, 0);
+  HANDLE search =
+      FindFirstFileExW((wide + L".orba-old-*").c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) return false;
   FindClose(search);
   return true;
@@ -677,8 +661,7 @@ bool GetAttribute(const Fd& /*fd*/, const std::string& /*name*/, std::vector<std
   return false;
 }
 
-bool SetAttribute(const Fd& /*fd*/, const std::string& /*name*/, const std::vector<std::uint8_t>& /*value*/,
-                  int& err) {
+bool SetAttribute(const Fd& /*fd*/, const std::string& /*name*/, const std::vector<std::uint8_t>& /*value*/, int& err) {
   if (Injects(Call::SetAttribute, err)) return false;
   err = ENOSYS;
   return false;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <tuple>
 #include <cstdint>
 #include <cstdio>
+#include <tuple>
 #include <vector>
 
 #include "storage/QuestFileInternal.h"

@@ -47,12 +47,9 @@ bool LockWaiting(const p::Fd& fd, p::LockKind kind, double deadline, bool& busy,
   busy = false;
   for (;;) {
     switch (p::TryLock(fd, kind, err)) {
-      case p::LockResult::Locked:
-        return true;
-      case p::LockResult::Failed:
-        return false;
-      case p::LockResult::Busy:
-        break;
+      case p::LockResult::Locked: return true;
+      case p::LockResult::Failed: return false;
+      case p::LockResult::Busy: break;
     }
     double left = deadline - p::MonotonicSeconds();
     if (left <= 0) {
@@ -127,9 +124,7 @@ struct SaveFailure {
   FileError& error;
 
   bool Write(int err) const { return Write(p::ErrorText(err)); }
-  bool Write(const std::string& reason) const {
-    return Fail(error, ErrorCode::FileWrite, path, reason);
-  }
+  bool Write(const std::string& reason) const { return Fail(error, ErrorCode::FileWrite, path, reason); }
   bool Changed(const std::string& what) const { return Fail(error, ErrorCode::FileChangedOnDisk, path, what); }
 };
 
@@ -336,12 +331,9 @@ Renamed SaveByRename(QuestFile& file, const Place& place, std::int64_t offset, c
     return Renamed::Failed;
   }
   switch (KeepMetadata(file.fd(), oldStatus, temp.fd(), inPlaceReason, fail)) {
-    case Kept::Yes:
-      break;
-    case Kept::No:
-      return Renamed::No;
-    case Kept::Failed:
-      return Renamed::Failed;
+    case Kept::Yes: break;
+    case Kept::No: return Renamed::No;
+    case Kept::Failed: return Renamed::Failed;
   }
   if (!p::Sync(temp.fd(), err)) {
     fail.Write(err);
@@ -418,8 +410,7 @@ bool SaveInPlace(QuestFile& file, const Place& place, std::int64_t offset, const
     int ignored = 0;
     if (p::StatusOf(file.fd(), now, ignored)) file.setStamp(StampFrom(now));
     file.forgetKnownBlock();
-    Fail(fail.error, undone ? ErrorCode::FileWriteUndone : ErrorCode::FileWriteUnsure, fail.path,
-         p::ErrorText(cause));
+    Fail(fail.error, undone ? ErrorCode::FileWriteUndone : ErrorCode::FileWriteUnsure, fail.path, p::ErrorText(cause));
     if (!undone) fail.error.folder = backupPath;
     return false;
   };
@@ -465,8 +456,7 @@ bool CreateTarget(QuestFile& file, const std::optional<std::uint32_t>& mode, con
   bool busy = false;
   const double deadline = p::MonotonicSeconds() + file.waitSeconds();
   if (!LockWaiting(file.fd(), p::LockKind::Exclusive, deadline, busy, err)) {
-    if (busy)
-      return Fail(fail.error, ErrorCode::FileInUse, file.path(), {});
+    if (busy) return Fail(fail.error, ErrorCode::FileInUse, file.path(), {});
     return fail.Write(err);
   }
   // The kernel made it 0666 less the umask; the bits asked for, within those.
@@ -519,12 +509,9 @@ bool WriteExisting(QuestFile& file, std::int64_t offset, const QuestImage& image
   std::string reason = InPlaceReasonOf(oldStatus);
   if (reason.empty()) {
     switch (SaveByRename(file, place, offset, image, oldStatus, expected, reason, result.leftBehind, fail)) {
-      case Renamed::Yes:
-        return true;
-      case Renamed::Failed:
-        return false;
-      case Renamed::No:
-        break;
+      case Renamed::Yes: return true;
+      case Renamed::Failed: return false;
+      case Renamed::No: break;
     }
   }
   result.inPlace = true;
@@ -632,16 +619,13 @@ QuestFileHandle OpenQuestFileForReading(const std::string& path, FileError& erro
       handle->setStamp(StampFrom(status));
       return handle;
     }
-    case Opened::Missing:
-      return FailOpen(error, path, p::ErrorText(p::kNoSuchFile));
-    case Opened::Failed:
-      break;
+    case Opened::Missing: return FailOpen(error, path, p::ErrorText(p::kNoSuchFile));
+    case Opened::Failed: break;
   }
   return nullptr;
 }
 
-QuestFileHandle OpenQuestFileForWriting(const std::string& path, bool wholeFile, FileError& error,
-                                        double waitSeconds) {
+QuestFileHandle OpenQuestFileForWriting(const std::string& path, bool wholeFile, FileError& error, double waitSeconds) {
   error = {};
   p::Fd fd;
   p::Status status;
@@ -660,8 +644,7 @@ QuestFileHandle OpenQuestFileForWriting(const std::string& path, bool wholeFile,
       }
       return QuestFileHandle(new QuestFile(path, p::Fd(), true, wholeFile, waitSeconds));
     }
-    case Opened::Failed:
-      break;
+    case Opened::Failed: break;
   }
   return nullptr;
 }
@@ -683,9 +666,7 @@ bool ReadQuestImage(QuestFile& file, std::size_t offset, QuestImage& image, File
   error = {};
   QuestImage buffer{};
   if (file.fd().valid()) {
-    auto failRead = [&](int err) {
-      return Fail(error, ErrorCode::FileRead, file.path(), p::ErrorText(err));
-    };
+    auto failRead = [&](int err) { return Fail(error, ErrorCode::FileRead, file.path(), p::ErrorText(err)); };
     if (!OffsetFits(offset)) return failRead(p::kInvalid);
     std::size_t got = 0;
     int err = 0;

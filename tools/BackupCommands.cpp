@@ -9,13 +9,13 @@
 
 #include "codec/SaveDescription.h"
 #include "document/QuestBackups.h"
+#include "document/QuestJson.h"
+#include "document/ToolMessages.h"
 #include "storage/FileKind.h"
 #include "storage/QuestBackup.h"
 #include "storage/QuestTemplates.h"
 #include "tools/FileKindChecks.h"
-#include "document/QuestJson.h"
 #include "tools/ToolCommands.h"
-#include "document/ToolMessages.h"
 
 namespace orba::tool {
 namespace {
@@ -56,7 +56,8 @@ std::string BackupLine(const QuestBackup& backup, int slot, bool json) {
     if (backup.error) line["error"] = ErrorText(*backup.error);
     return line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
   }
-  std::string line = backup.path + ": " + ShortUtcTime(backup.seconds) + ", " + std::to_string(backup.size) + " bytes, ";
+  std::string line =
+      backup.path + ": " + ShortUtcTime(backup.seconds) + ", " + std::to_string(backup.size) + " bytes, ";
   if (backup.error) return line + ErrorText(*backup.error) + "\n";
   if (!backup.holdsQuest) return line + "no slot " + std::to_string(slot) + "\n";
   return line + "quest " + std::to_string(backup.model.questNumber) + " " + QuotedName(backup.storedName) + "\n";
@@ -67,9 +68,9 @@ std::string BackupLine(const QuestBackup& backup, int slot, bool json) {
 void CheckBackupOf(const std::string& backup, const std::string& file, bool force) {
   const BackupOrigin origin = OriginOfBackup(backup, file);
   if (origin.owner == BackupOwner::ThisFile || force) return;
-  const std::string whose = origin.source.empty() ? "is not named as a backup of " + QuotedName(file)
-                                                  : "is a backup of " + QuotedName(origin.source) + ", not of " +
-                                                        QuotedName(file);
+  const std::string whose = origin.source.empty()
+                                ? "is not named as a backup of " + QuotedName(file)
+                                : "is a backup of " + QuotedName(origin.source) + ", not of " + QuotedName(file);
   throw ToolError{kExitUsage, QuotedName(backup) + " " + whose + "; nothing was written; --force restores it anyway"};
 }
 
@@ -109,8 +110,9 @@ int Restore(const Options& options) {
   if (options.dryRun) {
     const std::vector<QuestChange> changes = now ? DescribeBlockChanges(*now, restored) : std::vector<QuestChange>{};
     PrintToStdout(FormatQuestChanges(changes));
-    Tell("--dry-run: " + (now ? (same ? std::string("no changes") : Counted(changes.size(), "change", "changes")) + " to " + target
-                              : target + " would be made") +
+    Tell("--dry-run: " +
+         (now ? (same ? std::string("no changes") : Counted(changes.size(), "change", "changes")) + " to " + target
+              : target + " would be made") +
          "; nothing was written");
     return kExitDone;
   }
@@ -136,9 +138,10 @@ int New(const Options& options) {
   if (output != "-") {
     const FileLook look = LookAtFile(output);
     if (look.kind != FileKind::Missing && !IsRefusedByKind(look.kind) && !options.force) {
-      throw ToolError{kExitUsage, QuotedName(output) + " exists; new writes a new file: give another name, or "
-                                                       "--force to replace it (a backup of it is kept first); "
-                                                       "nothing was written"};
+      throw ToolError{kExitUsage, QuotedName(output) +
+                                      " exists; new writes a new file: give another name, or "
+                                      "--force to replace it (a backup of it is kept first); "
+                                      "nothing was written"};
     }
     CheckQueTarget(output, found->path.empty() ? std::nullopt : std::optional(StampOfPath(found->path)),
                    "give --output the name of a new QUE file", options.force);

@@ -102,7 +102,8 @@ std::string BashScript(const std::string& program, const std::vector<CommandInfo
     for (const OptionInfo& option : command.options) {
       if (option.value == Value::None) continue;
       for (const std::string& name : option.names) {
-        if (std::find(valueOptions.begin(), valueOptions.end(), name) == valueOptions.end()) valueOptions.push_back(name);
+        if (std::find(valueOptions.begin(), valueOptions.end(), name) == valueOptions.end())
+          valueOptions.push_back(name);
       }
     }
   }
@@ -130,7 +131,8 @@ std::string BashScript(const std::string& program, const std::vector<CommandInfo
     }
   }
   const auto alternatives = [](const std::vector<std::string>& words) { return Joined(words, "|"); };
-  if (!slot.empty()) out << "    " << alternatives(slot) << ") COMPREPLY=($(compgen -W '1 2 3' -- \"$cur\")); return ;;\n";
+  if (!slot.empty())
+    out << "    " << alternatives(slot) << ") COMPREPLY=($(compgen -W '1 2 3' -- \"$cur\")); return ;;\n";
   if (!folder.empty()) out << "    " << alternatives(folder) << ") COMPREPLY=($(compgen -d -- \"$cur\")); return ;;\n";
   if (!other.empty()) out << "    " << alternatives(other) << ") COMPREPLY=(); return ;;\n";
   std::vector<std::string> fileOptions;
@@ -247,9 +249,8 @@ std::string FishScript(const std::string& program, const std::vector<CommandInfo
   const std::string base = "complete -c " + program;
   out << "# fish completion for " << program << "\n" << base << " -f\n";
   for (const CommandInfo& command : commands) {
-    const std::string when = command.name.empty()
-                                 ? "__fish_use_subcommand"
-                                 : "__fish_seen_subcommand_from " + command.name;
+    const std::string when =
+        command.name.empty() ? "__fish_use_subcommand" : "__fish_seen_subcommand_from " + command.name;
     if (!command.name.empty()) {
       out << base << " -n __fish_use_subcommand -a " << command.name << " -d " << Quoted(command.help) << "\n";
     }
@@ -268,7 +269,8 @@ std::string FishScript(const std::string& program, const std::vector<CommandInfo
       out << " -d " << Quoted(option.help) << "\n";
     }
     if (command.takesFiles) out << base << " -n " << Quoted(when) << " -F\n";
-    if (!command.words.empty()) out << base << " -n " << Quoted(when) << " -a " << Quoted(Joined(command.words)) << "\n";
+    if (!command.words.empty())
+      out << base << " -n " << Quoted(when) << " -a " << Quoted(Joined(command.words)) << "\n";
   }
   return out.str();
 }

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "storage/FilePlatform.h"
-#include "tools/ToolCommands.h"
 #include "document/StrictJson.h"
 #include "document/ToolMessages.h"
+#include "storage/FilePlatform.h"
+#include "tools/ToolCommands.h"
 
 namespace orba::tool {
 namespace {
@@ -126,7 +126,8 @@ std::vector<EditsValue> ReadEditsValues(const std::string& path) {
   }
   if (lines.size() < 2 || !Json::accept(lines.front().second)) return {{ParseEdits(text, name), EditsLabel(name)}};
   std::vector<EditsValue> values;
-  for (const auto& [line, lineText] : lines) values.push_back({ParseEdits(lineText, name, line), EditsLabel(name, line)});
+  for (const auto& [line, lineText] : lines)
+    values.push_back({ParseEdits(lineText, name, line), EditsLabel(name, line)});
   return values;
 }
 

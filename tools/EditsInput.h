@@ -16,7 +16,6 @@ namespace orba::tool {
 
 inline constexpr std::size_t kEditsLimit = 16 * 1024 * 1024;
 
-
 // "standard input" for '-', else the path.
 std::string EditsName(const std::string& path);
 

@@ -1,8 +1,8 @@
 #include "tools/FileKindChecks.h"
 
+#include "document/ToolMessages.h"
 #include "storage/FileKind.h"
 #include "tools/ToolCommands.h"
-#include "document/ToolMessages.h"
 
 namespace orba::tool {
 namespace {
@@ -23,8 +23,7 @@ const std::string kSaveDataSize = "at least " + Bytes(kSaveDataMinSize);
 // `written` adds that the refusal wrote nothing (for a file about to be written).
 [[noreturn]] void Refuse(const std::string& path, const std::string& what, const std::string& hint,
                          bool written = false) {
-  throw ToolError{kExitUsage,
-                  QuotedName(path) + " " + what + ": " + hint + (written ? "; nothing was written" : "")};
+  throw ToolError{kExitUsage, QuotedName(path) + " " + what + ": " + hint + (written ? "; nothing was written" : "")};
 }
 
 std::string Slot(int slot) { return "slot " + std::to_string(slot); }
@@ -47,8 +46,8 @@ void RefuseByKind(const std::string& target) {
 
 }  // namespace
 
-void CheckQuestSource(const std::string& path, std::int64_t size, int slot, bool force,
-                      const std::string& slotOption, bool longer) {
+void CheckQuestSource(const std::string& path, std::int64_t size, int slot, bool force, const std::string& slotOption,
+                      bool longer) {
   if (force) return;
   // A stream read as a QUE file must end with its block; a save-data file
   // may go on after its slots.
@@ -64,13 +63,14 @@ void CheckQuestSource(const std::string& path, std::int64_t size, int slot, bool
              "give " + slotOption + " 1, 2 or 3 for one of its quests, or --force to read its first " + kQueSize +
                  " as a QUE file");
     }
-    Refuse(path, "is " + Bytes(size) + ", neither a QUE file (" + kQueSize + ") nor a save-data file (" +
-                     kSaveDataSize + ")",
+    Refuse(path,
+           "is " + Bytes(size) + ", neither a QUE file (" + kQueSize + ") nor a save-data file (" + kSaveDataSize + ")",
            "--force reads it as a QUE file anyway");
   }
   if (LooksLikeQue(size)) {
-    Refuse(path, "is " + kQueSize + " and looks like a QUE file, too short for the slots of a save-data file (" +
-                     kSaveDataSize + ")",
+    Refuse(path,
+           "is " + kQueSize + " and looks like a QUE file, too short for the slots of a save-data file (" +
+               kSaveDataSize + ")",
            "leave out " + slotOption + " to use it as a QUE file, or --force to read " + Slot(slot) + " anyway");
   }
   Refuse(path, "is " + Bytes(size) + ", too short for the slots of a save-data file (" + kSaveDataSize + ")",
@@ -98,8 +98,10 @@ void CheckQueTarget(const std::string& target, const std::optional<FileStamp>& s
 }
 
 void WarnBecomesQue(const std::string& target, std::int64_t size) {
-  Tell("warning: " + QuotedName(target) + " is a save-data file (" + Bytes(size) + "); saved as a QUE file it becomes one "
-       "quest of " + kQueSize + ", and its three slots and the rest of its save data are gone from it");
+  Tell("warning: " + QuotedName(target) + " is a save-data file (" + Bytes(size) +
+       "); saved as a QUE file it becomes one "
+       "quest of " +
+       kQueSize + ", and its three slots and the rest of its save data are gone from it");
 }
 
 void CheckSlotTarget(const std::string& target, const std::optional<FileStamp>& source, int slot, bool force) {
@@ -108,8 +110,8 @@ void CheckSlotTarget(const std::string& target, const std::optional<FileStamp>& 
   const FileStamp info = StampOfPath(target);
   if (!info.exists || Fits(info.size, slot)) return;
   const bool isSource = SameFile(info, source);
-  const std::string what = LooksLikeQue(info.size) ? "is " + kQueSize + " and looks like a QUE file"
-                                                   : "is " + Bytes(info.size);
+  const std::string what =
+      LooksLikeQue(info.size) ? "is " + kQueSize + " and looks like a QUE file" : "is " + Bytes(info.size);
   Refuse(target,
          what + (isSource ? ", the one the quest was read from," : ",") + " too short to be a save-data file (" +
              kSaveDataSize + ")",

@@ -9,12 +9,12 @@
 
 #include "codec/QuestCodec.h"
 #include "codec/QuestSurvey.h"
+#include "document/QuestJson.h"
 #include "document/QuestLibrary.h"
+#include "document/ToolMessages.h"
 #include "quest/FieldPath.h"
 #include "storage/FileKind.h"
-#include "document/QuestJson.h"
 #include "tools/ToolCommands.h"
-#include "document/ToolMessages.h"
 
 namespace orba::tool {
 namespace {
@@ -31,7 +31,8 @@ std::string BrokenText(const LibraryRow& row) {
 
 // A text on one line of the table: line breaks and tabs as spaces.
 std::string OneLine(std::string text) {
-  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
   return text;
 }
 
@@ -44,8 +45,8 @@ std::string RightAligned(const std::string& text, std::size_t width) {
 }
 
 // The columns of the text table; the texts come last, as they vary in width.
-constexpr const char* kListHeader[] = {"FILE", "SLOT", "NUMBER", "STARS", "FEE", "TIME", "PROBLEMS", "NAME",
-                                       "MAIN MONSTERS"};
+constexpr const char* kListHeader[] = {"FILE", "SLOT",     "NUMBER", "STARS",        "FEE",
+                                       "TIME", "PROBLEMS", "NAME",   "MAIN MONSTERS"};
 
 std::vector<std::string> TableCells(const LibraryRow& row) {
   const std::string slot = row.slot == 0 ? "-" : std::to_string(row.slot);
@@ -168,7 +169,8 @@ std::string SurveyJson(const SurveyRange& range) {
   Json values = Json::array();
   for (std::size_t v = 0; v < range.values.size() && v < kJsonValuesShown; ++v) {
     const std::vector<std::uint8_t>& bytes = range.values[v].bytes;
-    const std::vector<std::uint8_t> shown(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), kJsonBytesShown)));
+    const std::vector<std::uint8_t> shown(
+        bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), kJsonBytesShown)));
     Json value = {{"bytes", Hex(shown)}, {"quests", range.values[v].quests}};
     if (shown.size() < bytes.size()) value["cut"] = true;
     values.push_back(value);
@@ -232,7 +234,8 @@ int Survey(const Options& options) {
            std::to_string(result.unowned) + " bytes no structure owns, " + std::to_string(result.varying) +
            " of them varying\n";
   }
-  for (const SurveyRange& range : result.ranges) text += options.json ? SurveyJson(range) : SurveyLine(range, result.quests);
+  for (const SurveyRange& range : result.ranges)
+    text += options.json ? SurveyJson(range) : SurveyLine(range, result.quests);
   if (options.json) {
     const Json summary = {{"summary",
                            {{"quests", result.quests},

@@ -38,8 +38,8 @@ std::string ProblemMessage(const QuestProblem& p) {
       return NotOffered("special condition", p.value, ("conditions 0.." + Number(kSpecialConditions - 1)).c_str());
     case ProblemCode::EventTypeNotOffered: return NotOffered("event type", p.value, "types 1, 2, 4, 129, 136");
     case ProblemCode::TextOverRoom:
-      return "the text takes " + Number(p.value) + " bytes with its terminator, but its room holds " +
-             Number(p.limit) + "; a save refuses it";
+      return "the text takes " + Number(p.value) + " bytes with its terminator, but its room holds " + Number(p.limit) +
+             "; a save refuses it";
     case ProblemCode::UnknownItem: return NotInList("item", p.value, 0, p.limit);
     case ProblemCode::UnknownArea: return NotInList("area", p.value, 0, p.limit);
     case ProblemCode::UnknownMonster: return NotInList("monster", p.value, 1, p.limit);
@@ -61,9 +61,7 @@ std::string ProblemMessage(const QuestProblem& p) {
   return "unknown problem";
 }
 
-const char* SeverityName(ProblemSeverity severity) {
-  return severity == ProblemSeverity::Note ? "note" : "warning";
-}
+const char* SeverityName(ProblemSeverity severity) { return severity == ProblemSeverity::Note ? "note" : "warning"; }
 
 std::string ProblemLine(const QuestProblem& problem) {
   const std::string where = problem.path.empty() ? "" : problem.path + ": ";
@@ -85,7 +83,8 @@ std::string RewardOddsMessage(const RewardGroupOdds& odds) {
     message += separator + ("item " + Named(item.itemId, ItemName(item.itemId))) + " " + PercentText(item.chance);
     separator = ", ";
   }
-  if (odds.items.empty() || odds.nothing > 0) message += (odds.items.empty() ? " " : "; ") + ("no item " + PercentText(odds.nothing));
+  if (odds.items.empty() || odds.nothing > 0)
+    message += (odds.items.empty() ? " " : "; ") + ("no item " + PercentText(odds.nothing));
   return message;
 }
 

@@ -22,24 +22,24 @@
 #include "codec/BlockLayout.h"
 #include "codec/NewRows.h"
 #include "codec/QuestChanges.h"
-#include "codec/QuestMerge.h"
-#include "document/QuestDocument.h"
-#include "document/QuestTake.h"
 #include "codec/QuestCodec.h"
+#include "codec/QuestMerge.h"
 #include "codec/QuestProblems.h"
 #include "codec/RewardOdds.h"
 #include "codec/SaveDescription.h"
-#include "storage/FilePlatform.h"
+#include "document/QuestDocument.h"
+#include "document/QuestJson.h"
+#include "document/QuestTake.h"
+#include "document/ToolMessages.h"
+#include "quest/QuestModel.h"
 #include "storage/FileKind.h"
+#include "storage/FilePlatform.h"
 #include "storage/QuestBackup.h"
 #include "storage/QuestFile.h"
 #include "storage/SaveRun.h"
-#include "quest/QuestModel.h"
 #include "tools/EditsInput.h"
-#include "document/ToolMessages.h"
 #include "tools/FileKindChecks.h"
 #include "tools/ProblemMessages.h"
-#include "document/QuestJson.h"
 #include "tools/QuestSchema.h"
 
 namespace orba::tool {
@@ -59,9 +59,7 @@ std::string MessageStyle(std::string message) {
   return message;
 }
 
-void Note(const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", kProgram, MessageStyle(message).c_str());
-}
+void Note(const std::string& message) { std::fprintf(stderr, "%s: %s\n", kProgram, MessageStyle(message).c_str()); }
 
 namespace {
 Verbosity verbosityInUse = Verbosity::Normal;
@@ -236,8 +234,7 @@ void ApplyEdits(const Json& edits, const std::string& editsLabel, QuestDocument&
 // for --output): only the bytes the edits change, and the file-name field
 // the format rewrites; with everything that does beyond the edits. A
 // changed text that does not fit its room refuses the whole save.
-SavePlan PlanSave(const QuestDocument& document, const QuestLocation& target, QuestFile* held,
-                  const Options& options) {
+SavePlan PlanSave(const QuestDocument& document, const QuestLocation& target, QuestFile* held, const Options& options) {
   FileError error;
   SavePlan plan = document.PlanSave(target, held, error, options.waitSeconds);
   if (plan.textTooLong) throw ToolError{kExitUsage, ErrorText(*plan.textTooLong) + "; nothing was written"};
@@ -281,7 +278,8 @@ std::string DumpOne(const std::string& path, const Options& options) {
   QuestImage image{};
   QuestModel model;
   DecodeLoaded(ReadQuest(path, options.slot, options), image, model);
-  const std::vector<UserField> named = UsableFields(options.userFields, image, model, TargetName(path, options.slot)).fields;
+  const std::vector<UserField> named =
+      UsableFields(options.userFields, image, model, TargetName(path, options.slot)).fields;
   if (!options.pretty) {
     std::string line = QuestDumpLine(path, options.slot, model, image, options.names);
     if (named.empty()) return line;
@@ -405,7 +403,6 @@ std::string ChangesPatch(const std::vector<QuestChange>& changes, const QuestIma
          "\n";
 }
 
-
 std::string CheckLines(const std::string& path, const std::vector<QuestProblem>& problems, bool json) {
   std::string lines;
   for (const QuestProblem& problem : problems) {
@@ -503,8 +500,9 @@ void CheckNewRows(const std::vector<RowOverlap>& overlaps, const Options& option
     }
   }
   if (refuse) {
-    throw ToolError{kExitUsage, "nothing was written: new rows would overwrite other parts of the quest (named "
-                                "above); --force writes them anyway"};
+    throw ToolError{kExitUsage,
+                    "nothing was written: new rows would overwrite other parts of the quest (named "
+                    "above); --force writes them anyway"};
   }
 }
 
@@ -841,7 +839,8 @@ void CheckBatchIsNoQuestFile(const std::string& path) {
   while (in.get(first) && std::isspace(static_cast<unsigned char>(first))) {
   }
   if (first == '{') return;  // JSON Lines of just that size
-  UsageError("apply needs EDITS: " + QuotedName(path) + " is " + (kind == FileKind::Que ? "a QUE file" : "a save-data file") +
+  UsageError("apply needs EDITS: " + QuotedName(path) + " is " +
+             (kind == FileKind::Que ? "a QUE file" : "a save-data file") +
              "; without EDITS, apply takes a batch of JSON Lines, each line naming its file");
 }
 
@@ -855,11 +854,10 @@ int ApplyBatch(const Options& options) {
   const std::size_t spare = openFiles > kDescriptorsPerSave ? openFiles - kDescriptorsPerSave : 0;
   const std::size_t canHold = spare - std::min(spare / 2, kBackupsAtOnce);
   std::vector<BatchFile> files;
-  PrepareBatch(lines, options,
-               [&](PreparedApply& prepared) {
-                 TellUnknownBytes(prepared.plan, prepared.document.userFields());
-                 files.push_back(BatchFileOf(prepared, files.size() < canHold));
-               });
+  PrepareBatch(lines, options, [&](PreparedApply& prepared) {
+    TellUnknownBytes(prepared.plan, prepared.document.userFields());
+    files.push_back(BatchFileOf(prepared, files.size() < canHold));
+  });
   lines = {};
 
   SaveRun run;
@@ -974,7 +972,7 @@ std::string ConflictLine(const MergeConflict& conflict) {
 // A refused value of a merge in words.
 std::string TakeRefusalText(const TakeRefusal& refusal) {
   if (refusal.rows != RowRefusal::None) {
-    const char* why = refusal.rows == RowRefusal::AreasGrow     ? "areas can be removed, not added"
+    const char* why = refusal.rows == RowRefusal::AreasGrow      ? "areas can be removed, not added"
                       : refusal.rows == RowRefusal::NoList       ? "the list has no place in the block"
                       : refusal.rows == RowRefusal::NoSection    ? "the quest has no large-monster section"
                       : refusal.rows == RowRefusal::PastBlockEnd ? "new rows would lie past the end of the block"

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "quest/QuestImage.h"
 #include "codec/UserFields.h"
+#include "quest/QuestImage.h"
 #include "storage/QuestFile.h"
 
 namespace orba::tool {
@@ -19,9 +19,9 @@ inline constexpr const char* kProgram = "orba2_questtool";
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitFile = 1;
 inline constexpr int kExitUsage = 2;
-inline constexpr int kExitUnsure = 3;  // the file may hold the new block, the old one or part of each
-inline constexpr int kExitDiffer = 1;  // diff: the quests differ
-inline constexpr int kExitProblems = 1;  // check: a quest has problems
+inline constexpr int kExitUnsure = 3;     // the file may hold the new block, the old one or part of each
+inline constexpr int kExitDiffer = 1;     // diff: the quests differ
+inline constexpr int kExitProblems = 1;   // check: a quest has problems
 inline constexpr int kExitConflicts = 1;  // merge: conflicts left undecided
 
 // Ends the command with an exit code and a message for stderr.
@@ -50,26 +50,26 @@ std::string MessageStyle(std::string message);
 
 // Everything the command line can set; each command reads what it takes.
 struct Options {
-  std::vector<std::string> files;  // the positional arguments, in order
-  int slot = 0;                    // 0: the file is a QUE file
-  int slotB = 0;                   // diff: the slot of the second file
-  int slotBase = 0;                // merge: the slot of BASE
-  int slotTheirs = 0;              // merge: the slot of THEIRS
-  bool takeOurs = false;           // merge: conflicts take OURS
-  bool takeTheirs = false;         // merge: conflicts take THEIRS
-  std::string output;              // empty: none; "-": standard output
-  bool pretty = false;             // dump: indented JSON
-  bool names = false;              // dump: catalogue names beside identifiers
-  bool force = false;              // use a file of the other kind anyway
-  bool dryRun = false;             // apply: print the changes, write nothing
-  bool json = false;               // diff: the changes as JSON; check: the problems as JSON Lines
-  bool noBackup = false;           // no backup copy before writing over a file
-  bool quiet = false;              // errors only on stderr
-  bool verbose = false;            // apply: each change written, on stderr
-  std::string catalogue;           // a folder searched first for the name lists
-  std::string templateName;        // new: the template's name or a QUE file (empty: the sample)
-  std::vector<std::string> fieldFiles;  // --fields: the field files instead of the user's folder
-  UserFieldSet userFields;         // the named fields, read before the command runs
+  std::vector<std::string> files;                // the positional arguments, in order
+  int slot = 0;                                  // 0: the file is a QUE file
+  int slotB = 0;                                 // diff: the slot of the second file
+  int slotBase = 0;                              // merge: the slot of BASE
+  int slotTheirs = 0;                            // merge: the slot of THEIRS
+  bool takeOurs = false;                         // merge: conflicts take OURS
+  bool takeTheirs = false;                       // merge: conflicts take THEIRS
+  std::string output;                            // empty: none; "-": standard output
+  bool pretty = false;                           // dump: indented JSON
+  bool names = false;                            // dump: catalogue names beside identifiers
+  bool force = false;                            // use a file of the other kind anyway
+  bool dryRun = false;                           // apply: print the changes, write nothing
+  bool json = false;                             // diff: the changes as JSON; check: the problems as JSON Lines
+  bool noBackup = false;                         // no backup copy before writing over a file
+  bool quiet = false;                            // errors only on stderr
+  bool verbose = false;                          // apply: each change written, on stderr
+  std::string catalogue;                         // a folder searched first for the name lists
+  std::string templateName;                      // new: the template's name or a QUE file (empty: the sample)
+  std::vector<std::string> fieldFiles;           // --fields: the field files instead of the user's folder
+  UserFieldSet userFields;                       // the named fields, read before the command runs
   double waitSeconds = kDefaultLockWaitSeconds;  // how long a lock held by another program is waited for
 };
 

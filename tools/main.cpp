@@ -79,8 +79,8 @@ constexpr const char* kSchemaExitStatus = "Exit status: 0 done, 1 standard outpu
 #endif
 
 constexpr const char* kFooter =
-    "Before it writes over an existing file, the tool keeps a copy of it in\n"
-    ORBA_BACKUP_FOLDER "\n"
+    "Before it writes over an existing file, the tool keeps a copy of it in\n" ORBA_BACKUP_FOLDER
+    "\n"
     "and names it on standard error; --no-backup skips it.\n"
     "\n"
     "Exit status: 0 done, 1 a file cannot be opened, read or written (or is in\n"
@@ -187,8 +187,9 @@ void AddFiles(CLI::App* command, Options& options, const std::vector<const char*
   // One vector holds the files of every command, so each positional after
   // the first appends to it in order.
   for (std::size_t i = 0; i < names.size(); ++i) {
-    command->add_option_function<std::string>(
-               names[i], [&options](const std::string& file) { options.files.push_back(file); }, descriptions[i])
+    command
+        ->add_option_function<std::string>(
+            names[i], [&options](const std::string& file) { options.files.push_back(file); }, descriptions[i])
         ->required()
         ->type_name("");
   }
@@ -217,22 +218,25 @@ void AddForce(CLI::App* command, Options& options, const std::string& more = "")
 }
 
 void AddWait(CLI::App* command, Options& options) {
-  command->add_option("--wait", options.waitSeconds,
-                      "How long to wait for a file another program has locked (default 5; 0: fail at once)")
+  command
+      ->add_option("--wait", options.waitSeconds,
+                   "How long to wait for a file another program has locked (default 5; 0: fail at once)")
       ->check(CLI::NonNegativeNumber.description(""))
       ->type_name("SECONDS");
 }
 
 void AddCatalogue(CLI::App* command, Options& options) {
-  command->add_option("--catalogue", options.catalogue,
-                      "Look for the name lists items.txt, areas.txt and monsters.txt in DIR first")
+  command
+      ->add_option("--catalogue", options.catalogue,
+                   "Look for the name lists items.txt, areas.txt and monsters.txt in DIR first")
       ->type_name("DIR");
 }
 
 void AddFields(CLI::App* command, Options& options) {
-  command->add_option("--fields", options.fieldFiles,
-                      "Read the fields named over unknown bytes from the field file F (again for more files) "
-                      "instead of every *.json file in ~/.local/share/orba2_quest/fields")
+  command
+      ->add_option("--fields", options.fieldFiles,
+                   "Read the fields named over unknown bytes from the field file F (again for more files) "
+                   "instead of every *.json file in ~/.local/share/orba2_quest/fields")
       ->type_name("F")
       ->allow_extra_args(false);  // one file each time; the arguments after it are the command's
 }
@@ -427,8 +431,7 @@ void BuildCommandLine(CommandLine& line) {
                           "lack, reward groups not adding up to 100, counts of 0, codes no selector offers, an "
                           "empty slot (warnings and notes; nothing is changed)");
   AddQuestFiles(line.check, o, "Check the quest of slot N (1, 2 or 3) of each save-data file");
-  line.check->add_flag("--json", o.json,
-                       "Print JSON Lines of {\"file\", \"path\", \"severity\", \"message\"} instead");
+  line.check->add_flag("--json", o.json, "Print JSON Lines of {\"file\", \"path\", \"severity\", \"message\"} instead");
   AddCatalogue(line.check, o);
   AddForce(line.check, o);
   AddWait(line.check, o);
@@ -451,8 +454,9 @@ void BuildCommandLine(CommandLine& line) {
                          "file gives a row for each of its three slots): file, slot, quest number, star level, "
                          "contract fee, time limit in minutes, problem count, name and main monsters; a file that "
                          "gives no quest is a row saying why");
-  line.list->add_option("FOLDER", o.files,
-                        "Folders whose files are listed (not their subfolders nor hidden files), or single files")
+  line.list
+      ->add_option("FOLDER", o.files,
+                   "Folders whose files are listed (not their subfolders nor hidden files), or single files")
       ->required()
       ->type_name("");
   line.list->add_flag("--json", o.json,
@@ -479,9 +483,9 @@ void BuildCommandLine(CommandLine& line) {
                             "Put the quest of BACKUP back into FILE (with --slot N into that slot, from the "
                             "backup's slot N; the rest of a save-data file stays as it is), byte for byte, through "
                             "the same save as insert: FILE as it is now is backed up first");
-  AddFiles(line.restore, o, {"FILE", "BACKUP"},
-           {"The file to restore: a QUE file, or with --slot a save-data file",
-            "A backup of FILE, as backups lists them"});
+  AddFiles(
+      line.restore, o, {"FILE", "BACKUP"},
+      {"The file to restore: a QUE file, or with --slot a save-data file", "A backup of FILE, as backups lists them"});
   AddSlot(line.restore, o, "Restore slot N (1, 2 or 3) of a save-data file");
   line.restore->add_flag("--dry-run", o.dryRun,
                          "Print the changes the restore makes, one a line as diff prints them, and write nothing");
@@ -497,7 +501,8 @@ void BuildCommandLine(CommandLine& line) {
                              "\".que\", or any QUE file's path");
   line.newQuest->add_option("--template", o.templateName, "The template's name or a QUE file (default: sample)")
       ->type_name("T");
-  AddOutput(line.newQuest, o, "The QUE file to write; an existing one is refused without --force ('-': standard output)")
+  AddOutput(line.newQuest, o,
+            "The QUE file to write; an existing one is refused without --force ('-': standard output)")
       ->required();
   AddForce(line.newQuest, o, "; replace an existing file OUT (backed up first); write the QUE file to a terminal");
   AddNoBackup(line.newQuest, o);
@@ -520,8 +525,8 @@ void BuildCommandLine(CommandLine& line) {
   line.merge->add_option("--slot-base", o.slotBase, "Read BASE's quest from slot N (1, 2 or 3) of a save-data file")
       ->check(CLI::Range(1, 3).description(""))
       ->type_name("N");
-  line.merge->add_option("--slot-theirs", o.slotTheirs,
-                         "Read THEIRS' quest from slot N (1, 2 or 3) of a save-data file")
+  line.merge
+      ->add_option("--slot-theirs", o.slotTheirs, "Read THEIRS' quest from slot N (1, 2 or 3) of a save-data file")
       ->check(CLI::Range(1, 3).description(""))
       ->type_name("N");
   AddOutput(line.merge, o, "Save the merged quest as a QUE file OUT instead of into OURS ('-': standard output)");
@@ -550,9 +555,10 @@ void BuildCommandLine(CommandLine& line) {
                            "the values with their counts, the ranges that differ in the same quests and the "
                            "header fields that tell apart the same quests or fix its value; first a line with "
                            "the counts");
-  line.survey->add_option("FILE", o.files,
-                          "QUE files, save-data files (each of its slots) or folders of them; empty slots are "
-                          "left out")
+  line.survey
+      ->add_option("FILE", o.files,
+                   "QUE files, save-data files (each of its slots) or folders of them; empty slots are "
+                   "left out")
       ->required()
       ->type_name("");
   line.survey->add_flag("--json", o.json,
@@ -600,8 +606,9 @@ void CheckStandardStreams(const CommandLine& line) {
   if (inputs > 1) UsageError("standard input ('-') can be given only once");
   const bool batch = line.apply->parsed() && o.files.size() == 1;
   if (batch && (o.slot != 0 || !o.output.empty())) {
-    UsageError("apply without FILE edits the file (and slot) each line of EDITS names: leave out --slot and "
-               "--output");
+    UsageError(
+        "apply without FILE edits the file (and slot) each line of EDITS names: leave out --slot and "
+        "--output");
   }
   if (line.apply->parsed() && !batch && o.files[0] == "-" && o.output.empty()) {
     UsageError("apply saves in place: a quest read from standard input needs --output");
@@ -614,11 +621,12 @@ void CheckStandardStreams(const CommandLine& line) {
     }
   }
   if (line.insert->parsed() && o.files[1] == "-") UsageError("insert writes into SAVE, which must be a file");
-  const bool writesBlock = ((line.apply->parsed() || line.merge->parsed()) && !o.dryRun) ||
-                           line.extract->parsed() || line.newQuest->parsed();
+  const bool writesBlock = ((line.apply->parsed() || line.merge->parsed()) && !o.dryRun) || line.extract->parsed() ||
+                           line.newQuest->parsed();
   if (writesBlock && o.output == "-" && orba::platform::StandardOutputIsTerminal() && !o.force) {
-    UsageError("--output -: standard output is a terminal, and a QUE file is binary; redirect it (> FILE, | "
-               "command) or give --force");
+    UsageError(
+        "--output -: standard output is a terminal, and a QUE file is binary; redirect it (> FILE, | "
+        "command) or give --force");
   }
 }
 
@@ -700,9 +708,7 @@ int Run(int argc, char** argv) {
   CheckLeftovers(*commands.front(), line.options.files.size(), false);
   CheckStandardStreams(line);
   if (line.options.quiet && line.options.verbose) UsageError("--quiet and --verbose exclude each other");
-  SetVerbosity(line.options.quiet     ? Verbosity::Quiet
-               : line.options.verbose ? Verbosity::Verbose
-                                      : Verbosity::Normal);
+  SetVerbosity(line.options.quiet ? Verbosity::Quiet : line.options.verbose ? Verbosity::Verbose : Verbosity::Normal);
   if (ShowsNames(line)) TellRefusedNameLists(LoadNameLists(line.options));
   // The commands that show or set named fields read the field files first.
   if (line.dump->parsed() || line.apply->parsed()) line.options.userFields = LoadUserFields(line.options.fieldFiles);

@@ -57,7 +57,7 @@ class CatalogueGenerator : public testing::Test {
 
 TEST_F(CatalogueGenerator, AcceptsGoodListsAndEscapesEveryByte) {
   const std::string items = Joined(With(kItems, 1, "a\"b\\c?"));  // awkward ASCII
-  const std::string monsters = Joined(kMonsters, "\r\n");          // CR LF line ends
+  const std::string monsters = Joined(kMonsters, "\r\n");         // CR LF line ends
   const Run run = Generate(items, Joined(kAreas), monsters);
   ASSERT_EQ(run.status, 0) << run.messages;
   const std::string source = ReadFile(dir_ / "out.cpp");

@@ -27,10 +27,10 @@ using orba_test::With;
 using orba_test::WriteFile;
 
 using orba_test::kAreas;
-using orba_test::kItems;
-using orba_test::kMonsters;
 using orba_test::kAreasEn;
+using orba_test::kItems;
 using orba_test::kItemsEn;
+using orba_test::kMonsters;
 using orba_test::kMonstersEn;
 
 const std::string kPotion = "回復薬";
@@ -71,19 +71,29 @@ TEST(NameListCheck, RefusesBadLists) {
       {"character outside the BMP", items, Joined(With(kItems, 4, "\xF0\x9F\x98\x80")), 5,
        "entry 4 has a character cp932 lacks: \"\xF0\x9F\x98\x80\" (U+1F600)"},
       // cp932 stores these as the codes of look-alikes: the name would not come back as written.
-      {"wave dash", items, Joined(With(kItems, 4, "a\xE3\x80\x9C" "b")), 5,
+      {"wave dash", items,
+       Joined(With(kItems, 4,
+                   "a\xE3\x80\x9C"
+                   "b")),
+       5,
        "entry 4 has a character cp932 stores as another: \"\xE3\x80\x9C\" (U+301C) would read back as "
        "\"\xEF\xBD\x9E\" (U+FF5E); write \"\xEF\xBD\x9E\" instead"},
-      {"minus sign", items, Joined(With(kItems, 4, "\xE2\x88\x92" "1")), 5,
-       "\"\xE2\x88\x92\" (U+2212) would read back as \"\xEF\xBC\x8D\" (U+FF0D)"},
+      {"minus sign", items,
+       Joined(With(kItems, 4,
+                   "\xE2\x88\x92"
+                   "1")),
+       5, "\"\xE2\x88\x92\" (U+2212) would read back as \"\xEF\xBC\x8D\" (U+FF0D)"},
       // U+2212 has the cp932 bytes of the full-width hyphen-minus, which the no-item entry must be.
       {"minus sign for no item", items, Joined(With(kItems, 0, "\xE2\x88\x92")), 1, "write \"\xEF\xBC\x8D\" instead"},
-      {"malformed UTF-8", items, Joined(With(kItems, 5, "ab\xFF")), 6, "entry 5 is not valid UTF-8 (byte 3 of the line); lists are saved as UTF-8"},
-      {"saved as UTF-16", items, std::string("\xFF\xFE\x0D\xFF\n\x00", 6), 0, "is UTF-16 text; lists are saved as UTF-8"},
+      {"malformed UTF-8", items, Joined(With(kItems, 5, "ab\xFF")), 6,
+       "entry 5 is not valid UTF-8 (byte 3 of the line); lists are saved as UTF-8"},
+      {"saved as UTF-16", items, std::string("\xFF\xFE\x0D\xFF\n\x00", 6), 0,
+       "is UTF-16 text; lists are saved as UTF-8"},
       {"overlong UTF-8", items, Joined(With(kItems, 5, "\xC0\xAF")), 6, "entry 5 is not valid UTF-8"},
       {"text in cp932, not UTF-8", items, Joined(With(kItems, 5, kPotionCp932)), 6, "entry 5 is not valid UTF-8"},
       {"tab", items, Joined(With(kItems, 6, "a\tb")), 7, "entry 6 holds the control character U+0009"},
-      {"lone CR inside a line", items, Joined(With(kItems, 6, "a\rb")), 7, "entry 6 holds the control character U+000D"},
+      {"lone CR inside a line", items, Joined(With(kItems, 6, "a\rb")), 7,
+       "entry 6 holds the control character U+000D"},
       {"zero byte", items, Joined(With(kItems, 6, std::string("a\0b", 3))), 7, "control character U+0000"},
       {"no-item entry changed", items, Joined(With(kItems, 0, "なし")), 1, "entry 0 must be \"－\""},
       {"two items of one name", items, Joined(With(kItems, 100, kItems[2])), 101,
@@ -128,7 +138,8 @@ TEST(NameListCheck, AcceptsListsAsEditorsWriteThem) {
   };
   const std::string bom = "\xEF\xBB\xBF";
   const std::vector<Case> cases = {
-      {"byte-order mark and CR LF", CatalogueKind::Items, bom + Joined(With(kItems, 1, kPotion), "\r\n"), 1, kPotionCp932},
+      {"byte-order mark and CR LF", CatalogueKind::Items, bom + Joined(With(kItems, 1, kPotion), "\r\n"), 1,
+       kPotionCp932},
       {"no line end after the last name", CatalogueKind::Monsters,
        [&] {
          auto lines = kMonsters;
@@ -142,7 +153,8 @@ TEST(NameListCheck, AcceptsListsAsEditorsWriteThem) {
       {"63 cp932 bytes", CatalogueKind::Items, Joined(With(kItems, 9, std::string(45, 'x') + "回復薬回復薬回復薬")), 9,
        std::string(45, 'x') + kPotionCp932 + kPotionCp932 + kPotionCp932},
       {"an unnamed area given a name", CatalogueKind::Areas, Joined(With(kAreas, 0x20, "大きな鳥　20")), 0x20,
-       "\x91\xE5\x82\xAB\x82\xC8\x92\xB9\x81\x40" "20"},
+       "\x91\xE5\x82\xAB\x82\xC8\x92\xB9\x81\x40"
+       "20"},
   };
   for (const auto& c : cases) {
     const CheckedNameList list = CheckNameList(c.kind, c.text);
@@ -242,13 +254,18 @@ TEST_F(CatalogueLoader, AGoodFileReplacesItsListAndTheAccessorsFollow) {
 
 TEST_F(CatalogueLoader, EnglishUsesTheEnglishFilesAndElseTheBuiltInEnglishLists) {
   Install(root_ / "data-home", "items.txt", Joined(With(kItems, 959, kPotion)));
-  const fs::path areas = Install(root_ / "dirs2", "areas.en.txt", Joined(With(kAreasEn, 1, "Camp\u3000" "01")));
+  const fs::path areas = Install(root_ / "dirs2", "areas.en.txt",
+                                 Joined(With(kAreasEn, 1,
+                                             "Camp\u3000"
+                                             "01")));
   const CatalogueStatus status = LoadCatalogues({.language = NameLanguage::English});
   EXPECT_TRUE(status.refusals.empty());
   EXPECT_TRUE(status.FileOf(CatalogueKind::Items).empty());  // items.txt is the Japanese list
   EXPECT_STREQ(ItemName(12), "Item 012");
   EXPECT_EQ(status.FileOf(CatalogueKind::Areas), areas);
-  EXPECT_EQ(std::string(AreaName(1)), "Camp\x81\x40" "01");
+  EXPECT_EQ(std::string(AreaName(1)),
+            "Camp\x81\x40"
+            "01");
   EXPECT_EQ(MonsterCatalogue().data(), BuiltInCatalogue(CatalogueKind::Monsters, NameLanguage::English).data());
 }
 
@@ -262,9 +279,11 @@ TEST_F(CatalogueLoader, ABadFileIsRefusedWithItsLineAndTheBuiltInListStays) {
   ASSERT_EQ(status.refusals.size(), 1u);
   EXPECT_EQ(status.refusals[0].file, monsters);
   EXPECT_EQ(status.refusals[0].line, 42);
-  const std::string text = monsters.string() + ":42: monster 42 is a variant of monster 1 (line 1) and must have its name";
+  const std::string text =
+      monsters.string() + ":42: monster 42 is a variant of monster 1 (line 1) and must have its name";
   EXPECT_EQ(RefusalText(status.refusals[0]), text);
-  EXPECT_EQ(DescribeCatalogues(status), "items: built in\nareas: built in\nmonsters: built in\nrefused: " + text + "\n");
+  EXPECT_EQ(DescribeCatalogues(status),
+            "items: built in\nareas: built in\nmonsters: built in\nrefused: " + text + "\n");
 }
 
 TEST_F(CatalogueLoader, EachListComesFromTheFirstFolderThatHasIt) {
@@ -281,7 +300,8 @@ TEST_F(CatalogueLoader, EachListComesFromTheFirstFolderThatHasIt) {
   EXPECT_EQ(status.FileOf(CatalogueKind::Areas), areas);
   EXPECT_EQ(status.FileOf(CatalogueKind::Monsters), monsters);
   EXPECT_STREQ(ItemName(1), "given");
-  EXPECT_EQ(AreaName(1), std::string("\x89\xC6\x81\x40" "01"));  // 家　01
+  EXPECT_EQ(AreaName(1), std::string("\x89\xC6\x81\x40"
+                                     "01"));  // 家　01
   EXPECT_EQ(MonsterName(77), kPotionCp932);
 
   // Without the user's folder the data home is first for items too.
@@ -296,14 +316,15 @@ TEST_F(CatalogueLoader, EachListComesFromTheFirstFolderThatHasIt) {
 TEST_F(CatalogueLoader, StandardFoldersFollowTheXdgRules) {
   const auto folders = [] { return CatalogueFolders({}); };
   const fs::path sub = "orba2_quest/catalogue";
-  EXPECT_EQ(folders(), (std::vector<fs::path>{root_ / "data-home" / sub, root_ / "dirs1" / sub, root_ / "dirs2" / sub}));
+  EXPECT_EQ(folders(),
+            (std::vector<fs::path>{root_ / "data-home" / sub, root_ / "dirs1" / sub, root_ / "dirs2" / sub}));
   EXPECT_EQ(CatalogueFolders({.folder = "/some/dir"}).front(), fs::path("/some/dir"));
 
   // Unset or empty: the defaults.
   Set("XDG_DATA_HOME", std::nullopt);
   Set("XDG_DATA_DIRS", "");
-  EXPECT_EQ(folders(), (std::vector<fs::path>{root_ / "home/.local/share" / sub, "/usr/local/share" / sub,
-                                              "/usr/share" / sub}));
+  EXPECT_EQ(folders(),
+            (std::vector<fs::path>{root_ / "home/.local/share" / sub, "/usr/local/share" / sub, "/usr/share" / sub}));
   // Relative folders and empty elements are skipped; no HOME, no data home.
   Set("HOME", std::nullopt);
   Set("XDG_DATA_DIRS", "relative/dir::" + (root_ / "dirs2").string() + ":");

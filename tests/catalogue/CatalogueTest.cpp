@@ -13,9 +13,11 @@ namespace orba {
 namespace {
 
 // Fixed entries, spelled out in cp932.
-const std::string kNoItem = "\x81\x7C";                                              // －
-const std::string kNoArea = "\x82\xC8\x82\xB5";                                      // なし
-const std::string kArea0A = "\x8D\xD4\x83\x4C\x83\x83\x83\x93\x83\x76\x81\x40" "0A";  // 砦キャンプ　0A
+const std::string kNoItem = "\x81\x7C";          // －
+const std::string kNoArea = "\x82\xC8\x82\xB5";  // なし
+const std::string kArea0A =
+    "\x8D\xD4\x83\x4C\x83\x83\x83\x93\x83\x76\x81\x40"
+    "0A";                                                                                // 砦キャンプ　0A
 const std::string kNoData = "\x82\x6D\x82\x6E\x81\x40\x82\x63\x82\x60\x82\x73\x82\x60";  // ＮＯ　ＤＡＴＡ
 const std::string kFullWidthSpace = "\x81\x40";
 
@@ -91,9 +93,9 @@ TEST(Catalogue, AreaEntriesEndInTheirOwnIdentifier) {
 }
 
 TEST(Catalogue, MonsterVariantsShareTheirName) {
-  const std::set<std::set<int>> expectedGroups = {
-      {1, 37, 42}, {2, 36, 71}, {6, 38},  {7, 50},  {11, 41, 49}, {14, 43}, {15, 45},
-      {17, 47},    {20, 39},    {21, 46}, {26, 44}, {54, 60},     {58, 72}};
+  const std::set<std::set<int>> expectedGroups = {{1, 37, 42}, {2, 36, 71}, {6, 38},  {7, 50},  {11, 41, 49},
+                                                  {14, 43},    {15, 45},    {17, 47}, {20, 39}, {21, 46},
+                                                  {26, 44},    {54, 60},    {58, 72}};
   std::map<std::string, std::set<int>> idsByName;
   for (int id = 1; id <= kMonsterSelectorSize; ++id) idsByName[MonsterCatalogue()[id - 1]].insert(id);
   EXPECT_EQ(idsByName.size(), 61u);

@@ -81,22 +81,35 @@ TEST(NewRows, AreCheckedAgainstThePartsOfTheQuestAsRead) {
     std::vector<std::string> overlaps;
   };
   const std::vector<Case> cases = {
-      {"a full reward-group table has no end mark", WithRewardTable({kFarAway + 56, 0, 0, 0, 0, 0, 0}),
-       [](QuestModel& m) { AddReward(m, 0); }, {}},
-      {"the end mark of a shorter table is two bytes", WithRewardTable({kFarAway + 10}),
-       [](QuestModel& m) { AddReward(m, 0); }, {}},
-      {"a list on the end mark of a shorter table", WithRewardTable({kFarAway + 8}),
-       [](QuestModel& m) { AddReward(m, 0); }, {"rewards[0][0] over the reward-group table"}},
+      {"a full reward-group table has no end mark",
+       WithRewardTable({kFarAway + 56, 0, 0, 0, 0, 0, 0}),
+       [](QuestModel& m) { AddReward(m, 0); },
+       {}},
+      {"the end mark of a shorter table is two bytes",
+       WithRewardTable({kFarAway + 10}),
+       [](QuestModel& m) { AddReward(m, 0); },
+       {}},
+      {"a list on the end mark of a shorter table",
+       WithRewardTable({kFarAway + 8}),
+       [](QuestModel& m) { AddReward(m, 0); },
+       {"rewards[0][0] over the reward-group table"}},
       // Group 0 has no list, yet its entry is present: the table goes on.
-      {"a present entry without a list", WithRewardTable({0, kFarAway + 10}),
+      {"a present entry without a list",
+       WithRewardTable({0, kFarAway + 10}),
        [](QuestModel& m) { AddReward(m, 1); },
        {"rewards[1][0] over the reward-group table", "rewards[1][1] (end mark) over the reward-group table"}},
-      {"twenty identifiers have no end mark", WithIdentifiersBeforeRewards(20), [](QuestModel& m) { AddReward(m, 0); },
+      {"twenty identifiers have no end mark",
+       WithIdentifiersBeforeRewards(20),
+       [](QuestModel& m) { AddReward(m, 0); },
        {}},
-      {"the end mark of nineteen", WithIdentifiersBeforeRewards(19), [](QuestModel& m) { AddReward(m, 0); },
+      {"the end mark of nineteen",
+       WithIdentifiersBeforeRewards(19),
+       [](QuestModel& m) { AddReward(m, 0); },
        {"rewards[0][0] over the identifier list of largeMonsters"}},
-      {"the header of an absent large-monster section", SampleWithoutLargeMonsters(),
-       [](QuestModel& m) { AddReward(m, 1); }, {"rewards[1][2] (end mark) over the large-monster header"}},
+      {"the header of an absent large-monster section",
+       SampleWithoutLargeMonsters(),
+       [](QuestModel& m) { AddReward(m, 1); },
+       {"rewards[1][2] (end mark) over the large-monster header"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Overlaps(c.image, c.edit), c.overlaps) << c.what;
@@ -120,7 +133,7 @@ struct IdCase {
   const char* what;
   QuestImage image;
   std::function<void(QuestModel&)> edit;
-  bool large;          // the large-monster list, else areas[area]
+  bool large;  // the large-monster list, else areas[area]
   int area;
   std::vector<std::uint8_t> ids;  // the list's bytes after the save, from its offset
 };
@@ -130,25 +143,48 @@ struct IdCase {
 // the identifier lists (the full encode of the edited rows).
 TEST(IdentifierLists, FollowTheRowsEditsAddRemoveOrChange) {
   const std::vector<IdCase> cases = {
-      {"a placement of a new monster grows an area's list into its end mark's place", Starter(true),
-       [](QuestModel& m) { m.areaBlocks[1].rows[m.areaBlocks[1].spawnCount++] = Placement(6); }, false, 1,
+      {"a placement of a new monster grows an area's list into its end mark's place",
+       Starter(true),
+       [](QuestModel& m) { m.areaBlocks[1].rows[m.areaBlocks[1].spawnCount++] = Placement(6); },
+       false,
+       1,
        {5, 0, 0, 0, 6, 0, 0, 0, 0xFF, 0xFF}},
-      {"a placement of the area's last monster leaves the list", Starter(true),
-       [](QuestModel& m) { m.areaBlocks[1].rows[m.areaBlocks[1].spawnCount++] = Placement(5); }, false, 1,
+      {"a placement of the area's last monster leaves the list",
+       Starter(true),
+       [](QuestModel& m) { m.areaBlocks[1].rows[m.areaBlocks[1].spawnCount++] = Placement(5); },
+       false,
+       1,
        {5, 0, 0, 0, 0xFF, 0xFF}},
-      {"two runs joined shorten the list", Starter(false), [](QuestModel& m) { m.areaBlocks[0].rows[1].monsterId = 5; },
-       false, 0, {5, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF}},
-      {"the only placement removed leaves no entry", Starter(false),
-       [](QuestModel& m) { m.areaBlocks[1].rows[--m.areaBlocks[1].spawnCount] = {}; }, false, 1,
+      {"two runs joined shorten the list",
+       Starter(false),
+       [](QuestModel& m) { m.areaBlocks[0].rows[1].monsterId = 5; },
+       false,
+       0,
+       {5, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF}},
+      {"the only placement removed leaves no entry",
+       Starter(false),
+       [](QuestModel& m) { m.areaBlocks[1].rows[--m.areaBlocks[1].spawnCount] = {}; },
+       false,
+       1,
        {0xFF, 0xFF, 0, 0, 0xFF, 0xFF}},
-      {"the only large monster removed writes no identifier 0", Starter(false),
-       [](QuestModel& m) { m.largeMonsters.rows[--m.largeMonsters.spawnCount] = {}; }, true, 0,
+      {"the only large monster removed writes no identifier 0",
+       Starter(false),
+       [](QuestModel& m) { m.largeMonsters.rows[--m.largeMonsters.spawnCount] = {}; },
+       true,
+       0,
        {0xFF, 0xFF, 0, 0, 0xFF, 0xFF}},
-      {"a large monster added names its monster, duplicates included", Starter(true),
-       [](QuestModel& m) { m.largeMonsters.rows[m.largeMonsters.spawnCount++] = Placement(1); }, true, 0,
+      {"a large monster added names its monster, duplicates included",
+       Starter(true),
+       [](QuestModel& m) { m.largeMonsters.rows[m.largeMonsters.spawnCount++] = Placement(1); },
+       true,
+       0,
        {1, 0, 0, 0, 1, 0, 0, 0, 0xFF, 0xFF}},
-      {"another monster in place", Starter(false), [](QuestModel& m) { m.largeMonsters.rows[0].monsterId = 2; }, true,
-       0, {2, 0, 0, 0, 0xFF, 0xFF}},
+      {"another monster in place",
+       Starter(false),
+       [](QuestModel& m) { m.largeMonsters.rows[0].monsterId = 2; },
+       true,
+       0,
+       {2, 0, 0, 0, 0xFF, 0xFF}},
   };
   for (const IdCase& c : cases) {
     const QuestModel loaded = Decode(c.image);

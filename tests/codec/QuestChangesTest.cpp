@@ -97,8 +97,12 @@ TEST(QuestChanges, ListsOfDifferentLengthsAreComparedOverEveryRowHeld) {
 // A text never reaches a terminal as a control sequence: C0 controls, DEL
 // and the C1 range are escaped, everything else is printed as it is.
 TEST(QuestChanges, ControlCharactersInTextsAreEscaped) {
-  const QuestChange change{"texts.client", std::string("a\x1b[31mb\x7f\xC2\x9B" "c\t\xC3\xA9"), std::string("村"),
-                           {}, {}};
+  const QuestChange change{"texts.client",
+                           std::string("a\x1b[31mb\x7f\xC2\x9B"
+                                       "c\t\xC3\xA9"),
+                           std::string("村"),
+                           {},
+                           {}};
   EXPECT_EQ(FormatQuestChange(change), "texts.client: \"a\\x1b[31mb\\x7f\\u009bc\\t\xC3\xA9\" → \"村\"");
 }
 

@@ -20,8 +20,8 @@ TEST(QuestImageAccess, WriteU16StoresLowBytesAndTruncatedQuotient) {
     Bytes bytes;
   };
   const std::vector<Case> cases = {
-      {0, {0x00, 0x00}},    {255, {0xFF, 0x00}},  {65535, {0xFF, 0xFF}}, {70000, {0x70, 0x11}},
-      {-1, {0xFF, 0x00}},   {-5, {0xFB, 0x00}},   {-300, {0xD4, 0xFF}},  {-256, {0x00, 0xFF}},
+      {0, {0x00, 0x00}},  {255, {0xFF, 0x00}}, {65535, {0xFF, 0xFF}}, {70000, {0x70, 0x11}},
+      {-1, {0xFF, 0x00}}, {-5, {0xFB, 0x00}},  {-300, {0xD4, 0xFF}},  {-256, {0x00, 0xFF}},
   };
   for (const Case& c : cases) {
     QuestImage image{};
@@ -146,7 +146,7 @@ TEST(QuestFileName, WritesNineBytesAndKeepsTheRest) {
     const char* name;  // nullptr: nothing written
   };
   const std::vector<Case> cases = {{7, "m00007.mi"},  {65535, "m65535.mi"}, {70000, "m70000.mi"}, {0, "m00000.mi"},
-                                   {-5, "m000-5.mi"}, {-9999, "m-9999.mi"}, {100000, nullptr},     {-10000, nullptr}};
+                                   {-5, "m000-5.mi"}, {-9999, "m-9999.mi"}, {100000, nullptr},    {-10000, nullptr}};
   for (const Case& c : cases) {
     QuestImage image;
     image.fill(0xAB);
@@ -160,8 +160,10 @@ TEST(QuestFileName, WritesNineBytesAndKeepsTheRest) {
 }
 
 TEST(QuestHeader, EventTypeCodesAndPositions) {
-  const std::vector<std::pair<int, int>> codeToPosition = {{1, 0}, {2, 1}, {4, 2}, {129, 3}, {136, 4}, {3, 0}, {0, 0}, {255, 0}};
-  for (auto [code, position] : codeToPosition) EXPECT_EQ(EventTypePosition(static_cast<std::uint8_t>(code)), position) << code;
+  const std::vector<std::pair<int, int>> codeToPosition = {{1, 0},   {2, 1}, {4, 2}, {129, 3},
+                                                           {136, 4}, {3, 0}, {0, 0}, {255, 0}};
+  for (auto [code, position] : codeToPosition)
+    EXPECT_EQ(EventTypePosition(static_cast<std::uint8_t>(code)), position) << code;
   const std::vector<std::pair<int, int>> positionToCode = {{0, 1}, {1, 2}, {2, 4}, {3, 129}, {4, 136}, {-1, 1}, {5, 1}};
   for (auto [position, code] : positionToCode) EXPECT_EQ(EventTypeCode(position), code) << position;
 }

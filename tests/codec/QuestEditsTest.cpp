@@ -34,10 +34,19 @@ const std::vector<Edit>& Edits() {
   static const std::vector<Edit> edits = {
       {"nothing", [](QuestModel&, QuestTexts&) {}},
       {"contract fee", [](QuestModel& m, QuestTexts&) { m.contractFee = 100; }},
-      {"quest number and time", [](QuestModel& m, QuestTexts&) { m.questNumber = 70000;
-         m.timeLimit = 20; }},
-      {"supply row", [](QuestModel& m, QuestTexts&) { m.supplyRows[1] = {40, 9}; }},
-      {"reward row", [](QuestModel& m, QuestTexts&) { m.rewardRows[0][2] = {5, 40, 7}; }},
+      {"quest number and time",
+       [](QuestModel& m, QuestTexts&) {
+         m.questNumber = 70000;
+         m.timeLimit = 20;
+       }},
+      {"supply row",
+       [](QuestModel& m, QuestTexts&) {
+         m.supplyRows[1] = {40, 9};
+       }},
+      {"reward row",
+       [](QuestModel& m, QuestTexts&) {
+         m.rewardRows[0][2] = {5, 40, 7};
+       }},
       {"large monster", [](QuestModel& m, QuestTexts&) { m.largeMonsters.rows[1].monsterId = 3; }},
       {"small monster", [](QuestModel& m, QuestTexts&) { m.areaBlocks[2].rows[0] = {12, 5, 0, 1, -4, 5, 6, 7}; }},
       {"area", [](QuestModel& m, QuestTexts&) { m.areaBlocks[1].areaId = 9; }},

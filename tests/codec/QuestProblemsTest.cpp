@@ -13,8 +13,8 @@ namespace orba {
 
 // Found by GoogleTest beside the type, for readable failures.
 void PrintTo(const QuestProblem& p, std::ostream* out) {
-  *out << '{' << (p.path.empty() ? "(quest)" : p.path) << " code " << static_cast<int>(p.code) << ' ' << p.value
-       << ' ' << p.limit << (p.severity == ProblemSeverity::Note ? " note}" : " warning}");
+  *out << '{' << (p.path.empty() ? "(quest)" : p.path) << " code " << static_cast<int>(p.code) << ' ' << p.value << ' '
+       << p.limit << (p.severity == ProblemSeverity::Note ? " note}" : " warning}");
 }
 
 namespace test {
@@ -64,20 +64,27 @@ TEST(QuestProblems, APlacementsMonsterIsNamedByItsIdentifierList) {
     q.texts = q.model.loadedTexts;
   };
   const std::vector<Case> cases = {
-      {"an area's list names another monster", [&](Edited& q) { entry(q, q.model.areaBlocks[1], 7); },
+      {"an area's list names another monster",
+       [&](Edited& q) { entry(q, q.model.areaBlocks[1], 7); },
        {{"areas[1].spawns[0].monsterId", kWarning, Code::MonsterNotInIdentifiers, 5}}},
-      {"the large monsters' list names another", [&](Edited& q) { entry(q, q.model.largeMonsters, 2); },
+      {"the large monsters' list names another",
+       [&](Edited& q) { entry(q, q.model.largeMonsters, 2); },
        {{"largeMonsters[0].monsterId", kWarning, Code::MonsterNotInIdentifiers, 1}}},
-      {"the list of two names one of them", [&](Edited& q) { entry(q, q.model.areaBlocks[0], 6); },
+      {"the list of two names one of them",
+       [&](Edited& q) { entry(q, q.model.areaBlocks[0], 6); },
        {{"areas[0].spawns[0].monsterId", kWarning, Code::MonsterNotInIdentifiers, 5}}},
-      {"an edit rebuilds the list", [&](Edited& q) {
+      {"an edit rebuilds the list",
+       [&](Edited& q) {
          entry(q, q.model.areaBlocks[1], 7);
          q.model.areaBlocks[1].rows[0].monsterId = 8;
-       }, {}},
-      {"an edit of another value keeps it", [&](Edited& q) {
+       },
+       {}},
+      {"an edit of another value keeps it",
+       [&](Edited& q) {
          entry(q, q.model.areaBlocks[1], 7);
          q.model.areaBlocks[1].rows[0].count = 4;
-       }, {{"areas[1].spawns[0].monsterId", kWarning, Code::MonsterNotInIdentifiers, 5}}},
+       },
+       {{"areas[1].spawns[0].monsterId", kWarning, Code::MonsterNotInIdentifiers, 5}}},
   };
   for (const Case& c : cases) {
     Edited quest = Sample();
@@ -88,35 +95,50 @@ TEST(QuestProblems, APlacementsMonsterIsNamedByItsIdentifierList) {
 
 TEST(QuestProblems, EachRuleNamesItsField) {
   const std::vector<RuleCase> cases = {
-      {"star level 99", [](Edited& q) { q.model.starLevel = 99; }, {{"starLevel", kWarning, Code::StarLevelNotOffered, 99}}},
-      {"star level 0", [](Edited& q) { q.model.starLevel = 0; }, {{"starLevel", kWarning, Code::StarLevelNotOffered, 0}}},
+      {"star level 99",
+       [](Edited& q) { q.model.starLevel = 99; },
+       {{"starLevel", kWarning, Code::StarLevelNotOffered, 99}}},
+      {"star level 0",
+       [](Edited& q) { q.model.starLevel = 0; },
+       {{"starLevel", kWarning, Code::StarLevelNotOffered, 0}}},
       {"star level 8", [](Edited& q) { q.model.starLevel = 8; }, {}},
       {"place 27", [](Edited& q) { q.model.place = 27; }, {{"place", kWarning, Code::PlaceNotOffered, 27}}},
       {"place 26", [](Edited& q) { q.model.place = 26; }, {}},
-      {"special condition 18", [](Edited& q) { q.model.specialCondition = 18; },
+      {"special condition 18",
+       [](Edited& q) { q.model.specialCondition = 18; },
        {{"specialCondition", kWarning, Code::SpecialConditionNotOffered, 18}}},
       {"special condition 17", [](Edited& q) { q.model.specialCondition = 17; }, {}},
-      {"event type 3", [](Edited& q) { q.model.eventType = 3; }, {{"eventType", kWarning, Code::EventTypeNotOffered, 3}}},
+      {"event type 3",
+       [](Edited& q) { q.model.eventType = 3; },
+       {{"eventType", kWarning, Code::EventTypeNotOffered, 3}}},
       {"event type 136", [](Edited& q) { q.model.eventType = 136; }, {}},
       // The client's room is its 18 bytes and terminator, with no zero bytes after it.
-      {"a text over its room", [](Edited& q) { q.texts[kClientText] = Utf8ToCp932("村の見張り番と門番"); },
+      {"a text over its room",
+       [](Edited& q) { q.texts[kClientText] = Utf8ToCp932("村の見張り番と門番"); },
        {{"texts.client", kWarning, Code::TextOverRoom, 28, 19}}},
       {"a text that fits", [](Edited& q) { q.texts[kClientText] = Utf8ToCp932("門番"); }, {}},
-      {"item 5000", [](Edited& q) { q.model.supplyRows[1].itemId = 5000; },
+      {"item 5000",
+       [](Edited& q) { q.model.supplyRows[1].itemId = 5000; },
        {{"supply[1].itemId", kWarning, Code::UnknownItem, 5000, 960}}},
       {"item 959", [](Edited& q) { q.model.supplyRows[1].itemId = 959; }, {}},
-      {"reward item 960", [](Edited& q) { q.model.rewardRows[1][0].itemId = 960; },
+      {"reward item 960",
+       [](Edited& q) { q.model.rewardRows[1][0].itemId = 960; },
        {{"rewards[1][0].itemId", kWarning, Code::UnknownItem, 960, 960}}},
-      {"the same item twice", [](Edited& q) { q.model.supplyRows[2].itemId = 1; },
+      {"the same item twice",
+       [](Edited& q) { q.model.supplyRows[2].itemId = 1; },
        {{"supply[2].itemId", kNote, Code::SupplyItemTwice, 1, 0}}},
       // A supply row of item 0 ends the list at the next read; a reward of it gives nothing.
-      {"supply item 0", [](Edited& q) { q.model.supplyRows[1].itemId = 0; },
+      {"supply item 0",
+       [](Edited& q) { q.model.supplyRows[1].itemId = 0; },
        {{"supply[1].itemId", kWarning, Code::SupplyEndsAtNoItem, 0}}},
-      {"reward item 0", [](Edited& q) { q.model.rewardRows[0][1].itemId = 0; },
+      {"reward item 0",
+       [](Edited& q) { q.model.rewardRows[0][1].itemId = 0; },
        {{"rewards[0][1].itemId", kNote, Code::RewardOfNoItem, 0}}},
-      {"supply count 0", [](Edited& q) { q.model.supplyRows[0].count = 0; },
+      {"supply count 0",
+       [](Edited& q) { q.model.supplyRows[0].count = 0; },
        {{"supply[0].count", kWarning, Code::ZeroCount, 0}}},
-      {"reward count 0", [](Edited& q) { q.model.rewardRows[0][2].count = 0; },
+      {"reward count 0",
+       [](Edited& q) { q.model.rewardRows[0][2].count = 0; },
        {{"rewards[0][2].count", kWarning, Code::ZeroCount, 0}}},
       {"probabilities adding up to 30",
        [](Edited& q) {
@@ -125,17 +147,22 @@ TEST(QuestProblems, EachRuleNamesItsField) {
          q.model.rewardRows[0][2].probability = 10;
        },
        {{"rewards[0]", kWarning, Code::ProbabilitySum, 30}}},
-      {"a probability over 100", [](Edited& q) { q.model.rewardRows[1][0].probability = 150; },
+      {"a probability over 100",
+       [](Edited& q) { q.model.rewardRows[1][0].probability = 150; },
        {{"rewards[1][0].probability", kWarning, Code::ProbabilityOver100, 150},
         {"rewards[1]", kWarning, Code::ProbabilitySum, 150}}},
-      {"monster 200", [](Edited& q) { q.model.areaBlocks[1].rows[0].monsterId = 200; },
+      {"monster 200",
+       [](Edited& q) { q.model.areaBlocks[1].rows[0].monsterId = 200; },
        {{"areas[1].spawns[0].monsterId", kWarning, Code::UnknownMonster, 200, 78}}},
-      {"large monster 0", [](Edited& q) { q.model.largeMonsters.rows[0].monsterId = 0; },
+      {"large monster 0",
+       [](Edited& q) { q.model.largeMonsters.rows[0].monsterId = 0; },
        {{"largeMonsters[0].monsterId", kWarning, Code::UnknownMonster, 0, 78}}},
       {"monster 78", [](Edited& q) { q.model.areaBlocks[0].rows[1].monsterId = 78; }, {}},
-      {"small monster count 0", [](Edited& q) { q.model.areaBlocks[0].rows[1].count = 0; },
+      {"small monster count 0",
+       [](Edited& q) { q.model.areaBlocks[0].rows[1].count = 0; },
        {{"areas[0].spawns[1].count", kWarning, Code::ZeroCount, 0}}},
-      {"area 250", [](Edited& q) { q.model.areaBlocks[1].areaId = 250; },
+      {"area 250",
+       [](Edited& q) { q.model.areaBlocks[1].areaId = 250; },
        {{"areas[1].areaId", kWarning, Code::UnknownArea, 250, 180}}},
   };
   for (const RuleCase& c : cases) {

@@ -138,8 +138,7 @@ TEST(QuestSurvey, AByteOneQuestOwnsIsNotSurveyed) {
   for (std::size_t i = 0; i < kQuestImageSize; ++i) neither += (!ownedA[i] && !ownedB[i]) ? 1 : 0;
   EXPECT_EQ(result.unowned, neither);
   for (const SurveyRange& range : result.ranges) {
-    for (std::size_t i = range.offset; i < range.offset + range.length; ++i)
-      ASSERT_FALSE(ownedA[i] || ownedB[i]) << i;
+    for (std::size_t i = range.offset; i < range.offset + range.length; ++i) ASSERT_FALSE(ownedA[i] || ownedB[i]) << i;
   }
   EXPECT_EQ(QuestSurvey().Result().ranges.size(), 0u);
 }

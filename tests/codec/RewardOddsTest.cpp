@@ -28,9 +28,16 @@ struct OddsCase {
 
 TEST(RewardOdds, EachItemsChanceFromOneDrawOfItsGroup) {
   const std::vector<OddsCase> cases = {
-      {"adds up to 100", {{40, 10, 1}, {30, 11, 2}, {20, 12, 1}, {10, 200, 3}}, 100, 0,
+      {"adds up to 100",
+       {{40, 10, 1}, {30, 11, 2}, {20, 12, 1}, {10, 200, 3}},
+       100,
+       0,
        {{10, 0.4, 0.4, {0}}, {11, 0.3, 0.6, {1}}, {12, 0.2, 0.2, {2}}, {200, 0.1, 0.3, {3}}}},
-      {"one item on two rows", {{50, 7, 1}, {25, 8, 1}, {25, 7, 4}}, 100, 0, {{7, 0.75, 1.5, {0, 2}}, {8, 0.25, 0.25, {1}}}},
+      {"one item on two rows",
+       {{50, 7, 1}, {25, 8, 1}, {25, 7, 4}},
+       100,
+       0,
+       {{7, 0.75, 1.5, {0, 2}}, {8, 0.25, 0.25, {1}}}},
       {"short of 100 leaves nothing", {{30, 5, 1}}, 30, 0.7, {{5, 0.3, 0.3, {0}}}},
       {"item 0 gives nothing", {{60, 0, 1}, {40, 9, 1}}, 100, 0.6, {{9, 0.4, 0.4, {1}}}},
       // Each row as stored, limited to 0..100%: the check warns of such a group.
@@ -75,8 +82,10 @@ TEST(RewardOdds, AtLeastOnceInNRuns) {
     int runs;
     double expected;
   } cases[] = {
-      {0.1, 1, 0.1}, {0.1, 10, 1 - 0.34867844010000004}, {0.5, 3, 0.875}, {1.0, 5, 1.0},
-      {0.0, 100, 0.0}, {0.3, 0, 0.0}, {0.3, -2, 0.0}, {1.5, 2, 1.0},
+      {0.1, 1, 0.1},   {0.1, 10, 1 - 0.34867844010000004},
+      {0.5, 3, 0.875}, {1.0, 5, 1.0},
+      {0.0, 100, 0.0}, {0.3, 0, 0.0},
+      {0.3, -2, 0.0},  {1.5, 2, 1.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.chance) + " x " + std::to_string(c.runs));

@@ -175,7 +175,8 @@ struct Edit {
 // Every kind of field, plus a value over its field (told on its own).
 const std::vector<Edit>& Edits() {
   static const std::vector<Edit> edits = {
-      {"header", [](QuestModel& m, QuestTexts&) {
+      {"header",
+       [](QuestModel& m, QuestTexts&) {
          m.questNumber = 77;
          m.timeLimit = 20;
          m.contractFee = 100;
@@ -187,14 +188,19 @@ const std::vector<Edit>& Edits() {
          m.specialCondition = 1;
          m.eventType = 4;
        }},
-      {"supply", [](QuestModel& m, QuestTexts&) { m.supplyRows[1] = {40, 9}; }},
-      {"reward", [](QuestModel& m, QuestTexts&) { m.rewardRows[0][2] = {5, 40, 7}; }},
-      {"large monster", [](QuestModel& m, QuestTexts&) {
-         m.largeMonsters.rows[1] = {3, 2, 1, 1, -4, 5, 6, 7};
+      {"supply",
+       [](QuestModel& m, QuestTexts&) {
+         m.supplyRows[1] = {40, 9};
        }},
+      {"reward",
+       [](QuestModel& m, QuestTexts&) {
+         m.rewardRows[0][2] = {5, 40, 7};
+       }},
+      {"large monster", [](QuestModel& m, QuestTexts&) { m.largeMonsters.rows[1] = {3, 2, 1, 1, -4, 5, 6, 7}; }},
       {"small monster", [](QuestModel& m, QuestTexts&) { m.areaBlocks[2].rows[0] = {12, 5, 0, 1, -4, 5, 6, 7}; }},
       {"area", [](QuestModel& m, QuestTexts&) { m.areaBlocks[1].areaId = 9; }},
-      {"texts", [](QuestModel&, QuestTexts& t) {
+      {"texts",
+       [](QuestModel&, QuestTexts& t) {
          t[kClientText] = "ab";
          t[kQuestNameText] = Utf8ToCp932("村長");
        }},
@@ -292,8 +298,10 @@ TEST(SaveDescription, ASectionThatAppearsOrDisappearsIsNamed) {
   };
   const std::vector<Case> cases = {
       {"a new reward row's end mark on the presence byte", StarterWithoutLargeMonsters(),
-       [](QuestModel& m) { m.rewardRows[1][m.rewardCount[1]++] = {0, 21, 1}; }, ChangeValue(),
-       ChangeValue(std::int64_t{kStarterLargeSpawns})},
+       [](QuestModel& m) {
+         m.rewardRows[1][m.rewardCount[1]++] = {0, 21, 1};
+       },
+       ChangeValue(), ChangeValue(std::int64_t{kStarterLargeSpawns})},
       {"a reward count of 0 on the presence byte", StarterWithRewardsOverThePresenceByte(),
        [](QuestModel& m) { m.rewardRows[1][0].count = 0; }, ChangeValue(std::int64_t{kStarterLargeSpawns}),
        ChangeValue()},

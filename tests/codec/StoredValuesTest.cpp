@@ -89,9 +89,8 @@ TEST(StoredValues, AValueThatMakesAnEndMarkIsRefused) {
     std::int64_t max;  // the highest value the field takes there; 0: the value is not refused
   };
   const std::vector<Case> cases = {
-      {"rewards[0][2].probability", 65534}, {"rewards[2][1].probability", 65534},
-      {"largeMonsters[1].monsterId", 254},  {"areas[2].spawns[1].monsterId", 254},
-      {"largeMonsters[0].monsterId", 0},    {"areas[2].spawns[0].monsterId", 0},
+      {"rewards[0][2].probability", 65534},  {"rewards[2][1].probability", 65534}, {"largeMonsters[1].monsterId", 254},
+      {"areas[2].spawns[1].monsterId", 254}, {"largeMonsters[0].monsterId", 0},    {"areas[2].spawns[0].monsterId", 0},
   };
   const std::int64_t endMarks[] = {0xFFFF, 0xFFFF, 255, 255, 255, 255};
   for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -129,9 +128,9 @@ TEST(StoredValues, ModelCheckNamesEveryValueStoredDifferently) {
   const auto problems = CheckStoredValues(built.image, edited);
   std::vector<std::string> paths;
   for (const auto& p : problems) paths.push_back(p.path);
-  EXPECT_EQ(paths, (std::vector<std::string>{"timeLimit", "contractFee", "supply[1].itemId",
-                                             "rewards[2][0].probability", "largeMonsters[0].angle",
-                                             "areas[0].spawns[1].angle"}));
+  EXPECT_EQ(paths,
+            (std::vector<std::string>{"timeLimit", "contractFee", "supply[1].itemId", "rewards[2][0].probability",
+                                      "largeMonsters[0].angle", "areas[0].spawns[1].angle"}));
 
   QuestImage saved = built.image;
   ASSERT_FALSE(EncodeQuestEdits(saved, loaded, loaded.loadedTexts, edited, loaded.loadedTexts));

@@ -45,14 +45,11 @@ TEST(TextRooms, ZeroPaddingBeforeTheNextTextBelongsToTheText) {
       {"the gap's last byte is not zero", [](QuestImage& image, std::size_t at) { image[at + 15] = 1; }, 3},
       // Structures of zero bytes: an end mark of 0, an empty entry, a link word holding 0.
       {"the supply list's end mark lies in the gap",
-       [](QuestImage& image, std::size_t at) { WriteU16(image, 8, at + 8); },
-       3},
+       [](QuestImage& image, std::size_t at) { WriteU16(image, 8, at + 8); }, 3},
       {"the map table's end lies in the gap",
-       [](QuestImage& image, std::size_t at) { WriteU16(image, ReadU16(image, 20), at + 4); },
-       3},
+       [](QuestImage& image, std::size_t at) { WriteU16(image, ReadU16(image, 20), at + 4); }, 3},
       {"an absent large-monster header lies in the gap",
-       [](QuestImage& image, std::size_t at) { WriteU16(image, 24, at + 14); },
-       3},
+       [](QuestImage& image, std::size_t at) { WriteU16(image, 24, at + 14); }, 3},
       {"a link word lies in the gap",
        [](QuestImage& image, std::size_t at) {
          WriteU16(image, 20, at + 6);  // the word holds 0: the map table moves to the header

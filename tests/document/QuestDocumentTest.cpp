@@ -181,8 +181,9 @@ TEST_F(QuestDocumentTest, RowCountsChangeAtTheEndOfAListWithAPlace) {
     EXPECT_EQ(document.RowCount(c.list), held + c.delta);
     // A new row starts from zero; a row no longer held is cleared.
     const std::string edge = c.list + "[" + std::to_string(std::max(held, held + c.delta) - 1) + "]";
-    const std::string field = c.list == "areas" ? edge + ".areaId" : c.list == "supply" ? edge + ".itemId"
-                                                                                         : edge + ".count";
+    const std::string field = c.list == "areas"    ? edge + ".areaId"
+                              : c.list == "supply" ? edge + ".itemId"
+                                                   : edge + ".count";
     if (c.delta > 0) EXPECT_EQ(document.Field(field), 0);
     // Item 0 ends the supply list: the new row names an item.
     if (c.delta > 0 && c.list == "supply") EXPECT_EQ(document.SetField(field, 1).refusal, FieldRefusal::None);
@@ -371,7 +372,7 @@ TEST_F(QuestDocumentTest, AChangeInAnotherSlotIsKeptAndNotTakenForAChangeOfTheSl
     WriteAll(bin, save);
     fs::last_write_time(bin, fs::last_write_time(bin) + std::chrono::seconds(10));
   };
-  changeAt(kSlotOffsets[1] + 50);  // slot 1
+  changeAt(kSlotOffsets[1] + 50);                   // slot 1
   changeAt(kSlotOffsets[3] + kQuestImageSize - 1);  // after the slots
   SavePlan plan = document.PlanSave({bin, 2}, nullptr, error);
   EXPECT_FALSE(plan.changedOnDisk);

@@ -25,7 +25,9 @@ class QuestLibraryTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(folder_); }
 
   std::string Path(const std::string& name) const { return (fs::path(folder_) / name).string(); }
-  void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const { test::WriteAll(Path(name), bytes); }
+  void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+    test::WriteAll(Path(name), bytes);
+  }
 
   std::string folder_;
 };
@@ -142,7 +144,7 @@ TEST_F(QuestLibraryTest, AFileThatCannotBeReadAndAMissingFolderAreToldNotSkipped
 // The row of a block holds what the block does, texts as their stored bytes.
 TEST(QuestLibraryRow, TakesTheValuesAndTextsAsStored) {
   test::QuestBlueprint quest = test::SampleQuest();
-  quest.starLevel = 9;       // no selector offers it: a problem
+  quest.starLevel = 9;                                    // no selector offers it: a problem
   quest.texts[kClientText] = std::string("\xff\xfe", 2);  // not UTF-8: kept as stored
   const QuestImage image = test::BuildQuest(quest, 5).image;
   const LibraryRow row = LibraryRowOf(image);

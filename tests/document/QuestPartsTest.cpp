@@ -50,11 +50,14 @@ TEST(QuestParts, EachPartBringsItsValuesAndNothingElse) {
     std::function<void(QuestEdits&)> expected;  // the sample with what the part brings
   };
   const std::vector<Case> cases = {
-      {"a header field", {std::nullopt, {Part::Header, -1, -1, "contractFee"}},
+      {"a header field",
+       {std::nullopt, {Part::Header, -1, -1, "contractFee"}},
        [](QuestEdits& e) { e.model.contractFee = 999; }},
-      {"a text", {std::nullopt, {Part::Text, -1, kClientText, "client"}},
+      {"a text",
+       {std::nullopt, {Part::Text, -1, kClientText, "client"}},
        [](QuestEdits& e) { e.texts[kClientText] = Utf8ToCp932("長老"); }},
-      {"a field of a row", {std::nullopt, {Part::Supply, -1, 1, "count"}},
+      {"a field of a row",
+       {std::nullopt, {Part::Supply, -1, 1, "count"}},
        [](QuestEdits& e) { e.model.supplyRows[1].count = 77; }},
       {"a row", {std::nullopt, {Part::Rewards, 0, 0}}, [](QuestEdits& e) { e.model.rewardRows[0][0].itemId = 55; }},
       {"a row past the open quest's rows",
@@ -76,7 +79,8 @@ TEST(QuestParts, EachPartBringsItsValuesAndNothingElse) {
          e.model.areaBlocks[0].areaId = 7;
          e.model.areaBlocks[0].rows[2].count = 9;
        }},
-      {"an area's placements", {std::nullopt, {Part::Spawns, 2}},
+      {"an area's placements",
+       {std::nullopt, {Part::Spawns, 2}},
        [](QuestEdits& e) { e.model.areaBlocks[2].rows[0].count = 8; }},
       {"the basic data", {QuestSection::BasicData, {}}, [](QuestEdits& e) { e.model.contractFee = 999; }},
       {"the texts", {QuestSection::Texts, {}}, [](QuestEdits& e) { e.texts[kClientText] = Utf8ToCp932("長老"); }},

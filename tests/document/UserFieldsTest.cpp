@@ -31,11 +31,16 @@ std::size_t UnknownRun(const QuestImage& image, std::size_t bytes) {
 
 std::string FieldFile(std::size_t at) {
   return R"({"fields": [
-    {"name": "rankBonus", "offset": )" + std::to_string(at) + R"(, "type": "u16", "caption": {"ja": "ランク補正", "en": "Rank bonus"}},
-    {"name": "drift", "offset": )" + std::to_string(at + 2) + R"(, "type": "s16"},
-    {"name": "seed", "offset": )" + std::to_string(at + 4) + R"(, "type": "u32"},
-    {"name": "tag", "offset": )" + std::to_string(at + 8) + R"(, "type": "bytes", "length": 3},
-    {"name": "memo", "offset": )" + std::to_string(at + 12) + R"(, "type": "text", "room": 8}]})";
+    {"name": "rankBonus", "offset": )" +
+         std::to_string(at) + R"(, "type": "u16", "caption": {"ja": "ランク補正", "en": "Rank bonus"}},
+    {"name": "drift", "offset": )" +
+         std::to_string(at + 2) + R"(, "type": "s16"},
+    {"name": "seed", "offset": )" +
+         std::to_string(at + 4) + R"(, "type": "u32"},
+    {"name": "tag", "offset": )" +
+         std::to_string(at + 8) + R"(, "type": "bytes", "length": 3},
+    {"name": "memo", "offset": )" +
+         std::to_string(at + 12) + R"(, "type": "text", "room": 8}]})";
 }
 
 TEST(UserFieldFile, ReadsEveryTypeWithItsSize) {
@@ -83,13 +88,15 @@ TEST(UserFieldFile, RefusesWhatTheSchemaRefusesAndFieldsThatCollide) {
     ASSERT_FALSE(set.refusals.empty()) << c.file;
     EXPECT_EQ(set.refusals.back().file, "f.json");
     EXPECT_EQ(set.refusals.back().field, c.field) << c.file;
-    EXPECT_NE(set.refusals.back().reason.find(c.reason), std::string::npos) << c.file << ": " << set.refusals.back().reason;
+    EXPECT_NE(set.refusals.back().reason.find(c.reason), std::string::npos)
+        << c.file << ": " << set.refusals.back().reason;
   }
   // A field of another file may not take the same name or bytes.
   UserFieldSet set;
   ReadUserFieldFile(R"({"fields": [{"name": "a", "offset": 1, "type": "u8"}]})", "one.json", set);
-  ReadUserFieldFile(R"({"fields": [{"name": "a", "offset": 5, "type": "u8"}, {"name": "b", "offset": 1, "type": "u8"}]})",
-                    "two.json", set);
+  ReadUserFieldFile(
+      R"({"fields": [{"name": "a", "offset": 5, "type": "u8"}, {"name": "b", "offset": 1, "type": "u8"}]})", "two.json",
+      set);
   EXPECT_EQ(set.fields.size(), 1u);
   EXPECT_EQ(set.refusals.size(), 2u);
 }

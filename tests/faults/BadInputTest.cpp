@@ -24,7 +24,9 @@ struct Input {
 };
 
 // The first `length` bytes of `bytes`, as a file cut short holds them.
-Bytes Cut(const Bytes& bytes, std::size_t length) { return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)); }
+Bytes Cut(const Bytes& bytes, std::size_t length) {
+  return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+}
 
 std::vector<Input> MakeCorpus(const ScratchDir& dir) {
   auto file = [&](const std::string& name, Bytes bytes) {
@@ -89,7 +91,8 @@ int ReadAndDecode(const Input& input, std::size_t offset) {
   QuestModel model;
   QuestImage image{};
   PrepareForLoad(model, image);
-  if (!ReadQuestImage(*handle, offset, image, error)) return std::printf("read failed: %s\n", (error.path + ": " + error.detail).c_str()), 1;
+  if (!ReadQuestImage(*handle, offset, image, error))
+    return std::printf("read failed: %s\n", (error.path + ": " + error.detail).c_str()), 1;
   if (image != ExpectedBlock(*input.contents, offset)) return std::printf("read gave other bytes\n"), 1;
   DecodeQuestImage(image, model);
   EncodeQuestImage(image, model, model.loadedTexts);

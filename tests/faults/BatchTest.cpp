@@ -67,7 +67,8 @@ TEST(Batch, MoreFilesThanTheProcessMayHoldOpen) {
 
   const ChildResult r = RunTool({"apply", dir / "edits.jsonl"}, {.openFiles = 64});
   ASSERT_EQ(r.exitCode, 0) << Describe(r);
-  for (int i : {0, 1, 63, 64, 149}) EXPECT_EQ(FeeOf(dir / ("q" + std::to_string(i) + ".que")), std::to_string(1000 + i));
+  for (int i : {0, 1, 63, 64, 149})
+    EXPECT_EQ(FeeOf(dir / ("q" + std::to_string(i) + ".que")), std::to_string(1000 + i));
   EXPECT_TRUE(TempFilesIn(dir.path()).empty());
   EXPECT_TRUE(TempFilesIn(BackupFolder()).empty());
   const std::vector<std::string> backups = BackupsIn(BackupFolder());
@@ -117,8 +118,8 @@ TEST(Batch, AFailureOnTheSecondFileStopsTheBatchThere) {
     std::string output = r.output;
     while (!output.empty() && output.back() == '\n') output.pop_back();
     const std::string last = output.substr(output.rfind('\n') + 1);
-    EXPECT_EQ(last, "orba2_questtool: 2 files of 3 not written: \"" + (dir / "b.que") + "\", \"" + (dir / "c.que") +
-                        "\"");
+    EXPECT_EQ(last,
+              "orba2_questtool: 2 files of 3 not written: \"" + (dir / "b.que") + "\", \"" + (dir / "c.que") + "\"");
     EXPECT_EQ(BackupsIn(BackupFolder()).size(), backup ? 3u : 0u);
   }
 }

@@ -30,8 +30,9 @@ std::int64_t MtimeNanoseconds(const std::string& path) {
 std::string OtherProgram(const std::string& path, std::size_t offset, std::uint8_t newByte, const std::string& marker) {
   char octal[8];
   std::snprintf(octal, sizeof octal, "\\%03o", newByte);
-  return "touch -r '" + path + "' '" + marker + "' && printf '" + octal + "' | dd of='" + path + "' bs=1 seek=" +
-         std::to_string(offset) + " conv=notrunc status=none && touch -r '" + marker + "' '" + path + "'";
+  return "touch -r '" + path + "' '" + marker + "' && printf '" + octal + "' | dd of='" + path +
+         "' bs=1 seek=" + std::to_string(offset) + " conv=notrunc status=none && touch -r '" + marker + "' '" + path +
+         "'";
 }
 
 TEST(ChangedDuringSave, TheToolStopsAndTheOtherProgramsBytesStay) {

@@ -15,14 +15,14 @@ namespace {
 
 constexpr const char* kStrace = "/usr/bin/strace";
 
-#define ORBA_REQUIRE_STRACE()                                                        \
-  do {                                                                               \
-    ORBA_REQUIRE_TOOL();                                                             \
-    if (!fs::exists(kStrace)) GTEST_SKIP() << "strace is not installed";             \
-    ChildResult probe = RunInChild([] {                                              \
-      ExecTool({"-qq", "-o", "/dev/null", "-e", "trace=none", "/bin/true"}, kStrace); \
-      return 127;                                                                    \
-    });                                                                              \
+#define ORBA_REQUIRE_STRACE()                                                              \
+  do {                                                                                     \
+    ORBA_REQUIRE_TOOL();                                                                   \
+    if (!fs::exists(kStrace)) GTEST_SKIP() << "strace is not installed";                   \
+    ChildResult probe = RunInChild([] {                                                    \
+      ExecTool({"-qq", "-o", "/dev/null", "-e", "trace=none", "/bin/true"}, kStrace);      \
+      return 127;                                                                          \
+    });                                                                                    \
     if (probe.exitCode != 0) GTEST_SKIP() << "strace cannot trace here: " << probe.output; \
   } while (0)
 
@@ -30,15 +30,20 @@ constexpr const char* kStrace = "/usr/bin/strace";
 // "when+" every later one) failing with `err` ("EIO").
 ChildResult RunToolFailing(const std::string& syscall, const std::string& err, const std::string& when,
                            const std::vector<std::string>& args) {
-  std::vector<std::string> all = {"-f", "-qq", "-o", "/dev/null", "-e", "trace=" + syscall,
-                                  "-e", "inject=" + syscall + ":error=" + err + ":when=" + when, ToolPath()};
+  std::vector<std::string> all = {"-f",      "-qq",
+                                  "-o",      "/dev/null",
+                                  "-e",      "trace=" + syscall,
+                                  "-e",      "inject=" + syscall + ":error=" + err + ":when=" + when,
+                                  ToolPath()};
   all.insert(all.end(), args.begin(), args.end());
   ToolHome();
-  return RunInChild([&] {
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the leak check cannot run under ptrace
-    ExecTool(all, kStrace);
-    return 127;
-  }, {}, 60);
+  return RunInChild(
+      [&] {
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the leak check cannot run under ptrace
+        ExecTool(all, kStrace);
+        return 127;
+      },
+      {}, 60);
 }
 
 std::string BackupNamed(const std::string& output) {
@@ -60,18 +65,16 @@ TEST(FailedSave, AFailedFlushInPlacePutsTheOldBytesBackAndSaysSo) {
     for (bool queFile : {false, true}) {
       SCOPED_TRACE(std::string(err) + (queFile ? ", QUE file" : ", save-data slot"));
       const std::string target = dir / (queFile ? "q.que" : "s.bin");
-      const Bytes old = queFile ? Bytes(before.begin() + kSlotOffsets[1],
-                                        before.begin() + kSlotOffsets[1] + kQuestImageSize)
-                                : before;
+      const Bytes old =
+          queFile ? Bytes(before.begin() + kSlotOffsets[1], before.begin() + kSlotOffsets[1] + kQuestImageSize)
+                  : before;
       fs::remove(target);
       fs::remove(target + ".2");
       WriteAll(target, old);
       ASSERT_EQ(link(target.c_str(), (target + ".2").c_str()), 0);  // a second name: saved in place
-      const ChildResult r =
-          RunToolFailing("fsync", err, "3", ApplyFeeArgs(target, dir / "e1.json", queFile ? 0 : 1));
+      const ChildResult r = RunToolFailing("fsync", err, "3", ApplyFeeArgs(target, dir / "e1.json", queFile ? 0 : 1));
       EXPECT_EQ(r.exitCode, 1) << Describe(r);
-      EXPECT_NE(r.output.find("its old bytes were written back, so it is as it was"), std::string::npos)
-          << Describe(r);
+      EXPECT_NE(r.output.find("its old bytes were written back, so it is as it was"), std::string::npos) << Describe(r);
       EXPECT_TRUE(ReadAll(target) == old);
     }
   }
@@ -105,8 +108,8 @@ TEST(FailedSave, WhenTheOldBytesCannotBePutBackTheFileIsUnsureAndTheBackupIsName
   ASSERT_NE(backup, "") << Describe(r);
   EXPECT_TRUE(ReadAll(backup) == before);
 
-  const ChildResult noBackup = RunToolFailing(
-      "fsync", "EIO", "1+", {"apply", dir / "s.bin", dir / "e1.json", "--slot", "1", "--no-backup"});
+  const ChildResult noBackup =
+      RunToolFailing("fsync", "EIO", "1+", {"apply", dir / "s.bin", dir / "e1.json", "--slot", "1", "--no-backup"});
   EXPECT_EQ(noBackup.exitCode, 3) << Describe(noBackup);
   EXPECT_NE(noBackup.output.find("no backup was made"), std::string::npos) << Describe(noBackup);
 }
@@ -120,9 +123,9 @@ TEST(FailedSave, AFileTheSaveCreatedIsGoneAfterEveryFailedStatus) {
   for (int call = 1; call <= 40; ++call) {
     SCOPED_TRACE("status call " + std::to_string(call) + " fails");
     fs::create_directory(dir / "out");
-    const ChildResult r = RunToolFailing(
-        "newfstatat,fstat,statx", "EIO", std::to_string(call),
-        {"apply", dir / "q.que", dir / "e1.json", "--slot", "1", "--output", dir / "out/new.que"});
+    const ChildResult r =
+        RunToolFailing("newfstatat,fstat,statx", "EIO", std::to_string(call),
+                       {"apply", dir / "q.que", dir / "e1.json", "--slot", "1", "--output", dir / "out/new.que"});
     if (r.exitCode == 0) {
       EXPECT_EQ(fs::file_size(dir / "out/new.que"), kQuestImageSize);
     } else {
@@ -172,7 +175,8 @@ TEST(FailedSave, AFileLargerThanAnyQuestFileIsRefusedBeforeItIsRead) {
     SCOPED_TRACE(args[0]);
     const ChildResult r = RunTool(args);
     EXPECT_EQ(r.exitCode, 2) << Describe(r);
-    EXPECT_NE(r.output.find("is 3,221,225,472 bytes, larger than any quest file (at most 1,048,576 bytes)"), std::string::npos)
+    EXPECT_NE(r.output.find("is 3,221,225,472 bytes, larger than any quest file (at most 1,048,576 bytes)"),
+              std::string::npos)
         << Describe(r);
   }
   EXPECT_EQ(fs::file_size(dir / "s.bin"), 3ull << 30);

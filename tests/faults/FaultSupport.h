@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "storage/QuestFile.h"
 #include "quest/QuestImage.h"
+#include "storage/QuestFile.h"
 #include "util/ByteFiles.h"
 #include "util/QuestBuilder.h"
 

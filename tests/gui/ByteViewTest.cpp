@@ -8,11 +8,11 @@
 
 #include "EditorTestHelpers.h"
 #include "codec/BlockLayout.h"
-#include "quest/QuestFields.h"
 #include "editor/ByteView.h"
 #include "editor/CompareWindow.h"
-#include "ui_CompareWindow.h"
 #include "editor/GridText.h"
+#include "quest/QuestFields.h"
+#include "ui_CompareWindow.h"
 #include "util/CodecHelpers.h"
 #include "util/StarterQuest.h"
 
@@ -37,7 +37,9 @@ class ByteViewTest : public QObject, EditorWindowFixture {
   // The bytes of `path` in the block as read: one span.
   ByteSpan spanOf(const std::string& path) const {
     const std::vector<ByteSpan> spans = view()->bytes().SpansOf(path);
-    return spans.empty() ? ByteSpan{} : ByteSpan{spans.front().offset, spans.back().offset + spans.back().length - spans.front().offset};
+    return spans.empty()
+               ? ByteSpan{}
+               : ByteSpan{spans.front().offset, spans.back().offset + spans.back().length - spans.front().offset};
   }
 
   void clickByte(std::size_t offset) {
@@ -67,12 +69,24 @@ class ByteViewTest : public QObject, EditorWindowFixture {
     QTest::addColumn<QString>("control");  // the control that takes the focus
     QTest::addColumn<QString>("grid");     // the grid whose current row moves, if any
     QTest::addColumn<int>("row");          // its current row (model row; -2: the second area's first placement)
-    QTest::newRow("supply count") << "supply[1].count" << "ShikyuKosuEdit" << "ShikyuGrid" << 1;
-    QTest::newRow("reward item") << "rewards[1][0].itemId" << "HousyuCombo" << "HousyuGrid" << 0;
-    QTest::newRow("large monster angle") << "largeMonsters[0].angle" << "BossMonsterAEdit" << "BossMonsterGrid" << 0;
-    QTest::newRow("placement x") << "areas[1].spawns[0].x" << "MonsterXEdit2" << "MonsterGrid" << -2;
-    QTest::newRow("contract fee") << "contractFee" << "KeiyakuEdit" << "" << -1;
-    QTest::newRow("client") << "texts.client" << "IrainushiMemo" << "" << -1;
+    QTest::newRow("supply count") << "supply[1].count"
+                                  << "ShikyuKosuEdit"
+                                  << "ShikyuGrid" << 1;
+    QTest::newRow("reward item") << "rewards[1][0].itemId"
+                                 << "HousyuCombo"
+                                 << "HousyuGrid" << 0;
+    QTest::newRow("large monster angle") << "largeMonsters[0].angle"
+                                         << "BossMonsterAEdit"
+                                         << "BossMonsterGrid" << 0;
+    QTest::newRow("placement x") << "areas[1].spawns[0].x"
+                                 << "MonsterXEdit2"
+                                 << "MonsterGrid" << -2;
+    QTest::newRow("contract fee") << "contractFee"
+                                  << "KeiyakuEdit"
+                                  << "" << -1;
+    QTest::newRow("client") << "texts.client"
+                            << "IrainushiMemo"
+                            << "" << -1;
   }
 
   void aClickedByteSelectsItsRowOrControl() {
@@ -215,8 +229,9 @@ class ByteViewTest : public QObject, EditorWindowFixture {
     save(file("quest.que"));
     QVERIFY(!form->HasUnsavedChanges());
     QVERIFY(marked().empty());
-    QCOMPARE(bytes.data(bytes.HexIndex(fee.offset), Qt::ToolTipRole).toString().contains(
-                 QString("読んだ値 %1").arg(form->model().contractFee)),
+    QCOMPARE(bytes.data(bytes.HexIndex(fee.offset), Qt::ToolTipRole)
+                 .toString()
+                 .contains(QString("読んだ値 %1").arg(form->model().contractFee)),
              true);
   }
 };

@@ -89,8 +89,10 @@ int main(int argc, char* argv[]) {
   // then the file dialog (cancelled).
   WhenShown<QMessageBox>(out.filePath(QStringLiteral("unsaved-question-ja.png")), [&out, &work](QWidget* modal) {
     auto* box = qobject_cast<QMessageBox*>(modal);
-    if (box && box->button(QMessageBox::Discard)) box->button(QMessageBox::Discard)->click();
-    else modal->close();
+    if (box && box->button(QMessageBox::Discard))
+      box->button(QMessageBox::Discard)->click();
+    else
+      modal->close();
     WhenShown<QFileDialog>(out.filePath(QStringLiteral("file-dialog-ja.png")), [&work](QWidget* dialog) {
       if (auto* fileDialog = qobject_cast<QFileDialog*>(dialog)) fileDialog->reject();
       // Both pictures are saved: nothing is left to tear down (the file

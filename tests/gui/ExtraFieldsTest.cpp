@@ -35,7 +35,8 @@ class ExtraFieldsTest : public QObject, EditorWindowFixture {
     orba::UserFieldSet set;
     orba::ReadUserFieldFile(R"({"fields": [{"name": "rankBonus", "offset": )" + std::to_string(at_) +
                                 R"(, "type": "u16", "caption": {"ja": "ランク補正", "en": "Rank bonus"}},
-                               {"name": "memo", "offset": )" + std::to_string(at_ + 4) +
+                               {"name": "memo", "offset": )" +
+                                std::to_string(at_ + 4) +
                                 R"(, "type": "text", "room": 6},
                                {"name": "over", "offset": 8, "type": "u8"}]})",
                             "mine.json", set);

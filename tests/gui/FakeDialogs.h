@@ -126,8 +126,8 @@ class FakeDialogs : public Dialogs {
     return choice;
   }
   int execChangeSummary(ChangeSummaryDialog& dialog) override {
-    summaries.push_back({dialog.targetText(), dialog.warningLines(), dialog.changeLines(), dialog.backupText(),
-                         dialog.hideNextTime()});
+    summaries.push_back(
+        {dialog.targetText(), dialog.warningLines(), dialog.changeLines(), dialog.backupText(), dialog.hideNextTime()});
     return changeSummary ? changeSummary(dialog) : QDialog::Accepted;
   }
 };

@@ -54,7 +54,8 @@ class FieldHelpTest : public QObject, public EditorWindowFixture {
       QVERIFY2(widget->toolTip().contains(help.range), control.control);
       const QString whatsThis = widget->whatsThis();
       for (const QString& part : {help.caption, help.meaning, help.range, help.bytes})
-        QVERIFY2(whatsThis.contains(part.toHtmlEscaped()), qPrintable(QString::fromLatin1(control.control) + ": " + part));
+        QVERIFY2(whatsThis.contains(part.toHtmlEscaped()),
+                 qPrintable(QString::fromLatin1(control.control) + ": " + part));
       japanese[shape] = widget->toolTip();
     }
 
@@ -78,19 +79,35 @@ class FieldHelpTest : public QObject, public EditorWindowFixture {
     QTest::addColumn<QString>("shape");
     QTest::addColumn<QString>("range");
     QTest::addColumn<QString>("bytes");
-    QTest::newRow("header u16") << "contractFee" << "0〜65535" << "ブロックの 0x50 から 2 バイト（u16、下位バイトが先）";
-    QTest::newRow("minutes") << "timeLimit" << "0〜2386092" << "ブロックの 0x5C から 4 バイト（u32、1/30 秒単位、下位バイトが先）";
-    QTest::newRow("header u8") << "place" << "0〜255" << "ブロックの 0x68 から 1 バイト（u8）";
-    QTest::newRow("an item of a supply row") << "supply[].itemId" << "0〜65535、アイテムの一覧の番号"
-                                             << "支給品リスト の各行（4 バイト）の +0x0 から 2 バイト（u16、下位バイトが先）";
-    QTest::newRow("a probability") << "rewards[][].probability" << "0〜65535"
+    QTest::newRow("header u16") << "contractFee"
+                                << "0〜65535"
+                                << "ブロックの 0x50 から 2 バイト（u16、下位バイトが先）";
+    QTest::newRow("minutes") << "timeLimit"
+                             << "0〜2386092"
+                             << "ブロックの 0x5C から 4 バイト（u32、1/30 秒単位、下位バイトが先）";
+    QTest::newRow("header u8") << "place"
+                               << "0〜255"
+                               << "ブロックの 0x68 から 1 バイト（u8）";
+    QTest::newRow("an item of a supply row")
+        << "supply[].itemId"
+        << "0〜65535、アイテムの一覧の番号"
+        << "支給品リスト の各行（4 バイト）の +0x0 から 2 バイト（u16、下位バイトが先）";
+    QTest::newRow("a probability") << "rewards[][].probability"
+                                   << "0〜65535"
                                    << "報酬リスト の各行（6 バイト）の +0x0 から 2 バイト（u16、下位バイトが先）";
-    QTest::newRow("a large monster's X") << "largeMonsters[].x" << "-2147483648〜2147483647"
-                                         << "大型モンスターの出現リスト の各行（60 バイト）の +0x20 から 4 バイト（i32、下位バイトが先）";
-    QTest::newRow("a small monster's angle") << "areas[].spawns[].angle" << "0〜65535（書き込むのは下の 16 ビット）"
-                                             << "各エリアの小型モンスターの出現リスト の各行（60 バイト）の +0x1C から 4 バイト（i32 として読み、下の 2 バイトを書き込む）";
-    QTest::newRow("an area") << "areas[].areaId" << "0〜255、エリアの一覧の番号" << "マップ表 の各行（16 バイト）の +0x0 から 1 バイト（u8）";
-    QTest::newRow("a text") << "texts.request" << "このテキストの場所に入るバイト数まで（欄の横の「残り」）"
+    QTest::newRow("a large monster's X")
+        << "largeMonsters[].x"
+        << "-2147483648〜2147483647"
+        << "大型モンスターの出現リスト の各行（60 バイト）の +0x20 から 4 バイト（i32、下位バイトが先）";
+    QTest::newRow("a small monster's angle")
+        << "areas[].spawns[].angle"
+        << "0〜65535（書き込むのは下の 16 ビット）"
+        << "各エリアの小型モンスターの出現リスト の各行（60 バイト）の +0x1C から 4 バイト（i32 として読み、下の 2 バイトを書き込む）";
+    QTest::newRow("an area") << "areas[].areaId"
+                             << "0〜255、エリアの一覧の番号"
+                             << "マップ表 の各行（16 バイト）の +0x0 から 1 バイト（u8）";
+    QTest::newRow("a text") << "texts.request"
+                            << "このテキストの場所に入るバイト数まで（欄の横の「残り」）"
                             << "テキスト表の項目 4（+0xC）が指す位置の、0 で終わる UTF-8 の文字列";
   }
 

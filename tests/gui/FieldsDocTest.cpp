@@ -49,7 +49,7 @@ struct Section {
   std::string prefix;   // the path of a field is prefix + key
   const char* decoder;
   const char* encoder;
-  const char* source;   // where both are defined
+  const char* source;  // where both are defined
   std::vector<const char*> tests;
 };
 
@@ -137,7 +137,8 @@ class Glossary {
 
   template <class Record, std::size_t N>
   void AddLinks(const char* record, const std::array<Field<Record>, N>& table, bool inBlock) {
-    for (const auto& field : table) AddLink(record, std::string("`") + field.key + "`", (inBlock ? "" : "+") + Hex(field.at), WidthText(field.width));
+    for (const auto& field : table)
+      AddLink(record, std::string("`") + field.key + "`", (inBlock ? "" : "+") + Hex(field.at), WidthText(field.width));
   }
 
   // One row of the lists' table, from the list's descriptor.
@@ -150,8 +151,8 @@ class Glossary {
       case LinkFrom::RewardGroupEntry: link = "reward-group entry " + at; break;
       case LinkFrom::MonsterHeader: link = "large-monster header or area entry " + at; break;
     }
-    std::string end = Hex(static_cast<std::size_t>(list.end.value)) + ", " + WidthText(list.end.width) + " at +" +
-                      Hex(list.end.at);
+    std::string end =
+        Hex(static_cast<std::size_t>(list.end.value)) + ", " + WidthText(list.end.width) + " at +" + Hex(list.end.at);
     if (list.end.shortens) end += ", a value a row may take to shorten the list";
     lists_ += "| " + std::string(name) + " | " + (list.key ? "`" + std::string(list.key) + "`" : "") + " | " + link +
               " | " + std::to_string(list.entrySize) + " | " + std::to_string(list.capacity) + " | " + end + " |\n";
@@ -181,16 +182,20 @@ class Glossary {
         "shown in whole minutes (ticks / 1800). A small monster's angle is read as an `i32` and only its low\n"
         "half is written back.\n";
     text += body_;
-    text += "\n## Links and tables\n\nNot edited: where the decoder finds the sections, and what ends them. Offsets "
-            "with `+` are inside their record. Entry sizes: supply " + std::to_string(kSupplyEntrySize) +
-            ", reward-group " + std::to_string(kRewardTableEntrySize) + ", reward " + std::to_string(kRewardEntrySize) +
-            ", large-monster header " + std::to_string(kLargeHeaderSize) + ", area " + std::to_string(kAreaEntrySize) +
-            ", identifier " + std::to_string(kIdEntrySize) + ", spawn record " + std::to_string(kSpawnRecordSize) +
-            " bytes.\n\n| record | name | offset | width |\n|---|---|---|---|\n" + links_;
-    text += "\n## Lists\n\nEach list as its descriptor beside the fields declares it: where its offset comes from,\n"
-            "the size and number of its entries, and the entry after its last row that ends it (none after\n"
-            "a list read to its capacity).\n\n| list | JSON key | offset from | entry size | capacity | ended by |\n"
-            "|---|---|---|---|---|---|\n" + lists_;
+    text +=
+        "\n## Links and tables\n\nNot edited: where the decoder finds the sections, and what ends them. Offsets "
+        "with `+` are inside their record. Entry sizes: supply " +
+        std::to_string(kSupplyEntrySize) + ", reward-group " + std::to_string(kRewardTableEntrySize) + ", reward " +
+        std::to_string(kRewardEntrySize) + ", large-monster header " + std::to_string(kLargeHeaderSize) + ", area " +
+        std::to_string(kAreaEntrySize) + ", identifier " + std::to_string(kIdEntrySize) + ", spawn record " +
+        std::to_string(kSpawnRecordSize) + " bytes.\n\n| record | name | offset | width |\n|---|---|---|---|\n" +
+        links_;
+    text +=
+        "\n## Lists\n\nEach list as its descriptor beside the fields declares it: where its offset comes from,\n"
+        "the size and number of its entries, and the entry after its last row that ends it (none after\n"
+        "a list read to its capacity).\n\n| list | JSON key | offset from | entry size | capacity | ended by |\n"
+        "|---|---|---|---|---|---|\n" +
+        lists_;
     return text;
   }
 
@@ -199,7 +204,8 @@ class Glossary {
     body_ += "\n## " + std::string(section.title) + "\n\n" + section.located + "\n\nDecoded by `" + section.decoder +
              "`, encoded by `" + section.encoder + "` (`" + section.source + "`). Tested in";
     for (const char* test : section.tests) body_ += std::string(" `") + test + "`";
-    body_ += ".\n\n| JSON path | offset | width | control | caption | meaning | golden edits |\n|---|---|---|---|---|---|---|\n";
+    body_ +=
+        ".\n\n| JSON path | offset | width | control | caption | meaning | golden edits |\n|---|---|---|---|---|---|---|\n";
   }
 
   void Row(const std::string& shape, const std::string& offset, const char* width) {
@@ -222,31 +228,60 @@ class Glossary {
 };
 
 const std::vector<Section> kSections = {
-    {"Header", "At fixed offsets of the block.", "", "DecodeBasicData", "EncodeBasicData", "codec/QuestCodec.cpp",
+    {"Header",
+     "At fixed offsets of the block.",
+     "",
+     "DecodeBasicData",
+     "EncodeBasicData",
+     "codec/QuestCodec.cpp",
      {"tests/codec/QuestCodecTest.cpp", "tests/gui/MainWindowCommandsTest.cpp"}},
-    {"Texts", "Six texts, each at the offset its entry of the text table gives (the header's `textTablePointer` "
-              "leads to a u16 that holds the table's offset). A changed text takes at most its room: its bytes as "
-              "read, and the zero bytes after them that nothing else uses.",
-     "texts.", "DecodeQuestText", "EncodeQuestTextBytes", "quest/QuestText.cpp",
+    {"Texts",
+     "Six texts, each at the offset its entry of the text table gives (the header's `textTablePointer` "
+     "leads to a u16 that holds the table's offset). A changed text takes at most its room: its bytes as "
+     "read, and the zero bytes after them that nothing else uses.",
+     "texts.",
+     "DecodeQuestText",
+     "EncodeQuestTextBytes",
+     "quest/QuestText.cpp",
      {"tests/quest/QuestTextTest.cpp", "tests/codec/TextRoomsTest.cpp", "tests/gui/TextRoomTest.cpp"}},
-    {"Supply list", "Up to 30 entries of 4 bytes from the header's `supplyOffset`; item 0 ends the list.",
-     "supply[].", "DecodeSupplyList", "EncodeSupplyList", "sections/SupplyList.cpp",
+    {"Supply list",
+     "Up to 30 entries of 4 bytes from the header's `supplyOffset`; item 0 ends the list.",
+     "supply[].",
+     "DecodeSupplyList",
+     "EncodeSupplyList",
+     "sections/SupplyList.cpp",
      {"tests/sections/ItemListsTest.cpp", "tests/gui/ItemPagesTest.cpp"}},
-    {"Reward lists", "Seven lists, one per entry of the reward-group table (8-byte entries from the header's "
-                     "`rewardTableOffset`), of up to 15 entries of 6 bytes; probability 0xFFFF ends a list.",
-     "rewards[][].", "DecodeRewardLists", "EncodeRewardLists", "sections/RewardLists.cpp",
+    {"Reward lists",
+     "Seven lists, one per entry of the reward-group table (8-byte entries from the header's "
+     "`rewardTableOffset`), of up to 15 entries of 6 bytes; probability 0xFFFF ends a list.",
+     "rewards[][].",
+     "DecodeRewardLists",
+     "EncodeRewardLists",
+     "sections/RewardLists.cpp",
      {"tests/sections/ItemListsTest.cpp", "tests/gui/ItemPagesTest.cpp"}},
-    {"Large monsters", "Up to 20 spawn records of 60 bytes from the spawn list of the large-monster header (at "
-                       "the header's `largeMonsterHeaderOffset`); 0xFFFF in a record's first two bytes ends the list.",
-     "largeMonsters[].", "DecodeLargeMonsterSection", "EncodeLargeMonsterSection", "sections/SpawnLists.cpp",
+    {"Large monsters",
+     "Up to 20 spawn records of 60 bytes from the spawn list of the large-monster header (at "
+     "the header's `largeMonsterHeaderOffset`); 0xFFFF in a record's first two bytes ends the list.",
+     "largeMonsters[].",
+     "DecodeLargeMonsterSection",
+     "EncodeLargeMonsterSection",
+     "sections/SpawnLists.cpp",
      {"tests/sections/SpawnListsTest.cpp", "tests/gui/MonsterPagesTest.cpp"}},
-    {"Areas", "Up to 15 entries of 16 bytes of the map table (the header's `mapTablePointer` leads to a u16 that "
-              "holds its offset); area 0 ends the table.",
-     "areas[].", "DecodeSmallMonsterSections", "EncodeSmallMonsterSections", "sections/SpawnLists.cpp",
+    {"Areas",
+     "Up to 15 entries of 16 bytes of the map table (the header's `mapTablePointer` leads to a u16 that "
+     "holds its offset); area 0 ends the table.",
+     "areas[].",
+     "DecodeSmallMonsterSections",
+     "EncodeSmallMonsterSections",
+     "sections/SpawnLists.cpp",
      {"tests/sections/SpawnListsTest.cpp", "tests/gui/MonsterPagesTest.cpp"}},
-    {"Small monsters", "Up to 20 spawn records of 60 bytes from the spawn list of each area entry, ended like the "
-                       "large monsters' list.",
-     "areas[].spawns[].", "DecodeSmallMonsterSections", "EncodeSmallMonsterSections", "sections/SpawnLists.cpp",
+    {"Small monsters",
+     "Up to 20 spawn records of 60 bytes from the spawn list of each area entry, ended like the "
+     "large monsters' list.",
+     "areas[].spawns[].",
+     "DecodeSmallMonsterSections",
+     "EncodeSmallMonsterSections",
+     "sections/SpawnLists.cpp",
      {"tests/sections/SpawnListsTest.cpp", "tests/gui/MonsterPagesTest.cpp"}},
 };
 
@@ -289,7 +324,8 @@ class FieldsDocTest : public QObject {
     const std::string text = MakeGlossary().Text();
     const fs::path doc = kSource / "docs/FIELDS.md";
     if (qEnvironmentVariableIsSet("ORBA_UPDATE_DOCS")) std::ofstream(doc, std::ios::binary) << text;
-    QVERIFY2(ReadText(doc) == text, "docs/FIELDS.md differs from the tables: ORBA_UPDATE_DOCS=1 ctest -R gui_fields_doc_test");
+    QVERIFY2(ReadText(doc) == text,
+             "docs/FIELDS.md differs from the tables: ORBA_UPDATE_DOCS=1 ctest -R gui_fields_doc_test");
   }
 
   void everyFieldHasOneControlAndEveryControlOneField() {

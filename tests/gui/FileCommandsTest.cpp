@@ -3,14 +3,14 @@
 // the start folder and name, the recent files, the ".que" suffix, and no
 // replace question for a slot.
 
-#include <QDir>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QMenu>
-#include <QSettings>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -60,7 +60,8 @@ std::int32_t QuestNumberIn(const QByteArray& block) {
 QMenu* ShowRecentFilesMenu(TForm1& form) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // menus closed before
   QPushButton* button = Controls(form).OpenQuestButton;
-  QContextMenuEvent event(QContextMenuEvent::Mouse, button->rect().center(), button->mapToGlobal(button->rect().center()));
+  QContextMenuEvent event(QContextMenuEvent::Mouse, button->rect().center(),
+                          button->mapToGlobal(button->rect().center()));
   QApplication::sendEvent(button, &event);
   for (QMenu* menu : form.findChildren<QMenu*>("RecentFilesMenu"))
     if (menu->isVisible()) return menu;
@@ -74,9 +75,7 @@ void Choose(QMenu* menu, int number) {
   QCoreApplication::processEvents();
 }
 
-void Retype(QWidget* edit, const QString& text) {
-  TypeOver(edit, text);
-}
+void Retype(QWidget* edit, const QString& text) { TypeOver(edit, text); }
 
 }  // namespace
 
@@ -235,7 +234,8 @@ class FileCommandsTest : public QObject, EditorWindowFixture {
     AddRecentQuestFile(dir->filePath("a.que"), 0);
     AddRecentQuestFile(dir->filePath("s.bin"), 3);
     AddRecentQuestFile(dir->filePath("s.bin"), 2);
-    const QList<RecentQuest> expected = {{dir->filePath("s.bin"), 2}, {dir->filePath("s.bin"), 3}, {dir->filePath("a.que"), 0}};
+    const QList<RecentQuest> expected = {
+        {dir->filePath("s.bin"), 2}, {dir->filePath("s.bin"), 3}, {dir->filePath("a.que"), 0}};
     QCOMPARE(RecentQuests(), expected);
     QCOMPARE(RecentQuestFiles(), QStringList({dir->filePath("s.bin"), dir->filePath("s.bin"), dir->filePath("a.que")}));
   }
@@ -274,7 +274,8 @@ class FileCommandsTest : public QObject, EditorWindowFixture {
     QVERIFY(menu);
     QStringList entries;
     for (const QAction* action : menu->actions()) entries << action->text();
-    QCOMPARE(entries, QStringList({"&1  " + bin + "（スロット 2）", "&2  " + QString(que).replace("&", "&&") + "（QUEファイル）"}));
+    QCOMPARE(entries, QStringList({"&1  " + bin + "（スロット 2）",
+                                   "&2  " + QString(que).replace("&", "&&") + "（QUEファイル）"}));
 
     // An edit, then the QUE file from the menu: the question first (破棄).
     Retype(ui().GPointEdit, "77");
@@ -356,8 +357,7 @@ class FileCommandsTest : public QObject, EditorWindowFixture {
     QCOMPARE(QDir(open.directory()).absolutePath(), dir->filePath("folder"));
     QVERIFY(open.defaultSuffix().isEmpty());
   }
-
- };
+};
 
 QTEST_MAIN(FileCommandsTest)
 #include "FileCommandsTest.moc"

@@ -32,18 +32,26 @@ class InputInProgressTest : public QObject, EditorWindowFixture {
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("grid");  // the row editor's grid; row 1 is clicked
     QTest::addColumn<QString>("path");
-    QTest::addColumn<qint64>("stored");  // of "-77", or "-7" where the edit takes two characters
+    QTest::addColumn<qint64>("stored");     // of "-77", or "-7" where the edit takes two characters
     QTest::addColumn<bool>("whileTyping");  // the field follows each key (the row editors)
-    QTest::newRow("quest number") << "QuestNumEdit" << 0 << "" << "questNumber" << qint64(-77) << false;
-    QTest::newRow("contract fee") << "KeiyakuEdit" << 0 << "" << "contractFee" << qint64(-77) << false;
-    QTest::newRow("reward money") << "HousyuEdit" << 0 << "" << "rewardMoney" << qint64(-77) << false;
-    QTest::newRow("penalty fee") << "BassokuEdit" << 0 << "" << "penaltyFee" << qint64(-77) << false;
-    QTest::newRow("g point") << "GPointEdit" << 0 << "" << "gPoint" << qint64(-77) << false;
-    QTest::newRow("time limit") << "TimeEdit" << 0 << "" << "timeLimit" << qint64(-77) << false;
-    QTest::newRow("supply count") << "ShikyuKosuEdit" << 1 << "ShikyuGrid" << "supply[0].count" << qint64(-7) << true;
-    QTest::newRow("reward count") << "HousyuKosuEdit" << 1 << "HousyuGrid" << "rewards[0][0].count" << qint64(249) << true;
-    QTest::newRow("reward probability") << "HousyuKakuritsuEdit" << 1 << "HousyuGrid" << "rewards[0][0].probability"
-                                        << qint64(-77) << true;
+    QTest::newRow("quest number") << "QuestNumEdit" << 0 << ""
+                                  << "questNumber" << qint64(-77) << false;
+    QTest::newRow("contract fee") << "KeiyakuEdit" << 0 << ""
+                                  << "contractFee" << qint64(-77) << false;
+    QTest::newRow("reward money") << "HousyuEdit" << 0 << ""
+                                  << "rewardMoney" << qint64(-77) << false;
+    QTest::newRow("penalty fee") << "BassokuEdit" << 0 << ""
+                                 << "penaltyFee" << qint64(-77) << false;
+    QTest::newRow("g point") << "GPointEdit" << 0 << ""
+                             << "gPoint" << qint64(-77) << false;
+    QTest::newRow("time limit") << "TimeEdit" << 0 << ""
+                                << "timeLimit" << qint64(-77) << false;
+    QTest::newRow("supply count") << "ShikyuKosuEdit" << 1 << "ShikyuGrid"
+                                  << "supply[0].count" << qint64(-7) << true;
+    QTest::newRow("reward count") << "HousyuKosuEdit" << 1 << "HousyuGrid"
+                                  << "rewards[0][0].count" << qint64(249) << true;
+    QTest::newRow("reward probability") << "HousyuKakuritsuEdit" << 1 << "HousyuGrid"
+                                        << "rewards[0][0].probability" << qint64(-77) << true;
     const char* large = "largeMonsters[0].";
     const char* small = "areas[0].spawns[0].";
     struct Spawn {
@@ -52,12 +60,12 @@ class InputInProgressTest : public QObject, EditorWindowFixture {
       const char* key;
       qint64 stored;
     };
-    for (const Spawn& s : {Spawn{"BossMonsterSuEdit", "MonsterSuEdit2", "count", 179},
-                           Spawn{"BossMonsterXEdit", "MonsterXEdit2", "x", -77},
-                           Spawn{"BossMonsterYEdit", "MonsterYEdit2", "y", -77},
-                           Spawn{"BossMonsterZEdit", "MonsterZEdit2", "z", -77},
-                           Spawn{"BossMonsterAEdit", "MonsterAEdit2", "angle", -77},
-                           Spawn{"BossMonsterSpecialEdit", "MonsterSpecialEdit", "special", 179}}) {
+    for (const Spawn& s :
+         {Spawn{"BossMonsterSuEdit", "MonsterSuEdit2", "count", 179},
+          Spawn{"BossMonsterXEdit", "MonsterXEdit2", "x", -77}, Spawn{"BossMonsterYEdit", "MonsterYEdit2", "y", -77},
+          Spawn{"BossMonsterZEdit", "MonsterZEdit2", "z", -77},
+          Spawn{"BossMonsterAEdit", "MonsterAEdit2", "angle", -77},
+          Spawn{"BossMonsterSpecialEdit", "MonsterSpecialEdit", "special", 179}}) {
       QTest::newRow(s.boss) << s.boss << 2 << "BossMonsterGrid" << QString(large) + s.key << s.stored << true;
       QTest::newRow(s.area) << s.area << 2 << "MonsterGrid" << QString(small) + s.key << s.stored << true;
     }

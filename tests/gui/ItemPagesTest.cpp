@@ -20,9 +20,9 @@
 #include "EditorTestHelpers.h"
 #include "FakeDialogs.h"
 #include "catalogue/Catalogue.h"
+#include "codec/QuestCodec.h"
 #include "editor/TextConversion.h"
 #include "editor/Unit1.h"
-#include "codec/QuestCodec.h"
 #include "util/QuestBuilder.h"
 
 using namespace editortest;
@@ -32,22 +32,21 @@ namespace {
 using orba::test::RewardBlueprint;
 
 // Supply: five rows, 700 beyond the searchable names, 1000 beyond the
-// catalogue with a count longer than the count edit's typing limit. Rewards: group 0 with a probability of 150 and a count of 200
-// (longer than the count edit's typing limit), group 1 an empty list, group 2
-// four rows, group 3 fifteen rows, group 4 no list at all.
+// catalogue with a count longer than the count edit's typing limit. Rewards: group 0 with a probability of 150 and a
+// count of 200 (longer than the count edit's typing limit), group 1 an empty list, group 2 four rows, group 3 fifteen
+// rows, group 4 no list at all.
 orba::test::QuestBlueprint ItemQuest() {
   orba::test::QuestBlueprint q;
   q.questNumber = 42;
-  q.texts = {std::string("納品"), std::string("納品"), std::string("時間切れ"), std::string("依頼"),
-             std::string("なし"), std::string("村長")};
+  q.texts = {std::string("納品"), std::string("納品"), std::string("時間切れ"),
+             std::string("依頼"), std::string("なし"), std::string("村長")};
   q.supply = {{1, 2}, {20, 10}, {35, 1}, {700, 3}, {1000, 60000}};
   std::vector<RewardBlueprint> fifteen;
   for (int j = 0; j < 15; ++j)
     fifteen.push_back({static_cast<std::uint16_t>(j + 1), static_cast<std::uint16_t>(300 + j), 1});
   q.rewardGroups = {std::vector<RewardBlueprint>{{40, 10, 1}, {30, 11, 2}, {150, 12, 200}, {10, 13, 3}},
                     std::vector<RewardBlueprint>{},
-                    std::vector<RewardBlueprint>{{100, 15, 1}, {50, 16, 2}, {25, 17, 3}, {5, 18, 4}},
-                    fifteen,
+                    std::vector<RewardBlueprint>{{100, 15, 1}, {50, 16, 2}, {25, 17, 3}, {5, 18, 4}}, fifteen,
                     std::nullopt};
   return q;
 }
@@ -435,8 +434,8 @@ void ItemPagesTest::rewardGridShowsGroup() {
   QCOMPARE(ui->HousyuCombo->currentIndex(), 10);
   QCOMPARE(ui->HousyuKosuEdit->text(), QString("1"));
   QCOMPARE(ui->HousyuKakuritsuEdit->text(), QString("40"));
-  for (QWidget* w : std::vector<QWidget*>{ui->HousyuCombo, ui->HousyuKosuEdit, ui->HousyuKakuritsuEdit,
-                                          ui->SearchHousyuItemButton})
+  for (QWidget* w :
+       std::vector<QWidget*>{ui->HousyuCombo, ui->HousyuKosuEdit, ui->HousyuKakuritsuEdit, ui->SearchHousyuItemButton})
     QVERIFY(w->isEnabled());
   QCOMPARE(form->model(), expected);
 }

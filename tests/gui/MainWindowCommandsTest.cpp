@@ -3,6 +3,7 @@
 // the dialogs answered through the seam, the saved bytes compared with what
 // the core's encoder predicts.
 
+#include <sys/resource.h>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
@@ -12,22 +13,21 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
-#include <QWindow>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTest>
+#include <QWindow>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 
 #include "EditorTestHelpers.h"
 #include "FakeDialogs.h"
+#include "codec/QuestCodec.h"
 #include "editor/AppFont.h"
 #include "editor/TextConversion.h"
 #include "editor/Unit1.h"
-#include "codec/QuestCodec.h"
 #include "storage/QuestFile.h"
 #include "util/QuestBuilder.h"
 
@@ -40,8 +40,8 @@ using editortest::Bytes;
 using editortest::Controls;
 using editortest::EditorWindowFixture;
 using editortest::Pick;
-using editortest::ReadAll;
 using editortest::QuestTitle;
+using editortest::ReadAll;
 using editortest::ShownTitle;
 using editortest::StatusBackup;
 
@@ -129,7 +129,7 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
   void openFromQueAndEachSlot() {
     QFETCH(int, slot);
     const std::array<QuestImage, 3> slotQuests = {Build(Quest(101, "一番"), 1), Build(Quest(202, "二番"), 2),
-                                             Build(Quest(303, "三番"), 3)};
+                                                  Build(Quest(303, "三番"), 3)};
     const QuestImage que = Build(Quest(7, "単独"), 4);
     const QString path = slot == 0 ? file("a.que") : file("save.bin");
     WriteAll(path, slot == 0 ? Bytes(que) : SaveData(slotQuests));
@@ -306,13 +306,20 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("stored");
-    QTest::newRow("KeiyakuEdit 12abc") << "KeiyakuEdit" << "12abc" << 12;
-    QTest::newRow("KeiyakuEdit abc") << "KeiyakuEdit" << "abc" << 0;
-    QTest::newRow("BassokuEdit blank -5") << "BassokuEdit" << " -5" << -5;
-    QTest::newRow("HousyuEdit +7") << "HousyuEdit" << "+7" << 7;
-    QTest::newRow("GPointEdit ten digits") << "GPointEdit" << "1234567890" << 123456789;
-    QTest::newRow("TimeEdit 45") << "TimeEdit" << "45" << 45;
-    QTest::newRow("QuestNumEdit 42x") << "QuestNumEdit" << "42x" << 42;
+    QTest::newRow("KeiyakuEdit 12abc") << "KeiyakuEdit"
+                                       << "12abc" << 12;
+    QTest::newRow("KeiyakuEdit abc") << "KeiyakuEdit"
+                                     << "abc" << 0;
+    QTest::newRow("BassokuEdit blank -5") << "BassokuEdit"
+                                          << " -5" << -5;
+    QTest::newRow("HousyuEdit +7") << "HousyuEdit"
+                                   << "+7" << 7;
+    QTest::newRow("GPointEdit ten digits") << "GPointEdit"
+                                           << "1234567890" << 123456789;
+    QTest::newRow("TimeEdit 45") << "TimeEdit"
+                                 << "45" << 45;
+    QTest::newRow("QuestNumEdit 42x") << "QuestNumEdit"
+                                      << "42x" << 42;
   }
 
   void numberEditsCommitWhenLeft() {
@@ -325,7 +332,7 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     open(path);
     QuestModel expected = form->model();
     std::int32_t* fields[] = {&expected.questNumber, &expected.contractFee, &expected.rewardMoney,
-                              &expected.penaltyFee, &expected.gPoint, &expected.timeLimit};
+                              &expected.penaltyFee,  &expected.gPoint,      &expected.timeLimit};
     const auto edits = numberEdits();
     const auto at = std::find_if(edits.begin(), edits.end(), [&](QLineEdit* e) { return e->objectName() == edit; });
     QVERIFY(at != edits.end());
@@ -333,7 +340,7 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
 
     Retype(target, typed);
     QVERIFY(form->model() == Decoded(quest));  // nothing stored while typing
-    QTest::keyClick(target, Qt::Key_Tab);     // the focus leaves
+    QTest::keyClick(target, Qt::Key_Tab);      // the focus leaves
     QVERIFY(!target->hasFocus());
     *fields[at - edits.begin()] = stored;
     QVERIFY(form->model() == expected);
@@ -474,7 +481,7 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
     QFETCH(int, fromSlot);
     QFETCH(int, toSlot);
     const std::array<QuestImage, 3> slotQuests = {Build(Quest(101, "一番"), 1), Build(Quest(202, "二番"), 2),
-                                             Build(Quest(303, "三番"), 3)};
+                                                  Build(Quest(303, "三番"), 3)};
     const QuestImage que = Build(Quest(7, "単独"), 4);
     const QString bin = file("save.bin");
     const QByteArray saveData = SaveData(slotQuests);
@@ -658,10 +665,8 @@ class MainWindowCommandsTest : public QObject, EditorWindowFixture {
 
  private:
   std::array<QLineEdit*, 6> numberEdits() const {
-    return {ui().QuestNumEdit, ui().KeiyakuEdit, ui().HousyuEdit,
-            ui().BassokuEdit,  ui().GPointEdit,  ui().TimeEdit};
+    return {ui().QuestNumEdit, ui().KeiyakuEdit, ui().HousyuEdit, ui().BassokuEdit, ui().GPointEdit, ui().TimeEdit};
   }
-
 };
 
 QTEST_MAIN(MainWindowCommandsTest)

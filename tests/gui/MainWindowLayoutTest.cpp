@@ -12,11 +12,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QStatusBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -31,12 +31,12 @@
 #include "editor/TextConversion.h"
 #include "editor/Unit1.h"
 
-using editortest::Controls;
-using editortest::EditorControls;
 using editortest::Cell;
 using editortest::ColumnCount;
+using editortest::Controls;
 using editortest::CurrentColumn;
 using editortest::CurrentRow;
+using editortest::EditorControls;
 using editortest::HeaderText;
 using editortest::RowCount;
 
@@ -125,27 +125,48 @@ struct LabelSpec {
 };
 
 const std::vector<LabelSpec> kLabels = {
-    {"Label1", "TabSheet1", {16, 16}, "クエスト名"},     {"Label9", "TabSheet1", {208, 16}, "イベント種別"},
-    {"Label13", "TabSheet1", {352, 16}, "特殊条件"},     {"Label23", "TabSheet1", {16, 72}, "クエスト番号"},
-    {"Label14", "TabSheet1", {104, 72}, "クエストLv"},   {"Label3", "TabSheet1", {208, 72}, "契約金"},
-    {"Label2", "TabSheet1", {280, 72}, "報酬金"},        {"Label17", "TabSheet1", {352, 72}, "罰則金"},
-    {"Label7", "TabSheet1", {424, 72}, "GP"},            {"Label10", "TabSheet1", {496, 72}, "時間(分)"},
-    {"Label12", "TabSheet1", {16, 136}, "指定地（表示用）"}, {"Label11", "TabSheet1", {232, 136}, "主なモンスター"},
-    {"Label6", "TabSheet1", {16, 176}, "依頼主"},        {"Label4", "TabSheet1", {232, 176}, "成功条件"},
-    {"Label8", "TabSheet1", {16, 248}, "依頼内容"},      {"Label5", "TabSheet1", {232, 248}, "失敗条件"},
+    {"Label1", "TabSheet1", {16, 16}, "クエスト名"},
+    {"Label9", "TabSheet1", {208, 16}, "イベント種別"},
+    {"Label13", "TabSheet1", {352, 16}, "特殊条件"},
+    {"Label23", "TabSheet1", {16, 72}, "クエスト番号"},
+    {"Label14", "TabSheet1", {104, 72}, "クエストLv"},
+    {"Label3", "TabSheet1", {208, 72}, "契約金"},
+    {"Label2", "TabSheet1", {280, 72}, "報酬金"},
+    {"Label17", "TabSheet1", {352, 72}, "罰則金"},
+    {"Label7", "TabSheet1", {424, 72}, "GP"},
+    {"Label10", "TabSheet1", {496, 72}, "時間(分)"},
+    {"Label12", "TabSheet1", {16, 136}, "指定地（表示用）"},
+    {"Label11", "TabSheet1", {232, 136}, "主なモンスター"},
+    {"Label6", "TabSheet1", {16, 176}, "依頼主"},
+    {"Label4", "TabSheet1", {232, 176}, "成功条件"},
+    {"Label8", "TabSheet1", {16, 248}, "依頼内容"},
+    {"Label5", "TabSheet1", {232, 248}, "失敗条件"},
     {"Label19", "GroupBox4", {17, 16}, "種別"},
 };
 
-const QStringList kPlaces = {"砦", "森丘", "砂漠＜昼＞", "沼地＜昼＞", "火山＜昼＞", "密林＜昼＞", "シュレイド城",
-                             "決戦場", "大闘技場", "闘技場", "雪山＜昼＞", "街", "塔", "塔", "塔", "森丘＜夜＞",
-                             "砂漠＜夜＞", "沼地＜夜＞", "火山＜夜＞", "密林＜夜＞", "雪山＜夜＞", "街＜夜＞",
-                             "砦＜夜＞", "大闘技場＜夜＞", "闘技場＜夜＞", "なし"};
-const QStringList kConditions = {"なし", "参加資格はHR2以上", "参加資格はHR3以上", "参加資格はHR4以上",
-                                 "参加資格はHR5以上", "参加資格はHR6以上", "大剣・限定クエスト",
-                                 "ランス・限定クエスト", "ハンマー・限定クエスト", "片手剣・限定クエスト",
-                                 "ボウガン・限定クエスト", "双剣・限定クエスト", "太刀・限定クエスト",
-                                 "ガンランス・限定クエスト", "狩猟笛・限定クエスト", "弓・限定クエスト",
-                                 "受注＆参加資格は、防具未装備", "２人以下・限定クエスト　アイテム持込なし"};
+const QStringList kPlaces = {"砦",           "森丘",       "砂漠＜昼＞", "沼地＜昼＞", "火山＜昼＞", "密林＜昼＞",
+                             "シュレイド城", "決戦場",     "大闘技場",   "闘技場",     "雪山＜昼＞", "街",
+                             "塔",           "塔",         "塔",         "森丘＜夜＞", "砂漠＜夜＞", "沼地＜夜＞",
+                             "火山＜夜＞",   "密林＜夜＞", "雪山＜夜＞", "街＜夜＞",   "砦＜夜＞",   "大闘技場＜夜＞",
+                             "闘技場＜夜＞", "なし"};
+const QStringList kConditions = {"なし",
+                                 "参加資格はHR2以上",
+                                 "参加資格はHR3以上",
+                                 "参加資格はHR4以上",
+                                 "参加資格はHR5以上",
+                                 "参加資格はHR6以上",
+                                 "大剣・限定クエスト",
+                                 "ランス・限定クエスト",
+                                 "ハンマー・限定クエスト",
+                                 "片手剣・限定クエスト",
+                                 "ボウガン・限定クエスト",
+                                 "双剣・限定クエスト",
+                                 "太刀・限定クエスト",
+                                 "ガンランス・限定クエスト",
+                                 "狩猟笛・限定クエスト",
+                                 "弓・限定クエスト",
+                                 "受注＆参加資格は、防具未装備",
+                                 "２人以下・限定クエスト　アイテム持込なし"};
 
 QStringList Items(const QComboBox* combo) {
   QStringList items;
@@ -286,8 +307,8 @@ class MainWindowLayoutTest : public QObject {
     QCOMPARE(Items(ui().TokusyuCombo), kConditions);
     QCOMPARE(Items(ui().StarCombo), QStringList({"1", "2", "3", "4", "5", "6", "7", "8"}));
     QCOMPARE(Items(ui().PlaceCombo), kPlaces);
-    QCOMPARE(Items(ui().HousyuSentakuCombo),
-             QStringList({"基本報酬", "追加報酬１", "追加報酬２", "追加報酬３", "追加報酬４", "追加報酬５", "追加報酬６"}));
+    QCOMPARE(Items(ui().HousyuSentakuCombo), QStringList({"基本報酬", "追加報酬１", "追加報酬２", "追加報酬３",
+                                                          "追加報酬４", "追加報酬５", "追加報酬６"}));
   }
 
   void catalogueSelectors() {
@@ -312,8 +333,8 @@ class MainWindowLayoutTest : public QObject {
     QTest::addColumn<QList<int>>("widths");
     QTest::addColumn<bool>("numbered");
     const QStringList monster = {"出現モンスター", "匹数", "出現マップ", "Ｘ座標", "Ｙ座標", "Ｚ座標", "角度", "備考"};
-    QTest::newRow("ShikyuGrid") << "ShikyuGrid" << 30 << QStringList({"", "アイテム", "個数"}) << QList<int>{28, 121, 28}
-                                << true;
+    QTest::newRow("ShikyuGrid") << "ShikyuGrid" << 30 << QStringList({"", "アイテム", "個数"})
+                                << QList<int>{28, 121, 28} << true;
     QTest::newRow("HousyuGrid") << "HousyuGrid" << 15 << QStringList({"", "アイテム", "個数", "確率(%)"})
                                 << QList<int>{28, 120, 41, 42} << true;
     QTest::newRow("BossMonsterGrid") << "BossMonsterGrid" << 20 << monster
@@ -346,7 +367,8 @@ class MainWindowLayoutTest : public QObject {
       }
     }
     QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
-    QCOMPARE(grid->selectionMode(), QAbstractItemView::ExtendedSelection);  // rows are copied, deleted, duplicated together
+    QCOMPARE(grid->selectionMode(),
+             QAbstractItemView::ExtendedSelection);  // rows are copied, deleted, duplicated together
     QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
     QVERIFY(grid->showGrid());
     // Every row is numbered from 1, as the problem list counts rows: in the
@@ -389,16 +411,58 @@ class MainWindowLayoutTest : public QObject {
   }
 
   void tabOrder() {
-    const QStringList expected = {
-        "QueRadio", "BINRadio1", "BINRadio2", "BINRadio3", "OpenQuestButton", "SaveQuestButton", "PageControl1", "QuestNameEdit", "EventTypeCombo",
-        "TokusyuCombo", "QuestNumEdit", "StarCombo", "KeiyakuEdit", "HousyuEdit", "BassokuEdit", "GPointEdit",
-        "TimeEdit", "PlaceCombo", "MainMonsterEdit", "IrainushiMemo", "IraiNaiyouMemo", "SeikouJokenMemo",
-        "ShippaiJokenMemo", "AboutButton", "SearchShikyuItemButton", "ShikyuGrid", "ShikyuCombo", "ShikyuKosuEdit",
-        "HousyuSentakuCombo", "SearchHousyuItemButton", "HousyuGrid", "HousyuCombo", "HousyuKosuEdit",
-        "HousyuKakuritsuEdit", "BossMonsterGrid", "BossMonsterCombo", "BossMonsterSuEdit", "BossMapCombo",
-        "BossMonsterXEdit", "BossMonsterYEdit", "BossMonsterZEdit", "BossMonsterAEdit", "BossMonsterSpecialEdit",
-        "MonsterGrid", "MonsterCombo2", "MonsterSuEdit2", "MapCombo", "MonsterXEdit2", "MonsterYEdit2",
-        "MonsterZEdit2", "MonsterAEdit2", "MonsterSpecialEdit"};
+    const QStringList expected = {"QueRadio",
+                                  "BINRadio1",
+                                  "BINRadio2",
+                                  "BINRadio3",
+                                  "OpenQuestButton",
+                                  "SaveQuestButton",
+                                  "PageControl1",
+                                  "QuestNameEdit",
+                                  "EventTypeCombo",
+                                  "TokusyuCombo",
+                                  "QuestNumEdit",
+                                  "StarCombo",
+                                  "KeiyakuEdit",
+                                  "HousyuEdit",
+                                  "BassokuEdit",
+                                  "GPointEdit",
+                                  "TimeEdit",
+                                  "PlaceCombo",
+                                  "MainMonsterEdit",
+                                  "IrainushiMemo",
+                                  "IraiNaiyouMemo",
+                                  "SeikouJokenMemo",
+                                  "ShippaiJokenMemo",
+                                  "AboutButton",
+                                  "SearchShikyuItemButton",
+                                  "ShikyuGrid",
+                                  "ShikyuCombo",
+                                  "ShikyuKosuEdit",
+                                  "HousyuSentakuCombo",
+                                  "SearchHousyuItemButton",
+                                  "HousyuGrid",
+                                  "HousyuCombo",
+                                  "HousyuKosuEdit",
+                                  "HousyuKakuritsuEdit",
+                                  "BossMonsterGrid",
+                                  "BossMonsterCombo",
+                                  "BossMonsterSuEdit",
+                                  "BossMapCombo",
+                                  "BossMonsterXEdit",
+                                  "BossMonsterYEdit",
+                                  "BossMonsterZEdit",
+                                  "BossMonsterAEdit",
+                                  "BossMonsterSpecialEdit",
+                                  "MonsterGrid",
+                                  "MonsterCombo2",
+                                  "MonsterSuEdit2",
+                                  "MapCombo",
+                                  "MonsterXEdit2",
+                                  "MonsterYEdit2",
+                                  "MonsterZEdit2",
+                                  "MonsterAEdit2",
+                                  "MonsterSpecialEdit"};
     QStringList chain;
     QWidget* w = ui().QueRadio;
     do {

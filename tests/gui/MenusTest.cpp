@@ -21,9 +21,9 @@
 
 #include "EditorTestHelpers.h"
 #include "ProgramInfo.h"
+#include "codec/QuestCodec.h"
 #include "editor/AppFont.h"
 #include "editor/PlacementMap.h"
-#include "codec/QuestCodec.h"
 #include "editor/ProblemList.h"
 #include "storage/QuestFile.h"
 #include "tests/util/QuestBuilder.h"
@@ -88,8 +88,10 @@ const std::vector<MenuSpec> kJapaneseMenus = {
      "編集(&E)",
      {"元に戻す(&U)\tCtrl+Z", "やり直し(&R)\tCtrl+Shift+Z, Ctrl+Y", "コピー(&C)\tCtrl+C", "貼り付け(&P)\tCtrl+V",
       "行の削除(&D)\tDel", "行の複製(&W)\tCtrl+D"}},
-    {"ViewMenu", "表示(&V)", {"配置図(&M)\tCtrl+M", "問題点(&P)\tCtrl+P", "次の問題点(&N)\tF8", "前の問題点(&R)\tShift+F8",
-                  "比較(&C)...\tCtrl+Shift+C", "バイト表示(&B)\tCtrl+B", "追加フィールド(&E)\tCtrl+E", "クエスト一覧(&L)\tCtrl+L"}},
+    {"ViewMenu",
+     "表示(&V)",
+     {"配置図(&M)\tCtrl+M", "問題点(&P)\tCtrl+P", "次の問題点(&N)\tF8", "前の問題点(&R)\tShift+F8",
+      "比較(&C)...\tCtrl+Shift+C", "バイト表示(&B)\tCtrl+B", "追加フィールド(&E)\tCtrl+E", "クエスト一覧(&L)\tCtrl+L"}},
     {"HelpMenu", "ヘルプ(&H)", {"項目の説明(&F)\tF1", "この項目は？(&W)\tShift+F1", "バージョン情報(&A)\t"}},
 };
 
@@ -102,8 +104,10 @@ const std::vector<MenuSpec> kEnglishMenus = {
      "&Edit",
      {"&Undo\tCtrl+Z", "&Redo\tCtrl+Shift+Z, Ctrl+Y", "&Copy\tCtrl+C", "&Paste\tCtrl+V", "&Delete Rows\tDel",
       "Duplicate Ro&ws\tCtrl+D"}},
-    {"ViewMenu", "&View", {"Placement &Map\tCtrl+M", "&Problems\tCtrl+P", "&Next Problem\tF8", "P&revious Problem\tShift+F8",
-                  "&Compare...\tCtrl+Shift+C", "&Byte View\tCtrl+B", "&Extra Fields\tCtrl+E", "Quest &List\tCtrl+L"}},
+    {"ViewMenu",
+     "&View",
+     {"Placement &Map\tCtrl+M", "&Problems\tCtrl+P", "&Next Problem\tF8", "P&revious Problem\tShift+F8",
+      "&Compare...\tCtrl+Shift+C", "&Byte View\tCtrl+B", "&Extra Fields\tCtrl+E", "Quest &List\tCtrl+L"}},
     {"HelpMenu", "&Help", {"&Field Help\tF1", "&What's This?\tShift+F1", "&About ORBA2_QUEST\t"}},
 };
 
@@ -254,9 +258,9 @@ class MenusTest : public QObject, public EditorWindowFixture {
     QTest::keyClick(form.get(), Qt::Key_M, Qt::ControlModifier);
     using Place = TForm1::MenuPlace;
     const std::vector<std::pair<Place, QString>> added = {
-        {Place::New, "新"},       {Place::Backup, "控"},   {Place::Copy, "写"},      {Place::Paste, "貼"},
-        {Place::DeleteRow, "削"}, {Place::Compare, "比"}, {Place::Bytes, "バ"},     {Place::QuestList, "一"},
-        {Place::FieldHelp, "説"}};
+        {Place::New, "新"},   {Place::Backup, "控"},    {Place::Copy, "写"},
+        {Place::Paste, "貼"}, {Place::DeleteRow, "削"}, {Place::Compare, "比"},
+        {Place::Bytes, "バ"}, {Place::QuestList, "一"}, {Place::FieldHelp, "説"}};
     int runs = 0;
     for (const auto& [place, text] : added) {
       auto* action = new QAction(text, form.get());
@@ -276,8 +280,9 @@ class MenusTest : public QObject, public EditorWindowFixture {
                                              "名前を付けて保存(&A)...", "バックアップ(&B)...", "控", "終了(&X)"}));
     QCOMPARE(texts("EditMenu"), QStringList({"元に戻す(&U)", "やり直し(&R)", "コピー(&C)", "写", "貼り付け(&P)", "貼",
                                              "行の削除(&D)", "行の複製(&W)", "削"}));
-    QCOMPARE(texts("ViewMenu"), QStringList({"配置図(&M)", "問題点(&P)", "次の問題点(&N)", "前の問題点(&R)", "比較(&C)...", "比",
-                                             "バイト表示(&B)", "追加フィールド(&E)", "バ", "クエスト一覧(&L)", "一"}));
+    QCOMPARE(texts("ViewMenu"),
+             QStringList({"配置図(&M)", "問題点(&P)", "次の問題点(&N)", "前の問題点(&R)", "比較(&C)...", "比",
+                          "バイト表示(&B)", "追加フィールド(&E)", "バ", "クエスト一覧(&L)", "一"}));
     QCOMPARE(texts("HelpMenu"), QStringList({"項目の説明(&F)", "この項目は？(&W)", "説", "バージョン情報(&A)"}));
 
     PlacementMapWindow* map = form->placementMap();
@@ -320,8 +325,8 @@ class MenusTest : public QObject, public EditorWindowFixture {
     QVERIFY(dialogs->messages.empty());
     const QString backup = StatusBackup(*form);
     QCOMPARE(ReadAll(backup), before);
-    QCOMPARE(StatusText(*form), "保存しました: sample.que 上書きする前のファイルをバックアップしました: " +
-                                    QFileInfo(backup).fileName());
+    QCOMPARE(StatusText(*form),
+             "保存しました: sample.que 上書きする前のファイルをバックアップしました: " + QFileInfo(backup).fileName());
     const QString html = form->findChild<QLabel*>("StatusMessage")->text();
     const QRegularExpressionMatch link = QRegularExpression(QStringLiteral("<a href=\"([^\"]+)\">")).match(html);
     QVERIFY(link.hasMatch());

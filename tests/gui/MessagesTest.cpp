@@ -13,13 +13,15 @@ class MessagesTest : public QObject {
     QTest::addColumn<quint64>("size");
     QTest::addColumn<QString>("text");
     QTest::newRow("que") << quint64{26640} << QString("QUEファイルの大きさです（26,640 バイト）。");
-    QTest::newRow("save data") << quint64{342064} << QString("セーブデータの大きさです（342,064 バイト、クエスト枠 3 つ）。");
+    QTest::newRow("save data") << quint64{342064}
+                               << QString("セーブデータの大きさです（342,064 バイト、クエスト枠 3 つ）。");
     QTest::newRow("large save data") << quint64{1048576}
                                      << QString("セーブデータの大きさです（1,048,576 バイト、クエスト枠 3 つ）。");
     QTest::newRow("empty") << quint64{0} << QString("空です（0 バイト）。");
     QTest::newRow("other") << quint64{26641}
-                           << QString("26,641 バイトで、QUEファイル（ちょうど 26,640 バイト）でもセーブデータ（342,064 "
-                                      "バイト以上）でもありません。");
+                           << QString(
+                                  "26,641 バイトで、QUEファイル（ちょうど 26,640 バイト）でもセーブデータ（342,064 "
+                                  "バイト以上）でもありません。");
   }
   void fileSizes() {
     QFETCH(quint64, size);

@@ -23,10 +23,10 @@
 #include "EditorTestHelpers.h"
 #include "FakeDialogs.h"
 #include "catalogue/Catalogue.h"
+#include "codec/QuestCodec.h"
 #include "editor/TextConversion.h"
 #include "editor/Unit1.h"
 #include "sections/SpawnLists.h"
-#include "codec/QuestCodec.h"
 #include "util/QuestBuilder.h"
 
 using namespace editortest;
@@ -47,14 +47,15 @@ QString AreaEntry(int position) { return FromCp932(orba::AreaCatalogue()[positio
 // and a block with monster 0 in an area beyond the catalogue.
 QuestBlueprint MonsterQuest() {
   QuestBlueprint q = orba::test::SampleQuest();
-  q.largeMonsters = std::vector<SpawnBlueprint>{
-      {1, 0, 1, 3, 1000, 0xFFFFFF38, 50, 90},
-      {78, 2, 4, 200, 0xFFFFFFFF, 200, 65535, 180},
-      {0x0150, 9, 2, 8, 300, 400, 0, 0}};
-  q.areas = {AreaBlueprint{3, {{5, 0, 3, 0, 10, 20, 0, 0}, {5, 0, 2, 0, 11, 21, 1, 0x00010005}, {9, 1, 1, 0, 12, 22, 2, 270}}, {}},
-             AreaBlueprint{4, {}, {}},
-             AreaBlueprint{5, {{9, 0, 4, 0, 0xFFFFFF00, 5, 6, 0xFFFF0005}, {12, 3, 1, 0, 7, 8, 9, 0x80000000}}, {}},
-             AreaBlueprint{200, {{0, 7, 5, 0, 1, 2, 3, 4}}, {}}};
+  q.largeMonsters = std::vector<SpawnBlueprint>{{1, 0, 1, 3, 1000, 0xFFFFFF38, 50, 90},
+                                                {78, 2, 4, 200, 0xFFFFFFFF, 200, 65535, 180},
+                                                {0x0150, 9, 2, 8, 300, 400, 0, 0}};
+  q.areas = {
+      AreaBlueprint{
+          3, {{5, 0, 3, 0, 10, 20, 0, 0}, {5, 0, 2, 0, 11, 21, 1, 0x00010005}, {9, 1, 1, 0, 12, 22, 2, 270}}, {}},
+      AreaBlueprint{4, {}, {}},
+      AreaBlueprint{5, {{9, 0, 4, 0, 0xFFFFFF00, 5, 6, 0xFFFF0005}, {12, 3, 1, 0, 7, 8, 9, 0x80000000}}, {}},
+      AreaBlueprint{200, {{0, 7, 5, 0, 1, 2, 3, 4}}, {}}};
   return q;
 }
 
@@ -66,7 +67,8 @@ QuestBlueprint CrowdedQuest() {
     AreaBlueprint area{static_cast<std::uint8_t>(10 + k), {}, {}};
     for (int j = 0; j < 20; ++j)
       area.spawns.push_back({static_cast<std::uint16_t>(1 + (k * 20 + j) % 77), static_cast<std::uint8_t>(j), 1, 0,
-                             static_cast<std::uint32_t>(k * 1000 + j), static_cast<std::uint32_t>(-j), static_cast<std::uint16_t>(k), 0});
+                             static_cast<std::uint32_t>(k * 1000 + j), static_cast<std::uint32_t>(-j),
+                             static_cast<std::uint16_t>(k), 0});
     q.areas.push_back(area);
   }
   return q;
@@ -229,13 +231,16 @@ void MonsterPagesTest::clickShowsOrEmptiesTheRowEditor() {
     QComboBox* area;
     std::array<QLineEdit*, 6> edits;
   };
-  const std::vector<Editor> editors = {
-      {w.ui.BossMonsterGrid, w.ui.BossMonsterCombo, w.ui.BossMapCombo,
-       {w.ui.BossMonsterSuEdit, w.ui.BossMonsterXEdit, w.ui.BossMonsterYEdit, w.ui.BossMonsterZEdit,
-        w.ui.BossMonsterAEdit, w.ui.BossMonsterSpecialEdit}},
-      {w.ui.MonsterGrid, w.ui.MonsterCombo2, w.ui.MapCombo,
-       {w.ui.MonsterSuEdit2, w.ui.MonsterXEdit2, w.ui.MonsterYEdit2, w.ui.MonsterZEdit2, w.ui.MonsterAEdit2,
-        w.ui.MonsterSpecialEdit}}};
+  const std::vector<Editor> editors = {{w.ui.BossMonsterGrid,
+                                        w.ui.BossMonsterCombo,
+                                        w.ui.BossMapCombo,
+                                        {w.ui.BossMonsterSuEdit, w.ui.BossMonsterXEdit, w.ui.BossMonsterYEdit,
+                                         w.ui.BossMonsterZEdit, w.ui.BossMonsterAEdit, w.ui.BossMonsterSpecialEdit}},
+                                       {w.ui.MonsterGrid,
+                                        w.ui.MonsterCombo2,
+                                        w.ui.MapCombo,
+                                        {w.ui.MonsterSuEdit2, w.ui.MonsterXEdit2, w.ui.MonsterYEdit2,
+                                         w.ui.MonsterZEdit2, w.ui.MonsterAEdit2, w.ui.MonsterSpecialEdit}}};
   auto texts = [](const Editor& e) {
     QStringList t;
     for (const QLineEdit* edit : e.edits) t << edit->text();
@@ -305,13 +310,15 @@ void MonsterPagesTest::typedNumbersAreStoredAndShownCanonically() {
   using Field = std::function<void(orba::QuestModel&)>;
   struct Case {
     const char* edit;
-    int row;      // grid row selected first
+    int row;       // grid row selected first
     QString keys;  // typed over the whole text ('^' is Home), unless `pasted` is set
     QString pasted;
     QString shown;  // the edit's and the cell's text afterwards
     Field expect;
   };
-  auto boss = [](int slot) { return [slot](orba::QuestModel& m) -> orba::SpawnRow& { return m.largeMonsters.rows[slot]; }; };
+  auto boss = [](int slot) {
+    return [slot](orba::QuestModel& m) -> orba::SpawnRow& { return m.largeMonsters.rows[slot]; };
+  };
   auto area = [](int block, int slot) {
     return [block, slot](orba::QuestModel& m) -> orba::SpawnRow& { return m.areaBlocks[block].rows[slot]; };
   };
@@ -340,7 +347,8 @@ void MonsterPagesTest::typedNumbersAreStoredAndShownCanonically() {
       {"MonsterAEdit2", 4, "70000", {}, "70000", [&](auto& m) { a20(m).angle = 70000; }},
       {"MonsterAEdit2", 5, "12", {}, "12", [&](auto& m) { a21(m).angle = 12; }},
   };
-  const std::map<QString, int> columns = {{"SuEdit", 1}, {"XEdit", 3}, {"YEdit", 4}, {"ZEdit", 5}, {"AEdit", 6}, {"SpecialEdit", 7}};
+  const std::map<QString, int> columns = {{"SuEdit", 1}, {"XEdit", 3}, {"YEdit", 4},
+                                          {"ZEdit", 5},  {"AEdit", 6}, {"SpecialEdit", 7}};
   auto columnOf = [&](const QString& name) {
     for (const auto& [part, column] : columns)
       if (name.contains(part)) return column;
@@ -467,7 +475,8 @@ void MonsterPagesTest::placementsFromRowHundredOnAreKeptAsRead() {
   QCOMPARE(RowCount(grid), 100);
   // Row 100 is flat row 99: block 4, slot 19.
   const orba::SpawnRow& last = w.form.model().areaBlocks[4].rows[19];
-  QCOMPARE(RowCells(grid, 100), (QStringList{MonsterEntry(last.monsterId - 1), "1", AreaEntry(14), "4019", "-19", "4", "0", "19"}));
+  QCOMPARE(RowCells(grid, 100),
+           (QStringList{MonsterEntry(last.monsterId - 1), "1", AreaEntry(14), "4019", "-19", "4", "0", "19"}));
   QCOMPARE(Cell(grid, 21, 3), QStringLiteral("1000"));  // block 1 begins at row 21
 
   ClickCell(grid, 100, 0);

@@ -15,13 +15,13 @@
 
 #include "EditorTestHelpers.h"
 #include "FakeDialogs.h"
+#include "catalogue/Catalogue.h"
 #include "codec/QuestCodec.h"
 #include "editor/AppFont.h"
 #include "editor/AppIdentity.h"
-#include "editor/FileHistory.h"
 #include "editor/CommandLine.h"
+#include "editor/FileHistory.h"
 #include "editor/TextConversion.h"
-#include "catalogue/Catalogue.h"
 #include "editor/Unit1.h"
 #include "storage/QuestFile.h"
 #include "util/QuestBuilder.h"
@@ -105,10 +105,10 @@ class OpenFromOutsideTest : public QObject, EditorWindowFixture {
     QTest::newRow("two files") << QStringList{"a.que", "b.que"} << false << "" << 0 << 2 << "only one FILE";
     QTest::newRow("unknown option") << QStringList{"--bogus"} << false << "" << 0 << 2
                                     << "orba2_quest: unknown option '--bogus'\n";
-    QTest::newRow("unknown short option") << QStringList{"-x", "a.que"} << false << "" << 0 << 2
-                                          << "orba2_quest: unknown option '-x'\n";
-    QTest::newRow("unknown short options together") << QStringList{"-Vx"} << false << "" << 0 << 2
-                                                    << "orba2_quest: unknown option '-Vx'\n";
+    QTest::newRow("unknown short option")
+        << QStringList{"-x", "a.que"} << false << "" << 0 << 2 << "orba2_quest: unknown option '-x'\n";
+    QTest::newRow("unknown short options together")
+        << QStringList{"-Vx"} << false << "" << 0 << 2 << "orba2_quest: unknown option '-Vx'\n";
   }
 
   void commandLine() {

@@ -9,15 +9,15 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QMenu>
-#include <QSignalSpy>
-#include <QStatusBar>
 #include <QFileInfo>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QWheelEvent>
 #include <cmath>
@@ -115,8 +115,9 @@ class PlacementMapTest : public QObject, EditorWindowFixture {
     // The legend: each monster shown in its colour, and the two shapes.
     QStringList legend;
     for (const PlacementMapView::LegendEntry& entry : map->view()->legend()) legend << entry.text;
-    QCOMPARE(legend, (QStringList{MonsterText(5), MonsterText(6), MonsterText(form->model().largeMonsters.rows[0].monsterId),
-                                  "小型モンスター", "大型モンスター"}));
+    QCOMPARE(legend,
+             (QStringList{MonsterText(5), MonsterText(6), MonsterText(form->model().largeMonsters.rows[0].monsterId),
+                          "小型モンスター", "大型モンスター"}));
     QVERIFY(map->view()->legend()[0].colour != map->view()->legend()[1].colour);
     QVERIFY(map->view()->legend()[2].large);
     showArea(2);
@@ -161,8 +162,8 @@ class PlacementMapTest : public QObject, EditorWindowFixture {
     const int steps = form->undoStack().index();
     const QPointF before = map->MarkOf(kSecondInArea3)->pos();
     const QPoint by(40, -25);
-    const QPointF moved = map->view()->mapToScene(pointOf(kSecondInArea3) + by) -
-                          map->view()->mapToScene(pointOf(kSecondInArea3));
+    const QPointF moved =
+        map->view()->mapToScene(pointOf(kSecondInArea3) + by) - map->view()->mapToScene(pointOf(kSecondInArea3));
     drag(kSecondInArea3, by);
     const qint32 x = qint32(std::lround(before.x() + moved.x()));
     const qint32 y = qint32(std::lround(before.y() + moved.y()));
@@ -181,7 +182,8 @@ class PlacementMapTest : public QObject, EditorWindowFixture {
     save(file("moved.que"));
     QCOMPARE(dialogs->summaries.size(), size_t(1));
     QVERIFY(dialogs->summaries[0].changes.contains(QString("小型モンスター エリア 1 の 2 行目 Ｘ座標: 0 → %1").arg(x)));
-    QVERIFY(dialogs->summaries[0].changes.contains(QString("小型モンスター エリア 1 の 2 行目 Ｙ座標: 600 → %1").arg(y)));
+    QVERIFY(
+        dialogs->summaries[0].changes.contains(QString("小型モンスター エリア 1 の 2 行目 Ｙ座標: 600 → %1").arg(y)));
 
     // Undo from the map's own window: both values at once.
     map->activateWindow();
@@ -386,7 +388,8 @@ class PlacementMapTest : public QObject, EditorWindowFixture {
       std::vector<QRect> labels, dots;
       for (const PlacementMark* mark : map->marks()) {
         dots.push_back(QRect(map->MarkViewportPoint(mark->ref()) - QPoint(7, 7), QSize(15, 15)));
-        if (mark->labelSide() != PlacementMark::LabelSide::Hidden) labels.push_back(LabelViewportRect(*map, mark->ref()));
+        if (mark->labelSide() != PlacementMark::LabelSide::Hidden)
+          labels.push_back(LabelViewportRect(*map, mark->ref()));
       }
       QVERIFY(!labels.empty());
       for (std::size_t i = 0; i < labels.size(); ++i) {
@@ -621,7 +624,8 @@ class PlacementMapTest : public QObject, EditorWindowFixture {
   // 65,536 units a turn by default; 360 as the setting, kept for next time.
   void theAngleUnitIsASetting() {
     QCOMPARE(AngleRadians(16384, AngleUnit::Units65536), std::numbers::pi / 2);
-    QCOMPARE(AngleRadians(0x00014000, AngleUnit::Units65536), std::numbers::pi / 2);  // the upper half kept by the record
+    QCOMPARE(AngleRadians(0x00014000, AngleUnit::Units65536),
+             std::numbers::pi / 2);  // the upper half kept by the record
     QCOMPARE(AngleRadians(90, AngleUnit::Degrees360), std::numbers::pi / 2);
     QCOMPARE(AngleRadians(0x00010000 + 90, AngleUnit::Degrees360), std::numbers::pi / 2);  // the upper half too
     QCOMPARE(map->angleUnit(), AngleUnit::Units65536);
@@ -696,7 +700,8 @@ class PlacementMapTest : public QObject, EditorWindowFixture {
     const QPoint at = view->mapFromScene(QPointF(400, 200)) + QPoint(0, 40);
     const QPointF scene = view->mapToScene(at);
     QSignalSpy told(map, &PlacementMapWindow::coordinatesShown);
-    QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(view->viewport(), &move);
     const QString coordinates = QString("X %1　Y %2").arg(std::lround(scene.x())).arg(std::lround(scene.y()));
     QCOMPARE(map->statusBar()->currentMessage(), coordinates);

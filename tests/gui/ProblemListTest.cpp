@@ -57,9 +57,7 @@ class ProblemListTest : public QObject, EditorWindowFixture {
     for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
   }
 
-  QString summaryLabel() const {
-    return form->problemList()->findChild<QLabel*>("ProblemSummaryLabel")->text();
-  }
+  QString summaryLabel() const { return form->problemList()->findChild<QLabel*>("ProblemSummaryLabel")->text(); }
 
   void showList() {
     QTest::keyClick(form.get(), Qt::Key_P, Qt::ControlModifier);
@@ -92,18 +90,18 @@ class ProblemListTest : public QObject, EditorWindowFixture {
   void eachQuestGivesItsWarning_data() {
     QTest::addColumn<std::function<void(QuestBlueprint&)>>("edit");
     QTest::addColumn<QString>("entry");
-    QTest::newRow("probabilities adding up to 30")
-        << std::function<void(QuestBlueprint&)>([](QuestBlueprint& q) {
-             for (auto& reward : *q.rewardGroups[0]) reward.probability = 10;
-           })
-        << "警告 | 報酬 基本報酬 (rewards[0]) | 確率の合計が 30 で、100 になりません";
-    QTest::newRow("item 5000") << std::function<void(QuestBlueprint&)>([](QuestBlueprint& q) { q.supply[1].first = 5000; })
-                               << "警告 | 支給品 2 行目 アイテム (supply[1].itemId) | アイテム 5000 は名前の一覧（0〜959）にありません";
-    QTest::newRow("monster 200")
-        << std::function<void(QuestBlueprint&)>([](QuestBlueprint& q) { q.areas[1].spawns[0].monsterId = 200; })
-        << "警告 | 小型モンスター エリア 2 の 1 行目 出現モンスター (areas[1].spawns[0].monsterId) | モンスター 200 は名前の一覧（1〜78）にありません";
-    QTest::newRow("area 250") << std::function<void(QuestBlueprint&)>([](QuestBlueprint& q) { q.areas[1].areaId = 250; })
-                              << "警告 | 小型モンスター エリア 2 の 出現マップ (areas[1].areaId) | エリア 250 は名前の一覧（0〜179）にありません";
+    QTest::newRow("probabilities adding up to 30") << std::function<void(QuestBlueprint&)>([](QuestBlueprint& q) {
+      for (auto& reward : *q.rewardGroups[0]) reward.probability = 10;
+    }) << "警告 | 報酬 基本報酬 (rewards[0]) | 確率の合計が 30 で、100 になりません";
+    QTest::newRow("item 5000") << std::function<void(QuestBlueprint&)>([](QuestBlueprint& q) {
+      q.supply[1].first = 5000;
+    }) << "警告 | 支給品 2 行目 アイテム (supply[1].itemId) | アイテム 5000 は名前の一覧（0〜959）にありません";
+    QTest::newRow("monster 200") << std::function<void(QuestBlueprint&)>([](QuestBlueprint& q) {
+      q.areas[1].spawns[0].monsterId = 200;
+    }) << "警告 | 小型モンスター エリア 2 の 1 行目 出現モンスター (areas[1].spawns[0].monsterId) | モンスター 200 は名前の一覧（1〜78）にありません";
+    QTest::newRow("area 250") << std::function<void(QuestBlueprint&)>([](QuestBlueprint& q) {
+      q.areas[1].areaId = 250;
+    }) << "警告 | 小型モンスター エリア 2 の 出現マップ (areas[1].areaId) | エリア 250 は名前の一覧（0〜179）にありません";
     QTest::newRow("star level 99") << std::function<void(QuestBlueprint&)>([](QuestBlueprint& q) { q.starLevel = 99; })
                                    << "警告 | クエストLv (starLevel) | クエストLv 99 は選択肢（1〜8）にありません";
   }
@@ -148,7 +146,8 @@ class ProblemListTest : public QObject, EditorWindowFixture {
     QCOMPARE(dialogs->summaries.size(), size_t(1));
     const QStringList changes = dialogs->summaries[0].changes;
     QVERIFY(changes.contains("新しい問題点 [警告] 支給品 2 行目 個数 (supply[1].count): 数が 0 です"));
-    QVERIFY(changes.contains("解消する問題点 [警告] クエストLv (starLevel): クエストLv 99 は選択肢（1〜8）にありません"));
+    QVERIFY(
+        changes.contains("解消する問題点 [警告] クエストLv (starLevel): クエストLv 99 は選択肢（1〜8）にありません"));
   }
 
   // A double click on a problem of each list goes to its row and column.
@@ -319,7 +318,8 @@ class ProblemListTest : public QObject, EditorWindowFixture {
     const auto shownAsDrawn = [this] {
       QWidget* window = form->problemList();
       QCoreApplication::processEvents();
-      const QImage shown = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+      const QImage shown =
+          window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
       const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
       return shown == drawn;
     };
@@ -342,7 +342,8 @@ class ProblemListTest : public QObject, EditorWindowFixture {
     TypeOver(ui().ShikyuKosuEdit, "1");
     QStringList left;
     for (int row = 1; row <= 14; ++row)
-      if (row != 4) left << QString("警告 | 支給品 %1 行目 個数 (supply[%2].count) | 数が 0 です").arg(row).arg(row - 1);
+      if (row != 4)
+        left << QString("警告 | 支給品 %1 行目 個数 (supply[%2].count) | 数が 0 です").arg(row).arg(row - 1);
     QCOMPARE(entries(), left);
     QCOMPARE(form->problemList()->findChild<QLabel*>("ProblemSummaryLabel")->text(), QString("13 件"));
     QVERIFY(shownAsDrawn());

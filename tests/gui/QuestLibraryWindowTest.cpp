@@ -49,7 +49,8 @@ class QuestLibraryWindowTest : public QObject, EditorWindowFixture {
       QVERIFY(WriteAll(folder + '/' + name, bytes));
     };
     const std::vector<std::uint8_t> starter = orba::test::StarterQueFile();
-    write(QStringLiteral("a.que"), QByteArray(reinterpret_cast<const char*>(starter.data()), qsizetype(starter.size())));
+    write(QStringLiteral("a.que"),
+          QByteArray(reinterpret_cast<const char*>(starter.data()), qsizetype(starter.size())));
     orba::test::QuestBlueprint second = orba::test::StarterQuest();
     second.questNumber = 7;
     second.contractFee = 1000;  // sorted as text it would come before 200
@@ -106,7 +107,8 @@ class QuestLibraryWindowTest : public QObject, EditorWindowFixture {
     QCOMPARE(cell(a, LibraryTableModel::Problems), QStringLiteral("0"));
     QCOMPARE(cell(rowOf(QStringLiteral("c.bin"), 1), LibraryTableModel::QuestNumber), QStringLiteral("101"));
     QCOMPARE(cell(rowOf(QStringLiteral("c.bin"), 2), LibraryTableModel::Name), QStringLiteral("（クエストなし）"));
-    for (const QString& name : {QStringLiteral("d-short.que"), QStringLiteral("e-long.bin"), QStringLiteral("f-notes.txt")}) {
+    for (const QString& name :
+         {QStringLiteral("d-short.que"), QStringLiteral("e-long.bin"), QStringLiteral("f-notes.txt")}) {
       const int row = rowOf(name);
       QVERIFY2(row >= 0, qPrintable(name));
       QVERIFY2(cell(row, LibraryTableModel::Name).startsWith(QStringLiteral("読めません：")), qPrintable(cell(row, 3)));
@@ -128,8 +130,9 @@ class QuestLibraryWindowTest : public QObject, EditorWindowFixture {
     scan(makeFolder());
     // A click on the fee's header sorts by the fee as a number, rows without a quest first.
     QHeaderView* header = table()->horizontalHeader();
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                      QPoint(header->sectionViewportPosition(LibraryTableModel::ContractFee) + 5, header->height() / 2));
+    QTest::mouseClick(
+        header->viewport(), Qt::LeftButton, {},
+        QPoint(header->sectionViewportPosition(LibraryTableModel::ContractFee) + 5, header->height() / 2));
     QCOMPARE(header->sortIndicatorSection(), int(LibraryTableModel::ContractFee));
     QStringList fees = column(LibraryTableModel::ContractFee);
     fees.removeAll(QString());
@@ -209,7 +212,8 @@ class QuestLibraryWindowTest : public QObject, EditorWindowFixture {
     const std::vector<std::uint8_t> starter = orba::test::StarterQueFile();
     const QByteArray bytes(reinterpret_cast<const char*>(starter.data()), qsizetype(starter.size()));
     constexpr int kFiles = 1500;
-    for (int i = 0; i < kFiles; ++i) QVERIFY(WriteAll(folder + QStringLiteral("/q%1.que").arg(i, 4, 10, QLatin1Char('0')), bytes));
+    for (int i = 0; i < kFiles; ++i)
+      QVERIFY(WriteAll(folder + QStringLiteral("/q%1.que").arg(i, 4, 10, QLatin1Char('0')), bytes));
     QSignalSpy finished(library(), &QuestLibraryWindow::scanFinished);
     library()->ScanFolder(folder);
     QVERIFY(library()->IsScanning());

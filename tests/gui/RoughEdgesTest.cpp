@@ -169,8 +169,7 @@ class RoughEdgesTest : public QObject, EditorWindowFixture {
   void cellsAndCaptionsAreCutNotElided() {
     ui().PageControl1->setCurrentIndex(2);
     QCOMPARE(Cell(ui().MonsterGrid, 1, 6), QString("-65531"));
-    for (QTableView* grid : {ui().ShikyuGrid, ui().HousyuGrid, ui().BossMonsterGrid,
-                               ui().MonsterGrid}) {
+    for (QTableView* grid : {ui().ShikyuGrid, ui().HousyuGrid, ui().BossMonsterGrid, ui().MonsterGrid}) {
       QCOMPARE(grid->textElideMode(), Qt::ElideNone);
       QHeaderView* header = grid->horizontalHeader();
       QCOMPARE(header->textElideMode(), Qt::ElideNone);

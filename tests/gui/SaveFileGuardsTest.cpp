@@ -5,12 +5,12 @@
 // summary is open), a file another program holds locked, and the values a
 // field cannot hold listed on top of the summary.
 
-#include <QDir>
-#include <QLineEdit>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QDir>
+#include <QLineEdit>
 
 #include "SaveTestSupport.h"
 #include "storage/FilePlatform.h"
@@ -20,8 +20,8 @@ using namespace savetest;
 
 namespace {
 
-const QString kChangedQuestion =
-    QStringLiteral("ファイルが他のプログラムで変更されています。保存するとファイル全体が置き換わり、その変更は失われます。");
+const QString kChangedQuestion = QStringLiteral(
+    "ファイルが他のプログラムで変更されています。保存するとファイル全体が置き換わり、その変更は失われます。");
 
 // Another program's write: other bytes, and a modification time of its own.
 void ChangeBehindTheEditor(const QString& path, qsizetype at) {
@@ -98,7 +98,7 @@ class SaveFileGuardsTest : public QObject {
     QStringList backups = BackupsOf(*fx, path);
     QCOMPARE(backups.size(), 1);
     QVERIFY(backups[0].startsWith(fx->backupFolder()));
-    QCOMPARE(ReadAll(backups[0]), Bytes(quest));  // the file as it was
+    QCOMPARE(ReadAll(backups[0]), Bytes(quest));       // the file as it was
     QCOMPARE(fx->dialogs.messages.size(), size_t(0));  // the status bar names it
     QCOMPARE(StatusBackup(*fx->form), backups[0]);
     const QByteArray firstSave = ReadAll(path);
@@ -393,10 +393,22 @@ class SaveFileGuardsTest : public QObject {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("contract fee 70000") << "KeiyakuEdit" << "70000" << "契約金" << "4464";
-    QTest::newRow("contract fee nine nines") << "KeiyakuEdit" << "999999999" << "契約金" << "51711";
-    QTest::newRow("reward money 65536") << "HousyuEdit" << "65536" << "報酬金" << "0";
-    QTest::newRow("time -1") << "TimeEdit" << "-1" << "時間(分)" << "2386091";
+    QTest::newRow("contract fee 70000") << "KeiyakuEdit"
+                                        << "70000"
+                                        << "契約金"
+                                        << "4464";
+    QTest::newRow("contract fee nine nines") << "KeiyakuEdit"
+                                             << "999999999"
+                                             << "契約金"
+                                             << "51711";
+    QTest::newRow("reward money 65536") << "HousyuEdit"
+                                        << "65536"
+                                        << "報酬金"
+                                        << "0";
+    QTest::newRow("time -1") << "TimeEdit"
+                             << "-1"
+                             << "時間(分)"
+                             << "2386091";
   }
 
   void valuesStoredDifferentlyAreWarned() {

@@ -8,11 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QPlainTextEdit>
 #include <QTimer>
 
 #include "SaveTestSupport.h"
@@ -43,9 +43,7 @@ int PressCancel(ChangeSummaryDialog& dialog) {
   return dialog.result();
 }
 
-qint64 ModifiedNs(const QString& path) {
-  return QFileInfo(path).lastModified().toMSecsSinceEpoch();
-}
+qint64 ModifiedNs(const QString& path) { return QFileInfo(path).lastModified().toMSecsSinceEpoch(); }
 
 }  // namespace
 
@@ -107,12 +105,18 @@ class SaveSummaryTest : public QObject {
     QTest::addColumn<orba::ChangeValue>("value");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("CR LF") << orba::ChangeValue(std::string("a\r\nb")) << "" << "\"a↵b\"";
-    QTest::newRow("LF") << orba::ChangeValue(std::string("a\nb\n")) << "" << "\"a↵b↵\"";
-    QTest::newRow("lone CR and tab") << orba::ChangeValue(std::string("a\rb\tc")) << "" << "\"a␍b␉c\"";
-    QTest::newRow("backslash and quote as they are") << orba::ChangeValue(std::string("\\\"")) << "" << "\"\\\"\"";
-    QTest::newRow("number and its name") << orba::ChangeValue(std::int64_t{40}) << "アイテム040" << "40 (アイテム040)";
-    QTest::newRow("none") << orba::ChangeValue() << "" << "（なし）";
+    QTest::newRow("CR LF") << orba::ChangeValue(std::string("a\r\nb")) << ""
+                           << "\"a↵b\"";
+    QTest::newRow("LF") << orba::ChangeValue(std::string("a\nb\n")) << ""
+                        << "\"a↵b↵\"";
+    QTest::newRow("lone CR and tab") << orba::ChangeValue(std::string("a\rb\tc")) << ""
+                                     << "\"a␍b␉c\"";
+    QTest::newRow("backslash and quote as they are") << orba::ChangeValue(std::string("\\\"")) << ""
+                                                     << "\"\\\"\"";
+    QTest::newRow("number and its name") << orba::ChangeValue(std::int64_t{40}) << "アイテム040"
+                                         << "40 (アイテム040)";
+    QTest::newRow("none") << orba::ChangeValue() << ""
+                          << "（なし）";
   }
 
   void summaryValues() {
@@ -161,15 +165,24 @@ class SaveSummaryTest : public QObject {
   void fieldCaptions_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("header") << "eventType" << "イベント種別";
-    QTest::newRow("text") << "texts.client" << "依頼主";
-    QTest::newRow("supply row") << "supply[2]" << "支給品 3 行目";
-    QTest::newRow("reward row") << "rewards[5][3]" << "報酬 追加報酬５ 4 行目";
-    QTest::newRow("large monster") << "largeMonsters[0].z" << "大型モンスター 1 行目 Ｚ座標";
-    QTest::newRow("area") << "areas[4]" << "小型モンスター エリア 5";
-    QTest::newRow("area's map") << "areas[0].areaId" << "小型モンスター エリア 1 の 出現マップ";
-    QTest::newRow("placement") << "areas[1].spawns[6]" << "小型モンスター エリア 2 の 7 行目";
-    QTest::newRow("unknown") << "colour" << "colour";
+    QTest::newRow("header") << "eventType"
+                            << "イベント種別";
+    QTest::newRow("text") << "texts.client"
+                          << "依頼主";
+    QTest::newRow("supply row") << "supply[2]"
+                                << "支給品 3 行目";
+    QTest::newRow("reward row") << "rewards[5][3]"
+                                << "報酬 追加報酬５ 4 行目";
+    QTest::newRow("large monster") << "largeMonsters[0].z"
+                                   << "大型モンスター 1 行目 Ｚ座標";
+    QTest::newRow("area") << "areas[4]"
+                          << "小型モンスター エリア 5";
+    QTest::newRow("area's map") << "areas[0].areaId"
+                                << "小型モンスター エリア 1 の 出現マップ";
+    QTest::newRow("placement") << "areas[1].spawns[6]"
+                               << "小型モンスター エリア 2 の 7 行目";
+    QTest::newRow("unknown") << "colour"
+                             << "colour";
   }
 
   void fieldCaptions() {
@@ -233,7 +246,8 @@ class SaveSummaryTest : public QObject {
     QVERIFY(warnings.size() >= 4);
     for (int row = 1; row <= 4; ++row)
       QCOMPARE(warnings[row - 1],
-               QString("支給品 %1 行目 は読み込まれなくなります（支給品 2 行目 アイテム の 0 でリストが終わります）").arg(row + 1));
+               QString("支給品 %1 行目 は読み込まれなくなります（支給品 2 行目 アイテム の 0 でリストが終わります）")
+                   .arg(row + 1));
     orba::QuestModel expected = Decoded(quest);
     expected.supplyRows[1].itemId = 0;
     QCOMPARE(ReadAll(path), Predicted(quest, expected, expected.loadedTexts));
@@ -523,8 +537,8 @@ class SaveSummaryTest : public QObject {
     fx->dialogs.confirmations = {true};
     fx->open(path);
     QCOMPARE(fx->form->openedPath(), path);
-    QByteArray expected = other.mid(static_cast<qsizetype>(orba::kSlotOffsets[slot]),
-                                    static_cast<qsizetype>(orba::kQuestImageSize));
+    QByteArray expected =
+        other.mid(static_cast<qsizetype>(orba::kSlotOffsets[slot]), static_cast<qsizetype>(orba::kQuestImageSize));
     expected.resize(static_cast<qsizetype>(orba::kQuestImageSize), '\0');
     QCOMPARE(Bytes(fx->form->image()), expected);
     // A slot past the file's end opens empty, and says so.
@@ -556,7 +570,8 @@ class SaveSummaryTest : public QObject {
     WriteAll(fx->file("a.que"), Bytes(quest));
     fx->open(fx->file("a.que"));
     Retype(fx->ui().KeiyakuEdit, "4321");
-    const QByteArray old = saveData ? SaveData({SampleImage(12), SampleImage(13), SampleImage(14)}) : Bytes(SampleImage(15));
+    const QByteArray old =
+        saveData ? SaveData({SampleImage(12), SampleImage(13), SampleImage(14)}) : Bytes(SampleImage(15));
     const QString target = fx->file(saveData ? "save.bin" : "b.que");
     WriteAll(target, old);
     fx->selectSlot(slot);

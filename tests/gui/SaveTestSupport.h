@@ -35,7 +35,9 @@ inline void WriteAll(const QString& path, const QByteArray& bytes) {
   QCOMPARE(file.write(bytes), bytes.size());
 }
 
-inline orba::QuestImage SampleImage(std::uint32_t seed) { return orba::test::BuildQuest(orba::test::SampleQuest(), seed).image; }
+inline orba::QuestImage SampleImage(std::uint32_t seed) {
+  return orba::test::BuildQuest(orba::test::SampleQuest(), seed).image;
+}
 
 inline orba::QuestModel Decoded(const orba::QuestImage& image) {
   orba::QuestModel model;

@@ -10,13 +10,13 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QPixmap>
-#include <QTemporaryDir>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
-#include <QPushButton>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,22 +25,22 @@
 #include <string>
 
 #include "EditorTestHelpers.h"
-#include "editor/GridText.h"
 #include "FakeDialogs.h"
 #include "codec/QuestCodec.h"
 #include "editor/AppFont.h"
+#include "editor/BackupsWindow.h"
 #include "editor/ByteView.h"
 #include "editor/CompareWindow.h"
-#include "editor/BackupsWindow.h"
-#include "editor/TextConversion.h"
-#include "storage/QuestBackup.h"
+#include "editor/GridText.h"
+#include "editor/NameLists.h"
 #include "editor/PlacementMap.h"
 #include "editor/ProblemList.h"
 #include "editor/QuestLibraryWindow.h"
-#include "ui_QuestLibraryWindow.h"
-#include "editor/NameLists.h"
+#include "editor/TextConversion.h"
 #include "editor/Translation.h"
 #include "editor/Unit1.h"
+#include "storage/QuestBackup.h"
+#include "ui_QuestLibraryWindow.h"
 
 using editortest::Controls;
 
@@ -120,7 +120,10 @@ bool MakeBackups(const QString& path) {
   };
   const orba::QuestImage versions[] = {
       edited([](orba::QuestModel& m) { m.contractFee = 500; }),
-      edited([](orba::QuestModel& m) { m.rewardRows[0][0].probability = 40; m.rewardRows[0][1].probability = 40; }),
+      edited([](orba::QuestModel& m) {
+        m.rewardRows[0][0].probability = 40;
+        m.rewardRows[0][1].probability = 40;
+      }),
   };
   using namespace std::chrono;
   const sys_days day = year(2026) / December / 24;

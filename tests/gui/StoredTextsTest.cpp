@@ -8,9 +8,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include "editor/FieldHelp.h"
 #include "EditorTestHelpers.h"
 #include "editor/AppFont.h"
+#include "editor/FieldHelp.h"
 #include "quest/QuestText.h"
 #include "util/QuestBuilder.h"
 
@@ -41,7 +41,7 @@ class StoredTextsTest : public QObject, EditorWindowFixture {
     QVERIFY(StartEditor());
     orba::test::QuestBlueprint spec = orba::test::SampleQuest();
     spec.texts[orba::kClientText] = std::string("caf\u00e9\n\u6751\u9577");  // café / 村長
-    spec.texts[orba::kQuestNameText] = std::string("na\u00efve");             // naïve
+    spec.texts[orba::kQuestNameText] = std::string("na\u00efve");            // naïve
     QVERIFY(WriteAll(file("a.que"), Bytes(orba::test::BuildQuest(spec, 2).image)));
     open(file("a.que"));
   }

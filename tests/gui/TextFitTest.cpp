@@ -8,9 +8,9 @@
 // geometry. CTest runs it at the scales 1, 1.5 and 2 (QT_SCALE_FACTOR).
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -18,8 +18,8 @@
 #include <QLibraryInfo>
 #include <QMap>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
@@ -50,7 +50,8 @@ class Language {
   explicit Language(const QString& name) {
     if (name == QStringLiteral("ja")) return;  // the source texts
     Load(QStringLiteral(":/i18n/orba2_quest_") + name + QStringLiteral(".qm"));
-    Load(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_") + name + QStringLiteral(".qm"));
+    Load(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_") + name +
+         QStringLiteral(".qm"));
   }
   ~Language() {
     for (auto& translator : translators) QCoreApplication::removeTranslator(translator.get());

@@ -14,10 +14,10 @@ using namespace savetest;
 
 namespace {
 
-const char* const kRoomLabels[orba::kTextCount] = {"QuestNameRoomLabel", "SeikouJokenRoomLabel",
+const char* const kRoomLabels[orba::kTextCount] = {"QuestNameRoomLabel",    "SeikouJokenRoomLabel",
                                                    "ShippaiJokenRoomLabel", "IraiNaiyouRoomLabel",
-                                                   "MainMonsterRoomLabel", "IrainushiRoomLabel"};
-const char* const kTextControls[orba::kTextCount] = {"QuestNameEdit", "SeikouJokenMemo", "ShippaiJokenMemo",
+                                                   "MainMonsterRoomLabel",  "IrainushiRoomLabel"};
+const char* const kTextControls[orba::kTextCount] = {"QuestNameEdit",  "SeikouJokenMemo", "ShippaiJokenMemo",
                                                      "IraiNaiyouMemo", "MainMonsterEdit", "IrainushiMemo"};
 
 }  // namespace
@@ -65,8 +65,8 @@ class TextRoomTest : public QObject {
     fx->open(fx->file("a.que"));
     const orba::QuestModel& model = fx->form->model();
     for (int slot = 0; slot < orba::kTextCount; ++slot) {
-      const auto left = model.textRoom[slot] - 1 -
-                        static_cast<int>(orba::EncodeQuestTextBytes(model.loadedTexts[slot]).size());
+      const auto left =
+          model.textRoom[slot] - 1 - static_cast<int>(orba::EncodeQuestTextBytes(model.loadedTexts[slot]).size());
       QCOMPARE(label(kRoomLabels[slot])->text(), TextRoomText(left));
     }
 

@@ -7,8 +7,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <functional>
-#include <stdexcept>
 #include <memory>
+#include <stdexcept>
 
 #include "EditorTestHelpers.h"
 #include "FakeDialogs.h"

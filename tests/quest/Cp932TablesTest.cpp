@@ -34,9 +34,11 @@ std::size_t SkipCp932(std::string_view rest) {
 
 std::size_t SkipUtf8(std::string_view rest) {
   const auto lead = static_cast<unsigned char>(rest[0]);
-  std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                                                         : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                                                                        : 0;
+  std::size_t length = lead < 0x80                    ? 1
+                       : lead >= 0xC2 && lead <= 0xDF ? 2
+                       : lead >= 0xE0 && lead <= 0xEF ? 3
+                       : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                      : 0;
   if (length == 0 || length > rest.size()) return 1;
   for (std::size_t i = 1; i < length; ++i)
     if ((static_cast<unsigned char>(rest[i]) & 0xC0) != 0x80) return 1;
@@ -102,9 +104,9 @@ class Cp932Tables : public ::testing::Test {
       const std::string expected = reference(input);
       const std::string actual = table(input);
       if (actual == expected) continue;
-      if (++mismatches <= 5) ADD_FAILURE() << "input " << ::testing::PrintToString(input) << ": table gives "
-                                           << ::testing::PrintToString(actual) << ", iconv "
-                                           << ::testing::PrintToString(expected);
+      if (++mismatches <= 5)
+        ADD_FAILURE() << "input " << ::testing::PrintToString(input) << ": table gives "
+                      << ::testing::PrintToString(actual) << ", iconv " << ::testing::PrintToString(expected);
     }
     EXPECT_EQ(mismatches, 0);
   }
@@ -132,7 +134,8 @@ std::vector<std::string> EveryByteAndPair() {
   std::vector<std::string> inputs;
   for (int first = 0; first < 256; ++first) {
     inputs.push_back(std::string(1, static_cast<char>(first)));
-    for (int second = 0; second < 256; ++second) inputs.push_back({static_cast<char>(first), static_cast<char>(second)});
+    for (int second = 0; second < 256; ++second)
+      inputs.push_back({static_cast<char>(first), static_cast<char>(second)});
   }
   return inputs;
 }
@@ -165,9 +168,11 @@ TEST_F(Cp932Tables, MalformedUtf8IsReplacedAsIconvReplacesIt) {
     for (int second = 0x70; second < 0xD0; ++second)
       for (char third : thirds) inputs.push_back({static_cast<char>(lead), static_cast<char>(second), third});
   // Four-byte shapes: cut short, overlong, beyond U+10FFFF, a stray byte inside.
-  for (const char* shape : {"\xF0\x9F\x98", "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80",
-                            "\xF0\x9F\x41\x80", "\xF8\x88\x80\x80\x80", "\xFC\x84\x80\x80\x80\x80", "\xED\xA0\x80",
-                            "\xED\xBF\xBF\xE3\x81\x82", "\xEF\xBB\xBF" "A"})
+  for (const char* shape :
+       {"\xF0\x9F\x98", "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xF0\x9F\x41\x80",
+        "\xF8\x88\x80\x80\x80", "\xFC\x84\x80\x80\x80\x80", "\xED\xA0\x80", "\xED\xBF\xBF\xE3\x81\x82",
+        "\xEF\xBB\xBF"
+        "A"})
     inputs.push_back(shape);
   ExpectSameToCp932(inputs);
 }

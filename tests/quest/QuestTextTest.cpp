@@ -14,9 +14,9 @@ namespace {
 using namespace std::string_literals;
 
 // Byte strings spelled out: the test must not depend on the converter it checks.
-const std::string kAUtf8 = "\xE3\x81\x82";   // あ
-const std::string kACp932 = "\x82\xA0";       // あ
-const std::string kKanaUtf8 = "\xEF\xBD\xB1"; // ｱ (half-width katakana)
+const std::string kAUtf8 = "\xE3\x81\x82";     // あ
+const std::string kACp932 = "\x82\xA0";        // あ
+const std::string kKanaUtf8 = "\xEF\xBD\xB1";  // ｱ (half-width katakana)
 const std::string kKanaCp932 = "\xB1";
 
 std::string Repeat(const std::string& piece, int times) {
@@ -45,14 +45,32 @@ TEST(QuestTextConvert, Utf8ToCp932ReplacesWhatItCannotConvert) {
       {"full width", kAUtf8 + "A", kACp932 + "A"},
       {"half-width katakana", kKanaUtf8, kKanaCp932},
       {"full-width hyphen", "\xEF\xBC\x8D", "\x81\x7C"},
-      {"euro sign not in cp932", "A\xE2\x82\xAC" "B", "A?B"},
-      {"emoji: one mark for four bytes", "A\xF0\x9F\x98\x80" "B", "A?B"},
-      {"stray byte", "A\xFF" "B", "A?B"},
-      {"lead byte cut short before ascii", "\xE3\x81" "B", "??B"},
+      {"euro sign not in cp932",
+       "A\xE2\x82\xAC"
+       "B",
+       "A?B"},
+      {"emoji: one mark for four bytes",
+       "A\xF0\x9F\x98\x80"
+       "B",
+       "A?B"},
+      {"stray byte",
+       "A\xFF"
+       "B",
+       "A?B"},
+      {"lead byte cut short before ascii",
+       "\xE3\x81"
+       "B",
+       "??B"},
       {"lead byte cut short at the end", "A\xE3\x81", "A??"},
       {"overlong slash", "\xC0\xAF", "??"},
-      {"encoded surrogate", "\xED\xA0\x80" "A", "???A"},
-      {"lone continuation", "\x80" "A", "?A"},
+      {"encoded surrogate",
+       "\xED\xA0\x80"
+       "A",
+       "???A"},
+      {"lone continuation",
+       "\x80"
+       "A",
+       "?A"},
   };
   for (const auto& c : cases) EXPECT_EQ(Utf8ToCp932(c.input), c.expected) << c.name;
 }
@@ -62,11 +80,17 @@ TEST(QuestTextConvert, Cp932ToUtf8ReplacesWhatItCannotConvert) {
       {"ascii", "Quest 1", "Quest 1"},
       {"full width", kACp932 + "A", kAUtf8 + "A"},
       {"half-width katakana", kKanaCp932, kKanaUtf8},
-      {"byte 80 unassigned", "A\x80" "B", "A?B"},
+      {"byte 80 unassigned",
+       "A\x80"
+       "B",
+       "A?B"},
       {"byte FD unassigned", "A\xFD", "A?"},
       {"lead byte at the end", "A\x82", "A?"},
       {"lead before a line break keeps the break", "\x82\n", "?\n"},
-      {"unassigned double-byte code: one mark", "\x85\x40" "A", "?A"},
+      {"unassigned double-byte code: one mark",
+       "\x85\x40"
+       "A",
+       "?A"},
   };
   for (const auto& c : cases) EXPECT_EQ(Cp932ToUtf8(c.input), c.expected) << c.name;
 }
@@ -91,7 +115,10 @@ TEST(QuestTextCut, Cp932NeverSplitsADoubleByteCharacter) {
       {"ascii cut at limit", "abcdef", 4, 4},
       {"double byte fits exactly", "a" + kACp932, 3, 3},
       {"double byte straddles the limit", "a" + kACp932, 2, 1},
-      {"trail byte looks like a lead", "\x81\x81" "a", 1, 0},
+      {"trail byte looks like a lead",
+       "\x81\x81"
+       "a",
+       1, 0},
       {"half-width katakana is one byte", Repeat(kKanaCp932, 5), 3, 3},
       {"lone lead at the end", "ab\x82", 3, 3},
   };
@@ -105,7 +132,10 @@ TEST(QuestTextCut, Utf8NeverSplitsASequence) {
       {"three bytes fit exactly", "a" + kAUtf8 + "b", 4, 4},
       {"three bytes straddle after one", "a" + kAUtf8, 2, 1},
       {"three bytes straddle after two", "a" + kAUtf8, 3, 1},
-      {"four bytes straddle", "\xF0\x9F\x98\x80" "a", 3, 0},
+      {"four bytes straddle",
+       "\xF0\x9F\x98\x80"
+       "a",
+       3, 0},
       {"stray continuation bytes are not a sequence", "a\x80\x80\x80\x80\x80", 3, 3},
   };
   for (const auto& c : cases) EXPECT_EQ(CutUtf8(c.text, c.limit).size(), c.expectedLength) << c.name;
@@ -147,8 +177,7 @@ TEST(QuestTextDecode, ImageTextToDisplayText) {
       {"japanese lines", kAUtf8 + "\n" + kKanaUtf8, kACp932 + "\r\n" + kKanaCp932},
       {"unconvertible becomes a mark", "A\xE2\x82\xAC", "A?"},
       {"converted text cut at 1,023 bytes", std::string(1100, 'x'), std::string(1023, 'x')},
-      {"cut before a double-byte character at byte 1,023", std::string(1022, 'x') + kAUtf8,
-       std::string(1022, 'x')},
+      {"cut before a double-byte character at byte 1,023", std::string(1022, 'x') + kAUtf8, std::string(1022, 'x')},
       {"expansion is not cut", std::string(1000, '\n'), Repeat("\r\n", 1000)},
   };
   for (const auto& c : cases) {
@@ -177,7 +206,10 @@ TEST(QuestTextEncode, DisplayTextToStoredBytes) {
       {"CR LF split by the 511 cut keeps the CR", x510 + "\r\nB", x510 + "\r"},
       {"511 half-width katakana give 341 characters", Repeat(kKanaCp932, 511), Repeat(kKanaUtf8, 341)},
       {"255 full-width characters give 765 bytes", Repeat(kACp932, 256), Repeat(kAUtf8, 255)},
-      {"unassigned byte becomes a mark", "A\x80" "B", "A?B"},
+      {"unassigned byte becomes a mark",
+       "A\x80"
+       "B",
+       "A?B"},
       {"text ends at a zero byte", "AB\0CD"s, "AB"},
   };
   for (const auto& c : cases) EXPECT_EQ(EncodeQuestTextBytes(c.display), c.stored) << c.name;
@@ -272,8 +304,12 @@ TEST(QuestTextCheck, NamesTheFirstThingASaveWouldChange) {
       {"japanese", "村長さん" + kKanaUtf8, std::nullopt},
       {"empty", "", std::nullopt},
       {"accent", "Caf\xC3\xA9", ErrorCode::TextMissingCharacter, 4, "\xC3\xA9"},
-      {"emoji counts as one character", "a\xF0\x9F\x98\x80" "b\xC3\xA9", ErrorCode::TextMissingCharacter, 2, "\xF0\x9F\x98\x80"},
-      {"wave dash comes back as another character", kAUtf8 + "\xE3\x80\x9C", ErrorCode::TextMissingCharacter, 2, "\xE3\x80\x9C"},
+      {"emoji counts as one character",
+       "a\xF0\x9F\x98\x80"
+       "b\xC3\xA9",
+       ErrorCode::TextMissingCharacter, 2, "\xF0\x9F\x98\x80"},
+      {"wave dash comes back as another character", kAUtf8 + "\xE3\x80\x9C", ErrorCode::TextMissingCharacter, 2,
+       "\xE3\x80\x9C"},
       {"malformed byte", "ab\xFF", ErrorCode::TextMalformed, 3, "\xFF"},
       {"nul", "ab"s + '\0' + "cd", ErrorCode::TextNul, 3},
       {"nul before a missing character", "a"s + '\0' + "\xC3\xA9", ErrorCode::TextNul, 2},
@@ -321,11 +357,8 @@ TEST(QuestText, DisplayTextAsUtf8WithLfAndBack) {
     std::string utf8;     // UTF-8, LF
   };
   const std::vector<Case> cases = {
-      {"A\r\nB", "A\nB"},
-      {"A\r\r\nB", "A\r\nB"},  // an image CR LF shows as CR CR LF
-      {"A\rB", "A\rB"},
-      {"\x97\xb3\x92\xb7", "竜長"},
-      {"", ""},
+      {"A\r\nB", "A\nB"}, {"A\r\r\nB", "A\r\nB"},  // an image CR LF shows as CR CR LF
+      {"A\rB", "A\rB"},   {"\x97\xb3\x92\xb7", "竜長"}, {"", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DisplayTextToUtf8(c.display), c.utf8);

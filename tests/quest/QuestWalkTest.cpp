@@ -39,9 +39,13 @@ const PathCase kPaths[] = {
     {"rewards[0]", {Part::Rewards, 0}, "rewards[]", "/rewards/0"},
     {"rewards[6][3]", {Part::Rewards, 6, 3}, "rewards[][]", "/rewards/6/3"},
     {"rewards[0][2].count", {Part::Rewards, 0, 2, "count"}, "rewards[][].count", "/rewards/0/2/count"},
-    {"largeMonsters[3].angle", {Part::LargeMonsters, -1, 3, "angle"}, "largeMonsters[].angle",
+    {"largeMonsters[3].angle",
+     {Part::LargeMonsters, -1, 3, "angle"},
+     "largeMonsters[].angle",
      "/largeMonsters/3/angle"},
-    {"largeMonsters[0].areaId", {Part::LargeMonsters, -1, 0, "areaId"}, "largeMonsters[].areaId",
+    {"largeMonsters[0].areaId",
+     {Part::LargeMonsters, -1, 0, "areaId"},
+     "largeMonsters[].areaId",
      "/largeMonsters/0/areaId"},
     {"areas", {Part::Areas}, "areas", "/areas"},
     {"areas[4]", {Part::Areas, -1, 4}, "areas[]", "/areas/4"},
@@ -49,7 +53,9 @@ const PathCase kPaths[] = {
     {"areas[1].spawns", {Part::Spawns, 1}, "areas[].spawns", "/areas/1/spawns"},
     {"areas[1].spawns[4]", {Part::Spawns, 1, 4}, "areas[].spawns[]", "/areas/1/spawns/4"},
     {"areas[1].spawns[4].x", {Part::Spawns, 1, 4, "x"}, "areas[].spawns[].x", "/areas/1/spawns/4/x"},
-    {"areas[12].spawns[19].angle", {Part::Spawns, 12, 19, "angle"}, "areas[].spawns[].angle",
+    {"areas[12].spawns[19].angle",
+     {Part::Spawns, 12, 19, "angle"},
+     "areas[].spawns[].angle",
      "/areas/12/spawns/19/angle"},
 };
 
@@ -65,13 +71,36 @@ TEST(FieldPath, ReadsAndWritesEveryFormOfPath) {
 }
 
 TEST(FieldPath, RefusesWhatNamesNoPartOfAQuest) {
-  for (const char* text :
-       {"", "contractfee", "supplyOffset", "texts", "texts.", "texts.title", "supply.itemId", "supply[]",
-        "supply[x]", "supply[-1]", "supply[+1]", "supply[1", "supply[2].", "supply[2].probability",
-        "supply[2]itemId", "supply[2][3]", "supply[1234567890]", "rewards[0].count", "rewards[0][1][2]",
-        "rewards[0][1].x", "largeMonsters[0].spawns", "areas[1].spawns[2].areaId", "areas[1].x",
-        "areas.spawns", "areas[1].spawns.x", "areas[1].spawns[2][3]", "contractFee.x", "contractFee[0]",
-        "fileName[1]", "supply[2] (end mark)"}) {
+  for (const char* text : {"",
+                           "contractfee",
+                           "supplyOffset",
+                           "texts",
+                           "texts.",
+                           "texts.title",
+                           "supply.itemId",
+                           "supply[]",
+                           "supply[x]",
+                           "supply[-1]",
+                           "supply[+1]",
+                           "supply[1",
+                           "supply[2].",
+                           "supply[2].probability",
+                           "supply[2]itemId",
+                           "supply[2][3]",
+                           "supply[1234567890]",
+                           "rewards[0].count",
+                           "rewards[0][1][2]",
+                           "rewards[0][1].x",
+                           "largeMonsters[0].spawns",
+                           "areas[1].spawns[2].areaId",
+                           "areas[1].x",
+                           "areas.spawns",
+                           "areas[1].spawns.x",
+                           "areas[1].spawns[2][3]",
+                           "contractFee.x",
+                           "contractFee[0]",
+                           "fileName[1]",
+                           "supply[2] (end mark)"}) {
     EXPECT_FALSE(ParseFieldPath(text)) << text;
   }
 }
@@ -154,7 +183,7 @@ TEST(ListShapes, ADescriptorReadsTheRowsTheDecoderReads) {
     ForEachList(
         [&](const auto& list, const FieldPath& path, const auto& rows) {
           ++lists;
-          if (path.part == Part::Rewards && rows.offset == 0) return;  // a group without a list
+          if (path.part == Part::Rewards && rows.offset == 0) return;        // a group without a list
           if (path.part == Part::LargeMonsters && rows.offset == 0) return;  // no large-monster section
           // An empty spawn list keeps the count it had: 0, after a fresh decode.
           EXPECT_EQ(rows.Held(), RowsByShape(built.image, list, rows.offset)) << ToString(path);
@@ -170,9 +199,9 @@ TEST(ListShapes, TheWalkFindsEachListWhereTheBuilderPutIt) {
   const auto built = BuildQuest(test::SampleQuest(), 3);
   const QuestModel model = Decode(built.image);
   std::vector<Placed> found;
-  ForEachList([&](const auto&, const FieldPath& path, const auto& rows) {
-    found.emplace_back(ToString(path), static_cast<std::size_t>(rows.offset));
-  }, model);
+  ForEachList([&](const auto&, const FieldPath& path,
+                  const auto& rows) { found.emplace_back(ToString(path), static_cast<std::size_t>(rows.offset)); },
+              model);
   const auto& layout = built.layout;
   ASSERT_EQ(found.size(), 1u + kRewardGroups + 1 + 1 + layout.areaSpawns.size());
   EXPECT_EQ(found[0], Placed("supply", layout.supply));
@@ -262,13 +291,14 @@ TEST(FieldWalk, APathFindsTheFieldTheWalkShowsUnderIt) {
   ForEachField(
       [&](const FieldPath& path, const auto& field, const ListShape* list, auto entry) {
         ++fields;
-        const bool found = WithFieldAt(model, *ParseFieldPath(ToString(path)), [&](const auto& same, const ListShape* at,
-                                                                                    auto there) {
-          EXPECT_EQ(static_cast<const void*>(&same), static_cast<const void*>(&field)) << ToString(path);
-          EXPECT_EQ(at, list) << ToString(path);
-          EXPECT_EQ(static_cast<const void*>(there.record), static_cast<const void*>(entry.record)) << ToString(path);
-          EXPECT_EQ(there.at, entry.at) << ToString(path);
-        });
+        const bool found =
+            WithFieldAt(model, *ParseFieldPath(ToString(path)), [&](const auto& same, const ListShape* at, auto there) {
+              EXPECT_EQ(static_cast<const void*>(&same), static_cast<const void*>(&field)) << ToString(path);
+              EXPECT_EQ(at, list) << ToString(path);
+              EXPECT_EQ(static_cast<const void*>(there.record), static_cast<const void*>(entry.record))
+                  << ToString(path);
+              EXPECT_EQ(there.at, entry.at) << ToString(path);
+            });
         EXPECT_TRUE(found) << ToString(path);
       },
       model);

@@ -4,8 +4,8 @@
 // as the README shows.
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <stdio.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "codec/QuestCodec.h"
-#include "storage/QuestFile.h"
 #include "quest/QuestText.h"
+#include "storage/QuestFile.h"
 #include "util/StarterQuest.h"
 
 namespace orba {
@@ -118,7 +118,8 @@ std::string DumpWithTool(const std::string& args) {
 
 TEST(SamplesTest, ToolDumpsBothFilesAlike) {
   nlohmann::json que = nlohmann::json::parse(DumpWithTool(Quoted(kSamples / test::kStarterQueName)));
-  nlohmann::json save = nlohmann::json::parse(DumpWithTool("--slot 1 " + Quoted(kSamples / test::kStarterSaveDataName)));
+  nlohmann::json save =
+      nlohmann::json::parse(DumpWithTool("--slot 1 " + Quoted(kSamples / test::kStarterSaveDataName)));
   EXPECT_EQ(que["texts"]["questName"], "はじめての見回り");
   EXPECT_EQ(save["slot"], 1);
   que.erase("file");

@@ -85,11 +85,13 @@ TEST(SupplyList, ResetBeforeEachLoadClearsLaterRows) {
 std::vector<RewardBlueprint> RewardRows(int n, std::uint16_t first = 1) {
   std::vector<RewardBlueprint> rows;
   for (int i = 0; i < n; ++i)
-    rows.push_back({static_cast<std::uint16_t>(i * 10), static_cast<std::uint16_t>(first + i), static_cast<std::uint8_t>(i + 1)});
+    rows.push_back(
+        {static_cast<std::uint16_t>(i * 10), static_cast<std::uint16_t>(first + i), static_cast<std::uint8_t>(i + 1)});
   return rows;
 }
 
-QuestBlueprint WithRewards(std::vector<std::optional<std::vector<RewardBlueprint>>> groups, bool tableEnd = true, bool listEnd = true) {
+QuestBlueprint WithRewards(std::vector<std::optional<std::vector<RewardBlueprint>>> groups, bool tableEnd = true,
+                           bool listEnd = true) {
   QuestBlueprint spec;
   spec.rewardGroups = std::move(groups);
   spec.rewardTableTerminator = tableEnd;
@@ -105,10 +107,13 @@ TEST(RewardLists, FollowsTheGroupTable) {
   };
   const std::vector<Case> cases = {
       {"end mark first", WithRewards({}), {0, 0, 0, 0, 0, 0, 0}},
-      {"three entries then end mark", WithRewards({RewardRows(2), RewardRows(1), RewardRows(3)}), {2, 1, 3, 0, 0, 0, 0}},
+      {"three entries then end mark",
+       WithRewards({RewardRows(2), RewardRows(1), RewardRows(3)}),
+       {2, 1, 3, 0, 0, 0, 0}},
       {"seven entries, no end mark",
-       WithRewards({RewardRows(1), RewardRows(2), RewardRows(3), RewardRows(4), RewardRows(5), RewardRows(6), RewardRows(7)},
-                   false),
+       WithRewards(
+           {RewardRows(1), RewardRows(2), RewardRows(3), RewardRows(4), RewardRows(5), RewardRows(6), RewardRows(7)},
+           false),
        {1, 2, 3, 4, 5, 6, 7}},
       {"an entry without a list", WithRewards({RewardRows(2), std::nullopt, RewardRows(1)}), {2, 0, 1, 0, 0, 0, 0}},
       {"a list whose first entry ends it", WithRewards({RewardRows(0)}), {0, 0, 0, 0, 0, 0, 0}},
@@ -119,7 +124,8 @@ TEST(RewardLists, FollowsTheGroupTable) {
     QuestModel model = Decode(built.image);
     for (int g = 0; g < kRewardGroups; ++g) {
       EXPECT_EQ(model.rewardCount[g], c.counts[g]) << c.what << " group " << g;
-      std::size_t expectedOffset = g < static_cast<int>(built.layout.rewardLists.size()) ? built.layout.rewardLists[g] : 0;
+      std::size_t expectedOffset =
+          g < static_cast<int>(built.layout.rewardLists.size()) ? built.layout.rewardLists[g] : 0;
       EXPECT_EQ(model.rewardListOffset[g], static_cast<std::int32_t>(expectedOffset)) << c.what << " group " << g;
       for (int j = 0; j < c.counts[g]; ++j) {
         const RewardBlueprint& row = (*c.spec.rewardGroups[g])[j];

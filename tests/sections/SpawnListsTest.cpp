@@ -13,8 +13,8 @@ std::vector<SpawnBlueprint> Spawns(std::vector<std::uint16_t> ids) {
   std::vector<SpawnBlueprint> spawns;
   for (std::size_t i = 0; i < ids.size(); ++i)
     spawns.push_back({ids[i], static_cast<std::uint8_t>(i), 1, static_cast<std::uint8_t>(i + 1),
-                      static_cast<std::uint32_t>(i * 10), static_cast<std::uint32_t>(i * 20), static_cast<std::uint16_t>(i),
-                      static_cast<std::uint32_t>(i * 3)});
+                      static_cast<std::uint32_t>(i * 10), static_cast<std::uint32_t>(i * 20),
+                      static_cast<std::uint16_t>(i), static_cast<std::uint32_t>(i * 3)});
   return spawns;
 }
 
@@ -26,7 +26,8 @@ QuestBlueprint WithLarge(std::optional<std::vector<SpawnBlueprint>> spawns, bool
 }
 
 TEST(LargeMonsters, DecodesEveryFieldOfARecord) {
-  QuestBlueprint spec = WithLarge(std::vector<SpawnBlueprint>{{0x0105, 7, 3, 9, 0xFFFFFFFF, 0x80000000, 65535, 0x0001FFFF}});
+  QuestBlueprint spec =
+      WithLarge(std::vector<SpawnBlueprint>{{0x0105, 7, 3, 9, 0xFFFFFFFF, 0x80000000, 65535, 0x0001FFFF}});
   BuiltQuest built = BuildQuest(spec, 51);
   const MonsterBlock& block = Decode(built.image).largeMonsters;
   ASSERT_EQ(block.spawnCount, 1);
@@ -78,9 +79,10 @@ TEST(LargeMonsters, EncodesTheWrittenFieldsOnly) {
   std::size_t ids = built.layout.largeIds;
   EXPECT_EQ((Bytes{saved[ids], saved[ids + 4], saved[ids + 8]}), (Bytes{6, 2, 0}));
   EXPECT_EQ(ReadU16(saved, ids + 12), 0xFFFF);
-  std::set<std::size_t> allowed = {p, p + 2, p + 4, p + 7, p + 28, p + 29, p + 32, p + 33, p + 34, p + 35,
-                                   p + 38, p + 39, p + 40, p + 41, p + 42, p + 43, ids, ids + 8};
-  for (std::size_t offset : ChangedOffsets(WithFileName(built.image, 0), saved)) EXPECT_TRUE(allowed.count(offset)) << offset;
+  std::set<std::size_t> allowed = {p,      p + 2,  p + 4,  p + 7,  p + 28, p + 29, p + 32, p + 33, p + 34,
+                                   p + 35, p + 38, p + 39, p + 40, p + 41, p + 42, p + 43, ids,    ids + 8};
+  for (std::size_t offset : ChangedOffsets(WithFileName(built.image, 0), saved))
+    EXPECT_TRUE(allowed.count(offset)) << offset;
 }
 
 TEST(LargeMonsters, ListsPastTheBlockEndQuietly) {
@@ -115,7 +117,8 @@ TEST(SmallMonsters, DecodesTheMapTable) {
   for (int k = 0; k < 15; ++k) fifteen.push_back({static_cast<std::uint8_t>(k + 1), Spawns({1}), {}});
   const std::vector<Case> cases = {
       {"empty table", WithAreas({}), 0, 0},
-      {"an empty spawn list still counts", WithAreas({{3, Spawns({1, 1}), {}}, {4, {}, {}}, {5, Spawns({2}), {}}}), 3, 3},
+      {"an empty spawn list still counts", WithAreas({{3, Spawns({1, 1}), {}}, {4, {}, {}}, {5, Spawns({2}), {}}}), 3,
+       3},
       {"fifteen areas, no end marker", WithAreas(fifteen, false), 15, 15},
   };
   for (const Case& c : cases) {
@@ -213,8 +216,9 @@ TEST(SmallMonsters, FlatRowsRunAcrossTheAreaBlocks) {
   model.areaBlocks[1].spawnCount = 0;
   model.areaBlocks[2].spawnCount = 3;
   model.smallRowTotal = 5;
-  const std::vector<std::array<int, 3>> cases = {// flat row, area block, slot
-                                                 {0, 0, 0}, {1, 0, 1}, {2, 2, 0}, {3, 2, 1}, {4, 2, 2}, {5, 0, 0}, {7, 0, 2}};
+  const std::vector<std::array<int, 3>> cases = {
+      // flat row, area block, slot
+      {0, 0, 0}, {1, 0, 1}, {2, 2, 0}, {3, 2, 1}, {4, 2, 2}, {5, 0, 0}, {7, 0, 2}};
   for (auto [flat, area, slot] : cases) {
     EXPECT_EQ(AreaOfFlatRow(model, flat), area) << flat;
     EXPECT_EQ(RowOfFlatRow(model, flat), slot) << flat;

@@ -15,13 +15,13 @@ namespace orba {
 namespace {
 
 TEST(FileKind, SizeTellsTheKind) {
-  const std::vector<std::pair<std::uint64_t, FileKind>> cases = {
-      {26640, FileKind::Que},     {342064, FileKind::SaveData}, {1048576, FileKind::SaveData},
-      {0, FileKind::Other},       {26641, FileKind::Other},     {26639, FileKind::Other},
-      {342063, FileKind::Other},  // the third slot would run past the end
-      {12, FileKind::Other},
-      {1048577, FileKind::TooLarge}, {3ull << 30, FileKind::TooLarge},
-  };
+  const std::vector<std::pair<std::uint64_t, FileKind>> cases =
+      {
+          {26640, FileKind::Que},    {342064, FileKind::SaveData},  {1048576, FileKind::SaveData},
+          {0, FileKind::Other},      {26641, FileKind::Other},      {26639, FileKind::Other},
+          {342063, FileKind::Other},  // the third slot would run past the end
+          {12, FileKind::Other},     {1048577, FileKind::TooLarge}, {3ull << 30, FileKind::TooLarge},
+      };
   for (const auto& [size, kind] : cases) EXPECT_EQ(FileKindOfSize(size), kind) << size;
 }
 

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -26,8 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-using test::kSaveDataSize;
 using test::DirectoryEntries;
+using test::kSaveDataSize;
 using test::Pattern;
 using test::ReadAll;
 using test::WriteAll;
@@ -176,7 +176,8 @@ TEST_F(QuestBackupTest, ASaveCanMakeTheBackupFirst) {
     options.backup = true;
     options.backupFolder = backups_;
     SaveResult result;
-    ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[2], Block(2), options, result, error)) << error.path << ": " << error.detail;
+    ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[2], Block(2), options, result, error))
+        << error.path << ": " << error.detail;
     EXPECT_EQ(result.inPlace, c.hardLinked);
     ASSERT_FALSE(result.backupPath.empty());
     EXPECT_EQ(ReadAll(result.backupPath), before);
@@ -331,8 +332,7 @@ TEST_F(QuestBackupTest, ABackupKeepsThePathOfItsFileAndPruningLeavesAnotherFiles
     made.push_back(backup);
   }
   EXPECT_TRUE(fs::exists(stranger));
-  EXPECT_EQ(BackupsOf(Path("save.bin"), backups_),
-            std::vector<std::string>(made.end() - kBackupsKept, made.end()));
+  EXPECT_EQ(BackupsOf(Path("save.bin"), backups_), std::vector<std::string>(made.end() - kBackupsKept, made.end()));
 }
 
 TEST_F(QuestBackupTest, ALongFileNameGetsABackupToo) {
@@ -366,7 +366,8 @@ TEST_F(QuestBackupTest, BackupsNobodyCanMakeVanish) {
   ASSERT_TRUE(BackupQuestFile(*handle, backups_, first, error)) << error.path << ": " << error.detail;
   // "save.bin.<tag>": the name without its time and suffix.
   const std::string firstName = fs::path(first).filename().string();
-  const std::string prefix = firstName.substr(0, firstName.size() - std::string(".20261224T070506.123456789Z.bak").size());
+  const std::string prefix =
+      firstName.substr(0, firstName.size() - std::string(".20261224T070506.123456789Z.bak").size());
   std::vector<std::string> planted;
   for (int i = 0; i < kBackupsKept; ++i) {
     planted.push_back(backups_ + "/" + prefix + ".2099" + std::to_string(10 + i) + "01T000000.000000000Z.bak");
@@ -549,8 +550,9 @@ TEST_F(QuestBackupTest, TheBackupsOfAFileAreListedNewestFirstAlsoOnceItIsGone) {
       ASSERT_EQ(::stat(listed[i].path.c_str(), &status), 0);
       EXPECT_EQ(listed[i].seconds, status.st_mtim.tv_sec);
       EXPECT_EQ(listed[i].nanoseconds, status.st_mtim.tv_nsec);
-      if (i > 0) EXPECT_GE(std::tie(listed[i - 1].seconds, listed[i - 1].nanoseconds),
-                           std::tie(listed[i].seconds, listed[i].nanoseconds));
+      if (i > 0)
+        EXPECT_GE(std::tie(listed[i - 1].seconds, listed[i - 1].nanoseconds),
+                  std::tie(listed[i].seconds, listed[i].nanoseconds));
     }
   };
   expectListed();

@@ -36,11 +36,11 @@ using Bytes = std::vector<std::uint8_t>;
 // A save beyond `ulimit -f` must fail with EFBIG, not end the process.
 const bool kIgnoreFileSizeSignal = (std::signal(SIGXFSZ, SIG_IGN), true);
 
-using test::kSaveDataSize;
 using test::DirectoryEntries;
+using test::kSaveDataSize;
 using test::Pattern;
-using test::WithSlot;
 using test::ReadAll;
+using test::WithSlot;
 using test::WriteAll;
 
 QuestImage Block(std::uint32_t seed) { return test::PatternBlock(seed + 1000); }
@@ -211,7 +211,8 @@ TEST_F(QuestFileTest, SlotSaveChangesOnlyThatSlot) {
       FileError error;
       auto handle = OpenQuestFileForWriting(Path("save.bin"), false, error);
       ASSERT_TRUE(handle) << error.path << ": " << error.detail;
-      ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[slot], Block(slot), error)) << error.path << ": " << error.detail;
+      ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[slot], Block(slot), error))
+          << error.path << ": " << error.detail;
       EXPECT_EQ(ReadAll(Path("save.bin")), WithSlot(before, kSlotOffsets[slot], Block(slot)));
       EXPECT_EQ(DirectoryEntries(dir_), std::vector<std::string>{"save.bin"});
     }
@@ -281,8 +282,7 @@ TEST_F(QuestFileTest, ReadersShareAndAWriterHasTheFileAlone) {
                           : mode == 1 ? OpenQuestFileForWriting(Path("save.bin"), false, error, 0)
                                       : OpenQuestFileForWriting(Path("save.bin"), true, error, 0);
       if (h) return static_cast<int>(kOpened);
-      bool inUse = error.code == ErrorCode::FileInUse &&
-                   error.path.find(Path("save.bin")) != std::string::npos;
+      bool inUse = error.code == ErrorCode::FileInUse && error.path.find(Path("save.bin")) != std::string::npos;
       return static_cast<int>(inUse ? kFailedInUse : kOther);
     });
   };
@@ -362,7 +362,8 @@ TEST_F(QuestFileTest, SaveKeepsPermissionsAndOwner) {
     for (bool que : {false, true}) {
       auto handle = OpenQuestFileForWriting(Path("save.bin"), que, error);
       ASSERT_TRUE(handle) << error.path << ": " << error.detail;
-      ASSERT_TRUE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[1], Block(1), error)) << error.path << ": " << error.detail;
+      ASSERT_TRUE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[1], Block(1), error))
+          << error.path << ": " << error.detail;
       struct stat st;
       ASSERT_EQ(stat(Path("save.bin").c_str(), &st), 0);
       EXPECT_EQ(st.st_mode & 07777, mode);
@@ -667,7 +668,7 @@ TEST_F(QuestFileTest, AFileChangedByAnotherProgramIsNotWrittenOver) {
     bool que;
     bool duringSave;     // the change comes while the save runs, after the new file is written
     std::size_t offset;  // where the change lands (the read slot, or elsewhere)
-    int how;  // 0 in place without lock, 1 replaced by rename, 2 removed, 3 in place with the times put back
+    int how;             // 0 in place without lock, 1 replaced by rename, 2 removed, 3 in place with the times put back
   };
   const std::vector<Case> cases = {
       {"slot read and changed in place, before the save", false, false, kSlotOffsets[2] + 100, 0},
@@ -763,7 +764,8 @@ TEST_F(QuestFileTest, TheCallerDecidesWhichStampTheSaveExpects) {
 
   // The user chose to overwrite: the save expects the file as it is now.
   options.expected = StampOf(*writer);
-  ASSERT_TRUE(WriteQuestImage(*writer, kSlotOffsets[1], Block(1), options, result, error)) << error.path << ": " << error.detail;
+  ASSERT_TRUE(WriteQuestImage(*writer, kSlotOffsets[1], Block(1), options, result, error))
+      << error.path << ": " << error.detail;
   EXPECT_EQ(ReadAll(path), WithSlot(changed, kSlotOffsets[1], Block(1)));
   EXPECT_EQ(StampOf(*writer), StampOfPath(path));
   EXPECT_FALSE(StampOfPath(Path("missing")).exists);
@@ -861,7 +863,8 @@ TEST_F(QuestFileTest, AFolderDefaultAclIsNotAddedToTheSavedFile) {
   ASSERT_EQ(stat(path.c_str(), &before), 0);
   FileError error;
   auto handle = OpenQuestFileForWriting(path, false, error);
-  ASSERT_TRUE(handle && WriteQuestImage(*handle, kSlotOffsets[1], Block(1), error)) << error.path << ": " << error.detail;
+  ASSERT_TRUE(handle && WriteQuestImage(*handle, kSlotOffsets[1], Block(1), error))
+      << error.path << ": " << error.detail;
   EXPECT_EQ(Attribute(path, "system.posix_acl_access"), std::nullopt);
   struct stat after;
   ASSERT_EQ(stat(path.c_str(), &after), 0);
@@ -879,7 +882,8 @@ TEST_F(QuestFileTest, AHardLinkedFileIsWrittenInPlaceAndKeepsEveryName) {
     ASSERT_TRUE(handle) << error.path << ": " << error.detail;
     SaveResult result;
     const std::size_t offset = que ? 0 : kSlotOffsets[3];
-    ASSERT_TRUE(WriteQuestImage(*handle, offset, Block(3), SaveOptions{}, result, error)) << error.path << ": " << error.detail;
+    ASSERT_TRUE(WriteQuestImage(*handle, offset, Block(3), SaveOptions{}, result, error))
+        << error.path << ": " << error.detail;
     EXPECT_TRUE(result.inPlace);
     EXPECT_NE(result.inPlaceReason.find("hard links"), std::string::npos) << result.inPlaceReason;
     const QuestImage block = Block(3);
@@ -889,7 +893,8 @@ TEST_F(QuestFileTest, AHardLinkedFileIsWrittenInPlaceAndKeepsEveryName) {
     EXPECT_EQ(fs::hard_link_count(Path("save.bin")), 2u);
     EXPECT_EQ(StampOf(*handle), StampOfPath(Path("save.bin")));
     // A second save through the same handle still sees its own file.
-    ASSERT_TRUE(WriteQuestImage(*handle, offset, Block(4), SaveOptions{}, result, error)) << error.path << ": " << error.detail;
+    ASSERT_TRUE(WriteQuestImage(*handle, offset, Block(4), SaveOptions{}, result, error))
+        << error.path << ": " << error.detail;
     EXPECT_EQ(ReadAll(Path("second-name.bin")), ReadAll(Path("save.bin")));
     EXPECT_EQ(DirectoryEntries(dir_), (std::vector<std::string>{"save.bin", "second-name.bin"}));
     handle.reset();
@@ -944,7 +949,8 @@ TEST_F(QuestFileTest, AFileSystemWithoutChownStillSaves) {
     ASSERT_TRUE(handle) << error.path << ": " << error.detail;
     platform::FailCallForTest(platform::Call::SetOwner, err);
     SaveResult result;
-    EXPECT_TRUE(WriteQuestImage(*handle, kSlotOffsets[2], Block(2), SaveOptions{}, result, error)) << error.path << ": " << error.detail;
+    EXPECT_TRUE(WriteQuestImage(*handle, kSlotOffsets[2], Block(2), SaveOptions{}, result, error))
+        << error.path << ": " << error.detail;
     platform::FailCallForTest(platform::Call::SetOwner, 0);
     EXPECT_FALSE(result.inPlace) << result.inPlaceReason;
     EXPECT_EQ(ReadAll(Path("save.bin")), WithSlot(Pattern(kSaveDataSize, 1), kSlotOffsets[2], Block(2)));
@@ -973,7 +979,8 @@ TEST_F(QuestFileTest, AnAttributeThatCannotBeCopiedMeansInPlace) {
   ASSERT_TRUE(handle) << error.path << ": " << error.detail;
   platform::FailCallForTest(platform::Call::SetAttribute, EPERM);
   SaveResult result;
-  ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[2], Block(2), SaveOptions{}, result, error)) << error.path << ": " << error.detail;
+  ASSERT_TRUE(WriteQuestImage(*handle, kSlotOffsets[2], Block(2), SaveOptions{}, result, error))
+      << error.path << ": " << error.detail;
   EXPECT_TRUE(result.inPlace);
   EXPECT_NE(result.inPlaceReason.find(name), std::string::npos) << result.inPlaceReason;
   EXPECT_EQ(ReadAll(path), WithSlot(before, kSlotOffsets[2], Block(2)));
@@ -1049,7 +1056,8 @@ TEST_F(QuestFileTest, EveryFailingCallOfASaveLeavesTheTargetAndNoTemporaryFile) 
     if (c.target != Case::New) EXPECT_EQ(ReadAll(path), before);
 
     // The handle is still good for a save that works.
-    ASSERT_TRUE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[2], Block(2), error)) << error.path << ": " << error.detail;
+    ASSERT_TRUE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[2], Block(2), error))
+        << error.path << ": " << error.detail;
     const QuestImage block = Block(2);
     EXPECT_EQ(ReadAll(path), que ? Bytes(block.begin(), block.end()) : WithSlot(before, kSlotOffsets[2], block));
   }
@@ -1135,9 +1143,9 @@ TEST_F(QuestFileTest, EveryFailingCallOfASaveThatCreatesTheFileLeavesNoFile) {
   // calls during the save: the save fails and leaves the folder as it was,
   // or it succeeds and the file holds the block.
   using platform::Call;
-  const Call calls[] = {Call::OpenPath, Call::Lock,    Call::CreateIn,     Call::WriteAt,  Call::Truncate,
-                        Call::Sync,     Call::RenameIn, Call::SetOwner,    Call::SetMode,  Call::SetAttribute,
-                        Call::FolderOf, Call::Status};
+  const Call calls[] = {Call::OpenPath, Call::Lock,         Call::CreateIn, Call::WriteAt,
+                        Call::Truncate, Call::Sync,         Call::RenameIn, Call::SetOwner,
+                        Call::SetMode,  Call::SetAttribute, Call::FolderOf, Call::Status};
   int failures = 0;
   for (Call call : calls) {
     for (int skip = 0; skip < 12; ++skip) {
@@ -1205,8 +1213,8 @@ TEST_F(QuestFileTest, AFileLargerThanAnyQuestFileIsRefusedBeforeItIsRead) {
     std::uint64_t size;
     bool refused;
   };
-  for (const Case c : {Case{kLargestQuestFileSize, false}, Case{kLargestQuestFileSize + 1, true},
-                       Case{3ull << 30, true}}) {
+  for (const Case c :
+       {Case{kLargestQuestFileSize, false}, Case{kLargestQuestFileSize + 1, true}, Case{3ull << 30, true}}) {
     SCOPED_TRACE(c.size);
     const std::string path = Path("big.bin");
     WriteAll(path, {});
@@ -1251,9 +1259,8 @@ TEST_F(QuestFileTest, AnExceptionDuringASaveLeavesNoTemporaryFile) {
     platform::RunBeforeCallForTest(platform::Call::Sync, nullptr);
     EXPECT_EQ(ReadAll(path), before);
     const std::vector<std::string> backups = DirectoryEntries(Path("backups"));
-    EXPECT_EQ(std::count_if(backups.begin(), backups.end(), [](const std::string& name) {
-                return name.find(".orba-tmp-") != std::string::npos;
-              }),
+    EXPECT_EQ(std::count_if(backups.begin(), backups.end(),
+                            [](const std::string& name) { return name.find(".orba-tmp-") != std::string::npos; }),
               0);
     EXPECT_EQ(DirectoryEntries(dir_), (std::vector<std::string>{"backups", "save.bin"}));
   }
@@ -1272,7 +1279,8 @@ TEST_F(QuestFileTest, LongestFileNameAndLongestLinkChainAreSaved) {
       FileError error;
       auto handle = OpenQuestFileForWriting(Path(longName), que, error);
       ASSERT_TRUE(handle) << error.path << ": " << error.detail;
-      EXPECT_TRUE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[1], Block(1), error)) << error.path << ": " << error.detail;
+      EXPECT_TRUE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[1], Block(1), error))
+          << error.path << ": " << error.detail;
       EXPECT_EQ(ReadAll(Path(longName)).size(), que ? kQuestImageSize : kSaveDataSize);
       EXPECT_EQ(DirectoryEntries(dir_), std::vector<std::string>{longName});
     }
@@ -1291,7 +1299,8 @@ TEST_F(QuestFileTest, LongestFileNameAndLongestLinkChainAreSaved) {
     FileError error;
     auto handle = OpenQuestFileForWriting(Path("link40"), que, error);
     ASSERT_TRUE(handle) << error.path << ": " << error.detail;
-    EXPECT_TRUE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[1], Block(7), error)) << error.path << ": " << error.detail;
+    EXPECT_TRUE(WriteQuestImage(*handle, que ? 0 : kSlotOffsets[1], Block(7), error))
+        << error.path << ": " << error.detail;
     EXPECT_TRUE(fs::is_symlink(Path("link1")));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Path("save.bin"))));
   }

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "codec/QuestCodec.h"
-#include "storage/FileKind.h"
 #include "document/QuestJson.h"
+#include "storage/FileKind.h"
 #include "util/QuestBuilder.h"
 #include "util/StarterQuest.h"
 
@@ -155,9 +155,9 @@ TEST_F(BackupCommands, BackupsAreListedNewestFirstWithTheirQuests) {
   for (const Json& backup : listed) {
     ASSERT_TRUE(std::getline(lines, line));
     EXPECT_EQ(line.rfind(backup["path"].get<std::string>() + ": ", 0), 0u) << line;
-    EXPECT_NE(line.find(" UTC, 26640 bytes, quest " + std::to_string(backup["questNumber"].get<int>()) +
-                        " \"森丘の飛竜\""),
-              std::string::npos)
+    EXPECT_NE(
+        line.find(" UTC, 26640 bytes, quest " + std::to_string(backup["questNumber"].get<int>()) + " \"森丘の飛竜\""),
+        std::string::npos)
         << line;
   }
   // Removed, the file still has its backups.

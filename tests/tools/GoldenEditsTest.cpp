@@ -37,11 +37,11 @@ struct GoldenEdit {
 };
 
 const std::vector<GoldenEdit> kEdits = {
-    {"fees", "sample.que"},                 // header numbers; the new quest number renames the quest file
-    {"texts", "sample.que"},                // two texts, shorter than before, one with a line break
-    {"items", "sample.que"},                // supply and reward rows, as a JSON Patch
-    {"monsters", "sample.que"},             // coordinates, a monster that rewrites the identifier list, an area
-    {"fees", "XKQR03318.bin", 1},           // the same edit saved into slot 1 of a save-data file
+    {"fees", "sample.que"},        // header numbers; the new quest number renames the quest file
+    {"texts", "sample.que"},       // two texts, shorter than before, one with a line break
+    {"items", "sample.que"},       // supply and reward rows, as a JSON Patch
+    {"monsters", "sample.que"},    // coordinates, a monster that rewrites the identifier list, an area
+    {"fees", "XKQR03318.bin", 1},  // the same edit saved into slot 1 of a save-data file
 };
 
 Bytes ReadBytes(const fs::path& path) {

@@ -53,7 +53,10 @@ TEST(QuestJson, FailedEditChangesNeitherModelNorTexts) {
   EXPECT_EQ(error->path, "rewards[6]");
   EXPECT_EQ(document.edits(), before);
   EXPECT_EQ(ApplyQuestPatch(Json::parse(R"([{"op": "replace", "path": "/place", "value": 7},
-      {"op": "add", "path": "/place/x", "value": 1}])"), document)->path, "operation 1 (add /place/x)");
+      {"op": "add", "path": "/place/x", "value": 1}])"),
+                            document)
+                ->path,
+            "operation 1 (add /place/x)");
   EXPECT_EQ(document.edits(), before);
 }
 

@@ -11,11 +11,11 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
-#include <set>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,8 +107,9 @@ void AddField(Lines& lines, int indent, const Field<Record>& field, const ListSh
     lines.Add(indent, "}");
   } else if (field.width == Width::KeptUpper16) {
     lines.Add(indent, key + "{");
-    lines.Add(indent + 2, "\"description\": \"Read as 32 bits; only the lower 16 are written back, so an edit keeps "
-                          "the upper 16.\",");
+    lines.Add(indent + 2,
+              "\"description\": \"Read as 32 bits; only the lower 16 are written back, so an edit keeps "
+              "the upper 16.\",");
     lines.Add(indent + 2, "\"$ref\": \"#/$defs/" + std::string(WidthDef(field.width)) + "\"");
     lines.Add(indent, "}");
   } else {
@@ -168,34 +169,38 @@ std::string QuestSchema() {
   lines.Add(0, "{");
   lines.Add(2, "\"$schema\": \"https://json-schema.org/draft/2020-12/schema\",");
   lines.Add(2, "\"title\": \"ORBA2_QUEST quest\",");
-  lines.Add(2, "\"description\": \"One quest as `orba2_questtool dump` prints it: one such object per line (JSON "
-               "Lines), or indented with --pretty. The same keys, any subset of them, are the edits `orba2_questtool "
-               "apply` takes; without FILE, apply takes such lines and edits the file and slot each names. Each value "
-               "is what the quest's bytes hold, read the way the game reads that field; lists have the length the "
-               "quest's data gives them, and an edit may make them longer or shorter up to the lengths given here "
-               "(areas only shorter).\",");
+  lines.Add(2,
+            "\"description\": \"One quest as `orba2_questtool dump` prints it: one such object per line (JSON "
+            "Lines), or indented with --pretty. The same keys, any subset of them, are the edits `orba2_questtool "
+            "apply` takes; without FILE, apply takes such lines and edits the file and slot each names. Each value "
+            "is what the quest's bytes hold, read the way the game reads that field; lists have the length the "
+            "quest's data gives them, and an edit may make them longer or shorter up to the lengths given here "
+            "(areas only shorter).\",");
   lines.Add(2, "\"type\": \"object\",");
   lines.Add(2, "\"properties\": {");
   lines.Add(4, "\"file\": {");
-  lines.Add(6, "\"description\": \"The path given on the command line ('-' for standard input): the name itself "
-               "where it is valid UTF-8, else {\\\"bytes\\\": HEX}, two lowercase hex digits for each byte of the name, "
-               "which apply turns back into the very bytes. Not a field of the quest: apply with FILE skips it; apply "
-               "without FILE edits this file.\",");
+  lines.Add(6,
+            "\"description\": \"The path given on the command line ('-' for standard input): the name itself "
+            "where it is valid UTF-8, else {\\\"bytes\\\": HEX}, two lowercase hex digits for each byte of the name, "
+            "which apply turns back into the very bytes. Not a field of the quest: apply with FILE skips it; apply "
+            "without FILE edits this file.\",");
   lines.Add(6, "\"oneOf\": [{\"type\": \"string\"}, " + Ref("bytes") + "]");
   lines.Add(4, "},");
   lines.Add(4, "\"slot\": {");
-  lines.Add(6, "\"description\": \"The slot of the save-data file the quest was read from (dump --slot N); absent "
-               "for a QUE file. Not a field of the quest: apply with FILE skips it; apply without FILE edits this "
-               "slot.\",");
+  lines.Add(6,
+            "\"description\": \"The slot of the save-data file the quest was read from (dump --slot N); absent "
+            "for a QUE file. Not a field of the quest: apply with FILE skips it; apply without FILE edits this "
+            "slot.\",");
   lines.Add(6, IntegerRange(1, 3));
   lines.Add(4, "},");
   AddFields(lines, 4, kHeaderFields, nullptr);
   lines.Comma();
 
   lines.Add(4, "\"texts\": {");
-  lines.Add(6, "\"description\": \"The six quest texts as the block stores them: their UTF-8 bytes exactly (line "
-               "breaks as LF), or {\\\"bytes\\\": HEX} where the bytes are not UTF-8; apply keeps a text given back "
-               "as stored byte for byte.\",");
+  lines.Add(6,
+            "\"description\": \"The six quest texts as the block stores them: their UTF-8 bytes exactly (line "
+            "breaks as LF), or {\\\"bytes\\\": HEX} where the bytes are not UTF-8; apply keeps a text given back "
+            "as stored byte for byte.\",");
   lines.Add(6, "\"type\": \"object\",");
   lines.Add(6, "\"properties\": {");
   for (std::size_t slot = 0; slot < kTextKeys.size(); ++slot) {
@@ -235,12 +240,14 @@ std::string QuestSchema() {
            MaxItems(kAreaList.capacity), RowObject(8, kAreaList, &spawns, {kSpawnList.key}));
   lines.Comma();
   lines.Add(4, "\"extra\": {");
-  lines.Add(6, "\"description\": \"The fields named in the user's field files (--fields; see "
-               "schema/fields.schema.json), by name, where the quest leaves their bytes to them: a number, a text (a "
-               "string, or {\\\"bytes\\\": HEX}) or {\\\"bytes\\\": HEX}. Absent without such fields; apply sets those "
-               "given.\",");
+  lines.Add(6,
+            "\"description\": \"The fields named in the user's field files (--fields; see "
+            "schema/fields.schema.json), by name, where the quest leaves their bytes to them: a number, a text (a "
+            "string, or {\\\"bytes\\\": HEX}) or {\\\"bytes\\\": HEX}. Absent without such fields; apply sets those "
+            "given.\",");
   lines.Add(6, "\"type\": \"object\",");
-  lines.Add(6, "\"additionalProperties\": {\"oneOf\": [{\"type\": \"integer\"}, {\"type\": \"string\"}, " + Ref("bytes") + "]}");
+  lines.Add(6, "\"additionalProperties\": {\"oneOf\": [{\"type\": \"integer\"}, {\"type\": \"string\"}, " +
+                   Ref("bytes") + "]}");
   lines.Add(4, "}");
   lines.Add(2, "},");
 
@@ -262,8 +269,9 @@ std::string QuestSchema() {
   lines.Add(4, "\"u8\": {" + IntegerRange(0, 0xFF) + "},");
   lines.Add(4, "\"u16\": {" + IntegerRange(0, 0xFFFF) + "},");
   lines.Add(4, "\"monsterId\": {");
-  lines.Add(6, "\"description\": \"0..255; 255 is refused where the record's next byte is 0xFF, which would make the "
-               "record the end mark of its list.\",");
+  lines.Add(6,
+            "\"description\": \"0..255; 255 is refused where the record's next byte is 0xFF, which would make the "
+            "record the end mark of its list.\",");
   lines.Add(6, IntegerRange(0, 0xFF));
   lines.Add(4, "},");
   lines.Add(4, "\"probability\": {");
@@ -271,11 +279,13 @@ std::string QuestSchema() {
                    " is the end mark of the reward list: a row holding it would end the list there.\",");
   lines.Add(6, IntegerRange(0, kRewardList.end.value - 1));
   lines.Add(4, "},");
-  lines.Add(4, "\"i32\": {" + IntegerRange(std::numeric_limits<std::int32_t>::min(),
-                                            std::numeric_limits<std::int32_t>::max()) + "},");
+  lines.Add(4, "\"i32\": {" +
+                   IntegerRange(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()) +
+                   "},");
   lines.Add(4, "\"name\": {");
-  lines.Add(6, "\"description\": \"Written by dump --names: the catalogue name of the identifier before it, null "
-               "when the catalogue has none.\",");
+  lines.Add(6,
+            "\"description\": \"Written by dump --names: the catalogue name of the identifier before it, null "
+            "when the catalogue has none.\",");
   lines.Add(6, "\"type\": [\"string\", \"null\"]");
   lines.Add(4, "}");
   lines.Add(2, "}");

@@ -24,10 +24,10 @@
 #include "codec/NewRows.h"
 #include "codec/QuestCodec.h"
 #include "document/QuestDocument.h"
-#include "storage/QuestFile.h"
+#include "document/QuestJson.h"
 #include "quest/QuestFields.h"
 #include "quest/QuestText.h"
-#include "document/QuestJson.h"
+#include "storage/QuestFile.h"
 #include "util/CodecHelpers.h"
 #include "util/QuestBuilder.h"
 #include "util/StarterQuest.h"
@@ -262,7 +262,7 @@ TEST_F(QuestTool, DumpGivesTheDecodedValues) {
         {"monsterId": 9, "count": 4, "special": 0, "x": -256, "y": 5, "z": 6, "angle": -65531},
         {"monsterId": 12, "count": 1, "special": 3, "x": 7, "y": 8, "z": 9, "angle": 45}]}]
   })"));
-  EXPECT_EQ(Json::parse(r.out), expected);  // key order included
+  EXPECT_EQ(Json::parse(r.out), expected);        // key order included
   EXPECT_EQ(r.out.find('\n'), r.out.size() - 1);  // one line
 }
 
@@ -296,8 +296,8 @@ TEST_F(QuestTool, UnchangedDumpAppliedBackReproducesTheFile) {
 TEST_F(QuestTool, SlotApplyChangesOnlyThatSlot) {
   const std::string save = Save("s.bin", SampleImage(), 2);
   const Bytes before = ReadBytes(save);
-  const Result r = Run({"apply", save, Edits(R"({"questNumber": 77, "supply": [{}, {}, {"count": 9}, {}, {}]})"),
-                        "--slot", "2"});
+  const Result r =
+      Run({"apply", save, Edits(R"({"questNumber": 77, "supply": [{}, {}, {"count": 9}, {}, {}]})"), "--slot", "2"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const Bytes after = ReadBytes(save);
   ASSERT_EQ(after.size(), before.size());
@@ -399,10 +399,12 @@ TEST_F(QuestTool, RefusedEditsNameTheFieldAndWriteNothing) {
       {R"({"timeLimit": 2147483648})", {}, "timeLimit"},
       {R"({"contractFee": -2147483649})", {}, "contractFee"},
       // Values the block cannot hold, with what would be stored instead.
-      {R"({"contractFee": 70000})", {},
+      {R"({"contractFee": 70000})",
+       {},
        "contractFee: 70000 does not fit its field, which holds 0..65535; it would be stored as 4464"},
       {R"({"contractFee": -1})", {}, "contractFee: -1 does not fit its field, which holds 0..65535"},
-      {R"({"rewardMoney": 65536})", {},
+      {R"({"rewardMoney": 65536})",
+       {},
        "rewardMoney: 65536 does not fit its field, which holds 0..65535; it would be stored as 0"},
       {R"({"questNumber": 70000})", {}, "questNumber: 70000 does not fit"},
       {R"({"timeLimit": -1})", {}, "timeLimit: -1 does not fit its field, which holds 0..2386092"},
@@ -416,7 +418,8 @@ TEST_F(QuestTool, RefusedEditsNameTheFieldAndWriteNothing) {
       {R"({"areas": [{"spawns": [{}, {"angle": 5}, {}]}, {}, {}]})", {}, "areas[0].spawns[1].angle: 5"},
       {R"({"gPoint": 18446744073709551615})", {}, "gPoint: 18446744073709551615 is too large for any field"},
       // A value that would end its list there.
-      {R"([{"op": "replace", "path": "/rewards/0/2/probability", "value": 65535}])", {},
+      {R"([{"op": "replace", "path": "/rewards/0/2/probability", "value": 65535}])",
+       {},
        "rewards[0][2].probability: 65535 would make this row its list's end mark, so it and every later row would "
        "no longer be read; the field holds 0..65534 here"},
       // Texts that would not come back as given.
@@ -516,7 +519,8 @@ TEST_F(QuestTool, ATargetThatIsNoFileIsRefusedByItsKind) {
     std::string named;
   };
   const std::vector<Case> cases = {
-      {{"apply", que, edits, "--output", fifo}, "\"" + fifo + "\" is a FIFO: a quest is read from and saved in regular files only; nothing was written"},
+      {{"apply", que, edits, "--output", fifo},
+       "\"" + fifo + "\" is a FIFO: a quest is read from and saved in regular files only; nothing was written"},
       {{"extract", save, "--slot", "1", "--output", fifo, "--force"}, "\"" + fifo + "\" is a FIFO"},
       {{"insert", que, fifo, "--slot", "1"}, "\"" + fifo + "\" is a FIFO"},
       {{"apply", que, edits, "--output", folder}, "\"" + folder + "\" is a directory"},
@@ -552,8 +556,8 @@ TEST_F(QuestTool, FileOfTheOtherKindIsRefusedUnlessForced) {
   const std::string edits = Edits(R"({"place": 5})");
   struct Case {
     std::vector<std::string> args;
-    std::string said;   // in the message: what the file looks like or the option meant
-    std::string forced; // the file --force changes ("" when none)
+    std::string said;    // in the message: what the file looks like or the option meant
+    std::string forced;  // the file --force changes ("" when none)
   };
   const std::vector<Case> cases = {
       {{"apply", save, edits}, "looks like a save-data file, not a QUE file", save},
@@ -566,7 +570,8 @@ TEST_F(QuestTool, FileOfTheOtherKindIsRefusedUnlessForced) {
       {{"apply", que, edits, "--output", save}, "would be replaced as a whole", save},
       {{"dump", save}, "give --slot 1, 2 or 3", ""},
       {{"dump", que, "--slot", "1"}, "too short for the slots", ""},
-      {{"extract", que, "--slot", "1", "--output", Path("new.que").string()}, "too short for the slots",
+      {{"extract", que, "--slot", "1", "--output", Path("new.que").string()},
+       "too short for the slots",
        Path("new.que").string()},
   };
   const std::vector<std::string> files = {save, que, notes, odd, edits};
@@ -602,8 +607,7 @@ TEST_F(QuestTool, FileOfTheOtherKindIsRefusedUnlessForced) {
 
 TEST_F(QuestTool, TextTooLongForItsRoomReportsLengthAndRoom) {
   const std::string que = Que("q.que", SampleImage());
-  Result r = Run({"apply", que, Edits(R"({"texts": {"client": "村長の娘"}})"), "--output",
-                  Path("out.que").string()});
+  Result r = Run({"apply", que, Edits(R"({"texts": {"client": "村長の娘"}})"), "--output", Path("out.que").string()});
   EXPECT_EQ(r.exitCode, 2);
   // "村長" took 6 bytes and its terminator; "村長の娘" needs 12.
   EXPECT_NE(r.err.find("texts.client"), std::string::npos) << r.err;
@@ -619,7 +623,8 @@ TEST_F(QuestTool, TextTooLongForItsRoomReportsLengthAndRoom) {
   r = Run({"apply", noRequest, Edits(R"({"texts": {"request": "x"}})")});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.err.find("texts.request: the new text is 1 bytes of UTF-8, but this quest has no room"),
-            std::string::npos) << r.err;
+            std::string::npos)
+      << r.err;
   EXPECT_EQ(ReadBytes(noRequest), ImageBytes(image));
   r = Run({"apply", noRequest, Edits(R"({"texts": {"request": ""}})"), "--output", Path("out.que").string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -755,8 +760,10 @@ TEST_F(QuestTool, MessagesSayWhatWasMeant) {
     std::string message;  // the whole first line on stderr
   };
   const std::vector<Case> cases = {
-      {{"apply", que}, "apply needs EDITS: \"" + que + "\" is a QUE file; without EDITS, apply takes a batch of "
-                       "JSON Lines, each line naming its file"},
+      {{"apply", que},
+       "apply needs EDITS: \"" + que +
+           "\" is a QUE file; without EDITS, apply takes a batch of "
+           "JSON Lines, each line naming its file"},
       {{"apply", save, "--dry-run"}, "apply needs EDITS: \"" + save + "\" is a save-data file; without EDITS"},
       {{"dump", "-weird.que"},
        "unknown option '-weird.que'; a file whose name starts with '-' goes after '--' (orba2_questtool dump -- "
@@ -848,10 +855,13 @@ TEST_F(QuestTool, TextsAreGivenAsStored) {
     Json dumped;
   };
   const std::vector<Case> cases = {
-      {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},                     // été
-      {"\xc3\xbc" "ber", "\xc3\xbc" "ber"},                            // über
-      {"\xe3\x80\x9c", "\xe3\x80\x9c"},                                // 〜, not ～
-      {"caf\xe9", Json{{"bytes", "636166e9"}}},                        // Latin-1, not UTF-8
+      {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},  // été
+      {"\xc3\xbc"
+       "ber",
+       "\xc3\xbc"
+       "ber"},                                   // über
+      {"\xe3\x80\x9c", "\xe3\x80\x9c"},          // 〜, not ～
+      {"caf\xe9", Json{{"bytes", "636166e9"}}},  // Latin-1, not UTF-8
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
@@ -865,16 +875,20 @@ TEST_F(QuestTool, TextsAreGivenAsStored) {
     const Result back = Run({"apply", que, Path("dump.json").string(), "--output", Path("out.que").string()});
     ASSERT_EQ(back.exitCode, 0) << back.err;
     EXPECT_EQ(ReadBytes(Path("out.que")), ImageBytes(image));
-    const Result test = Run({"apply", que, Edits("[{\"op\": \"test\", \"path\": \"/texts/client\", \"value\": " +
-                                                 c.dumped.dump() + "}]"), "--dry-run"});
+    const Result test = Run(
+        {"apply", que, Edits("[{\"op\": \"test\", \"path\": \"/texts/client\", \"value\": " + c.dumped.dump() + "}]"),
+         "--dry-run"});
     EXPECT_EQ(test.exitCode, 0) << test.err;
   }
   // diff compares what is stored: été and über differ, and so do 〜 and ～.
   const std::string a = Que("a.que", quest("\xc3\xa9t\xc3\xa9"));
-  const std::string b = Que("b.que", quest("\xc3\xbc" "ber"));
+  const std::string b = Que("b.que", quest("\xc3\xbc"
+                                           "ber"));
   const Result differ = Run({"diff", a, b});
   EXPECT_EQ(differ.exitCode, 1);
-  EXPECT_EQ(differ.out, "texts.client: \"\xc3\xa9t\xc3\xa9\" \xe2\x86\x92 \"\xc3\xbc" "ber\"\n");
+  EXPECT_EQ(differ.out,
+            "texts.client: \"\xc3\xa9t\xc3\xa9\" \xe2\x86\x92 \"\xc3\xbc"
+            "ber\"\n");
   EXPECT_EQ(Run({"diff", Que("c.que", quest("\xe3\x80\x9c")), Que("d.que", quest("\xef\xbd\x9e"))}).exitCode, 1);
   const Result latin = Run({"diff", a, Que("e.que", quest("caf\xe9"))});
   EXPECT_NE(latin.out.find("\"caf\\xe9\""), std::string::npos) << latin.out;
@@ -927,10 +941,9 @@ TEST_F(QuestTool, ShellConventions) {
 
   // A terminal on standard output: `script` gives the tool one.
   const std::string save = Save("s.bin", SampleImage(), 1);
-  const std::string onTerminal = "script -qec " +
-                                 Quoted(Quoted(ORBA_QUESTTOOL_PATH) + " extract " + Quoted(save) +
-                                        " --slot 1 --output -") +
-                                 " /dev/null";
+  const std::string onTerminal =
+      "script -qec " + Quoted(Quoted(ORBA_QUESTTOOL_PATH) + " extract " + Quoted(save) + " --slot 1 --output -") +
+      " /dev/null";
   const int status = std::system((onTerminal + " >" + Quoted(Path("tty").string())).c_str());
   EXPECT_EQ(WEXITSTATUS(status), 2);
   EXPECT_NE(ReadText(Path("tty")).find("standard output is a terminal"), std::string::npos) << ReadText(Path("tty"));
@@ -1139,7 +1152,8 @@ TEST_F(QuestTool, PatchOperationsFollowTheRfcToTheLetter) {
     }
   }
   // A test compares as JSON does: the members of an object in any order.
-  const Result applied = Run({"apply", que, Edits(R"([{"op": "test", "path": "/supply/0", "value": {"count": 2, "itemId": 1}},
+  const Result applied =
+      Run({"apply", que, Edits(R"([{"op": "test", "path": "/supply/0", "value": {"count": 2, "itemId": 1}},
       {"op": "test", "path": "/supply/0/itemId", "value": 1}, {"op": "replace", "path": "/place", "value": 3}])")});
   EXPECT_EQ(applied.exitCode, 0) << applied.err;
   EXPECT_EQ(Json::parse(Run({"dump", que}).out)["place"], 3);
@@ -1348,8 +1362,7 @@ TEST_F(QuestTool, NameListsFromFilesAndWhichAreInUse) {
 
   r = Run({"--version", "--catalogue", Path("lists").string()});
   EXPECT_NE(r.out.find("\nitems: " + Path("lists/items.txt").string() + "\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("\nmonsters: built in\nrefused: " + (userLists / "monsters.txt").string()),
-            std::string::npos)
+  EXPECT_NE(r.out.find("\nmonsters: built in\nrefused: " + (userLists / "monsters.txt").string()), std::string::npos)
       << r.out;
 }
 
@@ -1429,8 +1442,10 @@ TEST_F(QuestTool, EditsTheBlockCannotKeepAreRefusedUnlessForced) {
   const std::string que = Que("q.que", image);
   const std::string gPoint = std::to_string(ReadU16(image, 44));
   const std::string edits = Edits(R"({"gPoint": 500, "contractFee": 100})");
-  const std::string lost = "gPoint: 500 would not be stored: the block's sections overlap there, and the next read "
-                           "gives " + gPoint;
+  const std::string lost =
+      "gPoint: 500 would not be stored: the block's sections overlap there, and the next read "
+      "gives " +
+      gPoint;
   const FileState before = StateOf(que);
 
   const Result refused = Run({"apply", que, edits});
@@ -1455,7 +1470,8 @@ TEST_F(QuestTool, EditsTheBlockCannotKeepAreRefusedUnlessForced) {
   EXPECT_NE(dry.err.find("warning: " + lost), std::string::npos) << dry.err;
   // What the file will hold otherwise: the lost edit is not among it, the
   // file name the format rewrites is.
-  EXPECT_EQ(dry.out, "contractFee: 300 → 100\nfileName: \"\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\" → \"m01234.mi\"\n");
+  EXPECT_EQ(dry.out,
+            "contractFee: 300 → 100\nfileName: \"\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\" → \"m01234.mi\"\n");
   EXPECT_EQ(StateOf(que), before);
 
   // --force writes what the block keeps: the contract fee, the file name.
@@ -1527,7 +1543,8 @@ TEST_F(QuestTool, TheFormatsEndValuesAreAppliedAndWhatTheyCutOffNamed) {
                               "] will no longer be read: supply[1].itemId is 0, which ends the list there"),
               std::string::npos)
         << supply.err;
-  const Result areas = Run({"apply", que, Edits(R"([{"op": "replace", "path": "/areas/1/areaId", "value": 0}])"), "--dry-run"});
+  const Result areas =
+      Run({"apply", que, Edits(R"([{"op": "replace", "path": "/areas/1/areaId", "value": 0}])"), "--dry-run"});
   EXPECT_EQ(areas.exitCode, 0) << areas.err;
   EXPECT_NE(areas.err.find("note: areas[2] will no longer be read: areas[1].areaId is 0"), std::string::npos)
       << areas.err;
@@ -1541,8 +1558,8 @@ TEST_F(QuestTool, TheFormatsEndValuesAreAppliedAndWhatTheyCutOffNamed) {
   const std::string marked = Que("marked.que", test::BuildQuest(spec, 0).image);
   const FileState before = StateOf(marked);
   for (const char* path : {"/largeMonsters/0/monsterId", "/areas/0/spawns/0/monsterId"}) {
-    const Result r = Run({"apply", marked, Edits(std::string(R"([{"op": "replace", "path": ")") + path +
-                                                 R"(", "value": 255}])")});
+    const Result r =
+        Run({"apply", marked, Edits(std::string(R"([{"op": "replace", "path": ")") + path + R"(", "value": 255}])")});
     EXPECT_EQ(r.exitCode, 2) << path;
     EXPECT_NE(r.err.find("monsterId: 255 would make this row its list's end mark"), std::string::npos) << r.err;
     EXPECT_EQ(StateOf(marked), before);
@@ -1618,7 +1635,8 @@ TEST_F(QuestTool, RowsAreAddedAndRemovedWithTheirEndMarks) {
          m.areaBlocks[1].spawnCount = 1;
          m.areaBlocks[1].rows[0] = SpawnRow{9, 0, 0, 0, 0, 0, 0, 90};
        }},
-      {R"({"areas": [{}, {}]})", [](QuestModel& m, QuestTexts&) {
+      {R"({"areas": [{}, {}]})",
+       [](QuestModel& m, QuestTexts&) {
          m.areaCount = 2;
          m.areaBlocks[2] = {};
        }},
@@ -1746,11 +1764,13 @@ TEST_F(QuestTool, EditsThatWouldChangeAnotherPartOfTheSampleAreRefused) {
     std::string dryRunAlso = {};  // what the read back shows, as a dry run warns of it
   };
   const std::vector<Case> cases = {
-      {"a reward row over an absent section's presence byte", {{452, 0}, {476, 0xFF}, {477, 0xFF}},
+      {"a reward row over an absent section's presence byte",
+       {{452, 0}, {476, 0xFF}, {477, 0xFF}},
        R"([{"op": "add", "path": "/rewards/1/-", "value": {"probability": 0, "itemId": 21, "count": 1}}])",
        "rewards[1][2] (end mark) would be written over the large-monster header",
        "largeMonsters will be read as a new section at offset 476"},
-      {"a new monster in area 1", {},
+      {"a new monster in area 1",
+       {},
        R"([{"op": "add", "path": "/areas/1/spawns/-",
            "value": {"monsterId": 6, "count": 1, "special": 0, "x": 0, "y": 0, "z": 0, "angle": 0}}])",
        "the identifier list of areas[1] would be written over the placements of areas[1]"},
@@ -1845,7 +1865,9 @@ TEST_F(QuestTool, BatchOfThreeFilesAndASlotApplies) {
   Json bad = lines[2];
   bad["gPoint"] = 70000;
   const std::string refusedEdits = Path("refused.jsonl").string();
-  std::ofstream(refusedEdits, std::ios::binary) << lines[0].dump() << "\n" << lines[1].dump() << "\n" << bad.dump() << "\n";
+  std::ofstream(refusedEdits, std::ios::binary) << lines[0].dump() << "\n"
+                                                << lines[1].dump() << "\n"
+                                                << bad.dump() << "\n";
   const FileState aBefore = StateOf(a);
   const Result refused = Run({"apply", refusedEdits});
   EXPECT_EQ(refused.exitCode, 2);
@@ -1891,12 +1913,27 @@ TEST_F(QuestTool, BatchOfThreeFilesAndASlotApplies) {
   fs::create_hard_link(a, Path("a-link.que"));  // one file by another name
   const std::vector<Case> cases = {
       {{}, lines[0].dump() + "\n" + lines[0].dump() + "\n", "line 2: \"" + a + "\" is named by"},
-      {{}, lines[0].dump() + "\n" + R"({"file": ")" + (dir_ / "." / "a.que").string() + R"("})" "\n",
+      {{},
+       lines[0].dump() + "\n" + R"({"file": ")" + (dir_ / "." / "a.que").string() +
+           R"("})"
+           "\n",
        "line 2: \"" + (dir_ / "." / "a.que").string() + "\" is named by"},
-      {{}, lines[0].dump() + "\n" + R"({"file": ")" + Path("a-link.que").string() + R"("})" "\n",
+      {{},
+       lines[0].dump() + "\n" + R"({"file": ")" + Path("a-link.que").string() +
+           R"("})"
+           "\n",
        "line 2: \"" + Path("a-link.que").string() + "\" is named by"},
-      {{}, R"({"contractFee": 1})" "\n" R"({"contractFee": 2})" "\n", "line 1: needs a \"file\""},
-      {{}, lines[2].dump() + "\n" + R"({"file": "x.bin", "slot": 4})" "\n", "line 2: \"slot\" must be 1, 2 or 3"},
+      {{},
+       R"({"contractFee": 1})"
+       "\n"
+       R"({"contractFee": 2})"
+       "\n",
+       "line 1: needs a \"file\""},
+      {{},
+       lines[2].dump() + "\n" +
+           R"({"file": "x.bin", "slot": 4})"
+           "\n",
+       "line 2: \"slot\" must be 1, 2 or 3"},
       {{"--slot", "2"}, batch, "apply without FILE edits the file (and slot) each line of EDITS names"},
       {{a}, batch, "holds 3 JSON values, one a line (JSON Lines); leave out FILE"},
   };
@@ -1947,7 +1984,7 @@ TEST_F(QuestTool, OutputsSayWhatTheyDo) {
   EXPECT_EQ(StateOf(save), saveBefore);
   const Result inPlace = Run({"apply", save, Edits(R"({"place": 2})"), "--force"});
   EXPECT_EQ(inPlace.exitCode, 0) << inPlace.err;
-  EXPECT_NE(inPlace.err.find("warning: \"" + save + "\" is a save-data file (" ), std::string::npos) << inPlace.err;
+  EXPECT_NE(inPlace.err.find("warning: \"" + save + "\" is a save-data file ("), std::string::npos) << inPlace.err;
   EXPECT_NE(inPlace.err.find("becomes one quest of 26,640 bytes"), std::string::npos) << inPlace.err;
   const std::string save2 = Save("save2.bin", SampleImage(), 2);
   const Result over = Run({"apply", que, Edits(R"({"place": 1})"), "--output", save2, "--force"});
@@ -1995,8 +2032,10 @@ TEST_F(QuestTool, WritesAreConfirmedUnlessQuiet) {
   const std::string fee5 = Path("fee5.json").string();
   std::ofstream(fee5) << R"({"contractFee": 5})";
   const std::string batch = Path("batch.jsonl").string();
-  std::ofstream(batch) << R"({"file": ")" << que << R"(", "contractFee": 301})" << "\n"
-                       << R"({"file": ")" << save << R"(", "slot": 2, "contractFee": 350})" << "\n";
+  std::ofstream(batch) << R"({"file": ")" << que << R"(", "contractFee": 301})"
+                       << "\n"
+                       << R"({"file": ")" << save << R"(", "slot": 2, "contractFee": 350})"
+                       << "\n";
   struct Case {
     std::vector<std::string> args;
     std::vector<std::string> stderrLines;  // after the backup line, if any
@@ -2011,7 +2050,9 @@ TEST_F(QuestTool, WritesAreConfirmedUnlessQuiet) {
       {{"apply", que, edits}, {q + ": no changes; nothing was written"}, ""},
       {{"extract", save, "--slot", "2", "--output", out}, {o + ": written from " + s + " slot 2"}, ""},
       {{"insert", que, save, "--slot", "1"}, {s + " slot 1: written from " + q}, ""},
-      {{"apply", batch}, {"1 file of 2 written"}, q + ": 1 change written\n" + s + " slot 2: no changes; nothing was written\n"},
+      {{"apply", batch},
+       {"1 file of 2 written"},
+       q + ": 1 change written\n" + s + " slot 2: no changes; nothing was written\n"},
       {{"apply", "--quiet", que, fee5}, {}, ""},
       {{"extract", "-q", save, "--slot", "2", "--output", out}, {}, ""},
       {{"insert", "--quiet", que, save, "--slot", "3"}, {}, ""},
@@ -2061,8 +2102,9 @@ TEST_F(QuestTool, HelpSummarisesEachCommandOnOneLine) {
     EXPECT_NE(line[2], ' ') << "a continued line: " << line;
     commands.push_back(line.substr(2, line.find(' ', 2) - 2));
   }
-  EXPECT_EQ(commands, (std::vector<std::string>{"dump", "apply", "extract", "insert", "diff", "check", "layout",
-                                                "list", "backups", "restore", "new", "merge", "survey", "schema", "completion"}));
+  EXPECT_EQ(commands,
+            (std::vector<std::string>{"dump", "apply", "extract", "insert", "diff", "check", "layout", "list",
+                                      "backups", "restore", "new", "merge", "survey", "schema", "completion"}));
   // A command's own help keeps its whole description.
   EXPECT_NE(Run({"check", "--help"}).out.find("reward groups not adding up to 100"), std::string::npos);
 }
@@ -2097,7 +2139,8 @@ TEST_F(QuestTool, CheckNamesWhatLooksWrong) {
   const std::vector<std::pair<std::string, std::string>> quests = {
       {R"({"rewards": [[{"probability": 10}, {"probability": 10}, {"probability": 10}], [{}], [], [], [], [], []]})",
        "rewards[0]: warning: the probabilities of the group add up to 30, not 100 percent"},
-      {R"({"supply": [{}, {"itemId": 5000}, {}]})", "supply[1].itemId: warning: item 5000 is not in the item list (0..959)"},
+      {R"({"supply": [{}, {"itemId": 5000}, {}]})",
+       "supply[1].itemId: warning: item 5000 is not in the item list (0..959)"},
       {R"({"areas": [{"spawns": [{}, {"monsterId": 200}]}, {"spawns": [{}]}]})",
        "areas[0].spawns[1].monsterId: warning: monster 200 is not in the monster list (1..78)"},
       {R"({"areas": [{}, {"areaId": 250}]})", "areas[1].areaId: warning: area 250 is not in the area list (0..179)"},
@@ -2418,12 +2461,10 @@ TEST_F(QuestTool, MergeTakesARowAddedOnOneSide) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(ReadBytes(Path("out.que")), ImageBytes(EditedAsSaved(oursImage, addRow)));
 
-  const std::string shorter = Que("shorter.que", EditedAsSaved(oursImage, [](QuestDocument& d) {
-                                    d.SetRowCount("supply", 4);
-                                  }));
-  const std::string edited = Que("edited.que", EditedAsSaved(baseImage, [](QuestDocument& d) {
-                                   d.SetField("supply[4].count", 8);
-                                 }));
+  const std::string shorter =
+      Que("shorter.que", EditedAsSaved(oursImage, [](QuestDocument& d) { d.SetRowCount("supply", 4); }));
+  const std::string edited =
+      Que("edited.que", EditedAsSaved(baseImage, [](QuestDocument& d) { d.SetField("supply[4].count", 8); }));
   const Result conflict = Run({"merge", base, shorter, edited});
   EXPECT_EQ(conflict.exitCode, 1);
   EXPECT_EQ(conflict.out, "{\"path\":\"/supply\",\"rowCount\":true,\"base\":5,\"ours\":4,\"theirs\":5}\n");
@@ -2445,7 +2486,7 @@ class NamedFields : public QuestTool {
       }
     ASSERT_GT(at_, 0u);
     std::fill_n(image_.begin() + static_cast<std::ptrdiff_t>(at_), 16, 0);  // an empty memo
-    image_[at_] = 0x2C;  // 300
+    image_[at_] = 0x2C;                                                     // 300
     image_[at_ + 1] = 0x01;
     fields_ = Path("fields.json").string();
     std::ofstream(fields_) << R"({"fields": [{"name": "rankBonus", "offset": )" << at_
@@ -2486,7 +2527,8 @@ TEST_F(NamedFields, ApplyWritesOnlyTheirBytesAndTheDryRunNamesTheOffsets) {
   EXPECT_EQ(dry.out, "extra.rankBonus: 300 → 258\nextra.memo: \"\" → \"hey\"\n");
   char offset[16];
   std::snprintf(offset, sizeof offset, "0x%04zX", at_);
-  EXPECT_NE(dry.err.find(std::string("unknown bytes at ") + offset + ", which no structure of the quest reads "
+  EXPECT_NE(dry.err.find(std::string("unknown bytes at ") + offset +
+                         ", which no structure of the quest reads "
                          "(extra.rankBonus)"),
             std::string::npos)
       << dry.err;

@@ -26,11 +26,11 @@ TEST(ToolMessages, EveryErrorInOneLine) {
       {Error{.code = ErrorCode::ValueNotStored, .path = "contractFee", .value = 70000, .max = 65535, .stored = 4464},
        "contractFee: 70000 does not fit its field, which holds 0..65535; it would be stored as 4464"},
       {Error{.code = ErrorCode::ValueNotStored,
-              .path = "areas[0].spawns[1].angle",
-              .value = 7,
-              .min = 65536,
-              .max = 131071,
-              .stored = 65543},
+             .path = "areas[0].spawns[1].angle",
+             .value = 7,
+             .min = 65536,
+             .max = 131071,
+             .stored = 65543},
        "areas[0].spawns[1].angle: 7 does not fit its field, which holds 65536..131071 (the record keeps the "
        "upper 16 bits of this angle); it would be stored as 65543"},
       {Error{.code = ErrorCode::TextTooLong, .path = "texts.client", .value = 9, .max = 7},
@@ -60,7 +60,8 @@ TEST(ToolMessages, EveryErrorInOneLine) {
 }
 
 TEST(ToolMessages, ReasonLeavesTheFieldToTheCaller) {
-  EXPECT_EQ(ErrorReason(Error{.code = ErrorCode::ValueNotStored, .path = "gPoint", .value = 70000, .max = 65535, .stored = 4464}),
+  EXPECT_EQ(ErrorReason(Error{
+                .code = ErrorCode::ValueNotStored, .path = "gPoint", .value = 70000, .max = 65535, .stored = 4464}),
             "70000 does not fit its field, which holds 0..65535; it would be stored as 4464");
 }
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "storage/QuestFile.h"
 #include "quest/QuestImage.h"
+#include "storage/QuestFile.h"
 
 namespace orba::test {
 
@@ -41,8 +41,7 @@ inline QuestImage PatternBlock(std::uint32_t seed) {
 
 // The file as a slot save must leave it: extended with zeros up to the slot's
 // end when shorter, the slot replaced, every other byte as it was.
-inline std::vector<std::uint8_t> WithSlot(std::vector<std::uint8_t> file, std::size_t offset,
-                                          const QuestImage& image) {
+inline std::vector<std::uint8_t> WithSlot(std::vector<std::uint8_t> file, std::size_t offset, const QuestImage& image) {
   if (file.size() < offset + kQuestImageSize) file.resize(offset + kQuestImageSize, 0);
   std::copy(image.begin(), image.end(), file.begin() + static_cast<std::ptrdiff_t>(offset));
   return file;

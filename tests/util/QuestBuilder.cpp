@@ -174,9 +174,8 @@ BuiltQuest BuildQuest(const QuestBlueprint& spec, std::uint32_t seed) {
     const AreaBlueprint& area = spec.areas[k];
     std::size_t entry = layout.mapTable + 16 * k;
     w.u8(entry, area.areaId);
-    auto [idAt, spawnAt] =
-        PlaceSpawnSection(w, area.spawns, area.ids ? *area.ids : CollapsedIds(area.spawns), spec.spawnTerminators,
-                          spec.roomForRows, spec.roomForIdentifiers);
+    auto [idAt, spawnAt] = PlaceSpawnSection(w, area.spawns, area.ids ? *area.ids : CollapsedIds(area.spawns),
+                                             spec.spawnTerminators, spec.roomForRows, spec.roomForIdentifiers);
     layout.areaIds.push_back(idAt);
     layout.areaSpawns.push_back(spawnAt);
     w.u16(entry + 8, static_cast<std::uint16_t>(idAt));
@@ -198,19 +197,22 @@ QuestBlueprint SampleQuest() {
   q.place = 2;
   q.specialCondition = 0;
   q.eventType = 4;
-  q.texts = {std::string("森丘の飛竜"), std::string("飛竜1頭の狩猟"), std::string("タイムアップ\nネコタク3回"),
-             std::string("村の近くに\n飛竜が現れた。"), std::string("モンスター01"), std::string("村長")};
+  q.texts = {std::string("森丘の飛竜"),
+             std::string("飛竜1頭の狩猟"),
+             std::string("タイムアップ\nネコタク3回"),
+             std::string("村の近くに\n飛竜が現れた。"),
+             std::string("モンスター01"),
+             std::string("村長")};
   q.supply = {{1, 2}, {20, 10}, {35, 1}, {700, 3}, {101, 5}};
   q.rewardGroups = {std::vector<RewardBlueprint>{{40, 10, 1}, {30, 11, 2}, {20, 12, 1}, {10, 200, 3}},
-                    std::vector<RewardBlueprint>{},
-                    std::vector<RewardBlueprint>{{100, 15, 1}, {50, 16, 2}}};
+                    std::vector<RewardBlueprint>{}, std::vector<RewardBlueprint>{{100, 15, 1}, {50, 16, 2}}};
   q.largeMonsters = std::vector<SpawnBlueprint>{
-      {1, 0, 1, 3, 1000, 0xFFFFFF38, 50, 90},
-      {7, 2, 1, 5, 0xFFFFFFFF, 200, 65535, 180},
-      {26, 0, 2, 8, 300, 400, 0, 0}};
-  q.areas = {AreaBlueprint{3, {{5, 0, 3, 0, 10, 20, 0, 0}, {5, 0, 2, 0, 11, 21, 1, 0x00010005}, {9, 1, 1, 0, 12, 22, 2, 270}}, {}},
-             AreaBlueprint{4, {}, {}},
-             AreaBlueprint{5, {{9, 0, 4, 0, 0xFFFFFF00, 5, 6, 0xFFFF0005}, {12, 3, 1, 0, 7, 8, 9, 45}}, {}}};
+      {1, 0, 1, 3, 1000, 0xFFFFFF38, 50, 90}, {7, 2, 1, 5, 0xFFFFFFFF, 200, 65535, 180}, {26, 0, 2, 8, 300, 400, 0, 0}};
+  q.areas = {
+      AreaBlueprint{
+          3, {{5, 0, 3, 0, 10, 20, 0, 0}, {5, 0, 2, 0, 11, 21, 1, 0x00010005}, {9, 1, 1, 0, 12, 22, 2, 270}}, {}},
+      AreaBlueprint{4, {}, {}},
+      AreaBlueprint{5, {{9, 0, 4, 0, 0xFFFFFF00, 5, 6, 0xFFFF0005}, {12, 3, 1, 0, 7, 8, 9, 45}}, {}}};
   return q;
 }
 
@@ -226,14 +228,16 @@ QuestBlueprint MaximalQuest() {
   for (int g = 0; g < 7; ++g) {
     std::vector<RewardBlueprint> rows;
     for (int j = 0; j < 15; ++j)
-      rows.push_back({static_cast<std::uint16_t>(j * 5), static_cast<std::uint16_t>(g * 20 + j), static_cast<std::uint8_t>(j)});
+      rows.push_back(
+          {static_cast<std::uint16_t>(j * 5), static_cast<std::uint16_t>(g * 20 + j), static_cast<std::uint8_t>(j)});
     q.rewardGroups.push_back(rows);
   }
   q.rewardTableTerminator = false;
   std::vector<SpawnBlueprint> large;
   for (int i = 0; i < 20; ++i)
-    large.push_back({static_cast<std::uint16_t>(i + 1), 0, 1, static_cast<std::uint8_t>(i), static_cast<std::uint32_t>(i * 100),
-                     static_cast<std::uint32_t>(-i * 100), static_cast<std::uint16_t>(i), static_cast<std::uint32_t>(i * 10)});
+    large.push_back({static_cast<std::uint16_t>(i + 1), 0, 1, static_cast<std::uint8_t>(i),
+                     static_cast<std::uint32_t>(i * 100), static_cast<std::uint32_t>(-i * 100),
+                     static_cast<std::uint16_t>(i), static_cast<std::uint32_t>(i * 10)});
   q.largeMonsters = large;
   // As many placements per area as the rest of the block holds.
   for (int perArea = 20; perArea > 0; --perArea) {
@@ -243,7 +247,8 @@ QuestBlueprint MaximalQuest() {
       area.areaId = static_cast<std::uint8_t>(k + 1);
       for (int j = 0; j < perArea; ++j)
         area.spawns.push_back({static_cast<std::uint16_t>(1 + (j % 77)), 0, 1, 0, static_cast<std::uint32_t>(j),
-                               static_cast<std::uint32_t>(k), static_cast<std::uint16_t>(j), static_cast<std::uint32_t>(j)});
+                               static_cast<std::uint32_t>(k), static_cast<std::uint16_t>(j),
+                               static_cast<std::uint32_t>(j)});
       q.areas.push_back(area);
     }
     q.mapTableTerminator = false;

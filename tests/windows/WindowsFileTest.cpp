@@ -47,7 +47,8 @@ Bytes Read(const std::string& path) {
   std::FILE* file = _wfopen(FromUtf8(path).c_str(), L"rb");
   if (file == nullptr) return bytes;
   std::uint8_t buffer[65536];
-  while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, file)) bytes.insert(bytes.end(), buffer, buffer + n);
+  while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, file))
+    bytes.insert(bytes.end(), buffer, buffer + n);
   std::fclose(file);
   return bytes;
 }
@@ -68,9 +69,7 @@ std::string Text(const FileError& error) { return error.path + ": " + error.deta
 
 class WindowsFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = test::NewScratchFolder("orba-win");
-  }
+  void SetUp() override { dir_ = test::NewScratchFolder("orba-win"); }
   void TearDown() override {
     std::error_code ignored;
     fs::remove_all(FromUtf8(dir_), ignored);
@@ -236,8 +235,8 @@ TEST_F(WindowsFileTest, TheStampIsTheFileIdAndTheLastWriteTime) {
   ASSERT_TRUE(first.exists);
   EXPECT_EQ(first.size, static_cast<std::int64_t>(kSaveDataSize));
   FILETIME written{};
-  HANDLE h = CreateFileW(FromUtf8(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                         nullptr);
+  HANDLE h =
+      CreateFileW(FromUtf8(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   BY_HANDLE_FILE_INFORMATION info;
   ASSERT_TRUE(GetFileInformationByHandle(h, &info));
@@ -354,7 +353,8 @@ TEST_F(WindowsFileTest, ASaveRemovesTheTemporaryFilesOfKilledSavesThatNobodyHold
   }
   // A save still running holds the lock on its temporary file.
   int err = 0;
-  platform::Fd running = platform::OpenPath(Path(".orba-tmp-inuse1"), platform::Access::Read, platform::Create::No, err);
+  platform::Fd running =
+      platform::OpenPath(Path(".orba-tmp-inuse1"), platform::Access::Read, platform::Create::No, err);
   ASSERT_EQ(platform::TryLock(running, platform::LockKind::Exclusive, err), platform::LockResult::Locked);
 
   FileError error;
