@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ToolProcessTest.h"
 #include "codec/QuestCodec.h"
 #include "document/QuestJson.h"
 #include "storage/FileKind.h"
@@ -29,17 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-struct Result {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quoted(const std::string& arg) {
-  std::string quoted = "'";
-  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
+using Result = ToolResult;
 
 Bytes ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -67,40 +58,10 @@ std::vector<Json> JsonLines(const std::string& text) {
   return lines;
 }
 
-class BackupCommands : public ::testing::Test {
+class BackupCommands : public ToolProcessTest {
  protected:
-  void SetUp() override {
-    dir_ = Temporary("orba2_questtool_backups_XXXXXX");
-    home_ = Temporary("orba2_questtool_backups_home_XXXXXX");
-    ::setenv("HOME", home_.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
-    ::setenv("XDG_DATA_DIRS", (home_ / "system").c_str(), 1);
-  }
-  void TearDown() override {
-    fs::remove_all(dir_);
-    fs::remove_all(home_);
-  }
-  static fs::path Temporary(const char* name) {
-    std::string pattern = (fs::temp_directory_path() / name).string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    return pattern;
-  }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-  Result Run(const std::vector<std::string>& args) const {
-    std::string command = Quoted(ORBA_QUESTTOOL_PATH);
-    for (const std::string& arg : args) command.append(" ").append(Quoted(arg));
-    command += " </dev/null >" + Quoted(Path("stdout")) + " 2>" + Quoted(Path("stderr"));
-    const int status = std::system(command.c_str());
-    Result result;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    const Bytes out = ReadBytes(Path("stdout")), err = ReadBytes(Path("stderr"));
-    result.out.assign(out.begin(), out.end());
-    result.err.assign(err.begin(), err.end());
-    return result;
-  }
+  std::string Path(const std::string& name) const { return InFolder(name).string(); }
+  Result Run(const std::vector<std::string>& args) const { return RunTool(args); }
 
   // Sets the quest number of FILE (and slot) through apply, which backs the
   // file up first.
@@ -119,9 +80,6 @@ class BackupCommands : public ::testing::Test {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return JsonLines(r.out);
   }
-
-  fs::path dir_;
-  fs::path home_;
 };
 
 TEST_F(BackupCommands, BackupsAreListedNewestFirstWithTheirQuests) {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "ToolProcessTest.h"
 #include "catalogue/Catalogue.h"
 #include "codec/BlockLayout.h"
 #include "codec/NewRows.h"
@@ -41,17 +42,8 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint32_t kSeed = 20240613;
 constexpr std::size_t kSaveFileSize = kSlotOffsets[3] + kQuestImageSize + 300;  // bytes after slot 3 too
 
-struct Result {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quoted(const std::string& arg) {
-  std::string quoted = "'";
-  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
+using Result = ToolResult;
+const auto Quoted = ShellQuoted;
 
 Bytes ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -134,47 +126,16 @@ Json WithoutFile(const std::string& line) {
   return quest;
 }
 
-class QuestTool : public ::testing::Test {
+class QuestTool : public ToolProcessTest {
  protected:
-  // The files of a test in one folder; the tool's home (backups, name
-  // lists) in another, never the real one.
-  void SetUp() override {
-    dir_ = TemporaryFolder("orba2_questtool_XXXXXX");
-    home_ = TemporaryFolder("orba2_questtool_home_XXXXXX");
-    ::setenv("HOME", home_.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
-    ::setenv("XDG_DATA_DIRS", (home_ / "system").c_str(), 1);
-  }
-  void TearDown() override {
-    fs::remove_all(dir_);
-    fs::remove_all(home_);
-  }
-
-  static fs::path TemporaryFolder(const char* name) {
-    std::string pattern = (fs::temp_directory_path() / name).string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    return pattern;
-  }
-
   fs::path BackupFolder() const { return home_ / "data/orba2_quest/backups"; }
 
-  fs::path Path(const std::string& name) const { return dir_ / name; }
+  fs::path Path(const std::string& name) const { return InFolder(name); }
 
-  // `shellPrefix` runs first in the same shell (a ulimit, say); standard
-  // output goes to `stdoutPath`, standard input comes from `stdinPath`.
+  // As RunTool; every dump printed is kept for the schema check.
   Result Run(const std::vector<std::string>& args, const std::string& shellPrefix = "",
              const std::string& stdoutPath = "", const std::string& stdinPath = "/dev/null") const {
-    std::string command = shellPrefix + Quoted(ORBA_QUESTTOOL_PATH);
-    for (const std::string& arg : args) command.append(" ").append(Quoted(arg));
-    command.append(" <").append(Quoted(stdinPath));
-    command.append(" >").append(Quoted(stdoutPath.empty() ? Path("stdout").string() : stdoutPath));
-    command.append(" 2>").append(Quoted(Path("stderr").string()));
-    int status = std::system(command.c_str());
-    Result result;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = ReadText(Path("stdout"));
-    result.err = ReadText(Path("stderr"));
+    Result result = RunTool(args, shellPrefix, stdoutPath, stdinPath);
     const bool printedDump = !args.empty() && args[0] == "dump" && result.out.rfind("{", 0) == 0;
     if (printedDump && stdoutPath.empty()) KeepDump(result.out);
     return result;
@@ -225,9 +186,6 @@ class QuestTool : public ::testing::Test {
     }
     EXPECT_EQ(ReadBytes(que), ImageBytes(image));
   }
-
-  fs::path dir_;
-  fs::path home_;
 };
 
 TEST_F(QuestTool, DumpGivesTheDecodedValues) {
