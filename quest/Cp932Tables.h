@@ -35,13 +35,19 @@ extern const Utf8Char kPair[0x10000];
 // few code points (the tag characters U+E0000..U+E007F): they have kNothing.
 inline constexpr std::uint16_t kNoCode = 0xFFFF;
 inline constexpr std::uint16_t kNothing = 0x0100;  // no lead byte is 01
-extern const std::uint16_t kFromBmp[0x10000];
+
+// The codes of the BMP in runs of 64 code points (the six bits a UTF-8
+// continuation byte carries): kBmpRun[cp >> 6] is where the run of `cp`
+// starts in kBmpCodes, so the code is kBmpCodes[kBmpRun[cp >> 6] + (cp & 63)].
+// Runs that are alike (most of the BMP has no code) are stored once.
+extern const std::uint16_t kBmpRun[0x400];
+extern const std::uint16_t kBmpCodes[];
 
 // For the first two bytes of a three-byte UTF-8 character (first | second
-// << 8) the code point they give, its low six bits clear; 0 where the two
-// cannot start a well-formed one (other bytes, overlong forms, surrogates).
-// kFromBmp of 0 plus any six bits is below 0x100, never a double-byte code.
-extern const std::uint16_t kThreeByteBase[0x10000];
+// << 8, one 16-bit load) where the run of its code point starts in kBmpCodes;
+// where the two cannot start a well-formed one (other bytes, overlong forms,
+// surrogates) the run of U+0000..U+003F, whose codes are all single bytes.
+extern const std::uint16_t kThreeByteRun[0x10000];
 
 // Code points above U+FFFF that have a code, sorted by code point.
 struct AstralCode {

@@ -70,7 +70,7 @@ std::size_t SkipCp932(std::string_view rest) {
 }
 
 std::uint16_t Cp932Code(std::uint32_t codePoint) {
-  if (codePoint < 0x10000) return cp932::kFromBmp[codePoint];
+  if (codePoint < 0x10000) return cp932::kBmpCodes[cp932::kBmpRun[codePoint >> 6] + (codePoint & 0x3F)];
   const cp932::AstralCode* end = cp932::kFromAstral + cp932::kFromAstralCount;
   const cp932::AstralCode* found =
       std::lower_bound(cp932::kFromAstral, end, codePoint,
@@ -111,9 +111,9 @@ const cp932::Utf8Char* Cp932CharAt(const unsigned char* bytes, std::size_t left,
 // code point without a double-byte code (surrogates have kNoCode, so they are
 // among those). The first two bytes are checked by one table lookup.
 bool DoubleByteCodeAt(const unsigned char* at, std::uint32_t& code) {
-  const std::uint32_t base = cp932::kThreeByteBase[at[0] | at[1] << 8];
+  const std::uint32_t run = cp932::kThreeByteRun[at[0] | at[1] << 8];
   const std::uint32_t last = at[2] ^ 0x80u;  // a continuation byte's six bits
-  const std::uint32_t found = cp932::kFromBmp[base | (last & 0x3F)];
+  const std::uint32_t found = cp932::kBmpCodes[run + (last & 0x3F)];
   code = found;
   return (last < 0x40) & (found - 0x8100 < cp932::kNoCode - 0x8100);
 }
