@@ -38,11 +38,13 @@ WindowPlacement PlaceWindow(const QRect& available, const QPoint& designedPositi
 // The form's controls keep the layout's places on a page of the layout's
 // size (PageArea), between the menu bar and the status bar.
 void TForm1::SetUpPageArea() {
-  auto* page = new QWidget;
+  // Made inside the window, so that it has the form's font already: moving the
+  // controls into it then changes no font, and no control is laid out again.
+  auto* page = new QWidget(this);
   page->setObjectName(QStringLiteral("PageArea"));
   page->setFixedSize(kDesignedSize);
   for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-    if (child->isWindow()) continue;
+    if (child->isWindow() || child == page) continue;
     const bool hidden = child->isHidden();
     child->setParent(page);
     child->setHidden(hidden);
