@@ -25,6 +25,7 @@
 #include "editor/TextConversion.h"
 #include "quest/FieldPath.h"
 #include "quest/QuestText.h"
+#include "ui_BasicDataPage.h"
 
 namespace {
 
@@ -92,8 +93,32 @@ void ShowRoom(QLabel* label, std::ptrdiff_t left, std::size_t room) {
 
 }  // namespace
 
-BasicDataPage::BasicDataPage(const Controls& controls, EditorDocument& document, const QLineEdit*& typingEdit)
-    : controls_(controls), document_(document), typingEdit_(typingEdit) {}
+BasicDataPage::BasicDataPage(QWidget* sheet, EditorDocument& document, const QLineEdit*& typingEdit)
+    : form_(std::make_unique<Ui::BasicDataPage>()), document_(document), typingEdit_(typingEdit) {
+  form_->setupUi(sheet);
+  controls_ = ControlsOf(*form_);
+  // No selector has a selection until a quest is shown.
+  for (QComboBox* combo : sheet->findChildren<QComboBox*>()) combo->setCurrentIndex(-1);
+}
+
+BasicDataPage::~BasicDataPage() = default;
+
+BasicDataPage::Controls BasicDataPage::ControlsOf(const Ui::BasicDataPage& form) {
+  return {form.QuestNumEdit,
+          form.KeiyakuEdit,
+          form.HousyuEdit,
+          form.BassokuEdit,
+          form.GPointEdit,
+          form.TimeEdit,
+          form.StarCombo,
+          form.TokusyuCombo,
+          form.PlaceCombo,
+          form.EventTypeCombo,
+          {form.QuestNameEdit, form.SeikouJokenMemo, form.ShippaiJokenMemo, form.IraiNaiyouMemo, form.MainMonsterEdit,
+           form.IrainushiMemo},
+          {form.QuestNameRoomLabel, form.SeikouJokenRoomLabel, form.ShippaiJokenRoomLabel, form.IraiNaiyouRoomLabel,
+           form.MainMonsterRoomLabel, form.IrainushiRoomLabel}};
+}
 
 QWidget* BasicDataPage::TextControl(int slot) const { return controls_.texts[static_cast<std::size_t>(slot)]; }
 

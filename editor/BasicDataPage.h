@@ -1,9 +1,10 @@
 #pragma once
 // The basic-data page of the main window (its first tab): the quest's
 // numbers and selectors, and its six texts with the bytes left beside each.
-// It shows the document and changes it by field path; the main window's
-// handlers of these controls hand their events here, and the window keeps
-// the undo steps of what is typed into the texts.
+// Its controls are its form's (BasicDataPage.ui), set up into the main
+// window's first tab sheet. It shows the document and changes it by field
+// path; the main window's handlers of these controls hand their events here,
+// and the window keeps the undo steps of what is typed into the texts.
 //
 // A text left as read shows as the block stores it, also with characters
 // cp932 lacks (marked red; a save keeps them while the text is not edited);
@@ -11,6 +12,7 @@
 
 #include <QString>
 #include <array>
+#include <memory>
 #include <string>
 
 #include "quest/QuestModel.h"
@@ -21,27 +23,19 @@ class QLabel;
 class QLineEdit;
 class QWidget;
 
+namespace Ui {
+class BasicDataPage;
+}
+
 class BasicDataPage {
  public:
-  struct Controls {
-    QLineEdit* questNumber;
-    QLineEdit* contractFee;
-    QLineEdit* rewardMoney;
-    QLineEdit* penaltyFee;
-    QLineEdit* gPoint;
-    QLineEdit* timeLimit;
-    QComboBox* starLevel;
-    QComboBox* specialCondition;
-    QComboBox* place;
-    QComboBox* eventType;
-    // By text slot: a QLineEdit or a QPlainTextEdit, and the label of its room.
-    std::array<QWidget*, orba::kTextCount> texts;
-    std::array<QLabel*, orba::kTextCount> rooms;
-  };
+  // Sets up the page's form into `sheet`, its tab sheet. `typingEdit`: the
+  // window's edit the user is changing, which a refresh leaves alone.
+  BasicDataPage(QWidget* sheet, EditorDocument& document, const QLineEdit*& typingEdit);
+  ~BasicDataPage();
 
-  // `typingEdit`: the window's edit the user is changing, which a refresh
-  // leaves alone.
-  BasicDataPage(const Controls& controls, EditorDocument& document, const QLineEdit*& typingEdit);
+  // The page's controls, by the names of its form.
+  const Ui::BasicDataPage& form() const { return *form_; }
 
   // The whole page; the page without its texts; the event type.
   void ShowAll();
@@ -74,6 +68,23 @@ class BasicDataPage {
   bool filling() const { return filling_; }
 
  private:
+  struct Controls {
+    QLineEdit* questNumber;
+    QLineEdit* contractFee;
+    QLineEdit* rewardMoney;
+    QLineEdit* penaltyFee;
+    QLineEdit* gPoint;
+    QLineEdit* timeLimit;
+    QComboBox* starLevel;
+    QComboBox* specialCondition;
+    QComboBox* place;
+    QComboBox* eventType;
+    // By text slot: a QLineEdit or a QPlainTextEdit, and the label of its room.
+    std::array<QWidget*, orba::kTextCount> texts;
+    std::array<QLabel*, orba::kTextCount> rooms;
+  };
+  static Controls ControlsOf(const Ui::BasicDataPage& form);
+
   // What the control of a text shows for the document's text.
   // `unstorable`: it shows characters cp932 lacks, as the block stores them.
   QString ShownText(int slot, bool* unstorable = nullptr) const;
@@ -81,6 +92,7 @@ class BasicDataPage {
   void SetControlText(int slot, const QString& text);
   void MarkCharactersCp932Lacks(QWidget* control);
 
+  std::unique_ptr<Ui::BasicDataPage> form_;
   Controls controls_;
   EditorDocument& document_;
   const QLineEdit*& typingEdit_;

@@ -16,7 +16,8 @@
 #include "editor/ExtraFields.h"
 #include "editor/FieldCaptions.h"
 #include "editor/Unit1.h"
-#include "ui_Unit1.h"
+#include "ui_ItemsPage.h"
+#include "ui_MonsterPage.h"
 
 void TForm1::SetUpFieldSelection() {
   // 表示 > バイト表示 (Ctrl+B).
@@ -32,25 +33,31 @@ void TForm1::SetUpFieldSelection() {
   AddMenuAction(MenuPlace::Bytes, extra);
   connect(extra, &QAction::triggered, this, &TForm1::ShowExtraFields);
 
-  const auto tell = [this](const QWidget* widget) {
-    const std::string path = FieldPathAt(widget);
-    if (!path.empty()) document.SelectField(QString::fromStdString(path));
-  };
-  focusHook = connect(qApp, &QApplication::focusChanged, this, [this, tell](QWidget*, QWidget* now) {
-    if (now && isAncestorOf(now)) tell(now);
+  focusHook = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now && isAncestorOf(now)) TellFieldAt(now);
   });
-  for (QTableView* grid : {ui->ShikyuGrid, ui->HousyuGrid, ui->BossMonsterGrid, ui->MonsterGrid})
-    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [tell, grid] { tell(grid); });
+}
+
+void TForm1::TellFieldAt(const QWidget* widget) {
+  const std::string path = FieldPathAt(widget);
+  if (!path.empty()) document.SelectField(QString::fromStdString(path));
+}
+
+// A grid's current cell moved: the field it is at now.
+void TForm1::FollowGridField(QTableView* grid) {
+  connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, grid] { TellFieldAt(grid); });
 }
 
 // A header field's control names the field, a text's control the text; a
 // grid its current cell's field (its row in the row-number column), and a
 // row editor's control its field of the grid's current row.
+// A control of a page not built is none of these.
 std::string TForm1::FieldPathAt(const QWidget* widget) const {
-  if (widget == ui->ShikyuGrid) return itemsPage->SelectedSupplyPath();
-  if (widget == ui->HousyuGrid) return itemsPage->SelectedRewardPath();
-  if (widget == ui->BossMonsterGrid) return largeMonsterEditor->SelectedFieldPath();
-  if (widget == ui->MonsterGrid) return areaEditor->SelectedFieldPath();
+  if (itemsPage && widget == itemsPage->form().ShikyuGrid) return itemsPage->SelectedSupplyPath();
+  if (itemsPage && widget == itemsPage->form().HousyuGrid) return itemsPage->SelectedRewardPath();
+  if (monsterPage && widget == monsterPage->form().BossMonsterGrid)
+    return monsterPage->largeMonsters().SelectedFieldPath();
+  if (monsterPage && widget == monsterPage->form().MonsterGrid) return monsterPage->areas().SelectedFieldPath();
   const QString name = widget->objectName();
   for (const FieldControl& control : FieldControls()) {
     if (name != QLatin1String(control.control)) continue;
@@ -58,10 +65,11 @@ std::string TForm1::FieldPathAt(const QWidget* widget) const {
     const std::size_t dot = shape.rfind('.');
     const std::string key(dot == std::string_view::npos ? shape : shape.substr(dot + 1));
     if (shape.find('[') == std::string_view::npos) return std::string(shape);
+    // A row editor's control: its page is built.
     if (shape.starts_with("supply")) return itemsPage->SelectedSupplyPath(key.c_str());
     if (shape.starts_with("rewards")) return itemsPage->SelectedRewardPath(key.c_str());
-    if (shape.starts_with("largeMonsters")) return largeMonsterEditor->SelectedFieldPath(key.c_str());
-    return areaEditor->SelectedFieldPath(key.c_str());
+    if (shape.starts_with("largeMonsters")) return monsterPage->largeMonsters().SelectedFieldPath(key.c_str());
+    return monsterPage->areas().SelectedFieldPath(key.c_str());
   }
   return {};
 }

@@ -18,10 +18,13 @@
 #include <QMimeData>
 #include <QTableView>
 #include <set>
+#include <vector>
 
 #include "editor/DialogSeam.h"
 #include "editor/RowClipboard.h"
 #include "editor/Unit1.h"
+#include "ui_ItemsPage.h"
+#include "ui_MonsterPage.h"
 #include "ui_Unit1.h"
 
 void TForm1::SetUpClipboard() {
@@ -53,11 +56,6 @@ void TForm1::SetUpClipboard() {
   AddMenuAction(MenuPlace::DeleteRow, clipboardActions.deleteRows);
   AddMenuAction(MenuPlace::DeleteRow, clipboardActions.duplicateRows);
 
-  for (QTableView* grid : {ui->ShikyuGrid, ui->HousyuGrid, ui->BossMonsterGrid, ui->MonsterGrid}) {
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid, &QWidget::customContextMenuRequested, this,
-            [this, grid](const QPoint& at) { ShowGridMenu(grid, at); });
-  }
   for (QWidget* page : {ui->TabSheet1, ui->TabSheet2, ui->TabSheet3}) {
     page->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(page, &QWidget::customContextMenuRequested, this,
@@ -65,11 +63,20 @@ void TForm1::SetUpClipboard() {
   }
 }
 
-// The grid that has the focus, or nullptr.
+// A grid's context menu (each page's, when it is built).
+void TForm1::SetUpGridMenu(QTableView* grid) {
+  grid->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) { ShowGridMenu(grid, at); });
+}
+
+// The grid that has the focus, or nullptr; a grid of a page not built has none.
 QTableView* TForm1::FocusedGrid() const {
   const QWidget* focus = QApplication::focusWidget();
   if (!focus) return nullptr;
-  for (QTableView* grid : {ui->ShikyuGrid, ui->HousyuGrid, ui->BossMonsterGrid, ui->MonsterGrid})
+  std::vector<QTableView*> grids;
+  if (itemsPage) grids.insert(grids.end(), {itemsPage->form().ShikyuGrid, itemsPage->form().HousyuGrid});
+  if (monsterPage) grids.insert(grids.end(), {monsterPage->form().BossMonsterGrid, monsterPage->form().MonsterGrid});
+  for (QTableView* grid : grids)
     if (focus == grid || grid->isAncestorOf(focus)) return grid;
   return nullptr;
 }
@@ -77,12 +84,13 @@ QTableView* TForm1::FocusedGrid() const {
 // The list `grid` shows and its selected rows (the current row when none is).
 GridRows TForm1::RowsOf(QTableView* grid) const {
   GridRows rows;
-  if (grid == ui->HousyuGrid) {
+  // `grid` is one of a page built.
+  if (itemsPage && grid == itemsPage->form().HousyuGrid) {
     rows.list = GridRows::List::Rewards;
-    rows.group = std::max(0, ui->HousyuSentakuCombo->currentIndex());
-  } else if (grid == ui->BossMonsterGrid) {
+    rows.group = std::max(0, itemsPage->form().HousyuSentakuCombo->currentIndex());
+  } else if (monsterPage && grid == monsterPage->form().BossMonsterGrid) {
     rows.list = GridRows::List::LargeMonsters;
-  } else if (grid == ui->MonsterGrid) {
+  } else if (monsterPage && grid == monsterPage->form().MonsterGrid) {
     rows.list = GridRows::List::Spawns;
   }
   std::set<int> selected;

@@ -9,7 +9,6 @@
 #include "editor/EditorDocument.h"
 #include "editor/Unit1.h"
 #include "quest/FieldPath.h"
-#include "ui_Unit1.h"
 
 void TForm1::ConnectDocument() {
   connect(&document, &EditorDocument::fieldChanged, this, &TForm1::ShowField);
@@ -22,7 +21,8 @@ void TForm1::ConnectDocument() {
   connect(&document.history(), &QUndoStack::indexChanged, this, &TForm1::UpdateModifiedMark);
 }
 
-// The page that shows the field at `path` shows it again.
+// The page that shows the field at `path` shows it again; a page not built
+// shows it once it is.
 void TForm1::ShowField(const QString& path) {
   using orba::fields::Part;
   const auto at = orba::fields::ParseFieldPath(path.toStdString());
@@ -30,11 +30,21 @@ void TForm1::ShowField(const QString& path) {
   const QString field = QString::fromLatin1(at->key);
   switch (at->part) {
     case Part::Header: return basicPage->ShowHeaderField(at->key);
-    case Part::Supply: return itemsPage->ShowSupplyField(at->row + 1, field);
-    case Part::Rewards: return itemsPage->ShowRewardField(at->outer, at->row + 1, field);
-    case Part::LargeMonsters: return largeMonsterEditor->ShowField(0, at->row, field);
-    case Part::Areas: return areaEditor->ShowField(at->row, -1, field);
-    case Part::Spawns: return areaEditor->ShowField(at->outer, at->row, field);
+    case Part::Supply:
+      if (itemsPage) itemsPage->ShowSupplyField(at->row + 1, field);
+      return;
+    case Part::Rewards:
+      if (itemsPage) itemsPage->ShowRewardField(at->outer, at->row + 1, field);
+      return;
+    case Part::LargeMonsters:
+      if (monsterPage) monsterPage->largeMonsters().ShowField(0, at->row, field);
+      return;
+    case Part::Areas:
+      if (monsterPage) monsterPage->areas().ShowField(at->row, -1, field);
+      return;
+    case Part::Spawns:
+      if (monsterPage) monsterPage->areas().ShowField(at->outer, at->row, field);
+      return;
     case Part::Text: return;
   }
 }
@@ -46,10 +56,14 @@ void TForm1::ShowRestoredEdits() {
   basicPage->ShowChangedTexts();
   RefreshBasicValues();
   ShowEventType();
-  RefreshRewardGrid();
-  RefreshSupplyGrid();
-  RefreshBossMonsterGrid();
-  RefreshMonsterGrid();
+  if (itemsPage) {
+    RefreshRewardGrid();
+    RefreshSupplyGrid();
+  }
+  if (monsterPage) {
+    RefreshBossMonsterGrid();
+    RefreshMonsterGrid();
+  }
   typingEdit = typing;
 }
 

@@ -78,7 +78,5 @@ bool TForm1::FilterDropEvent(QObject* watched, QEvent* event) {
 }
 
 void TForm1::SetUpDrops() {
-  setAcceptDrops(true);
-  for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->installEventFilter(this);
-  for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>()) memo->viewport()->installEventFilter(this);
+  setAcceptDrops(true);  // the edits take drops through WatchEdits
 }

@@ -181,11 +181,11 @@ QString TForm1::StatusMessage() const {
   return text.toPlainText();
 }
 
-// Every field's control says what it is: its tooltip and its What's This
-// text (Shift+F1, or ヘルプ > この項目は?) from the field help.
-void TForm1::SetUpFieldHelp() {
+// Every field's control on `page` says what it is: its tooltip and its
+// What's This text (Shift+F1, or ヘルプ > この項目は?) from the field help.
+void TForm1::SetUpFieldHelp(const QWidget* page) {
   for (const FieldControl& control : FieldControls()) {
-    auto* widget = findChild<QWidget*>(QString::fromLatin1(control.control));
+    auto* widget = page->findChild<QWidget*>(QString::fromLatin1(control.control));
     if (!widget) continue;
     widget->setToolTip(FieldToolTip(control.shape));
     widget->setWhatsThis(FieldWhatsThis(control.shape));

@@ -1,12 +1,14 @@
-// The monster page of the main window: the large-monster placements in
-// BossMonsterGrid and the placements of every map area in MonsterGrid, each
-// grid with one row editor under it (editor/PlacementEditor). The handlers of
-// the wiring table hand each event to the grid's editor.
+// The monster page of the main window (editor/MonsterPage): the
+// large-monster placements in BossMonsterGrid and the placements of every map
+// area in MonsterGrid, each grid with one row editor under it
+// (editor/PlacementEditor). The handlers of the wiring table hand each event
+// to the grid's editor.
 
 #include <QLineEdit>
 
-#include "editor/PlacementEditor.h"
+#include "editor/MonsterPage.h"
 #include "editor/Unit1.h"
+#include "ui_MonsterPage.h"
 #include "ui_Unit1.h"
 
 namespace {
@@ -16,46 +18,47 @@ enum Edit : int { kCount, kX, kY, kZ, kAngle, kSpecial };
 
 }  // namespace
 
-void TForm1::SetUpPlacementEditors() {
-  const auto showEdit = [this](QLineEdit* edit, const QString& text) { ShowEditText(edit, text); };
-  largeMonsterEditor = std::make_unique<PlacementEditor>(
-      PlacementEditor::List::LargeMonsters,
-      PlacementEditor::Controls{ui->BossMonsterGrid,
-                                ui->BossMonsterCombo,
-                                ui->BossMapCombo,
-                                {ui->BossMonsterSuEdit, ui->BossMonsterXEdit, ui->BossMonsterYEdit,
-                                 ui->BossMonsterZEdit, ui->BossMonsterAEdit, ui->BossMonsterSpecialEdit}},
-      document, showEdit);
-  areaEditor = std::make_unique<PlacementEditor>(
-      PlacementEditor::List::Areas,
-      PlacementEditor::Controls{ui->MonsterGrid,
-                                ui->MonsterCombo2,
-                                ui->MapCombo,
-                                {ui->MonsterSuEdit2, ui->MonsterXEdit2, ui->MonsterYEdit2, ui->MonsterZEdit2,
-                                 ui->MonsterAEdit2, ui->MonsterSpecialEdit}},
-      document, showEdit);
+MonsterPage& TForm1::monsters() {
+  if (!monsterPage) BuildMonsterPage();
+  return *monsterPage;
 }
 
-void TForm1::RefreshBossMonsterGrid() { largeMonsterEditor->ShowGrid(); }
-void TForm1::BossMonsterGridClick() { largeMonsterEditor->ShowCurrentRow(); }
-void TForm1::BossMonsterGridDblClick() { largeMonsterEditor->FocusCurrentCell(); }
-void TForm1::BossMonsterComboChange() { largeMonsterEditor->StoreMonster(); }
-void TForm1::BossMapComboChange() { largeMonsterEditor->StoreArea(); }
-void TForm1::BossMonsterSuEditChange() { largeMonsterEditor->StoreNumber(kCount); }
-void TForm1::BossMonsterXEditChange() { largeMonsterEditor->StoreNumber(kX); }
-void TForm1::BossMonsterYEditChange() { largeMonsterEditor->StoreNumber(kY); }
-void TForm1::BossMonsterZEditChange() { largeMonsterEditor->StoreNumber(kZ); }
-void TForm1::BossMonsterAEditChange() { largeMonsterEditor->StoreNumber(kAngle); }
-void TForm1::BossMonsterSpecialEditChange() { largeMonsterEditor->StoreNumber(kSpecial); }
+void TForm1::BuildMonsterPage() {
+  monsterPage = std::make_unique<MonsterPage>(
+      ui->TabSheet3, document, [this](QLineEdit* edit, const QString& text) { ShowEditText(edit, text); });
+  connectMonsterHandlers();
+  FollowPlacementGrids();
+  const Ui::MonsterPage& page = monsterPage->form();
+  AttachPage(ui->TabSheet3, {page.BossMonsterGrid, page.MonsterGrid});
+  if (questShown) ShowMonsterPage();
+  ShowBuiltPage(ui->TabSheet3);
+}
 
-void TForm1::RefreshMonsterGrid() { areaEditor->ShowGrid(); }
-void TForm1::MonsterGridClick() { areaEditor->ShowCurrentRow(); }
-void TForm1::MonsterGridDblClick() { areaEditor->FocusCurrentCell(); }
-void TForm1::MonsterCombo2Change() { areaEditor->StoreMonster(); }
-void TForm1::MapComboChange() { areaEditor->StoreArea(); }
-void TForm1::MonsterSuEdit2Change() { areaEditor->StoreNumber(kCount); }
-void TForm1::MonsterXEdit2Change() { areaEditor->StoreNumber(kX); }
-void TForm1::MonsterYEdit2Change() { areaEditor->StoreNumber(kY); }
-void TForm1::MonsterZEdit2Change() { areaEditor->StoreNumber(kZ); }
-void TForm1::MonsterAEdit2Change() { areaEditor->StoreNumber(kAngle); }
-void TForm1::MonsterSpecialEditChange() { areaEditor->StoreNumber(kSpecial); }
+void TForm1::ShowMonsterPage() {
+  RefreshBossMonsterGrid();
+  RefreshMonsterGrid();
+}
+
+void TForm1::RefreshBossMonsterGrid() { monsters().largeMonsters().ShowGrid(); }
+void TForm1::BossMonsterGridClick() { monsters().largeMonsters().ShowCurrentRow(); }
+void TForm1::BossMonsterGridDblClick() { monsters().largeMonsters().FocusCurrentCell(); }
+void TForm1::BossMonsterComboChange() { monsters().largeMonsters().StoreMonster(); }
+void TForm1::BossMapComboChange() { monsters().largeMonsters().StoreArea(); }
+void TForm1::BossMonsterSuEditChange() { monsters().largeMonsters().StoreNumber(kCount); }
+void TForm1::BossMonsterXEditChange() { monsters().largeMonsters().StoreNumber(kX); }
+void TForm1::BossMonsterYEditChange() { monsters().largeMonsters().StoreNumber(kY); }
+void TForm1::BossMonsterZEditChange() { monsters().largeMonsters().StoreNumber(kZ); }
+void TForm1::BossMonsterAEditChange() { monsters().largeMonsters().StoreNumber(kAngle); }
+void TForm1::BossMonsterSpecialEditChange() { monsters().largeMonsters().StoreNumber(kSpecial); }
+
+void TForm1::RefreshMonsterGrid() { monsters().areas().ShowGrid(); }
+void TForm1::MonsterGridClick() { monsters().areas().ShowCurrentRow(); }
+void TForm1::MonsterGridDblClick() { monsters().areas().FocusCurrentCell(); }
+void TForm1::MonsterCombo2Change() { monsters().areas().StoreMonster(); }
+void TForm1::MapComboChange() { monsters().areas().StoreArea(); }
+void TForm1::MonsterSuEdit2Change() { monsters().areas().StoreNumber(kCount); }
+void TForm1::MonsterXEdit2Change() { monsters().areas().StoreNumber(kX); }
+void TForm1::MonsterYEdit2Change() { monsters().areas().StoreNumber(kY); }
+void TForm1::MonsterZEdit2Change() { monsters().areas().StoreNumber(kZ); }
+void TForm1::MonsterAEdit2Change() { monsters().areas().StoreNumber(kAngle); }
+void TForm1::MonsterSpecialEditChange() { monsters().areas().StoreNumber(kSpecial); }

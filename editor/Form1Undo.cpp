@@ -23,7 +23,7 @@
 #include "editor/Messages.h"
 #include "editor/TextConversion.h"
 #include "editor/Unit1.h"
-#include "ui_Unit1.h"
+#include "ui_BasicDataPage.h"
 
 namespace {
 
@@ -66,13 +66,22 @@ void ForgetEditUndo(QObject* edit) {
 }  // namespace
 
 void TForm1::SetUpShortcuts() {
-  // The keys themselves are the menus' (Form1Menus.cpp).
-  for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->installEventFilter(this);
-  for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>()) memo->installEventFilter(this);
+  // The keys themselves are the menus' (Form1Menus.cpp); each page's edits
+  // take them through WatchEdits.
   document.history().setUndoLimit(kUndoSteps);
   document.file().AddListener([this](orba::QuestDocument::Event event) {
     if (event != orba::QuestDocument::Event::Edited) ++unrecorded;
   });
+}
+
+// The edits of a page: the undo keys (FilterUndoEvent) and the drops of a
+// file (FilterDropEvent) go through the window.
+void TForm1::WatchEdits(QWidget* page) {
+  for (QLineEdit* edit : page->findChildren<QLineEdit*>()) edit->installEventFilter(this);
+  for (QPlainTextEdit* memo : page->findChildren<QPlainTextEdit*>()) {
+    memo->installEventFilter(this);
+    memo->viewport()->installEventFilter(this);
+  }
 }
 
 void TForm1::RunUserAction(Handler handler, const QObject* control) {
@@ -145,12 +154,13 @@ void TForm1::ConnectTexts() {
       if (!basicPage->filling()) StoreControlText(slot);
     });
   };
-  connectLine(ui->QuestNameEdit, orba::kQuestNameText);
-  connectLine(ui->MainMonsterEdit, orba::kMainMonstersText);
-  connectMemo(ui->SeikouJokenMemo, orba::kSuccessConditionText);
-  connectMemo(ui->ShippaiJokenMemo, orba::kFailureConditionText);
-  connectMemo(ui->IraiNaiyouMemo, orba::kRequestText);
-  connectMemo(ui->IrainushiMemo, orba::kClientText);
+  const Ui::BasicDataPage& page = basicPage->form();
+  connectLine(page.QuestNameEdit, orba::kQuestNameText);
+  connectLine(page.MainMonsterEdit, orba::kMainMonstersText);
+  connectMemo(page.SeikouJokenMemo, orba::kSuccessConditionText);
+  connectMemo(page.ShippaiJokenMemo, orba::kFailureConditionText);
+  connectMemo(page.IraiNaiyouMemo, orba::kRequestText);
+  connectMemo(page.IrainushiMemo, orba::kClientText);
 }
 
 // What the user typed is the document's text at once, so that no save reads

@@ -27,6 +27,8 @@
 #include "editor/Unit1.h"
 #include "quest/FieldPath.h"
 #include "sections/SpawnLists.h"
+#include "ui_ItemsPage.h"
+#include "ui_MonsterPage.h"
 #include "ui_Unit1.h"
 
 namespace {
@@ -51,7 +53,8 @@ void GoToCell(QTableView* grid, int row, int column) {
 
 }  // namespace
 
-void TForm1::SetUpViews() {
+// Made when the monster page is built.
+void TForm1::FollowPlacementGrids() {
   // A row selected in a grid, or clicked again, highlights its mark.
   const auto highlightLarge = [this](int row) {
     if (mapWindow && row >= 0 && row < document.quest().model().largeMonsters.spawnCount)
@@ -67,8 +70,8 @@ void TForm1::SetUpViews() {
     connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this, highlightRow);
     connect(grid, &QTableView::clicked, this, highlightRow);
   };
-  follow(ui->BossMonsterGrid, highlightLarge);
-  follow(ui->MonsterGrid, highlightSmall);
+  follow(monsterPage->form().BossMonsterGrid, highlightLarge);
+  follow(monsterPage->form().MonsterGrid, highlightSmall);
 }
 
 // The windows are made when first shown: until then the main window has
@@ -160,14 +163,15 @@ std::vector<orba::QuestProblem> TForm1::CurrentProblems() const {
 // The grid row of a placement becomes the current one, on the monster page.
 void TForm1::SelectPlacementRow(PlacementRef ref) {
   const orba::QuestModel& quest = document.quest().model();
+  const Ui::MonsterPage& page = monsters().form();
   ui->PageControl1->setCurrentWidget(ui->TabSheet3);
   if (ref.area == PlacementRef::kLargeMonsters) {
-    if (ref.row < quest.largeMonsters.spawnCount) GoToCell(ui->BossMonsterGrid, ref.row, -1);
+    if (ref.row < quest.largeMonsters.spawnCount) GoToCell(page.BossMonsterGrid, ref.row, -1);
     return;
   }
   int flatRow = ref.row;
   for (int k = 0; k < ref.area; ++k) flatRow += quest.areaBlocks[k].spawnCount;
-  if (flatRow < std::min(quest.smallRowTotal, TForm1::kMonsterGridRows)) GoToCell(ui->MonsterGrid, flatRow, -1);
+  if (flatRow < std::min(quest.smallRowTotal, TForm1::kMonsterGridRows)) GoToCell(page.MonsterGrid, flatRow, -1);
 }
 
 // Marks dragged or moved with the arrow keys: the last one's row is
@@ -241,31 +245,34 @@ QTableView* TForm1::ShowFieldRow(const orba::fields::FieldPath& at, bool& shown)
       return nullptr;
     case Part::Supply:
       if (at.row < 0) return nullptr;
+      items();  // built before its sheet shows
       ui->PageControl1->setCurrentWidget(ui->TabSheet2);
-      return showRow(ui->ShikyuGrid, at.row, ColumnOf(field, {{"itemId", 1}, {"count", 2}}));
+      return showRow(items().form().ShikyuGrid, at.row, ColumnOf(field, {{"itemId", 1}, {"count", 2}}));
     case Part::Rewards:
       if (at.outer < 0) return nullptr;
+      items();
       ui->PageControl1->setCurrentWidget(ui->TabSheet2);
-      ui->HousyuSentakuCombo->setCurrentIndex(at.outer);
+      items().form().HousyuSentakuCombo->setCurrentIndex(at.outer);
       RunUserAction(&TForm1::HousyuSentakuComboChange);
-      return showRow(ui->HousyuGrid, std::max(0, at.row),
+      return showRow(items().form().HousyuGrid, std::max(0, at.row),
                      ColumnOf(field, {{"itemId", 1}, {"count", 2}, {"probability", 3}}));
     case Part::LargeMonsters:
       if (at.row < 0) return nullptr;
       SelectPlacementRow({PlacementRef::kLargeMonsters, at.row});
-      return showRow(ui->BossMonsterGrid, at.row, SpawnColumn(field));
+      return showRow(monsters().form().BossMonsterGrid, at.row, SpawnColumn(field));
     case Part::Areas:
     case Part::Spawns: {
       const int area = at.part == Part::Areas ? at.row : at.outer;
       if (area < 0 || area >= orba::kAreaBlocks) return nullptr;
       const int row = at.part == Part::Spawns ? std::max(0, at.row) : 0;
       const orba::QuestModel& quest = document.quest().model();
+      QTableView* grid = monsters().form().MonsterGrid;
       ui->PageControl1->setCurrentWidget(ui->TabSheet3);
       // An area without placements has no row of its own in the grid.
-      if (row >= quest.areaBlocks[area].spawnCount) return ui->MonsterGrid;
+      if (row >= quest.areaBlocks[area].spawnCount) return grid;
       int flatRow = row;
       for (int k = 0; k < area; ++k) flatRow += quest.areaBlocks[k].spawnCount;
-      return showRow(ui->MonsterGrid, flatRow, std::max(0, SpawnColumn(field)));
+      return showRow(grid, flatRow, std::max(0, SpawnColumn(field)));
     }
   }
   return nullptr;

@@ -11,7 +11,8 @@
 #include <algorithm>
 
 #include "editor/Unit1.h"
-#include "ui_Unit1.h"
+#include "ui_ItemsPage.h"
+#include "ui_MonsterPage.h"
 
 namespace {
 
@@ -97,14 +98,26 @@ bool TForm1::IgnoredGridMouseEvent(QObject* watched, QEvent* event) const {
   const QEvent::Type type = event->type();
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
     return false;
-  QTableView* grids[] = {ui->ShikyuGrid, ui->HousyuGrid, ui->BossMonsterGrid, ui->MonsterGrid};
-  const auto grid =
-      std::find_if(std::begin(grids), std::end(grids), [watched](QTableView* g) { return g->viewport() == watched; });
-  if (grid == std::end(grids)) return false;
+  // Grids of the pages built; the item grids are numbered.
+  QTableView* grid = nullptr;
+  bool numbered = false;
+  const auto watches = [watched](QTableView* g) { return g->viewport() == watched; };
+  if (itemsPage) {
+    for (QTableView* g : {itemsPage->form().ShikyuGrid, itemsPage->form().HousyuGrid}) {
+      if (watches(g)) {
+        grid = g;
+        numbered = true;
+      }
+    }
+  }
+  if (monsterPage) {
+    for (QTableView* g : {monsterPage->form().BossMonsterGrid, monsterPage->form().MonsterGrid})
+      if (watches(g)) grid = g;
+  }
+  if (!grid) return false;
   const auto* mouse = static_cast<QMouseEvent*>(event);
   if (mouse->button() != Qt::LeftButton) return true;
-  const bool numbered = *grid == ui->ShikyuGrid || *grid == ui->HousyuGrid;
-  if (!numbered || (*grid)->columnAt(mouse->position().toPoint().x()) != 0) return false;
-  if (type == QEvent::MouseButtonDblClick) emit(*grid)->doubleClicked((*grid)->currentIndex());
+  if (!numbered || grid->columnAt(mouse->position().toPoint().x()) != 0) return false;
+  if (type == QEvent::MouseButtonDblClick) emit grid->doubleClicked(grid->currentIndex());
   return true;
 }

@@ -1,10 +1,15 @@
 #include "editor/GridModels.h"
 
+#include <QHeaderView>
+#include <QTableView>
+
 #include "catalogue/Catalogue.h"
 #include "document/QuestDocument.h"
 #include "editor/ChangeCaptions.h"
 #include "editor/EditorDocument.h"
 #include "editor/FieldCaptions.h"
+#include "editor/GridTable.h"
+#include "editor/GridText.h"
 #include "editor/NumberText.h"
 #include "editor/TextConversion.h"
 #include "sections/SpawnLists.h"
@@ -156,4 +161,35 @@ QString PlacementGridModel::RowToolTip(int row) const {
   if (list_ != List::Areas || row >= quest().smallRowTotal) return {};
   return FieldCaption(orba::RowPath("areas", {orba::AreaOfFlatRow(quest(), row)}) + "." +
                       orba::RowPath("spawns", {orba::RowOfFlatRow(quest(), row)}));
+}
+
+// ---- The grids' look ------------------------------------------------------
+
+void ShapeGrid(QTableView* grid, const std::vector<int>& columnWidths) {
+  QHeaderView* header = grid->horizontalHeader();  // of a fixed height already
+  header->setMinimumSectionSize(1);
+  header->setSectionResizeMode(QHeaderView::Fixed);
+  header->setSectionsMovable(false);
+  header->setSectionsClickable(false);
+  header->setHighlightSections(false);
+  // Like the layout's grids, cells and captions too wide are cut, not elided.
+  header->setTextElideMode(Qt::ElideNone);
+  grid->setTextElideMode(Qt::ElideNone);
+  auto* model = static_cast<GridModel*>(grid->model());
+  QHeaderView* rows = grid->verticalHeader();
+  rows->setMinimumSectionSize(GridTable::kRowHeight);
+  rows->setDefaultSectionSize(GridTable::kRowHeight);
+  rows->setSectionResizeMode(QHeaderView::Fixed);
+  rows->setSectionsMovable(false);
+  // Rows are numbered: by the row header, where no column holds the numbers.
+  // Like the numbers' column, it takes no click.
+  rows->setSectionsClickable(false);
+  rows->setHighlightSections(false);
+  rows->setTextElideMode(Qt::ElideNone);
+  rows->setVisible(!model->numbered());
+  for (int column = 0; column < static_cast<int>(columnWidths.size()); ++column)
+    grid->setColumnWidth(column, columnWidths[column]);
+  // The numbers stand on the colour of a fixed cell.
+  model->SetNumberBackground(grid->palette().button());
+  SetCurrentCell(grid, 0, model->numbered() ? 1 : 0);
 }

@@ -20,6 +20,14 @@
 #include "quest/QuestModel.h"
 
 class EditorDocument;
+class QTableView;
+
+// Gives a grid whose model is one of these the look of the layout's grids:
+// fixed rows and columns of the given widths, captions and cells cut rather
+// than elided, row numbers on the colour of a fixed cell, and the first data
+// row current (as in every grid of the layout, before any handler is
+// connected).
+void ShapeGrid(QTableView* grid, const std::vector<int>& columnWidths);
 
 class GridModel : public QAbstractTableModel {
  public:

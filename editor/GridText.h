@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QString>
+#include <QStringList>
+#include <QStringListModel>
 #include <QTableView>
 #include <algorithm>
 
@@ -48,4 +50,14 @@ inline void SetEditText(QLineEdit* edit, const QString& text) {
 // selection. Raises no change handler (those run on a user's pick only).
 inline void ShowPosition(QComboBox* combo, int position) {
   combo->setCurrentIndex(position >= 0 && position < combo->count() ? position : -1);
+}
+
+// The two selectors of one catalogue list the same model, owned by `owner`;
+// neither has a selection.
+inline void ShareSelectorList(QObject* owner, QComboBox* first, QComboBox* second, const QStringList& names) {
+  auto* list = new QStringListModel(names, owner);
+  first->setModel(list);
+  second->setModel(list);
+  first->setCurrentIndex(-1);
+  second->setCurrentIndex(-1);
 }

@@ -19,16 +19,20 @@
 #include <cstdint>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "catalogue/Catalogue.h"
 #include "document/QuestDocument.h"
 #include "editor/DialogSeam.h"
 #include "editor/EditorDocument.h"
+#include "editor/FieldCaptions.h"
 #include "editor/GridModels.h"
 #include "editor/GridText.h"
 #include "editor/NumberText.h"
 #include "editor/ORBA_TOOL.h"
+#include "editor/RewardOddsView.h"
 #include "editor/TextConversion.h"
+#include "ui_ItemsPage.h"
 
 namespace {
 
@@ -41,6 +45,11 @@ constexpr int kCountColumn = 2;
 constexpr int kProbabilityColumn = 3;
 
 constexpr int kNoGroup = RewardGridModel::kNoGroup;
+
+// The column widths of each grid, as the layout has them; its columns are
+// its model's (GridModels.h).
+const std::vector<int> kSupplyGridWidths = {28, 121, 28};
+const std::vector<int> kRewardGridWidths = {28, 120, 41, 42};
 
 std::string SupplyPath(int row, const char* key) { return orba::RowPath("supply", {row - 1}) + "." + key; }
 std::string RewardPath(int group, int row, const char* key) {
@@ -120,15 +129,32 @@ void PostClick(QPushButton* button) { QMetaObject::invokeMethod(button, "click",
 
 }  // namespace
 
-ItemsPage::ItemsPage(const Controls& controls, EditorDocument& document, ShowEdit showEdit, QWidget* dialogOwner)
-    : controls_(controls),
+ItemsPage::ItemsPage(QWidget* sheet, EditorDocument& document, ShowEdit showEdit, QWidget* dialogOwner)
+    : form_(std::make_unique<Ui::ItemsPage>()),
       document_(document),
       showEdit_(std::move(showEdit)),
-      dialogOwner_(dialogOwner),
-      rewardModel_(new RewardGridModel(document, controls.rewardGrid)) {
+      dialogOwner_(dialogOwner) {
+  form_->setupUi(sheet);
+  const Ui::ItemsPage& f = *form_;
+  controls_ = {f.ShikyuGrid, f.ShikyuCombo, f.ShikyuKosuEdit, f.SearchShikyuItemButton, f.HousyuSentakuCombo,
+               f.HousyuGrid, f.HousyuCombo, f.HousyuKosuEdit, f.HousyuKakuritsuEdit,    f.SearchHousyuItemButton};
+  // No selector has a selection until a quest is shown.
+  f.HousyuSentakuCombo->setCurrentIndex(-1);
+  ShareSelectorList(sheet, f.ShikyuCombo, f.HousyuCombo, ItemNames());
   controls_.supplyGrid->setModel(new SupplyGridModel(document, controls_.supplyGrid));
+  rewardModel_ = new RewardGridModel(document, controls_.rewardGrid);
   controls_.rewardGrid->setModel(rewardModel_);
+  // Under the reward group: what one run gives, and what N runs give.
+  auto* odds = new RewardOddsView(document, f.HousyuSentakuCombo, f.HousyuGrid, sheet);
+  odds->setGeometry(272, 350, 289, 24);
+  ShapeGrid(f.ShikyuGrid, kSupplyGridWidths);
+  ShapeGrid(f.HousyuGrid, kRewardGridWidths);
+  // The reward groups go by the caption table's names, as in the summary and the problem list.
+  for (int group = 0; group < f.HousyuSentakuCombo->count(); ++group)
+    f.HousyuSentakuCombo->setItemText(group, RewardGroupCaption(group));
 }
+
+ItemsPage::~ItemsPage() = default;
 
 // As the layout does, a value the block cannot hold is taken; the summary
 // before a save warns about it. A row the quest does not hold takes nothing.

@@ -3,7 +3,8 @@
 // supply list and the five reward groups, each a grid with a row editor
 // under it, and the item search. It shows the document and changes it by
 // field path; the main window's handlers of these controls hand their
-// events here.
+// events here. Its controls are its form's (ItemsPage.ui), set up into the
+// main window's second tab sheet.
 //
 // The grids show the document through their models (GridModels.h), set by
 // the page. Data row r of a grid (1 = the first) is model row r - 1; column 0
@@ -12,6 +13,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "document/QuestDocument.h"
@@ -24,26 +26,24 @@ class QTableView;
 class RewardGridModel;
 class QWidget;
 
+namespace Ui {
+class ItemsPage;
+}
+
 class ItemsPage {
  public:
-  struct Controls {
-    QTableView* supplyGrid;
-    QComboBox* supplyItem;
-    QLineEdit* supplyCount;
-    QPushButton* supplySearch;
-    QComboBox* rewardGroup;
-    QTableView* rewardGrid;
-    QComboBox* rewardItem;
-    QLineEdit* rewardCount;
-    QLineEdit* rewardProbability;
-    QPushButton* rewardSearch;
-  };
   // Sets an edit's text from the document, unless the user is typing in it.
   using ShowEdit = std::function<void(QLineEdit*, const QString&)>;
 
-  // `dialogOwner`: the window the item search dialog belongs to. Gives each
-  // grid its model.
-  ItemsPage(const Controls& controls, EditorDocument& document, ShowEdit showEdit, QWidget* dialogOwner);
+  // Sets up the page's form into `sheet`, its tab sheet: the catalogue's
+  // items in both item selectors, each grid with its model and the layout's
+  // look, the odds of the reward group under its grid. `dialogOwner`: the
+  // window the item search dialog belongs to.
+  ItemsPage(QWidget* sheet, EditorDocument& document, ShowEdit showEdit, QWidget* dialogOwner);
+  ~ItemsPage();
+
+  // The page's controls, by the names of its form.
+  const Ui::ItemsPage& form() const { return *form_; }
 
   // Supply: the row editor as the document holds it; a field the document
   // changed (row from 1); the current row moved; a double click.
@@ -74,8 +74,22 @@ class ItemsPage {
   std::string SelectedRewardPath(const char* key = nullptr) const;
 
  private:
+  struct Controls {
+    QTableView* supplyGrid;
+    QComboBox* supplyItem;
+    QLineEdit* supplyCount;
+    QPushButton* supplySearch;
+    QComboBox* rewardGroup;
+    QTableView* rewardGrid;
+    QComboBox* rewardItem;
+    QLineEdit* rewardCount;
+    QLineEdit* rewardProbability;
+    QPushButton* rewardSearch;
+  };
+
   orba::FieldOutcome SetField(const std::string& path, std::int64_t value);
 
+  std::unique_ptr<Ui::ItemsPage> form_;
   Controls controls_;
   EditorDocument& document_;
   ShowEdit showEdit_;

@@ -49,6 +49,9 @@
 #include "quest/QuestFields.h"
 #include "quest/QuestText.h"
 #include "storage/QuestFile.h"
+#include "ui_BasicDataPage.h"
+#include "ui_ItemsPage.h"
+#include "ui_MonsterPage.h"
 #include "ui_Unit1.h"
 
 namespace {
@@ -57,54 +60,6 @@ constexpr std::size_t kTitleNameBytes = 127;  // cp932 bytes of the name shown i
 
 const char* const kReadFailureText = QT_TRANSLATE_NOOP("TForm1", "ファイルが読み込めません");
 const char* const kUnsavedQuestion = QT_TRANSLATE_NOOP("TForm1", "変更が保存されていません。保存しますか？");
-
-// The column widths of each grid, as the layout has them; its columns are
-// its model's (GridModels.h).
-const std::vector<int> kSupplyGridWidths = {28, 121, 28};
-const std::vector<int> kRewardGridWidths = {28, 120, 41, 42};
-// The placement grids' area columns leave the room of their row numbers.
-const std::vector<int> kBossMonsterGridWidths = {102, 31, 110, 69, 69, 41, 40, 31};
-const std::vector<int> kMonsterGridWidths = {101, 33, 110, 69, 69, 40, 37, 34};
-
-constexpr int kGridRowHeight = GridTable::kRowHeight;
-
-void ShapeGrid(QTableView* grid, const std::vector<int>& columnWidths) {
-  QHeaderView* header = grid->horizontalHeader();  // of a fixed height already
-  header->setMinimumSectionSize(1);
-  header->setSectionResizeMode(QHeaderView::Fixed);
-  header->setSectionsMovable(false);
-  header->setSectionsClickable(false);
-  header->setHighlightSections(false);
-  // Like the layout's grids, cells and captions too wide are cut, not elided.
-  header->setTextElideMode(Qt::ElideNone);
-  grid->setTextElideMode(Qt::ElideNone);
-  auto* model = static_cast<GridModel*>(grid->model());
-  QHeaderView* rows = grid->verticalHeader();
-  rows->setMinimumSectionSize(kGridRowHeight);
-  rows->setDefaultSectionSize(kGridRowHeight);
-  rows->setSectionResizeMode(QHeaderView::Fixed);
-  rows->setSectionsMovable(false);
-  // Rows are numbered: by the row header, where no column holds the numbers.
-  // Like the numbers' column, it takes no click.
-  rows->setSectionsClickable(false);
-  rows->setHighlightSections(false);
-  rows->setTextElideMode(Qt::ElideNone);
-  rows->setVisible(!model->numbered());
-  for (int column = 0; column < static_cast<int>(columnWidths.size()); ++column)
-    grid->setColumnWidth(column, columnWidths[column]);
-  // The numbers stand on the colour of a fixed cell.
-  model->SetNumberBackground(grid->palette().button());
-  // Like every grid of the layout, the first data row is current from the
-  // start (the handlers are connected later, so none runs for it).
-  SetCurrentCell(grid, 0, model->numbered() ? 1 : 0);
-}
-
-// The two selectors of one catalogue list the same model, owned by the window.
-void ShareSelectorList(QObject* owner, QComboBox* first, QComboBox* second, const QStringList& names) {
-  auto* list = new QStringListModel(names, owner);
-  first->setModel(list);
-  second->setModel(list);
-}
 
 // The look the layout was drawn for, over the platform's style: the captions
 // of the group boxes sit on a plain frame line, grid headers are flat
@@ -207,33 +162,30 @@ void UseCompactStyle() {
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   UseCompactStyle();
   SetUpFont();
-  // The generated code builds each page of the tab control without a parent
+  // The generated code builds each sheet of the tab control without a parent
   // and adds it to the control afterwards. While it runs the form's font is
   // the application's too, so that every control is laid out once, in the
-  // font it keeps, and not once more when its page joins the form.
+  // font it keeps, and not once more when its sheet joins the form. The
+  // pages' forms are set up into the sheets once they are in the window.
   const QFont applicationFont = QApplication::font();
   QApplication::setFont(font());
   ui->setupUi(this);
   QApplication::setFont(applicationFont);
   SetUpWindow();
-  FillCatalogueSelectors();
   SetUpBasicDataPage();
-  SetUpItemsPage();
-  SetUpPlacementEditors();
-  SetUpGrids();  // of the models the pages gave them
   connectHandlers();
   SetUpShortcuts();
   ConnectDocument();
   ConnectTexts();
   SetUpDrops();
   SetUpRecentFiles();
-  SetUpViews();
   SetUpQuestLibrary();
   SetUpClipboard();
   SetUpRecovery();
-  SetUpFieldHelp();
   SetUpFieldSelection();
+  AttachPage(ui->TabSheet1, {});
   SetUpBackups();
+  BuildAllPages();
 }
 
 TForm1::~TForm1() {
@@ -250,8 +202,6 @@ void TForm1::SetUpWindow() {
   SetUpStatusBar();
   PlaceOnScreen();
   ui->PageControl1->setCurrentWidget(ui->TabSheet1);
-  // No selector has a selection until a quest is shown.
-  for (QComboBox* combo : findChildren<QComboBox*>()) combo->setCurrentIndex(-1);
 }
 
 void TForm1::SetUpFont() {
@@ -260,74 +210,88 @@ void TForm1::SetUpFont() {
   setFont(font);
 }
 
-void TForm1::SetUpGrids() {
-  ShapeGrid(ui->ShikyuGrid, kSupplyGridWidths);
-  ShapeGrid(ui->HousyuGrid, kRewardGridWidths);
-  ShapeGrid(ui->BossMonsterGrid, kBossMonsterGridWidths);
-  ShapeGrid(ui->MonsterGrid, kMonsterGridWidths);
-  // The reward groups go by the caption table's names, as in the summary and the problem list.
-  for (int group = 0; group < ui->HousyuSentakuCombo->count(); ++group)
-    ui->HousyuSentakuCombo->setItemText(group, RewardGroupCaption(group));
-}
-
-void TForm1::FillCatalogueSelectors() {
-  ShareSelectorList(this, ui->ShikyuCombo, ui->HousyuCombo, ItemNames());
-  ShareSelectorList(this, ui->BossMonsterCombo, ui->MonsterCombo2, MonsterNames().first(orba::kMonsterSelectorSize));
-  ShareSelectorList(this, ui->BossMapCombo, ui->MapCombo, AreaNames());
-  for (QComboBox* combo :
-       {ui->ShikyuCombo, ui->HousyuCombo, ui->BossMonsterCombo, ui->MonsterCombo2, ui->BossMapCombo, ui->MapCombo})
-    combo->setCurrentIndex(-1);
-}
-
-// Every event of the window and the handler it runs.
+// Every event of the window and the handler it runs: the frame's here, each
+// page's when the page is built.
 void TForm1::connectHandlers() {
   connectAction(ui->OpenQuestButton, &QPushButton::clicked, &TForm1::OpenQuestButtonClick);
   connectAction(ui->SaveQuestButton, &QPushButton::clicked, &TForm1::SaveQuestButtonClick);
-  connectAction(ui->AboutButton, &QPushButton::clicked, &TForm1::AboutButtonClick);
+  connectBasicHandlers();
+}
 
-  connectNumberExit(ui->QuestNumEdit, &TForm1::QuestNumEditExit);
-  connectNumberExit(ui->KeiyakuEdit, &TForm1::KeiyakuEditExit);
-  connectNumberExit(ui->HousyuEdit, &TForm1::HousyuEditExit);
-  connectNumberExit(ui->BassokuEdit, &TForm1::BassokuEditExit);
-  connectNumberExit(ui->GPointEdit, &TForm1::GPointEditExit);
-  connectNumberExit(ui->TimeEdit, &TForm1::TimeEditExit);
+void TForm1::connectBasicHandlers() {
+  const Ui::BasicDataPage& page = basicPage->form();
+  connectAction(page.AboutButton, &QPushButton::clicked, &TForm1::AboutButtonClick);
 
-  connectAction(ui->StarCombo, &QComboBox::activated, &TForm1::StarComboChange);
-  connectAction(ui->TokusyuCombo, &QComboBox::activated, &TForm1::TokusyuComboChange);
-  connectAction(ui->PlaceCombo, &QComboBox::activated, &TForm1::PlaceComboChange);
-  connectAction(ui->EventTypeCombo, &QComboBox::activated, &TForm1::EventTypeComboChange);
+  connectNumberExit(page.QuestNumEdit, &TForm1::QuestNumEditExit);
+  connectNumberExit(page.KeiyakuEdit, &TForm1::KeiyakuEditExit);
+  connectNumberExit(page.HousyuEdit, &TForm1::HousyuEditExit);
+  connectNumberExit(page.BassokuEdit, &TForm1::BassokuEditExit);
+  connectNumberExit(page.GPointEdit, &TForm1::GPointEditExit);
+  connectNumberExit(page.TimeEdit, &TForm1::TimeEditExit);
 
-  connectGridClick(ui->ShikyuGrid, &TForm1::ShikyuGridClick, &TForm1::ShikyuGridDblClick);
-  connectAction(ui->ShikyuCombo, &QComboBox::activated, &TForm1::ShikyuComboChange);
-  connectTyping(ui->ShikyuKosuEdit, &TForm1::ShikyuKosuEditChange, &TForm1::RefreshSupplyGrid);
-  connectAction(ui->SearchShikyuItemButton, &QPushButton::clicked, &TForm1::SearchShikyuItemButtonClick);
+  connectAction(page.StarCombo, &QComboBox::activated, &TForm1::StarComboChange);
+  connectAction(page.TokusyuCombo, &QComboBox::activated, &TForm1::TokusyuComboChange);
+  connectAction(page.PlaceCombo, &QComboBox::activated, &TForm1::PlaceComboChange);
+  connectAction(page.EventTypeCombo, &QComboBox::activated, &TForm1::EventTypeComboChange);
+}
 
-  connectAction(ui->HousyuSentakuCombo, &QComboBox::activated, &TForm1::HousyuSentakuComboChange);
-  connectGridClick(ui->HousyuGrid, &TForm1::HousyuGridClick, &TForm1::HousyuGridDblClick);
-  connectAction(ui->HousyuCombo, &QComboBox::activated, &TForm1::HousyuComboChange);
-  connectTyping(ui->HousyuKosuEdit, &TForm1::HousyuKosuEditChange, &TForm1::RefreshRewardGrid);
-  connectTyping(ui->HousyuKakuritsuEdit, &TForm1::HousyuKakuritsuEditChange, &TForm1::RefreshRewardGrid);
-  connectAction(ui->SearchHousyuItemButton, &QPushButton::clicked, &TForm1::SearchHousyuItemButtonClick);
+void TForm1::connectItemsHandlers() {
+  const Ui::ItemsPage& page = itemsPage->form();
+  connectGridClick(page.ShikyuGrid, &TForm1::ShikyuGridClick, &TForm1::ShikyuGridDblClick);
+  connectAction(page.ShikyuCombo, &QComboBox::activated, &TForm1::ShikyuComboChange);
+  connectTyping(page.ShikyuKosuEdit, &TForm1::ShikyuKosuEditChange, &TForm1::RefreshSupplyGrid);
+  connectAction(page.SearchShikyuItemButton, &QPushButton::clicked, &TForm1::SearchShikyuItemButtonClick);
 
-  connectGridClick(ui->BossMonsterGrid, &TForm1::BossMonsterGridClick, &TForm1::BossMonsterGridDblClick);
-  connectAction(ui->BossMonsterCombo, &QComboBox::activated, &TForm1::BossMonsterComboChange);
-  connectTyping(ui->BossMonsterSuEdit, &TForm1::BossMonsterSuEditChange, &TForm1::RefreshBossMonsterGrid);
-  connectAction(ui->BossMapCombo, &QComboBox::activated, &TForm1::BossMapComboChange);
-  connectTyping(ui->BossMonsterXEdit, &TForm1::BossMonsterXEditChange, &TForm1::RefreshBossMonsterGrid);
-  connectTyping(ui->BossMonsterYEdit, &TForm1::BossMonsterYEditChange, &TForm1::RefreshBossMonsterGrid);
-  connectTyping(ui->BossMonsterZEdit, &TForm1::BossMonsterZEditChange, &TForm1::RefreshBossMonsterGrid);
-  connectTyping(ui->BossMonsterAEdit, &TForm1::BossMonsterAEditChange, &TForm1::RefreshBossMonsterGrid);
-  connectTyping(ui->BossMonsterSpecialEdit, &TForm1::BossMonsterSpecialEditChange, &TForm1::RefreshBossMonsterGrid);
+  connectAction(page.HousyuSentakuCombo, &QComboBox::activated, &TForm1::HousyuSentakuComboChange);
+  connectGridClick(page.HousyuGrid, &TForm1::HousyuGridClick, &TForm1::HousyuGridDblClick);
+  connectAction(page.HousyuCombo, &QComboBox::activated, &TForm1::HousyuComboChange);
+  connectTyping(page.HousyuKosuEdit, &TForm1::HousyuKosuEditChange, &TForm1::RefreshRewardGrid);
+  connectTyping(page.HousyuKakuritsuEdit, &TForm1::HousyuKakuritsuEditChange, &TForm1::RefreshRewardGrid);
+  connectAction(page.SearchHousyuItemButton, &QPushButton::clicked, &TForm1::SearchHousyuItemButtonClick);
+}
 
-  connectGridClick(ui->MonsterGrid, &TForm1::MonsterGridClick, &TForm1::MonsterGridDblClick);
-  connectAction(ui->MonsterCombo2, &QComboBox::activated, &TForm1::MonsterCombo2Change);
-  connectTyping(ui->MonsterSuEdit2, &TForm1::MonsterSuEdit2Change, &TForm1::RefreshMonsterGrid);
-  connectAction(ui->MapCombo, &QComboBox::activated, &TForm1::MapComboChange);
-  connectTyping(ui->MonsterXEdit2, &TForm1::MonsterXEdit2Change, &TForm1::RefreshMonsterGrid);
-  connectTyping(ui->MonsterYEdit2, &TForm1::MonsterYEdit2Change, &TForm1::RefreshMonsterGrid);
-  connectTyping(ui->MonsterZEdit2, &TForm1::MonsterZEdit2Change, &TForm1::RefreshMonsterGrid);
-  connectTyping(ui->MonsterAEdit2, &TForm1::MonsterAEdit2Change, &TForm1::RefreshMonsterGrid);
-  connectTyping(ui->MonsterSpecialEdit, &TForm1::MonsterSpecialEditChange, &TForm1::RefreshMonsterGrid);
+void TForm1::connectMonsterHandlers() {
+  const Ui::MonsterPage& page = monsterPage->form();
+  connectGridClick(page.BossMonsterGrid, &TForm1::BossMonsterGridClick, &TForm1::BossMonsterGridDblClick);
+  connectAction(page.BossMonsterCombo, &QComboBox::activated, &TForm1::BossMonsterComboChange);
+  connectTyping(page.BossMonsterSuEdit, &TForm1::BossMonsterSuEditChange, &TForm1::RefreshBossMonsterGrid);
+  connectAction(page.BossMapCombo, &QComboBox::activated, &TForm1::BossMapComboChange);
+  connectTyping(page.BossMonsterXEdit, &TForm1::BossMonsterXEditChange, &TForm1::RefreshBossMonsterGrid);
+  connectTyping(page.BossMonsterYEdit, &TForm1::BossMonsterYEditChange, &TForm1::RefreshBossMonsterGrid);
+  connectTyping(page.BossMonsterZEdit, &TForm1::BossMonsterZEditChange, &TForm1::RefreshBossMonsterGrid);
+  connectTyping(page.BossMonsterAEdit, &TForm1::BossMonsterAEditChange, &TForm1::RefreshBossMonsterGrid);
+  connectTyping(page.BossMonsterSpecialEdit, &TForm1::BossMonsterSpecialEditChange, &TForm1::RefreshBossMonsterGrid);
+
+  connectGridClick(page.MonsterGrid, &TForm1::MonsterGridClick, &TForm1::MonsterGridDblClick);
+  connectAction(page.MonsterCombo2, &QComboBox::activated, &TForm1::MonsterCombo2Change);
+  connectTyping(page.MonsterSuEdit2, &TForm1::MonsterSuEdit2Change, &TForm1::RefreshMonsterGrid);
+  connectAction(page.MapCombo, &QComboBox::activated, &TForm1::MapComboChange);
+  connectTyping(page.MonsterXEdit2, &TForm1::MonsterXEdit2Change, &TForm1::RefreshMonsterGrid);
+  connectTyping(page.MonsterYEdit2, &TForm1::MonsterYEdit2Change, &TForm1::RefreshMonsterGrid);
+  connectTyping(page.MonsterZEdit2, &TForm1::MonsterZEdit2Change, &TForm1::RefreshMonsterGrid);
+  connectTyping(page.MonsterAEdit2, &TForm1::MonsterAEdit2Change, &TForm1::RefreshMonsterGrid);
+  connectTyping(page.MonsterSpecialEdit, &TForm1::MonsterSpecialEditChange, &TForm1::RefreshMonsterGrid);
+}
+
+// What every page's controls take from the window, once its form is set up.
+void TForm1::AttachPage(QWidget* sheet, std::initializer_list<QTableView*> grids) {
+  WatchEdits(sheet);
+  for (QTableView* grid : grids) {
+    SetUpGridMenu(grid);
+    FollowGridField(grid);
+  }
+  SetUpFieldHelp(sheet);
+}
+
+void TForm1::BuildAllPages() {
+  items();
+  monsters();
+}
+
+void TForm1::ShowBuiltPage(QWidget* sheet) {
+  if (!sheet->isVisible()) return;  // its controls show with it
+  for (QWidget* child : sheet->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!child->testAttribute(Qt::WA_WState_ExplicitShowHide)) child->show();
 }
 
 void TForm1::connectGridClick(QTableView* grid, Handler click, Handler doubleClick) {
@@ -452,7 +416,7 @@ void TForm1::UpdateTitleBar(const QString& path) {
   // "[*]" is where Qt shows the unsaved-changes mark; one in the path or the
   // name is doubled to stand for itself.
   const auto literal = [](QString text) { return text.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")); };
-  QString quest = literal(FromCp932(orba::CutCp932(ToCp932(ui->QuestNameEdit->text()), kTitleNameBytes)));
+  QString quest = literal(FromCp932(orba::CutCp932(ToCp932(basicPage->form().QuestNameEdit->text()), kTitleNameBytes)));
   if (const int slot = SelectedSlot(); slot > 0)
     quest = tr("%1 (スロット %2)").arg(quest, QString::number(slot)).trimmed();
   const QString separator = QStringLiteral(" — ");
@@ -464,14 +428,13 @@ void TForm1::UpdateTitleBar(const QString& path) {
 // ---------------------------------------------------------------------------
 // Refresh
 
+// The pages not built yet show the quest when they are.
 void TForm1::RefreshAllPages() {
+  questShown = true;
   RefreshBasicData();
-  ui->HousyuSentakuCombo->setCurrentIndex(0);
+  if (itemsPage) ShowItemsPage();
   ShowEventType();
-  RefreshRewardGrid();
-  RefreshSupplyGrid();
-  RefreshBossMonsterGrid();
-  RefreshMonsterGrid();
+  if (monsterPage) ShowMonsterPage();
   ui->SaveQuestButton->setEnabled(true);
   for (QAction* save : {saveAction, saveAsAction}) save->setEnabled(true);
 }
@@ -479,24 +442,7 @@ void TForm1::RefreshAllPages() {
 // ---------------------------------------------------------------------------
 // Basic-data page
 
-void TForm1::SetUpBasicDataPage() {
-  basicPage = std::make_unique<BasicDataPage>(
-      BasicDataPage::Controls{ui->QuestNumEdit,
-                              ui->KeiyakuEdit,
-                              ui->HousyuEdit,
-                              ui->BassokuEdit,
-                              ui->GPointEdit,
-                              ui->TimeEdit,
-                              ui->StarCombo,
-                              ui->TokusyuCombo,
-                              ui->PlaceCombo,
-                              ui->EventTypeCombo,
-                              {ui->QuestNameEdit, ui->SeikouJokenMemo, ui->ShippaiJokenMemo, ui->IraiNaiyouMemo,
-                               ui->MainMonsterEdit, ui->IrainushiMemo},
-                              {ui->QuestNameRoomLabel, ui->SeikouJokenRoomLabel, ui->ShippaiJokenRoomLabel,
-                               ui->IraiNaiyouRoomLabel, ui->MainMonsterRoomLabel, ui->IrainushiRoomLabel}},
-      document, typingEdit);
-}
+void TForm1::SetUpBasicDataPage() { basicPage = std::make_unique<BasicDataPage>(ui->TabSheet1, document, typingEdit); }
 
 void TForm1::RefreshBasicData() { basicPage->ShowAll(); }
 void TForm1::RefreshBasicValues() { basicPage->ShowValues(); }
@@ -506,12 +452,12 @@ void TForm1::ShowTextRoom(int slot) { basicPage->ShowTextRoom(slot); }
 QWidget* TForm1::TextControl(int slot) const { return basicPage->TextControl(slot); }
 QString TForm1::ControlText(int slot) const { return basicPage->ControlText(slot); }
 
-void TForm1::QuestNumEditExit() { basicPage->StoreNumber(ui->QuestNumEdit, "questNumber"); }
-void TForm1::KeiyakuEditExit() { basicPage->StoreNumber(ui->KeiyakuEdit, "contractFee"); }
-void TForm1::HousyuEditExit() { basicPage->StoreNumber(ui->HousyuEdit, "rewardMoney"); }
-void TForm1::BassokuEditExit() { basicPage->StoreNumber(ui->BassokuEdit, "penaltyFee"); }
-void TForm1::GPointEditExit() { basicPage->StoreNumber(ui->GPointEdit, "gPoint"); }
-void TForm1::TimeEditExit() { basicPage->StoreNumber(ui->TimeEdit, "timeLimit"); }
+void TForm1::QuestNumEditExit() { basicPage->StoreNumber(basicPage->form().QuestNumEdit, "questNumber"); }
+void TForm1::KeiyakuEditExit() { basicPage->StoreNumber(basicPage->form().KeiyakuEdit, "contractFee"); }
+void TForm1::HousyuEditExit() { basicPage->StoreNumber(basicPage->form().HousyuEdit, "rewardMoney"); }
+void TForm1::BassokuEditExit() { basicPage->StoreNumber(basicPage->form().BassokuEdit, "penaltyFee"); }
+void TForm1::GPointEditExit() { basicPage->StoreNumber(basicPage->form().GPointEdit, "gPoint"); }
+void TForm1::TimeEditExit() { basicPage->StoreNumber(basicPage->form().TimeEdit, "timeLimit"); }
 void TForm1::StarComboChange() { basicPage->StoreStarLevel(); }
 void TForm1::PlaceComboChange() { basicPage->StorePlace(); }
 void TForm1::TokusyuComboChange() { basicPage->StoreSpecialCondition(); }

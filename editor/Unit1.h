@@ -48,6 +48,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -59,7 +60,7 @@
 #include "editor/BasicDataPage.h"
 #include "editor/EditorDocument.h"
 #include "editor/ItemsPage.h"
-#include "editor/PlacementEditor.h"
+#include "editor/MonsterPage.h"
 #include "editor/PlacementMap.h"
 #include "editor/RowClipboard.h"
 #include "quest/FieldPath.h"
@@ -120,6 +121,14 @@ class TForm1 : public QMainWindow {
 
   // Rows of the small-monster grid: flat rows from 100 on are not shown.
   static constexpr int kMonsterGridRows = PlacementEditor::kAreaGridRows;
+
+  // The pages of the tab control, each its own form set up into its tab
+  // sheet: the basic-data page with the window, the supply and rewards page
+  // and the monster page when first needed (their tab picked, or a command
+  // that reaches one of their controls). A view that needs every control of
+  // the window by its object name (a test, a screenshot) calls BuildAllPages
+  // first.
+  void BuildAllPages();
 
   // The quest the pages show and edit. A view beside the pages connects to
   // editorDocument()'s signals and reads its quest().
@@ -289,7 +298,8 @@ class TForm1 : public QMainWindow {
  private:
   using Handler = void (TForm1::*)();
 
-  // The form's controls; others find them by their object names.
+  // The frame's controls (the file group, the two commands, the tab control
+  // and its empty sheets); others find them by their object names.
   Ui::TForm1* ui;
 
   // The pages as views of the document (Form1Document.cpp): each signal
@@ -316,9 +326,15 @@ class TForm1 : public QMainWindow {
   // Construction.
   void SetUpFont();
   void SetUpWindow();
-  void SetUpGrids();
-  void FillCatalogueSelectors();
   void connectHandlers();
+  void connectBasicHandlers();
+  void connectItemsHandlers();
+  void connectMonsterHandlers();
+  // What the window adds to the controls of a page once its form is set up:
+  // the undo keys and drops of its edits, its grids' context menus and the
+  // field they are at, each control's field help.
+  void AttachPage(QWidget* sheet, std::initializer_list<QTableView*> grids);
+  void WatchEdits(QWidget* page);
   void connectGridClick(QTableView* grid, Handler click, Handler doubleClick);
   void connectNumberExit(QLineEdit* edit, Handler exit);
   // Connects a user's event to its handler through RunUserAction.
@@ -396,7 +412,7 @@ class TForm1 : public QMainWindow {
 
   // The menus, the status bar and the window-wide shortcuts (Form1Menus.cpp).
   void SetUpMenus();
-  void SetUpFieldHelp();
+  void SetUpFieldHelp(const QWidget* page);
   FieldGlossaryWindow* glossaryWindow = nullptr;
   void SetUpStatusBar();
   QAction* AddCommand(QMenu* menu, const char* name, const QString& text, const QList<QKeySequence>& keys);
@@ -411,7 +427,7 @@ class TForm1 : public QMainWindow {
   // 表示 > クエスト一覧 (Form1Library.cpp).
   void SetUpQuestLibrary();
   // The map and the problem list (Form1Views.cpp).
-  void SetUpViews();
+  void FollowPlacementGrids();
   void CreateViews();
   void SelectPlacementRow(PlacementRef ref);
   void MovePlacements(const QList<PlacementMove>& moves);
@@ -428,11 +444,14 @@ class TForm1 : public QMainWindow {
   // (EditorDocument::SelectField) whenever the focus moves to a control or
   // a grid's current cell moves (Form1Bytes.cpp).
   void SetUpFieldSelection();
+  void TellFieldAt(const QWidget* widget);
+  void FollowGridField(QTableView* grid);
   std::string FieldPathAt(const QWidget* widget) const;
   QStringList ProblemChangeLines() const;
 
   // Copy and paste of rows and quests (Form1Clipboard.cpp).
   void SetUpClipboard();
+  void SetUpGridMenu(QTableView* grid);
   QTableView* FocusedGrid() const;
   GridRows RowsOf(QTableView* grid) const;
   void ShowGridMenu(QTableView* grid, const QPoint& at);
@@ -516,15 +535,24 @@ class TForm1 : public QMainWindow {
   QTableView* rowMovedByPress = nullptr;
   std::array<std::pair<QLineEdit*, Handler>, 6> numberEdits{};
 
-  // The basic-data page (Unit1.cpp).
+  // The basic-data page (Unit1.cpp), built with the window.
   void SetUpBasicDataPage();
   std::unique_ptr<BasicDataPage> basicPage;
-  // The supply and rewards page (Form1Items.cpp).
-  void SetUpItemsPage();
+  // The supply and rewards page (Form1Items.cpp) and the monster page
+  // (Form1Monsters.cpp), built on first use: items() and monsters() build
+  // the page when it is not yet. A page not built shows nothing of the
+  // document, and nothing needs to refresh it; once built it shows the
+  // document as it is, and follows it from then on.
+  ItemsPage& items();
+  MonsterPage& monsters();
+  void BuildItemsPage();
+  void BuildMonsterPage();
+  void ShowItemsPage();
+  void ShowMonsterPage();
+  // The sheet a page's form is set up into is already shown when its tab is
+  // picked: what the form added shows too.
+  static void ShowBuiltPage(QWidget* sheet);
+  bool questShown = false;  // a quest opened and shown on the pages
   std::unique_ptr<ItemsPage> itemsPage;
-
-  // monster pages (Form1Monsters.cpp): one editor for each placement grid
-  void SetUpPlacementEditors();
-  std::unique_ptr<PlacementEditor> largeMonsterEditor;  // BossMonsterGrid
-  std::unique_ptr<PlacementEditor> areaEditor;          // MonsterGrid
+  std::unique_ptr<MonsterPage> monsterPage;
 };

@@ -92,6 +92,289 @@
     </message>
 </context>
 <context>
+    <name>BasicDataPage</name>
+    <message>
+        <source>討伐クエスト</source>
+        <translation>Slaying</translation>
+    </message>
+    <message>
+        <source>採集クエスト</source>
+        <translation>Gathering</translation>
+    </message>
+    <message>
+        <source>狩猟クエスト</source>
+        <translation>Hunting</translation>
+    </message>
+    <message>
+        <source>特殊クエスト</source>
+        <translation>Special</translation>
+    </message>
+    <message>
+        <source>なし</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>参加資格はHR2以上</source>
+        <translation>HR 2 or higher</translation>
+    </message>
+    <message>
+        <source>参加資格はHR3以上</source>
+        <translation>HR 3 or higher</translation>
+    </message>
+    <message>
+        <source>参加資格はHR4以上</source>
+        <translation>HR 4 or higher</translation>
+    </message>
+    <message>
+        <source>参加資格はHR5以上</source>
+        <translation>HR 5 or higher</translation>
+    </message>
+    <message>
+        <source>参加資格はHR6以上</source>
+        <translation>HR 6 or higher</translation>
+    </message>
+    <message>
+        <source>大剣・限定クエスト</source>
+        <translation>Great sword only</translation>
+    </message>
+    <message>
+        <source>ランス・限定クエスト</source>
+        <translation>Lance only</translation>
+    </message>
+    <message>
+        <source>ハンマー・限定クエスト</source>
+        <translation>Hammer only</translation>
+    </message>
+    <message>
+        <source>片手剣・限定クエスト</source>
+        <translation>Sword and shield only</translation>
+    </message>
+    <message>
+        <source>ボウガン・限定クエスト</source>
+        <translation>Bowgun only</translation>
+    </message>
+    <message>
+        <source>双剣・限定クエスト</source>
+        <translation>Dual swords only</translation>
+    </message>
+    <message>
+        <source>太刀・限定クエスト</source>
+        <translation>Long sword only</translation>
+    </message>
+    <message>
+        <source>ガンランス・限定クエスト</source>
+        <translation>Gunlance only</translation>
+    </message>
+    <message>
+        <source>狩猟笛・限定クエスト</source>
+        <translation>Hunting horn only</translation>
+    </message>
+    <message>
+        <source>弓・限定クエスト</source>
+        <translation>Bow only</translation>
+    </message>
+    <message>
+        <source>受注＆参加資格は、防具未装備</source>
+        <translation>No armour to take or join</translation>
+    </message>
+    <message>
+        <source>２人以下・限定クエスト&#x3000;アイテム持込なし</source>
+        <translation>Two hunters at most, no items</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>2</source>
+        <translation>2</translation>
+    </message>
+    <message>
+        <source>3</source>
+        <translation>3</translation>
+    </message>
+    <message>
+        <source>4</source>
+        <translation>4</translation>
+    </message>
+    <message>
+        <source>5</source>
+        <translation>5</translation>
+    </message>
+    <message>
+        <source>6</source>
+        <translation>6</translation>
+    </message>
+    <message>
+        <source>7</source>
+        <translation>7</translation>
+    </message>
+    <message>
+        <source>8</source>
+        <translation>8</translation>
+    </message>
+    <message>
+        <source>砦</source>
+        <translation>Fortress</translation>
+    </message>
+    <message>
+        <source>森丘</source>
+        <translation>Woods+Hills</translation>
+    </message>
+    <message>
+        <source>砂漠＜昼＞</source>
+        <translation>Desert day</translation>
+    </message>
+    <message>
+        <source>沼地＜昼＞</source>
+        <translation>Swamp day</translation>
+    </message>
+    <message>
+        <source>火山＜昼＞</source>
+        <translation>Volcano day</translation>
+    </message>
+    <message>
+        <source>密林＜昼＞</source>
+        <translation>Jungle day</translation>
+    </message>
+    <message>
+        <source>シュレイド城</source>
+        <translation>Schrade</translation>
+    </message>
+    <message>
+        <source>決戦場</source>
+        <translation>Battlefield</translation>
+    </message>
+    <message>
+        <source>大闘技場</source>
+        <translation>Great Arena</translation>
+    </message>
+    <message>
+        <source>闘技場</source>
+        <translation>Arena</translation>
+    </message>
+    <message>
+        <source>雪山＜昼＞</source>
+        <translation>Snowy day</translation>
+    </message>
+    <message>
+        <source>街</source>
+        <translation>Town</translation>
+    </message>
+    <message>
+        <source>塔</source>
+        <translation>Tower</translation>
+    </message>
+    <message>
+        <source>森丘＜夜＞</source>
+        <translation>Woods night</translation>
+    </message>
+    <message>
+        <source>砂漠＜夜＞</source>
+        <translation>Desert nt.</translation>
+    </message>
+    <message>
+        <source>沼地＜夜＞</source>
+        <translation>Swamp night</translation>
+    </message>
+    <message>
+        <source>火山＜夜＞</source>
+        <translation>Volc. night</translation>
+    </message>
+    <message>
+        <source>密林＜夜＞</source>
+        <translation>Jungle nt.</translation>
+    </message>
+    <message>
+        <source>雪山＜夜＞</source>
+        <translation>Snowy night</translation>
+    </message>
+    <message>
+        <source>街＜夜＞</source>
+        <translation>Town night</translation>
+    </message>
+    <message>
+        <source>砦＜夜＞</source>
+        <translation>Fort night</translation>
+    </message>
+    <message>
+        <source>大闘技場＜夜＞</source>
+        <translation>Gr.Arena night</translation>
+    </message>
+    <message>
+        <source>闘技場＜夜＞</source>
+        <translation>Arena night</translation>
+    </message>
+    <message>
+        <source>ORBA2_QUESTについて</source>
+        <translation>About ORBA2_QUEST</translation>
+    </message>
+    <message>
+        <source>クエスト名</source>
+        <translation>Quest name</translation>
+    </message>
+    <message>
+        <source>イベント種別</source>
+        <translation>Event type</translation>
+    </message>
+    <message>
+        <source>特殊条件</source>
+        <translation>Terms</translation>
+    </message>
+    <message>
+        <source>クエスト番号</source>
+        <translation>Quest no.</translation>
+    </message>
+    <message>
+        <source>クエストLv</source>
+        <translation>Quest Lv</translation>
+    </message>
+    <message>
+        <source>契約金</source>
+        <translation>Fee</translation>
+    </message>
+    <message>
+        <source>報酬金</source>
+        <translation>Reward</translation>
+    </message>
+    <message>
+        <source>罰則金</source>
+        <translation>Fine</translation>
+    </message>
+    <message>
+        <source>GP</source>
+        <translation>GP</translation>
+    </message>
+    <message>
+        <source>時間(分)</source>
+        <translation>Minutes</translation>
+    </message>
+    <message>
+        <source>指定地（表示用）</source>
+        <translation>Place (shown)</translation>
+    </message>
+    <message>
+        <source>主なモンスター</source>
+        <translation>Main monsters</translation>
+    </message>
+    <message>
+        <source>依頼主</source>
+        <translation>Client</translation>
+    </message>
+    <message>
+        <source>成功条件</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>依頼内容</source>
+        <translation>Request</translation>
+    </message>
+    <message>
+        <source>失敗条件</source>
+        <translation>Failure</translation>
+    </message>
+</context>
+<context>
     <name>ByteOwner</name>
     <message>
         <source>ヘッダのフィールド</source>
@@ -1021,6 +1304,53 @@ A new file is created</translation>
     </message>
 </context>
 <context>
+    <name>ItemsPage</name>
+    <message>
+        <source>支給品</source>
+        <translation>Supplies</translation>
+    </message>
+    <message>
+        <source>アイテム検索</source>
+        <translation>Find item</translation>
+    </message>
+    <message>
+        <source>報酬品</source>
+        <translation>Rewards</translation>
+    </message>
+    <message>
+        <source>種別</source>
+        <translation>List</translation>
+    </message>
+    <message>
+        <source>基本報酬</source>
+        <translation>Base reward</translation>
+    </message>
+    <message>
+        <source>追加報酬１</source>
+        <translation>Extra reward 1</translation>
+    </message>
+    <message>
+        <source>追加報酬２</source>
+        <translation>Extra reward 2</translation>
+    </message>
+    <message>
+        <source>追加報酬３</source>
+        <translation>Extra reward 3</translation>
+    </message>
+    <message>
+        <source>追加報酬４</source>
+        <translation>Extra reward 4</translation>
+    </message>
+    <message>
+        <source>追加報酬５</source>
+        <translation>Extra reward 5</translation>
+    </message>
+    <message>
+        <source>追加報酬６</source>
+        <translation>Extra reward 6</translation>
+    </message>
+</context>
+<context>
     <name>LibraryTableModel</name>
     <message>
         <source>このファイルは%1</source>
@@ -1164,6 +1494,13 @@ A new file is created</translation>
     <message>
         <source>%1: %2 バイトが入力されましたが、このフィールドは %3 バイトです</source>
         <translation>%1: %2 bytes given, but the field is %3 bytes long</translation>
+    </message>
+</context>
+<context>
+    <name>MonsterPage</name>
+    <message>
+        <source>飛竜系</source>
+        <translation>Large monsters</translation>
     </message>
 </context>
 <context>
@@ -1700,7 +2037,7 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>エリアの小型モンスター</source>
-        <translation>An area's small monsters</translation>
+        <translation>An area&apos;s small monsters</translation>
     </message>
     <message>
         <source>%1 の行は %2 行までです（この操作で %3 行になります）。何も変えていません。</source>
@@ -1869,340 +2206,16 @@ Continue?</translation>
         <translation>Basic data</translation>
     </message>
     <message>
-        <source>討伐クエスト</source>
-        <translation>Slaying</translation>
-    </message>
-    <message>
-        <source>採集クエスト</source>
-        <translation>Gathering</translation>
-    </message>
-    <message>
-        <source>狩猟クエスト</source>
-        <translation>Hunting</translation>
-    </message>
-    <message>
-        <source>特殊クエスト</source>
-        <translation>Special</translation>
-    </message>
-    <message>
-        <source>なし</source>
-        <translation>None</translation>
-    </message>
-    <message>
-        <source>参加資格はHR2以上</source>
-        <translation>HR 2 or higher</translation>
-    </message>
-    <message>
-        <source>参加資格はHR3以上</source>
-        <translation>HR 3 or higher</translation>
-    </message>
-    <message>
-        <source>参加資格はHR4以上</source>
-        <translation>HR 4 or higher</translation>
-    </message>
-    <message>
-        <source>参加資格はHR5以上</source>
-        <translation>HR 5 or higher</translation>
-    </message>
-    <message>
-        <source>参加資格はHR6以上</source>
-        <translation>HR 6 or higher</translation>
-    </message>
-    <message>
-        <source>大剣・限定クエスト</source>
-        <translation>Great sword only</translation>
-    </message>
-    <message>
-        <source>ランス・限定クエスト</source>
-        <translation>Lance only</translation>
-    </message>
-    <message>
-        <source>ハンマー・限定クエスト</source>
-        <translation>Hammer only</translation>
-    </message>
-    <message>
-        <source>片手剣・限定クエスト</source>
-        <translation>Sword and shield only</translation>
-    </message>
-    <message>
-        <source>ボウガン・限定クエスト</source>
-        <translation>Bowgun only</translation>
-    </message>
-    <message>
-        <source>双剣・限定クエスト</source>
-        <translation>Dual swords only</translation>
-    </message>
-    <message>
-        <source>太刀・限定クエスト</source>
-        <translation>Long sword only</translation>
-    </message>
-    <message>
-        <source>ガンランス・限定クエスト</source>
-        <translation>Gunlance only</translation>
-    </message>
-    <message>
-        <source>狩猟笛・限定クエスト</source>
-        <translation>Hunting horn only</translation>
-    </message>
-    <message>
-        <source>弓・限定クエスト</source>
-        <translation>Bow only</translation>
-    </message>
-    <message>
-        <source>受注＆参加資格は、防具未装備</source>
-        <translation>No armour to take or join</translation>
-    </message>
-    <message>
-        <source>２人以下・限定クエスト&#x3000;アイテム持込なし</source>
-        <translation>Two hunters at most, no items</translation>
-    </message>
-    <message>
-        <source>1</source>
-        <translation>1</translation>
-    </message>
-    <message>
-        <source>2</source>
-        <translation>2</translation>
-    </message>
-    <message>
-        <source>3</source>
-        <translation>3</translation>
-    </message>
-    <message>
-        <source>4</source>
-        <translation>4</translation>
-    </message>
-    <message>
-        <source>5</source>
-        <translation>5</translation>
-    </message>
-    <message>
-        <source>6</source>
-        <translation>6</translation>
-    </message>
-    <message>
-        <source>7</source>
-        <translation>7</translation>
-    </message>
-    <message>
-        <source>8</source>
-        <translation>8</translation>
-    </message>
-    <message>
-        <source>砦</source>
-        <translation>Fortress</translation>
-    </message>
-    <message>
-        <source>森丘</source>
-        <translation>Woods+Hills</translation>
-    </message>
-    <message>
-        <source>砂漠＜昼＞</source>
-        <translation>Desert day</translation>
-    </message>
-    <message>
-        <source>沼地＜昼＞</source>
-        <translation>Swamp day</translation>
-    </message>
-    <message>
-        <source>火山＜昼＞</source>
-        <translation>Volcano day</translation>
-    </message>
-    <message>
-        <source>密林＜昼＞</source>
-        <translation>Jungle day</translation>
-    </message>
-    <message>
-        <source>シュレイド城</source>
-        <translation>Schrade</translation>
-    </message>
-    <message>
-        <source>決戦場</source>
-        <translation>Battlefield</translation>
-    </message>
-    <message>
-        <source>大闘技場</source>
-        <translation>Great Arena</translation>
-    </message>
-    <message>
-        <source>闘技場</source>
-        <translation>Arena</translation>
-    </message>
-    <message>
-        <source>雪山＜昼＞</source>
-        <translation>Snowy day</translation>
-    </message>
-    <message>
-        <source>街</source>
-        <translation>Town</translation>
-    </message>
-    <message>
-        <source>塔</source>
-        <translation>Tower</translation>
-    </message>
-    <message>
-        <source>森丘＜夜＞</source>
-        <translation>Woods night</translation>
-    </message>
-    <message>
-        <source>砂漠＜夜＞</source>
-        <translation>Desert nt.</translation>
-    </message>
-    <message>
-        <source>沼地＜夜＞</source>
-        <translation>Swamp night</translation>
-    </message>
-    <message>
-        <source>火山＜夜＞</source>
-        <translation>Volc. night</translation>
-    </message>
-    <message>
-        <source>密林＜夜＞</source>
-        <translation>Jungle nt.</translation>
-    </message>
-    <message>
-        <source>雪山＜夜＞</source>
-        <translation>Snowy night</translation>
-    </message>
-    <message>
-        <source>街＜夜＞</source>
-        <translation>Town night</translation>
-    </message>
-    <message>
-        <source>砦＜夜＞</source>
-        <translation>Fort night</translation>
-    </message>
-    <message>
-        <source>大闘技場＜夜＞</source>
-        <translation>Gr.Arena night</translation>
-    </message>
-    <message>
-        <source>闘技場＜夜＞</source>
-        <translation>Arena night</translation>
-    </message>
-    <message>
         <source>ORBA2_QUESTについて</source>
         <translation>About ORBA2_QUEST</translation>
-    </message>
-    <message>
-        <source>クエスト名</source>
-        <translation>Quest name</translation>
-    </message>
-    <message>
-        <source>イベント種別</source>
-        <translation>Event type</translation>
-    </message>
-    <message>
-        <source>特殊条件</source>
-        <translation>Terms</translation>
-    </message>
-    <message>
-        <source>クエスト番号</source>
-        <translation>Quest no.</translation>
-    </message>
-    <message>
-        <source>クエストLv</source>
-        <translation>Quest Lv</translation>
-    </message>
-    <message>
-        <source>契約金</source>
-        <translation>Fee</translation>
-    </message>
-    <message>
-        <source>報酬金</source>
-        <translation>Reward</translation>
-    </message>
-    <message>
-        <source>罰則金</source>
-        <translation>Fine</translation>
-    </message>
-    <message>
-        <source>GP</source>
-        <translation>GP</translation>
-    </message>
-    <message>
-        <source>時間(分)</source>
-        <translation>Minutes</translation>
-    </message>
-    <message>
-        <source>指定地（表示用）</source>
-        <translation>Place (shown)</translation>
-    </message>
-    <message>
-        <source>主なモンスター</source>
-        <translation>Main monsters</translation>
-    </message>
-    <message>
-        <source>依頼主</source>
-        <translation>Client</translation>
-    </message>
-    <message>
-        <source>成功条件</source>
-        <translation>Success</translation>
-    </message>
-    <message>
-        <source>依頼内容</source>
-        <translation>Request</translation>
-    </message>
-    <message>
-        <source>失敗条件</source>
-        <translation>Failure</translation>
     </message>
     <message>
         <source>支給品・報酬品</source>
         <translation>Supplies &amp;&amp; rewards</translation>
     </message>
     <message>
-        <source>支給品</source>
-        <translation>Supplies</translation>
-    </message>
-    <message>
-        <source>アイテム検索</source>
-        <translation>Find item</translation>
-    </message>
-    <message>
-        <source>報酬品</source>
-        <translation>Rewards</translation>
-    </message>
-    <message>
-        <source>種別</source>
-        <translation>List</translation>
-    </message>
-    <message>
-        <source>基本報酬</source>
-        <translation>Base reward</translation>
-    </message>
-    <message>
-        <source>追加報酬１</source>
-        <translation>Extra reward 1</translation>
-    </message>
-    <message>
-        <source>追加報酬２</source>
-        <translation>Extra reward 2</translation>
-    </message>
-    <message>
-        <source>追加報酬３</source>
-        <translation>Extra reward 3</translation>
-    </message>
-    <message>
-        <source>追加報酬４</source>
-        <translation>Extra reward 4</translation>
-    </message>
-    <message>
-        <source>追加報酬５</source>
-        <translation>Extra reward 5</translation>
-    </message>
-    <message>
-        <source>追加報酬６</source>
-        <translation>Extra reward 6</translation>
-    </message>
-    <message>
         <source>モンスター</source>
         <translation>Monsters</translation>
-    </message>
-    <message>
-        <source>飛竜系</source>
-        <translation>Large monsters</translation>
     </message>
     <message>
         <source>右クリック: 最近使ったファイル</source>
