@@ -35,6 +35,7 @@
 #include "codec/QuestChanges.h"
 #include "codec/QuestCodec.h"
 #include "editor/CommandLine.h"
+#include "editor/DeferredStyleIcons.h"
 #include "editor/DialogSeam.h"
 #include "editor/FieldCaptions.h"
 #include "editor/GridModels.h"
@@ -154,7 +155,8 @@ class CompactStyle : public QProxyStyle {
 // opens share it).
 void UseCompactStyle() {
   if (dynamic_cast<CompactStyle*>(QApplication::style())) return;
-  QApplication::setStyle(new CompactStyle(QStyleFactory::create(QApplication::style()->name())));
+  QApplication::setStyle(
+      new CompactStyle(new DeferredStyleIcons(QStyleFactory::create(QApplication::style()->name()))));
 }
 
 }  // namespace

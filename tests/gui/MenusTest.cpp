@@ -12,8 +12,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolButton>
 #include <QTranslator>
 #include <QUrl>
 #include <memory>
@@ -294,6 +296,24 @@ class MenusTest : public QObject, public EditorWindowFixture {
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QTest::keyClick(form.get(), Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
     QCOMPARE(runs, 2);
+  }
+
+  // The button the menu bar shows when its menus do not fit draws the
+  // platform style's icon, though the icon is read only when drawn.
+  void menuBarOverflowButtonShowsTheStyleIcon() {
+    const auto* overflow = form->menuBar()->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+    QVERIFY(overflow);
+    const QStyle* platform = QApplication::style();
+    while (const auto* proxy = qobject_cast<const QProxyStyle*>(platform)) platform = proxy->baseStyle();
+    const QIcon expected = platform->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+    const QIcon shown = overflow->icon();
+    QVERIFY(!shown.isNull());
+    QCOMPARE(shown.availableSizes(), expected.availableSizes());
+    for (const int size : {12, 16, 32}) {
+      QCOMPARE(shown.actualSize(QSize(size, size)), expected.actualSize(QSize(size, size)));
+      QCOMPARE(shown.pixmap(size).toImage(), expected.pixmap(size).toImage());
+      QCOMPARE(shown.pixmap(QSize(size, size), 2.0).toImage(), expected.pixmap(QSize(size, size), 2.0).toImage());
+    }
   }
 
   // The title names the quest, its slot and its file, and marks unsaved
