@@ -187,7 +187,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   SetUpFieldSelection();
   AttachPage(ui->TabSheet1, {});
   SetUpBackups();
-  BuildAllPages();
 }
 
 TForm1::~TForm1() {
@@ -204,6 +203,8 @@ void TForm1::SetUpWindow() {
   SetUpStatusBar();
   PlaceOnScreen();
   ui->PageControl1->setCurrentWidget(ui->TabSheet1);
+  // A tab picked (by the mouse, the keys or code) builds its page.
+  connect(ui->PageControl1, &QTabWidget::currentChanged, this, &TForm1::BuildShownPage);
 }
 
 void TForm1::SetUpFont() {
@@ -294,6 +295,30 @@ void TForm1::ShowBuiltPage(QWidget* sheet) {
   if (!sheet->isVisible()) return;  // its controls show with it
   for (QWidget* child : sheet->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
     if (!child->testAttribute(Qt::WA_WState_ExplicitShowHide)) child->show();
+}
+
+// The tab control shows the sheet before it tells which is current: a page
+// built now is built into a sheet already shown. Where the focus was on the
+// page left, the tab control gave it to the empty sheet; it goes where it
+// would have gone with the page there, to the page's first control that
+// takes it.
+void TForm1::BuildShownPage() {
+  QWidget* sheet = ui->PageControl1->currentWidget();
+  if (sheet == ui->TabSheet2 && !itemsPage) {
+    items();
+  } else if (sheet == ui->TabSheet3 && !monsterPage) {
+    monsters();
+  } else {
+    return;
+  }
+  if (focusWidget() != sheet) return;
+  for (QWidget* next = sheet->nextInFocusChain(); next != sheet; next = next->nextInFocusChain()) {
+    if ((next->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !next->focusProxy() && next->isEnabled() &&
+        sheet->isAncestorOf(next)) {
+      next->setFocus();
+      return;
+    }
+  }
 }
 
 void TForm1::connectGridClick(QTableView* grid, Handler click, Handler doubleClick) {

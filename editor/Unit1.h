@@ -549,6 +549,7 @@ class TForm1 : public QMainWindow {
   void BuildMonsterPage();
   void ShowItemsPage();
   void ShowMonsterPage();
+  void BuildShownPage();
   // The sheet a page's form is set up into is already shown when its tab is
   // picked: what the form added shows too.
   static void ShowBuiltPage(QWidget* sheet);

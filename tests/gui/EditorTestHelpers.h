@@ -48,7 +48,10 @@ inline void ClearEditorSettings() { QSettings(QStringLiteral("orba2_quest"), QSt
 
 // The main window's controls as the tests reach them: by their object names,
 // the way a user's tools see the window, never through its members. A
-// control that is missing or of another type ends the test run.
+// control that is missing or of another type ends the test run. The pages
+// the window builds when first needed are built first (TForm1::BuildAllPages),
+// as for any view that needs every control; a test of the pages not built yet
+// looks for its controls with findChild instead.
 class EditorControls {
  public:
   explicit EditorControls(const QWidget& window) : byName(NamedChildren(window)) {}
@@ -58,6 +61,7 @@ class EditorControls {
   QHash<QString, QWidget*> byName;
 
   static QHash<QString, QWidget*> NamedChildren(const QWidget& window) {
+    if (auto* form = qobject_cast<TForm1*>(const_cast<QWidget*>(&window))) form->BuildAllPages();
     QHash<QString, QWidget*> named;
     for (QWidget* child : window.findChildren<QWidget*>())
       if (!child->objectName().isEmpty()) named.insert(child->objectName(), child);

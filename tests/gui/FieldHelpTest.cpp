@@ -43,6 +43,7 @@ class FieldHelpTest : public QObject, public EditorWindowFixture {
 
   void everyFieldControlHasBothTexts() {
     std::map<std::string, QString> japanese;
+    form->BuildAllPages();
     for (const FieldControl& control : FieldControls()) {
       const std::string shape(control.shape);
       auto* widget = form->findChild<QWidget*>(control.control);
@@ -62,6 +63,7 @@ class FieldHelpTest : public QObject, public EditorWindowFixture {
     English english;
     QVERIFY(english.loaded());
     TForm1 window;
+    window.BuildAllPages();
     for (const FieldControl& control : FieldControls()) {
       const std::string shape(control.shape);
       const QWidget* widget = window.findChild<QWidget*>(control.control);

@@ -342,6 +342,7 @@ class FieldsDocTest : public QObject {
 
   void everyControlIsInTheWindow() {
     TForm1 form;
+    form.BuildAllPages();
     for (const FieldControl& control : FieldControls())
       QVERIFY2(form.findChild<QWidget*>(control.control) != nullptr, control.control);
   }

@@ -198,6 +198,8 @@ class MainWindowLayoutTest : public QObject {
     form = std::make_unique<TForm1>();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    // The pages built when first needed, as into a window already shown.
+    form->BuildAllPages();
   }
   void cleanup() { form.reset(); }
 

@@ -200,12 +200,13 @@ int main(int argc, char* argv[]) {
   dialogs.fileNames << questPath;
   TForm1 form;
   form.show();
-  Controls(form).OpenQuestButton->click();
+  // As a user meets them: the pages 2 and 3 built when their tab is picked.
+  form.findChild<QPushButton*>(QStringLiteral("OpenQuestButton"))->click();
 
   const char* names[] = {"basic-data", "items", "monsters"};
   const QString suffix = *language == UiLanguage::English ? QStringLiteral("-en.png") : QStringLiteral(".png");
   for (int page = 0; page < 3; ++page) {
-    Controls(form).PageControl1->setCurrentIndex(page);
+    form.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(page);
     if (!SaveWindow(&form, out, QString::fromLatin1(names[page]) + suffix)) return 1;
   }
   return SaveMap(form, out, suffix) && SaveProblems(form, out, suffix) && SaveByteView(form, out, suffix) &&
