@@ -179,6 +179,7 @@ std::vector<double> GridOpenAndMapMs(const QString& questPath) {
   BenchDialogs dialogs(questPath);
   Dialogs::setInstance(&dialogs);
   TForm1 form;
+  form.BuildAllPages();  // an open then refreshes all three pages, as it does once a user has seen them
   form.show();
   form.OpenQuestButtonClick();
   form.ShowPlacementMap();
