@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPainter>
@@ -17,7 +16,6 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStringListModel>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTableView>
@@ -38,8 +36,6 @@
 #include "editor/DeferredStyleIcons.h"
 #include "editor/DialogSeam.h"
 #include "editor/FieldCaptions.h"
-#include "editor/GridModels.h"
-#include "editor/GridTable.h"
 #include "editor/GridText.h"
 #include "editor/Messages.h"
 #include "editor/NameLists.h"

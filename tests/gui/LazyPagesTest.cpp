@@ -6,6 +6,7 @@
 // saved bytes are compared between the two.
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -245,6 +246,21 @@ class LazyPagesTest : public QObject, EditorWindowFixture {
              Tabs(w)->setCurrentIndex(1);
            })
         << QStringList{"items"};
+    QTest::newRow("whole quest copied, edited and pasted back before the tab is picked")
+        << Steps([open](TForm1& w, const QString& quest, FakeDialogs& d) {
+             open(w, quest, d);
+             Named<QLineEdit>(w, "QuestNumEdit")->setFocus();
+             w.findChild<QAction*>(QStringLiteral("CopyAction"))->trigger();
+             EditorDocument& document = w.editorDocument();
+             document.RunAsOneStep("edits", [&] {
+               document.SetField("supply[0].count", 7);
+               document.SetField("largeMonsters[0].x", -50);
+             });
+             w.findChild<QAction*>(QStringLiteral("PasteAction"))->trigger();
+             QVERIFY(document.quest().Field("supply[0].count") != 7);  // the quest as copied
+             Tabs(w)->setCurrentIndex(2);
+           })
+        << QStringList{"monsters"};
     QTest::newRow("problem list goes to an area's placement")
         << Steps([open](TForm1& w, const QString& quest, FakeDialogs& d) {
              open(w, quest, d);
