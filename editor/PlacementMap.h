@@ -1,20 +1,7 @@
 #pragma once
 // 「配置図」: the placements of one area (or the large monsters) drawn at
-// their X/Y, a window of its own beside the main window.
-//
-// One mark per placement, coloured by monster, labelled with the monster's
-// name and count, with a line in the direction of its angle; Z and the 備考
-// value are in its tooltip. A small monster's mark is a dot, a large
-// monster's a diamond; an area shows the large monsters that stand in it
-// beside its own small monsters. Marks keep their size on screen while the
-// wheel zooms the map; dragging the background pans it, Shift+drag (Ctrl+drag
-// to add) selects the marks in a box. Marks on one spot are drawn as one mark
-// with a badge that counts them and opens their list. Labels that would cover
-// another label or dot step to another side of their dot, or hide.
-//
-// The grid is named along the top and left edges, a scale and a legend of the
-// colours lie over the map, and the window's status bar gives the pointer's
-// coordinates. Drags can snap to a grid step the user picks.
+// their X/Y, a window of its own beside the main window (what it shows and
+// how it is used: docs/EDITOR.md, "The map and the problem list").
 //
 // The window only shows: it reads a copy of the quest (ShowQuest) and tells
 // what the user did (placementSelected, placementsMoved, placementRotated).
