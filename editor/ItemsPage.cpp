@@ -178,10 +178,14 @@ void ItemsPage::ShowSupplyGrid() {
   showEdit_(controls_.supplyCount, SupplyCountText(quest, current));
 }
 
-// A supply field the document changed, which the grid's model shows: a
-// count shows in the row editor as well.
+// A supply field the document changed, which the grid's model shows: the
+// row editor shows it as well, unless it is the item its selector names
+// already (the one the user picked there; item 0 stays picked, not blank).
 void ItemsPage::ShowSupplyField(int, const QString& field) {
-  if (field != QLatin1String("itemId")) ShowSupplyGrid();
+  const orba::QuestModel& quest = document_.quest().model();
+  const int current = CurrentGridRow(controls_.supplyGrid);
+  const bool named = controls_.supplyItem->currentIndex() == quest.supplyRows[current - 1].itemId;
+  if (field != QLatin1String("itemId") || !named) ShowSupplyGrid();
 }
 
 void ItemsPage::ShowSupplyRow() {
@@ -270,10 +274,14 @@ void ItemsPage::ShowRewardGrid() {
 }
 
 // A reward field the document changed, which the grid's model shows: a
-// count or probability of the group shown shows in the row editor as well.
+// field of the group shown shows in the row editor as well, unless it is the
+// item its selector names already (the one the user picked there).
 void ItemsPage::ShowRewardField(int group, int, const QString& field) {
   if (group != SelectedGroup(controls_.rewardGroup)) return;
-  if (field != QLatin1String("itemId")) ShowRewardGrid();
+  const int current = CurrentGridRow(controls_.rewardGrid);
+  const bool named = controls_.rewardItem->currentIndex() ==
+                     document_.quest().model().rewardRows[group][current - 1].itemId;
+  if (field != QLatin1String("itemId") || !named) ShowRewardGrid();
 }
 
 void ItemsPage::ShowRewardRow() {

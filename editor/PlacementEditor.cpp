@@ -112,8 +112,12 @@ void PlacementEditor::ShowRowInEdits(int g) {
 }
 
 void PlacementEditor::ShowGrid() {
+  ShowRowInEdits(CurrentRow());
+  ShowSelectors();
+}
+
+void PlacementEditor::ShowSelectors() {
   const int g = CurrentRow();
-  ShowRowInEdits(g);
   if (list_ == List::LargeMonsters) {
     // A row without a placement has an all-zero slot: no monster, area 0.
     const orba::MonsterBlock& block = document_.quest().model().largeMonsters;
@@ -128,13 +132,13 @@ void PlacementEditor::ShowGrid() {
   }
 }
 
-// A monster, or a large monster's area, shows in its cell alone; anything
-// else (an area block's area is in every row of it) in the editor too.
+// A monster, or a large monster's area, shows in its cell and its selector
+// (it may come from another window, a paste or the map); anything else (an
+// area block's area is in every row of it) in the whole editor.
 void PlacementEditor::ShowField(int, int row, const QString& field) {
   const bool large = list_ == List::LargeMonsters;
-  if (field == QLatin1String("monsterId") && row >= 0) return;
-  if (field == QLatin1String("areaId") && large) return;
-  ShowGrid();
+  const bool selected = (field == QLatin1String("monsterId") && row >= 0) || (field == QLatin1String("areaId") && large);
+  selected ? ShowSelectors() : ShowGrid();
 }
 
 void PlacementEditor::ShowCurrentRow() {

@@ -54,8 +54,9 @@ class PlacementEditor {
   // holds no placement.
   std::string SelectedFieldPath(const char* key = nullptr) const;
 
-  // The editor as the document holds it.
+  // The editor as the document holds it; its monster and area selectors alone.
   void ShowGrid();
+  void ShowSelectors();
   // A field of placement `row` of the large monsters, or of `area` (`row`
   // its placement, -1 for the block's own field), that the document changed
   // (the grid's model shows it).

@@ -3,7 +3,9 @@
 // knows nothing but the document follows every change, and a change made
 // through the document alone reaches the page, the map and the problem list.
 
+#include <QComboBox>
 #include <QLabel>
+#include <QTableView>
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <stdexcept>
@@ -168,6 +170,35 @@ class EditorDocumentTest : public QObject, EditorWindowFixture {
     QCOMPARE(Cell(ui().HousyuGrid, 1, 2), QString("9"));
     document.SetField("areas[0].spawns[0].y", -77);
     QCOMPARE(Cell(ui().MonsterGrid, 1, 4), QString("-77"));
+  }
+
+  // A selector of a row editor names what the document holds for the current
+  // row, also when the change comes from elsewhere (a compare, a paste, the
+  // byte view): the item, the monster, the large monster's area.
+  void aChangeThroughTheDocumentReachesTheRowEditorsSelector() {
+    open(QuestFile(file("a.que"), 300));
+    EditorDocument& document = form->editorDocument();
+    struct Case {
+      QWidget* page;
+      QTableView* grid;
+      const char* path;
+      int value;
+      QComboBox* selector;
+      int position;
+    };
+    const Case cases[] = {
+        {ui().TabSheet2, ui().ShikyuGrid, "supply[0].itemId", 35, ui().ShikyuCombo, 35},
+        {ui().TabSheet2, ui().HousyuGrid, "rewards[0][0].itemId", 36, ui().HousyuCombo, 36},
+        {ui().TabSheet3, ui().BossMonsterGrid, "largeMonsters[0].monsterId", 5, ui().BossMonsterCombo, 4},
+        {ui().TabSheet3, ui().BossMonsterGrid, "largeMonsters[0].areaId", 2, ui().BossMapCombo, 2},
+        {ui().TabSheet3, ui().MonsterGrid, "areas[0].spawns[0].monsterId", 7, ui().MonsterCombo2, 6},
+    };
+    for (const Case& c : cases) {
+      ui().PageControl1->setCurrentWidget(c.page);
+      ClickCell(c.grid, 1, 1);
+      QVERIFY2(document.SetField(c.path, c.value).changed, c.path);
+      QVERIFY2(c.selector->currentIndex() == c.position, c.path);
+    }
   }
 
   // A window other than the main one (a compare, a paste) changes several
