@@ -237,7 +237,8 @@ void QuestDocument::SetUserFields(UserFieldSet fields) {
 // Most users name no field: the layout (a list of owners per byte) is then not built.
 void QuestDocument::CheckUserFields() {
   const bool checkAgainstLayout = open_ && !namedFields_.fields.empty();
-  userFields_ = checkAgainstLayout ? FieldsOverUnknownBytes(namedFields_, LayoutOfBlock(image_, loaded_)) : namedFields_;
+  userFields_ =
+      checkAgainstLayout ? FieldsOverUnknownBytes(namedFields_, LayoutOfBlock(image_, loaded_)) : namedFields_;
   std::erase_if(edits_.userBytes, [&](const auto& entry) {
     return std::none_of(userFields_.fields.begin(), userFields_.fields.end(),
                         [&](const UserField& field) { return field.offset == entry.first; });

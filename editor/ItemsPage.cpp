@@ -279,8 +279,8 @@ void ItemsPage::ShowRewardGrid() {
 void ItemsPage::ShowRewardField(int group, int, const QString& field) {
   if (group != SelectedGroup(controls_.rewardGroup)) return;
   const int current = CurrentGridRow(controls_.rewardGrid);
-  const bool named = controls_.rewardItem->currentIndex() ==
-                     document_.quest().model().rewardRows[group][current - 1].itemId;
+  const bool named =
+      controls_.rewardItem->currentIndex() == document_.quest().model().rewardRows[group][current - 1].itemId;
   if (field != QLatin1String("itemId") || !named) ShowRewardGrid();
 }
 

@@ -137,7 +137,8 @@ void PlacementEditor::ShowSelectors() {
 // area block's area is in every row of it) in the whole editor.
 void PlacementEditor::ShowField(int, int row, const QString& field) {
   const bool large = list_ == List::LargeMonsters;
-  const bool selected = (field == QLatin1String("monsterId") && row >= 0) || (field == QLatin1String("areaId") && large);
+  const bool selected =
+      (field == QLatin1String("monsterId") && row >= 0) || (field == QLatin1String("areaId") && large);
   selected ? ShowSelectors() : ShowGrid();
 }
 

@@ -5,8 +5,8 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QTableView>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTreeWidget>
 #include <stdexcept>
 
