@@ -5,6 +5,7 @@
 // those the layout was drawn with, so captions such as "XKQR03318.bin-1"
 // fit their controls.
 
+#include <QApplication>
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -14,3 +15,22 @@ inline void InstallJapaneseFontFallback() {
                              {QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic"),
                               QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic")});
 }
+
+// While it lives the application's font is `font`. Every line edit lays out
+// its text once in the application's font while it is built, before it takes
+// its parent's: controls built meanwhile in a window of `font` are laid out
+// only in the font they keep, and no other face is loaded for them. Each
+// change of the application's font goes to every widget: for a window being
+// built before any other is shown.
+class ApplicationFontWhileBuilding {
+ public:
+  explicit ApplicationFontWhileBuilding(const QFont& font) : saved_(QApplication::font()) {
+    QApplication::setFont(font);
+  }
+  ~ApplicationFontWhileBuilding() { QApplication::setFont(saved_); }
+  ApplicationFontWhileBuilding(const ApplicationFontWhileBuilding&) = delete;
+  ApplicationFontWhileBuilding& operator=(const ApplicationFontWhileBuilding&) = delete;
+
+ private:
+  QFont saved_;
+};

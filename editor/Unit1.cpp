@@ -32,6 +32,7 @@
 #include "catalogue/Catalogue.h"
 #include "codec/QuestChanges.h"
 #include "codec/QuestCodec.h"
+#include "editor/AppFont.h"
 #include "editor/CommandLine.h"
 #include "editor/DeferredStyleIcons.h"
 #include "editor/DialogSeam.h"
@@ -164,13 +165,17 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(new Ui::TForm1) {
   // and adds it to the control afterwards. While it runs the form's font is
   // the application's too, so that every control is laid out once, in the
   // font it keeps, and not once more when its sheet joins the form. The
-  // pages' forms are set up into the sheets once they are in the window.
-  const QFont applicationFont = QApplication::font();
-  QApplication::setFont(font());
-  ui->setupUi(this);
-  QApplication::setFont(applicationFont);
+  // pages' forms are set up into the sheets once they are in the window,
+  // in the form's font too (ApplicationFontWhileBuilding).
+  {
+    const ApplicationFontWhileBuilding building(font());
+    ui->setupUi(this);
+  }
   SetUpWindow();
-  SetUpBasicDataPage();
+  {
+    const ApplicationFontWhileBuilding building(font());
+    SetUpBasicDataPage();
+  }
   connectHandlers();
   SetUpShortcuts();
   ConnectDocument();
