@@ -26,6 +26,7 @@
 #include "editor/FieldCaptions.h"
 #include "editor/TextConversion.h"
 #include "quest/FieldPath.h"
+#include "quest/QuestImage.h"
 #include "ui_ByteView.h"
 
 namespace {
@@ -202,20 +203,17 @@ QString ByteKindExplanation(ByteKind kind) {
 ByteReadings ReadBytes(const orba::QuestImage& image, const ByteSpan& span) {
   ByteReadings readings;
   if (span.length == 0 || span.offset >= image.size()) return readings;
-  const auto little = [&](std::size_t width) -> std::optional<std::uint32_t> {
-    if (span.offset + width > image.size()) return std::nullopt;
-    std::uint32_t value = 0;
-    for (std::size_t i = width; i-- > 0;) value = (value << 8) | image[span.offset + i];
-    return value;
-  };
   const QString none = QStringLiteral("—");
-  const auto u8 = little(1), u16 = little(2), u32 = little(4);
-  readings.u8 = Number(static_cast<std::uint8_t>(*u8));
-  readings.s8 = Number(static_cast<std::int8_t>(*u8));
-  readings.u16 = u16 ? Number(static_cast<std::uint16_t>(*u16)) : none;
-  readings.s16 = u16 ? Number(static_cast<std::int16_t>(*u16)) : none;
-  readings.u32 = u32 ? Number(*u32) : none;
-  readings.s32 = u32 ? Number(static_cast<std::int32_t>(*u32)) : none;
+  const bool holds16 = span.offset + 2 <= image.size(), holds32 = span.offset + 4 <= image.size();
+  const std::uint8_t u8 = orba::ReadU8(image, span.offset);
+  const std::uint16_t u16 = holds16 ? orba::ReadU16(image, span.offset) : 0;
+  const std::uint32_t u32 = holds32 ? orba::ReadU32(image, span.offset) : 0;
+  readings.u8 = Number(u8);
+  readings.s8 = Number(static_cast<std::int8_t>(u8));
+  readings.u16 = holds16 ? Number(u16) : none;
+  readings.s16 = holds16 ? Number(static_cast<std::int16_t>(u16)) : none;
+  readings.u32 = holds32 ? Number(u32) : none;
+  readings.s32 = holds32 ? Number(static_cast<std::int32_t>(u32)) : none;
 
   const std::size_t length = std::min({span.length, kInspectedTextBytes, image.size() - span.offset});
   const auto* first = reinterpret_cast<const char*>(image.data() + span.offset);
