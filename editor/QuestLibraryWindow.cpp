@@ -41,9 +41,8 @@ bool IsEmptyBlock(const orba::QuestImage& image) {
 }
 
 QString Hex(const std::vector<std::uint8_t>& bytes) {
-  QString text;
-  for (std::uint8_t b : bytes) text += QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0'));
-  return text;
+  return QString::fromLatin1(
+      QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())).toHex());
 }
 
 QString OffsetText(std::size_t offset) {
