@@ -206,8 +206,9 @@ bool CompareWindow::CompareWithFileOnDisk() {
     return false;
   }
   if (!CompareWithFile(FromLocalPath(where.path), where.slot)) return false;
+  // Shown already: only the label is another.
   other_->label = tr("ディスク上の %1").arg(other_->label);
-  ShowAgain();
+  ui->OtherLabel->setText(other_->label);
   return true;
 }
 
