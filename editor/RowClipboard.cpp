@@ -95,9 +95,7 @@ class QuestRows {
 
   // The edit that sets the list(s) to what json() holds now.
   Json Edit() const {
-    const char* key = grid_.list == List::Spawns    ? "areas"
-                      : grid_.list == List::Rewards ? "rewards"
-                                                    : ListKey(grid_.list);
+    const char* key = grid_.list == List::Spawns ? "areas" : ListKey(grid_.list);
     return Json{{key, json_[key]}};
   }
 
