@@ -75,6 +75,12 @@ QString ValueText(const ChangeValue& value, orba::fields::Names names = orba::fi
   return ChangeValueText(value, name);
 }
 
+// The catalogue name of `id`, or the number where the catalogue has none.
+QString CatalogueText(orba::fields::Names names, std::int64_t id) {
+  const char* name = orba::CatalogueName(names, id);
+  return name ? QString::fromStdString(orba::Cp932ToUtf8(name)) : QString::number(id);
+}
+
 QString RowsText(int rows) { return CompareWindow::tr("%1 行").arg(rows); }
 
 // A row as its grid names it: the catalogue name of its first identifier,
@@ -86,8 +92,7 @@ QString RowSummary(const List& list, const Rows& rows, int i) {
   QStringList parts;
   for (const auto& field : list.fields) {
     if (field.names == orba::fields::Names::None) continue;
-    const char* name = orba::CatalogueName(field.names, field.Get(row));
-    parts << (name ? QString::fromStdString(orba::Cp932ToUtf8(name)) : QString::number(field.Get(row)));
+    parts << CatalogueText(field.names, field.Get(row));
     break;
   }
   for (const auto& field : list.fields) {
@@ -502,10 +507,8 @@ void CompareWindow::AddOdds(QTreeWidgetItem* listItem, int group) {
   QTreeWidgetItem* oddsItem = AddEntry(listItem, key, tr("1回で出る確率"), {}, {}, false);
   for (const std::int32_t itemId : items) {
     const double a = chanceOf(ours, itemId), b = chanceOf(other, itemId);
-    const char* name = orba::CatalogueName(orba::fields::Names::Item, itemId);
-    AddEntry(oddsItem, key + ':' + std::to_string(itemId),
-             name ? QString::fromStdString(orba::Cp932ToUtf8(name)) : QString::number(itemId), ChanceText(a),
-             ChanceText(b), a != b);
+    AddEntry(oddsItem, key + ':' + std::to_string(itemId), CatalogueText(orba::fields::Names::Item, itemId),
+             ChanceText(a), ChanceText(b), a != b);
   }
   AddEntry(oddsItem, key + ":none", tr("なし"), ChanceText(ours.nothing), ChanceText(other.nothing),
            ours.nothing != other.nothing);
