@@ -32,16 +32,11 @@ QString TemplateText(const orba::QuestTemplate& quest) {
 
 // ファイル > 新規 (Ctrl+N) and ファイル > バックアップ (Ctrl+Shift+B; Ctrl+B is the byte view).
 void TForm1::SetUpBackups() {
-  auto* newQuest = new QAction(tr("新規(&N)..."), this);
-  newQuest->setObjectName(QStringLiteral("NewQuestAction"));
-  newQuest->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-  connect(newQuest, &QAction::triggered, this, [this] { NewQuest(); });
-  AddMenuAction(MenuPlace::New, newQuest);
-  auto* backups = new QAction(tr("バックアップ(&B)..."), this);
-  backups->setObjectName(QStringLiteral("BackupsAction"));
-  backups->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
-  connect(backups, &QAction::triggered, this, [this] { ShowBackupsWindow(); });
-  AddMenuAction(MenuPlace::Backup, backups);
+  connect(AddMenuAction(MenuPlace::New, "NewQuestAction", tr("新規(&N)..."), QKeySequence(Qt::CTRL | Qt::Key_N)),
+          &QAction::triggered, this, [this] { NewQuest(); });
+  connect(AddMenuAction(MenuPlace::Backup, "BackupsAction", tr("バックアップ(&B)..."),
+                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B)),
+          &QAction::triggered, this, [this] { ShowBackupsWindow(); });
 }
 
 void TForm1::ShowBackupsWindow() {

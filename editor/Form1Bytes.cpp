@@ -21,17 +21,13 @@
 
 void TForm1::SetUpFieldSelection() {
   // 表示 > バイト表示 (Ctrl+B).
-  auto* action = new QAction(tr("バイト表示(&B)"), this);
-  action->setObjectName(QStringLiteral("ShowByteViewAction"));
-  action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
-  AddMenuAction(MenuPlace::Bytes, action);
-  connect(action, &QAction::triggered, this, &TForm1::ShowByteView);
+  connect(
+      AddMenuAction(MenuPlace::Bytes, "ShowByteViewAction", tr("バイト表示(&B)"), QKeySequence(Qt::CTRL | Qt::Key_B)),
+      &QAction::triggered, this, &TForm1::ShowByteView);
   // 表示 > 追加フィールド (Ctrl+E), after it.
-  auto* extra = new QAction(tr("追加フィールド(&E)"), this);
-  extra->setObjectName(QStringLiteral("ShowExtraFieldsAction"));
-  extra->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-  AddMenuAction(MenuPlace::Bytes, extra);
-  connect(extra, &QAction::triggered, this, &TForm1::ShowExtraFields);
+  connect(AddMenuAction(MenuPlace::Bytes, "ShowExtraFieldsAction", tr("追加フィールド(&E)"),
+                        QKeySequence(Qt::CTRL | Qt::Key_E)),
+          &QAction::triggered, this, &TForm1::ShowExtraFields);
 
   focusHook = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     if (now && isAncestorOf(now)) TellFieldAt(now);

@@ -11,11 +11,9 @@
 #include "editor/Unit1.h"
 
 void TForm1::SetUpQuestLibrary() {
-  auto* action = new QAction(tr("クエスト一覧(&L)"), this);
-  action->setObjectName(QStringLiteral("QuestLibraryAction"));
-  action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-  connect(action, &QAction::triggered, this, [this] { ShowQuestLibrary(); });
-  AddMenuAction(MenuPlace::QuestList, action);
+  connect(AddMenuAction(MenuPlace::QuestList, "QuestLibraryAction", tr("クエスト一覧(&L)"),
+                        QKeySequence(Qt::CTRL | Qt::Key_L)),
+          &QAction::triggered, this, [this] { ShowQuestLibrary(); });
 }
 
 void TForm1::ShowQuestLibrary() {

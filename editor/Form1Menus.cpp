@@ -138,6 +138,14 @@ void TForm1::AddMenuAction(MenuPlace place, QAction* action) {
     if (window) window->addAction(action);
 }
 
+QAction* TForm1::AddMenuAction(MenuPlace place, const char* name, const QString& text, const QKeySequence& key) {
+  auto* action = new QAction(text, this);
+  action->setObjectName(QString::fromLatin1(name));
+  action->setShortcut(key);
+  AddMenuAction(place, action);
+  return action;
+}
+
 void TForm1::ShareWindowShortcuts(QWidget* window) {
   shortcutWindows.removeAll(nullptr);  // windows closed for good
   if (shortcutWindows.contains(window)) return;

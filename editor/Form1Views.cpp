@@ -137,11 +137,9 @@ void TForm1::ShowProblemList() {
 
 // 表示 > 比較 (Ctrl+Shift+C).
 void TForm1::SetUpCompareCommand() {
-  auto* compare = new QAction(tr("比較(&C)..."), this);
-  compare->setObjectName(QStringLiteral("CompareAction"));
-  compare->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-  connect(compare, &QAction::triggered, this, [this] { ShowCompareWindow(); });
-  AddMenuAction(MenuPlace::Compare, compare);
+  connect(AddMenuAction(MenuPlace::Compare, "CompareAction", tr("比較(&C)..."),
+                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)),
+          &QAction::triggered, this, [this] { ShowCompareWindow(); });
 }
 
 CompareWindow* TForm1::ShowCompareWindow() {

@@ -211,6 +211,8 @@ class TForm1 : public QMainWindow {
   // Several actions at one place show in the order they were added.
   enum class MenuPlace { New, Backup, Copy, Paste, DeleteRow, Compare, Bytes, QuestList, FieldHelp };
   void AddMenuAction(MenuPlace place, QAction* action);
+  // A new action `name` with its text and shortcut, added at `place`.
+  QAction* AddMenuAction(MenuPlace place, const char* name, const QString& text, const QKeySequence& key);
   // The window-wide shortcuts (open, save, save as, undo, redo, 配置図,
   // 問題点 and those of AddMenuAction) are the menu bar's actions; a window
   // beside this one takes them all with ShareWindowShortcuts.
