@@ -66,9 +66,7 @@ void TForm1::ShowBackupsWindow() {
     connect(&document, &EditorDocument::rowsRemoved, backupsView, compareAgain);
   }
   backupsView->ShowBackups(document.quest().location(), document.quest().edits());
-  backupsView->show();
-  backupsView->raise();
-  backupsView->activateWindow();
+  ShowInFront(backupsView);
 }
 
 // The backup's quest becomes the edits of the open one, one undo step; the

@@ -80,9 +80,7 @@ void TForm1::ShowByteView() {
       if (QLineEdit* edit = extraWindow->EditOf(path.mid(6))) edit->setFocus();
     });
   }
-  byteWindow->show();
-  byteWindow->raise();
-  byteWindow->activateWindow();
+  ShowInFront(byteWindow);
 }
 
 void TForm1::ShowExtraFields() {
@@ -90,9 +88,7 @@ void TForm1::ShowExtraFields() {
     extraWindow = new ExtraFieldsWindow(document, this);
     ShareWindowShortcuts(extraWindow);  // Ctrl+Z undoes a field's step there too
   }
-  extraWindow->show();
-  extraWindow->raise();
-  extraWindow->activateWindow();
+  ShowInFront(extraWindow);
 }
 
 void TForm1::UseUserFields(orba::UserFieldSet fields) { document.file().SetUserFields(std::move(fields)); }

@@ -29,7 +29,5 @@ void TForm1::ShowQuestLibrary() {
     connect(libraryWindow, &QuestLibraryWindow::compareRequested, this,
             [this](const QString& path, int slot) { ShowCompareWindow()->CompareWithFile(path, slot); });
   }
-  libraryWindow->show();
-  libraryWindow->raise();
-  libraryWindow->activateWindow();
+  ShowInFront(libraryWindow);
 }

@@ -153,6 +153,12 @@ void TForm1::ShareWindowShortcuts(QWidget* window) {
   window->addActions(windowCommands);
 }
 
+void TForm1::ShowInFront(QWidget* window) {
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
 void TForm1::SetUpStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("StatusBar"));
@@ -205,7 +211,5 @@ void TForm1::ShowFieldGlossary() {
     glossaryWindow = new FieldGlossaryWindow(this);
     ShareWindowShortcuts(glossaryWindow);
   }
-  glossaryWindow->show();
-  glossaryWindow->raise();
-  glossaryWindow->activateWindow();
+  ShowInFront(glossaryWindow);
 }

@@ -121,18 +121,14 @@ void TForm1::ShowPlacementMap() {
   const bool first = !mapWindow->isVisible();
   mapWindow->ShowQuest(document.quest().model());
   if (first) mapWindow->PlaceBeside(this);
-  mapWindow->show();
-  mapWindow->raise();
-  mapWindow->activateWindow();
+  ShowInFront(mapWindow);
   if (first) mapWindow->FitAll();
 }
 
 void TForm1::ShowProblemList() {
   CreateViews();
   problemWindow->ShowProblems(CurrentProblems());
-  problemWindow->show();
-  problemWindow->raise();
-  problemWindow->activateWindow();
+  ShowInFront(problemWindow);
 }
 
 // 表示 > 比較 (Ctrl+Shift+C).
@@ -147,9 +143,7 @@ CompareWindow* TForm1::ShowCompareWindow() {
     compareView = new CompareWindow(document, this);
     ShareWindowShortcuts(compareView);  // undo, redo and save work from it as from this window
   }
-  compareView->show();
-  compareView->raise();
-  compareView->activateWindow();
+  ShowInFront(compareView);
   return compareView;
 }
 

@@ -217,6 +217,8 @@ class TForm1 : public QMainWindow {
   // 問題点 and those of AddMenuAction) are the menu bar's actions; a window
   // beside this one takes them all with ShareWindowShortcuts.
   void ShareWindowShortcuts(QWidget* window);
+  // Shows a window beside this one, raised and active.
+  static void ShowInFront(QWidget* window);
   // A transient message in the status bar (saved, backup written, ...): plain
   // text, or `html` with links, which open with the desktop's program.
   void ShowStatusMessage(const QString& text);
