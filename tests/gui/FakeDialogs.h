@@ -85,10 +85,7 @@ class FakeDialogs : public Dialogs {
   }
   bool question(QWidget*, const QString& caption, const QString& text) override {
     messages.push_back({"question", caption, text, {}});
-    if (answers.empty()) return false;
-    const bool answer = answers.front();
-    answers.erase(answers.begin());
-    return answer;
+    return TakeNext(answers, false);
   }
   void about(QWidget*, const QString& title, const QString& text) override {
     messages.push_back({"about", title, text, {}});
@@ -98,36 +95,34 @@ class FakeDialogs : public Dialogs {
   }
   bool confirm(QWidget*, const QString& caption, const QString& text, const QString& proceed) override {
     messages.push_back({"confirm", caption, text, proceed});
-    if (confirmations.empty()) return false;
-    const bool answer = confirmations.front();
-    confirmations.erase(confirmations.begin());
-    return answer;
+    return TakeNext(confirmations, false);
   }
   UnsavedChoice askUnsavedChanges(QWidget*, const QString& caption, const QString& text) override {
     messages.push_back({"unsaved", caption, text, {}});
-    if (unsavedChoices.empty()) return UnsavedChoice::Cancel;
-    const UnsavedChoice choice = unsavedChoices.front();
-    unsavedChoices.erase(unsavedChoices.begin());
-    return choice;
+    return TakeNext(unsavedChoices, UnsavedChoice::Cancel);
   }
   RecoveryChoice askRecovery(QWidget*, const QString& caption, const QString& text) override {
     messages.push_back({"recovery", caption, text, {}});
-    if (recoveryChoices.empty()) return RecoveryChoice::Later;
-    const RecoveryChoice choice = recoveryChoices.front();
-    recoveryChoices.erase(recoveryChoices.begin());
-    return choice;
+    return TakeNext(recoveryChoices, RecoveryChoice::Later);
   }
   int execItemSearch(QDialog& dialog) override { return itemSearch ? itemSearch(dialog) : QDialog::Rejected; }
   int chooseItem(QWidget*, const QString& caption, const QString& label, const QStringList& items) override {
     messages.push_back({"choose", caption, label + u'\n' + items.join(u'\n'), {}});
-    if (choices.empty()) return -1;
-    const int choice = choices.front();
-    choices.erase(choices.begin());
-    return choice;
+    return TakeNext(choices, -1);
   }
   int execChangeSummary(ChangeSummaryDialog& dialog) override {
     summaries.push_back(
         {dialog.targetText(), dialog.warningLines(), dialog.changeLines(), dialog.backupText(), dialog.hideNextTime()});
     return changeSummary ? changeSummary(dialog) : QDialog::Accepted;
+  }
+
+ private:
+  // The first queued answer, taken off the queue; `none` when none is left.
+  template <typename Answer>
+  static Answer TakeNext(std::vector<Answer>& queue, Answer none) {
+    if (queue.empty()) return none;
+    const Answer answer = queue.front();
+    queue.erase(queue.begin());
+    return answer;
   }
 };
