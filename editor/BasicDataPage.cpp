@@ -52,9 +52,11 @@ void SetLineText(QLineEdit* edit, const QString& text) {
 }
 
 // What setPlainText does, with the long texts of a quest shaped once instead
-// of four times, and not at all when the memo shows the text already: the old text is replaced in one edit block, no
-// undo history is kept, and the cursor goes to the start of an unmodified document. The paragraphs keep their shaped
-// glyphs, so placing the cursor and painting do not shape them again.
+// of four times, and not at all when the memo shows the text already: the
+// old text is replaced in one edit block, no undo history is kept, and the
+// cursor goes to the start of an unmodified document. The paragraphs keep
+// their shaped glyphs, so placing the cursor and painting do not shape them
+// again.
 void SetMemoText(QPlainTextEdit* memo, const QString& text) {
   QTextDocument* document = memo->document();
   if (memo->toPlainText() == text) {
@@ -65,18 +67,17 @@ void SetMemoText(QPlainTextEdit* memo, const QString& text) {
     const QTextCursor cursor = memo->textCursor();
     if (cursor.position() != 0 || cursor.hasSelection()) memo->setTextCursor(QTextCursor(document));
     return;
-  } else {
-    document->setUndoRedoEnabled(false);
-    QTextCursor replace(document);
-    replace.beginEditBlock();
-    replace.select(QTextCursor::Document);
-    replace.setCharFormat(QTextCharFormat());
-    replace.insertText(text);
-    replace.endEditBlock();
-    for (QTextBlock block = document->begin(); block != document->end(); block = block.next())
-      block.layout()->setCacheEnabled(true);
-    document->setUndoRedoEnabled(true);
   }
+  document->setUndoRedoEnabled(false);
+  QTextCursor replace(document);
+  replace.beginEditBlock();
+  replace.select(QTextCursor::Document);
+  replace.setCharFormat(QTextCharFormat());
+  replace.insertText(text);
+  replace.endEditBlock();
+  for (QTextBlock block = document->begin(); block != document->end(); block = block.next())
+    block.layout()->setCacheEnabled(true);
+  document->setUndoRedoEnabled(true);
   document->setModified(false);
   memo->setTextCursor(QTextCursor(document));
 }
