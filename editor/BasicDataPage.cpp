@@ -121,6 +121,15 @@ BasicDataPage::Controls BasicDataPage::ControlsOf(const Ui::BasicDataPage& form)
            form.MainMonsterRoomLabel, form.IrainushiRoomLabel}};
 }
 
+const std::array<BasicDataPage::NumberField, 6> BasicDataPage::kNumberFields = {{
+    {"gPoint", &Controls::gPoint, &orba::QuestModel::gPoint},
+    {"timeLimit", &Controls::timeLimit, &orba::QuestModel::timeLimit},
+    {"contractFee", &Controls::contractFee, &orba::QuestModel::contractFee},
+    {"rewardMoney", &Controls::rewardMoney, &orba::QuestModel::rewardMoney},
+    {"penaltyFee", &Controls::penaltyFee, &orba::QuestModel::penaltyFee},
+    {"questNumber", &Controls::questNumber, &orba::QuestModel::questNumber},
+}};
+
 QWidget* BasicDataPage::TextControl(int slot) const { return controls_.texts[static_cast<std::size_t>(slot)]; }
 
 QString BasicDataPage::ControlText(int slot) const {
@@ -229,12 +238,7 @@ void BasicDataPage::ShowAll() {
 
 void BasicDataPage::ShowValues() {
   const orba::QuestModel& quest = document_.quest().model();
-  controls_.gPoint->setText(NumberText(quest.gPoint));
-  controls_.timeLimit->setText(NumberText(quest.timeLimit));
-  controls_.contractFee->setText(NumberText(quest.contractFee));
-  controls_.rewardMoney->setText(NumberText(quest.rewardMoney));
-  controls_.penaltyFee->setText(NumberText(quest.penaltyFee));
-  controls_.questNumber->setText(NumberText(quest.questNumber));
+  for (const NumberField& field : kNumberFields) (controls_.*field.edit)->setText(NumberText(quest.*field.value));
   ShowPosition(controls_.place, quest.place - 1);
   ShowPosition(controls_.starLevel, quest.starLevel - 1);
   ShowPosition(controls_.specialCondition, quest.specialCondition);
@@ -284,22 +288,13 @@ void BasicDataPage::ShowTextRoom(int slot) {
 // The edit being committed keeps the text the user typed.
 void BasicDataPage::ShowHeaderField(const std::string& path) {
   const orba::QuestModel& quest = document_.quest().model();
-  const auto number = [this](QLineEdit* edit, std::int64_t value) {
-    if (edit != typingEdit_) edit->setText(NumberText(value));
-  };
-  if (path == "gPoint")
-    number(controls_.gPoint, quest.gPoint);
-  else if (path == "timeLimit")
-    number(controls_.timeLimit, quest.timeLimit);
-  else if (path == "contractFee")
-    number(controls_.contractFee, quest.contractFee);
-  else if (path == "rewardMoney")
-    number(controls_.rewardMoney, quest.rewardMoney);
-  else if (path == "penaltyFee")
-    number(controls_.penaltyFee, quest.penaltyFee);
-  else if (path == "questNumber")
-    number(controls_.questNumber, quest.questNumber);
-  else if (path == "place")
+  for (const NumberField& field : kNumberFields) {
+    if (path != field.path) continue;
+    QLineEdit* edit = controls_.*field.edit;
+    if (edit != typingEdit_) edit->setText(NumberText(quest.*field.value));
+    return;
+  }
+  if (path == "place")
     ShowPosition(controls_.place, quest.place - 1);
   else if (path == "starLevel")
     ShowPosition(controls_.starLevel, quest.starLevel - 1);

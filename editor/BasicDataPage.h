@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -84,6 +85,13 @@ class BasicDataPage {
     std::array<QLabel*, orba::kTextCount> rooms;
   };
   static Controls ControlsOf(const Ui::BasicDataPage& form);
+  // The number edits by the field each shows, in the order ShowValues fills them.
+  struct NumberField {
+    const char* path;
+    QLineEdit* Controls::*edit;
+    std::int32_t orba::QuestModel::*value;
+  };
+  static const std::array<NumberField, 6> kNumberFields;
 
   // What the control of a text shows for the document's text.
   // `unstorable`: it shows characters cp932 lacks, as the block stores them.
