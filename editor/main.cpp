@@ -220,7 +220,7 @@ int main(int argc, char* argv[]) {
     LoadNameLists(nullptr, NameLanguageOf(language));
     TForm1 form;
     std::vector<std::string> fieldFiles;
-    for (const QString& file : commandLine.start->fieldFiles) fieldFiles.push_back(file.toStdString());
+    for (const QString& file : commandLine.start->fieldFiles) fieldFiles.push_back(LocalPath(file));
     form.UseUserFields(orba::ReadUserFieldFiles(fieldFiles));
     SetWindowIconAfterFirstPaint(form);
     form.show();
