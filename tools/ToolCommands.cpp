@@ -592,6 +592,28 @@ bool SaveApplied(PreparedApply& prepared, const Options& options) {
   return true;
 }
 
+// The end of an apply or a merge of one quest: its dry run, or its save and
+// what the save wrote. Only edits of named fields change unknown bytes.
+int SaveEdited(PreparedApply& prepared, const Options& options) {
+  const bool inPlace = options.output.empty();
+  if (options.dryRun) {
+    TellNewProblems(prepared.document);
+    return DryRun(prepared.plan, prepared.document.userFields(), inPlace ? prepared.path : options.output,
+                  inPlace ? prepared.slot : 0);
+  }
+  if (!SaveApplied(prepared, options)) {
+    Tell(TargetName(prepared.path, prepared.slot) + ": no changes; nothing was written");
+    return kExitDone;
+  }
+  TellUnknownBytes(prepared.plan, prepared.document.userFields());
+  if (inPlace) {
+    TellWritten(TargetName(prepared.path, prepared.slot), prepared.plan.changes);
+  } else {
+    TellWritten(OutputName(options.output), prepared.plan.changes, SourceName(prepared.path, prepared.slot));
+  }
+  return kExitDone;
+}
+
 // A line of a batch names its quest: "file", and "slot" for a save-data file.
 std::pair<std::string, int> BatchTarget(const EditsValue& line) {
   const Json& json = line.json;
@@ -897,25 +919,7 @@ int Apply(const Options& options) {
   const std::string& questPath = options.files[0];
   const std::string& editsPath = options.files[1];
   const Json edits = ReadEditsFile(editsPath);
-  const std::unique_ptr<PreparedApply> prepared =
-      PrepareApply(questPath, options.slot, edits, EditsLabel(EditsName(editsPath)), options);
-  if (options.dryRun) {
-    TellNewProblems(prepared->document);
-    const bool inPlace = options.output.empty();
-    return DryRun(prepared->plan, prepared->document.userFields(), inPlace ? questPath : options.output,
-                  inPlace ? options.slot : 0);
-  }
-  if (!SaveApplied(*prepared, options)) {
-    Tell(TargetName(questPath, options.slot) + ": no changes; nothing was written");
-    return kExitDone;
-  }
-  TellUnknownBytes(prepared->plan, prepared->document.userFields());
-  if (options.output.empty()) {
-    TellWritten(TargetName(questPath, options.slot), prepared->plan.changes);
-  } else {
-    TellWritten(OutputName(options.output), prepared->plan.changes, SourceName(questPath, options.slot));
-  }
-  return kExitDone;
+  return SaveEdited(*PrepareApply(questPath, options.slot, edits, EditsLabel(EditsName(editsPath)), options), options);
 }
 
 // extract and insert copy the 26,640 bytes as they are, with no decode.
@@ -1029,22 +1033,7 @@ int Merge(const Options& options) {
                   "\n");
     return kExitDone;
   }
-  if (options.dryRun) {
-    TellNewProblems(prepared->document);
-    const bool inPlace = options.output.empty();
-    return DryRun(prepared->plan, prepared->document.userFields(), inPlace ? ours : options.output,
-                  inPlace ? options.slot : 0);
-  }
-  if (!SaveApplied(*prepared, options)) {
-    Tell(TargetName(ours, options.slot) + ": no changes; nothing was written");
-    return kExitDone;
-  }
-  if (options.output.empty()) {
-    TellWritten(TargetName(ours, options.slot), prepared->plan.changes);
-  } else {
-    TellWritten(OutputName(options.output), prepared->plan.changes, SourceName(ours, options.slot));
-  }
-  return kExitDone;
+  return SaveEdited(*prepared, options);
 }
 
 // Each file's problems, its lines printed before the next file is read. A
