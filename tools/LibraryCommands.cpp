@@ -85,15 +85,23 @@ std::string TableText(const std::vector<LibraryRow>& rows) {
   return text;
 }
 
+// The quest files of the folders (and files) given; a folder that cannot be
+// read is told and sets `broken`.
+std::vector<std::string> LibraryFilesTold(const std::vector<std::string>& paths, bool& broken) {
+  std::vector<Error> folderErrors;
+  std::vector<std::string> files = LibraryFiles(paths, folderErrors);
+  for (const Error& error : folderErrors) Note(ErrorText(error));
+  broken = !folderErrors.empty();
+  return files;
+}
+
 }  // namespace
 
 // Every quest of the folders (and files) given, one row each; a broken file
 // is a row of its own, and exit 1 tells that one was met.
 int List(const Options& options) {
-  std::vector<Error> folderErrors;
-  const std::vector<std::string> files = LibraryFiles(options.files, folderErrors);
-  for (const Error& error : folderErrors) Note(ErrorText(error));
-  bool broken = !folderErrors.empty();
+  bool broken = false;
+  const std::vector<std::string> files = LibraryFilesTold(options.files, broken);
   std::vector<LibraryRow> rows;
   std::string json;
   for (const std::string& file : files) {
@@ -200,10 +208,8 @@ bool AllZero(const QuestImage& image) {
 // The quests of every file (and folder) given; a file that gives none is
 // told and the others are surveyed; empty slots are left out.
 int Survey(const Options& options) {
-  std::vector<Error> folderErrors;
-  const std::vector<std::string> files = LibraryFiles(options.files, folderErrors);
-  for (const Error& error : folderErrors) Note(ErrorText(error));
-  bool broken = !folderErrors.empty();
+  bool broken = false;
+  const std::vector<std::string> files = LibraryFilesTold(options.files, broken);
   std::size_t empty = 0;
   QuestSurvey survey;
   QuestImage image{};
@@ -226,13 +232,12 @@ int Survey(const Options& options) {
       survey.Add(image, model);
     }
   }
-  if (empty > 0) Tell(std::to_string(empty) + (empty == 1 ? " empty slot" : " empty slots") + " left out");
+  if (empty > 0) Tell(Counted(empty, "empty slot", "empty slots") + " left out");
   const SurveyResult result = survey.Result();
   std::string text;
   if (!options.json) {
-    text = std::to_string(result.quests) + (result.quests == 1 ? " quest" : " quests") + ": " +
-           std::to_string(result.unowned) + " bytes no structure owns, " + std::to_string(result.varying) +
-           " of them varying\n";
+    text = Counted(result.quests, "quest", "quests") + ": " + std::to_string(result.unowned) +
+           " bytes no structure owns, " + std::to_string(result.varying) + " of them varying\n";
   }
   for (const SurveyRange& range : result.ranges)
     text += options.json ? SurveyJson(range) : SurveyLine(range, result.quests);
