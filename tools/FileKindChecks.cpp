@@ -46,6 +46,10 @@ void RefuseByKind(const std::string& target) {
 
 }  // namespace
 
+std::string NeitherKindText(std::int64_t size) {
+  return "is " + Bytes(size) + ", neither a QUE file (" + kQueSize + ") nor a save-data file (" + kSaveDataSize + ")";
+}
+
 void CheckQuestSource(const std::string& path, std::int64_t size, int slot, bool force, const std::string& slotOption,
                       bool longer) {
   if (force) return;
@@ -63,9 +67,7 @@ void CheckQuestSource(const std::string& path, std::int64_t size, int slot, bool
              "give " + slotOption + " 1, 2 or 3 for one of its quests, or --force to read its first " + kQueSize +
                  " as a QUE file");
     }
-    Refuse(path,
-           "is " + Bytes(size) + ", neither a QUE file (" + kQueSize + ") nor a save-data file (" + kSaveDataSize + ")",
-           "--force reads it as a QUE file anyway");
+    Refuse(path, NeitherKindText(size), "--force reads it as a QUE file anyway");
   }
   if (LooksLikeQue(size)) {
     Refuse(path,

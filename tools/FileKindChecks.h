@@ -12,6 +12,11 @@
 
 namespace orba::tool {
 
+// What a file of `size` bytes is when it is neither kind: "is 1,000 bytes,
+// neither a QUE file (26,640 bytes) nor a save-data file (at least 342,064
+// bytes)".
+std::string NeitherKindText(std::int64_t size);
+
 // A quest read from `path` (`size` bytes) as a QUE file (slot 0) or from
 // slot `slot` of a save-data file; `slotOption` is the option that gives the
 // slot (diff reads its second file with --slot-b). `longer`: `size` bytes

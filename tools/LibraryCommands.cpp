@@ -14,19 +14,17 @@
 #include "document/ToolMessages.h"
 #include "quest/FieldPath.h"
 #include "storage/FileKind.h"
+#include "tools/FileKindChecks.h"
 #include "tools/ToolCommands.h"
 
 namespace orba::tool {
 namespace {
 
-std::string Bytes(std::uint64_t size) { return GroupedNumber(size) + (size == 1 ? " byte" : " bytes"); }
-
 // What is wrong with a file that gives no quest.
 std::string BrokenText(const LibraryRow& row) {
   if (row.error) return ErrorText(*row.error);
   if (IsRefusedByKind(row.kind)) return FileKindRefusal(row.file, FileLook{row.kind, row.size});
-  return QuotedName(row.file) + " is " + Bytes(row.size) + ", neither a QUE file (" + Bytes(kQueFileSize) +
-         ") nor a save-data file (at least " + Bytes(kSaveDataMinSize) + ")";
+  return QuotedName(row.file) + " " + NeitherKindText(static_cast<std::int64_t>(row.size));
 }
 
 // A text on one line of the table: line breaks and tabs as spaces.
