@@ -10,7 +10,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -21,6 +20,7 @@
 #include "codec/QuestCodec.h"
 #include "document/QuestJson.h"
 #include "storage/FileKind.h"
+#include "util/ByteFiles.h"
 #include "util/QuestBuilder.h"
 #include "util/StarterQuest.h"
 
@@ -32,15 +32,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 using Result = ToolResult;
 
-Bytes ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using test::ReadAll;
+using test::WriteAll;
 
 Bytes ImageBytes(const QuestImage& image) { return Bytes(image.begin(), image.end()); }
 
@@ -84,7 +77,7 @@ class BackupCommands : public ToolProcessTest {
 
 TEST_F(BackupCommands, BackupsAreListedNewestFirstWithTheirQuests) {
   const std::string que = Path("q.que");
-  WriteBytes(que, ImageBytes(SampleImage(1)));
+  WriteAll(que, ImageBytes(SampleImage(1)));
   EXPECT_EQ(Run({"backups", que}).out, "");
   for (int number : {501, 502, 503}) SetQuestNumber(que, number);
 
@@ -125,7 +118,7 @@ TEST_F(BackupCommands, BackupsAreListedNewestFirstWithTheirQuests) {
   // A save-data file: each backup's quest at the slot asked for.
   Bytes save(kSaveDataMinSize + 100, 0x5A);
   std::copy_n(SampleImage(2).begin(), kQuestImageSize, save.begin() + static_cast<std::ptrdiff_t>(kSlotOffsets[2]));
-  WriteBytes(Path("s.bin"), save);
+  WriteAll(Path("s.bin"), save);
   SetQuestNumber(Path("s.bin"), 900, 2);
   const std::vector<Json> slot = Backups(Path("s.bin"), 2);
   ASSERT_EQ(slot.size(), 1u);
@@ -136,24 +129,24 @@ TEST_F(BackupCommands, BackupsAreListedNewestFirstWithTheirQuests) {
 TEST_F(BackupCommands, RestoreTakesTheBackupBackByteForByteAfterABackupOfTheFile) {
   const std::string que = Path("q.que");
   const Bytes original = ImageBytes(SampleImage(3));
-  WriteBytes(que, original);
+  WriteAll(que, original);
   SetQuestNumber(que, 777);
-  const Bytes edited = ReadBytes(que);
+  const Bytes edited = ReadAll(que);
   const std::string backup = Backups(que).front()["path"];
 
   const Result dry = Run({"restore", que, backup, "--dry-run"});
   EXPECT_EQ(dry.exitCode, 0) << dry.err;
   EXPECT_EQ(dry.out, "questNumber: 777 → 1234\nfileName: \"m00777.mi\" → \"m01234.mi\"\n");
   EXPECT_NE(dry.err.find("nothing was written"), std::string::npos) << dry.err;
-  EXPECT_EQ(ReadBytes(que), edited);
+  EXPECT_EQ(ReadAll(que), edited);
   EXPECT_EQ(Backups(que).size(), 1u);
 
   const Result r = Run({"restore", que, backup});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(ReadBytes(que), original);
+  EXPECT_EQ(ReadAll(que), original);
   const std::vector<Json> after = Backups(que);
   ASSERT_EQ(after.size(), 2u);
-  EXPECT_EQ(ReadBytes(after.front()["path"].get<std::string>()), edited);  // the file as it was, kept first
+  EXPECT_EQ(ReadAll(after.front()["path"].get<std::string>()), edited);  // the file as it was, kept first
   EXPECT_NE(r.err.find("restored from"), std::string::npos) << r.err;
   // Once more: the file holds that quest already.
   const Result again = Run({"restore", que, backup});
@@ -163,24 +156,24 @@ TEST_F(BackupCommands, RestoreTakesTheBackupBackByteForByteAfterABackupOfTheFile
   // A slot: only that slot comes back; what changed elsewhere stays.
   Bytes save(kSaveDataMinSize + 100, 0x11);
   std::copy_n(original.begin(), kQuestImageSize, save.begin() + static_cast<std::ptrdiff_t>(kSlotOffsets[1]));
-  WriteBytes(Path("s.bin"), save);
+  WriteAll(Path("s.bin"), save);
   SetQuestNumber(Path("s.bin"), 42, 1);
   const std::string slotBackup = Backups(Path("s.bin"), 1).front()["path"];
-  Bytes now = ReadBytes(Path("s.bin"));
+  Bytes now = ReadAll(Path("s.bin"));
   now.back() = 0x22;  // after the slots, changed since
-  WriteBytes(Path("s.bin"), now);
+  WriteAll(Path("s.bin"), now);
   ASSERT_EQ(Run({"restore", Path("s.bin"), slotBackup, "--slot", "1"}).exitCode, 0);
   Bytes expected = now;
   std::copy_n(original.begin(), kQuestImageSize, expected.begin() + static_cast<std::ptrdiff_t>(kSlotOffsets[1]));
-  EXPECT_EQ(ReadBytes(Path("s.bin")), expected);
+  EXPECT_EQ(ReadAll(Path("s.bin")), expected);
 }
 
 TEST_F(BackupCommands, ABackupOfAnotherFileIsRefusedUnlessForced) {
-  WriteBytes(Path("a.que"), ImageBytes(SampleImage(4)));
+  WriteAll(Path("a.que"), ImageBytes(SampleImage(4)));
   SetQuestNumber(Path("a.que"), 11);
   const std::string backup = Backups(Path("a.que")).front()["path"];
   const Bytes b = ImageBytes(SampleImage(5));
-  WriteBytes(Path("b.que"), b);
+  WriteAll(Path("b.que"), b);
 
   Result r = Run({"restore", Path("b.que"), backup});
   EXPECT_EQ(r.exitCode, 2);
@@ -189,50 +182,50 @@ TEST_F(BackupCommands, ABackupOfAnotherFileIsRefusedUnlessForced) {
             std::string::npos)
       << r.err;
   EXPECT_EQ(Run({"restore", Path("b.que"), backup, "--dry-run"}).exitCode, 2);
-  EXPECT_EQ(ReadBytes(Path("b.que")), b);
+  EXPECT_EQ(ReadAll(Path("b.que")), b);
   // A file that is no backup at all.
-  WriteBytes(Path("copy.que"), ImageBytes(SampleImage(6)));
+  WriteAll(Path("copy.que"), ImageBytes(SampleImage(6)));
   r = Run({"restore", Path("b.que"), Path("copy.que")});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.err.find("is not named as a backup of"), std::string::npos) << r.err;
-  EXPECT_EQ(ReadBytes(Path("b.que")), b);
+  EXPECT_EQ(ReadAll(Path("b.que")), b);
 
   r = Run({"restore", Path("b.que"), backup, "--force"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(ReadBytes(Path("b.que")), ReadBytes(backup));
+  EXPECT_EQ(ReadAll(Path("b.que")), ReadAll(backup));
 }
 
 TEST_F(BackupCommands, NewWritesATemplateByteForByteAndNeverOverAFileUnlessForced) {
   const std::string out = Path("new.que");
   Result r = Run({"new", "--output", out});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(ReadBytes(out), ReadBytes(ORBA_SAMPLES_DIR "/sample.que"));
+  EXPECT_EQ(ReadAll(out), ReadAll(ORBA_SAMPLES_DIR "/sample.que"));
 
   // An existing file stays as it is unless --force, which backs it up first.
-  WriteBytes(out, ImageBytes(SampleImage(7)));
+  WriteAll(out, ImageBytes(SampleImage(7)));
   r = Run({"new", "--output", out});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.err.find("exists; new writes a new file"), std::string::npos) << r.err;
-  EXPECT_EQ(ReadBytes(out), ImageBytes(SampleImage(7)));
+  EXPECT_EQ(ReadAll(out), ImageBytes(SampleImage(7)));
   EXPECT_TRUE(Backups(out).empty());
 
   // A template by its name (the user's folder, then the installed ones) or by its path.
   const fs::path installed = home_ / "system/orba2_quest/templates";
   fs::create_directories(installed);
-  WriteBytes(installed / "arena.que", ImageBytes(SampleImage(8)));
+  WriteAll(installed / "arena.que", ImageBytes(SampleImage(8)));
   r = Run({"new", "--template", "arena", "--output", out, "--force"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(ReadBytes(out), ImageBytes(SampleImage(8)));
+  EXPECT_EQ(ReadAll(out), ImageBytes(SampleImage(8)));
   ASSERT_EQ(Backups(out).size(), 1u);
-  EXPECT_EQ(ReadBytes(Backups(out).front()["path"].get<std::string>()), ImageBytes(SampleImage(7)));
-  WriteBytes(Path("mine.que"), ImageBytes(SampleImage(9)));
+  EXPECT_EQ(ReadAll(Backups(out).front()["path"].get<std::string>()), ImageBytes(SampleImage(7)));
+  WriteAll(Path("mine.que"), ImageBytes(SampleImage(9)));
   ASSERT_EQ(Run({"new", "--template", Path("mine.que"), "--output", Path("second.que")}).exitCode, 0);
-  EXPECT_EQ(ReadBytes(Path("second.que")), ImageBytes(SampleImage(9)));
+  EXPECT_EQ(ReadAll(Path("second.que")), ImageBytes(SampleImage(9)));
 
   r = Run({"new", "--template", "nothing", "--output", Path("third.que")});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.err.find("no template named \"nothing\" (templates: sample, arena)"), std::string::npos) << r.err;
-  WriteBytes(Path("save.bin"), Bytes(kSaveDataMinSize, 1));
+  WriteAll(Path("save.bin"), Bytes(kSaveDataMinSize, 1));
   EXPECT_EQ(Run({"new", "--template", Path("save.bin"), "--output", Path("third.que")}).exitCode, 2);
   EXPECT_FALSE(fs::exists(Path("third.que")));
   EXPECT_EQ(Run({"new"}).exitCode, 2);
@@ -242,7 +235,7 @@ TEST_F(BackupCommands, NewWritesATemplateByteForByteAndNeverOverAFileUnlessForce
 // that leave the exit status alone.
 TEST_F(BackupCommands, CheckJsonGivesEachRewardGroupsOdds) {
   const std::string que = Path("q.que");
-  WriteBytes(que, ImageBytes(SampleImage(10)));
+  WriteAll(que, ImageBytes(SampleImage(10)));
   Result r = Run({"check", que, "--json"});
   EXPECT_EQ(r.exitCode, 1) << r.err;  // the sample's problems
   std::vector<Json> odds;
@@ -259,7 +252,7 @@ TEST_F(BackupCommands, CheckJsonGivesEachRewardGroupsOdds) {
   EXPECT_EQ(Run({"check", que}).out.find("one run"), std::string::npos);
 
   // A quest without problems: its odds, and exit 0.
-  WriteBytes(que, ImageBytes(test::StarterQuestImage()));
+  WriteAll(que, ImageBytes(test::StarterQuestImage()));
   r = Run({"check", que, "--json"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   const std::vector<Json> lines = JsonLines(r.out);
