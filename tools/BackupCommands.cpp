@@ -74,13 +74,6 @@ void CheckBackupOf(const std::string& backup, const std::string& file, bool forc
   throw ToolError{kExitUsage, QuotedName(backup) + " " + whose + "; nothing was written; --force restores it anyway"};
 }
 
-// The block at the target's slot now; nothing for a file not made yet.
-std::optional<QuestImage> CurrentBlock(const std::string& path, int slot, const Options& options) {
-  const FileLook look = LookAtFile(path);
-  if (look.kind == FileKind::Missing) return std::nullopt;
-  return ReadQuestFrom(path, slot, options);
-}
-
 }  // namespace
 
 int Backups(const Options& options) {
@@ -103,9 +96,12 @@ int Restore(const Options& options) {
     CheckSlotTarget(file, StampOfPath(backup), options.slot, options.force);
   }
   const QuestImage restored = ReadQuestFrom(backup, options.slot, options);
-  const std::optional<QuestImage> now = CurrentBlock(file, options.slot, options);
+  // The block at the target's slot now; nothing for a file not made yet.
+  const FileLook look = LookAtFile(file);
+  const std::optional<QuestImage> now =
+      look.kind == FileKind::Missing ? std::nullopt : std::optional(ReadQuestFrom(file, options.slot, options));
   const std::string target = TargetName(file, options.slot);
-  const bool whole = options.slot == 0 && LookAtFile(file).size == kQueFileSize;
+  const bool whole = options.slot == 0 && look.size == kQueFileSize;
   const bool same = now && *now == restored && (options.slot != 0 || whole);
   if (options.dryRun) {
     const std::vector<QuestChange> changes = now ? DescribeBlockChanges(*now, restored) : std::vector<QuestChange>{};
