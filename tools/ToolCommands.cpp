@@ -263,14 +263,22 @@ void SaveQueOutput(QuestDocument& document, const SavePlan& plan, const Options&
   SaveDocument(document, plan, *target, options, document.location().path);
 }
 
+// The named fields of `given` that `usable`, checked against one quest's
+// layout, left out: the refusals it adds to those of the field files.
+void TellFieldsLeftOut(const UserFieldSet& given, const UserFieldSet& usable, const std::string& target) {
+  for (std::size_t i = given.refusals.size(); i < usable.refusals.size(); ++i) {
+    const UserFieldRefusal& refusal = usable.refusals[i];
+    Tell("warning: " + target + ": named field \"" + refusal.field + "\" (" + refusal.file +
+         ") left out: " + refusal.reason);
+  }
+}
+
 // The named fields this quest leaves to them; the others are told.
 UserFieldSet UsableFields(const UserFieldSet& fields, const QuestImage& image, const QuestModel& model,
                           const std::string& target) {
   if (fields.fields.empty()) return fields;
   UserFieldSet usable = FieldsOverUnknownBytes(fields, LayoutOfBlock(image, model));
-  for (std::size_t i = fields.refusals.size(); i < usable.refusals.size(); ++i)
-    Tell("warning: " + target + ": named field \"" + usable.refusals[i].field + "\" (" + usable.refusals[i].file +
-         ") left out: " + usable.refusals[i].reason);
+  TellFieldsLeftOut(fields, usable, target);
   return usable;
 }
 
@@ -560,11 +568,7 @@ std::unique_ptr<PreparedApply> PrepareEdit(const std::string& questPath, int slo
   const QuestLocation source{questPath, slot};
   document.SetUserFields(options.userFields);
   document.Load(bytesRead, source, target ? StampOf(*target) : FileStamp{});
-  for (std::size_t i = options.userFields.refusals.size(); i < document.userFields().refusals.size(); ++i) {
-    const UserFieldRefusal& refusal = document.userFields().refusals[i];
-    Tell("warning: " + TargetName(questPath, slot) + ": named field \"" + refusal.field + "\" (" + refusal.file +
-         ") left out: " + refusal.reason);
-  }
+  TellFieldsLeftOut(options.userFields, document.userFields(), TargetName(questPath, slot));
   edit(document);
   // In place the plan looks at the slot through the held handle; --output
   // has checked its target already.
