@@ -15,6 +15,7 @@
 #include "codec/NewRows.h"
 #include "codec/QuestChanges.h"
 #include "codec/StoredValues.h"
+#include "codec/UserFields.h"
 #include "document/QuestDocument.h"
 #include "document/ToolMessages.h"
 #include "quest/FieldPath.h"
@@ -979,8 +980,7 @@ Json UserFieldsToJson(const std::vector<UserField>& fields, const QuestImage& im
     } else {
       const auto& bytes = std::get<std::vector<std::uint8_t>>(value);
       // Bytes always in the bytes form, also where they happen to be UTF-8.
-      extra[field.name] =
-          Json{{kBytesKey, HexOf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))}};
+      extra[field.name] = Json{{kBytesKey, HexOfBytes(bytes)}};
     }
   }
   return extra;
