@@ -240,18 +240,12 @@ SaveDescription DescribeSave(const QuestImage& image, const QuestModel& loaded, 
 
 std::vector<UnknownBytesChange> UnknownBytesChanged(const QuestImage& image, const QuestModel& loaded,
                                                     const QuestImage& saved, const QuestModel& edited) {
-  const BlockLayout before = LayoutOfBlock(image, loaded);
-  const BlockLayout after = LayoutOfBlock(saved, edited);
-  // Whether a byte is unknown, by each layout: its ranges are in offset order.
-  std::vector<bool> unknown(kQuestImageSize, true);
-  for (const BlockLayout* layout : {&before, &after}) {
-    for (const LayoutRange& range : layout->ranges)
-      if (!range.owners.empty())
-        std::fill_n(unknown.begin() + static_cast<std::ptrdiff_t>(range.offset), range.length, false);
-  }
+  // A byte is unknown where neither block's layout gives it an owner.
+  const std::vector<std::uint8_t> ownedBefore = OwnedBytes(image, loaded);
+  const std::vector<std::uint8_t> ownedAfter = OwnedBytes(saved, edited);
   std::vector<UnknownBytesChange> runs;
   for (std::size_t i = 0; i < kQuestImageSize; ++i) {
-    if (!unknown[i] || image[i] == saved[i]) continue;
+    if (ownedBefore[i] || ownedAfter[i] || image[i] == saved[i]) continue;
     if (runs.empty() || runs.back().offset + runs.back().before.size() != i) runs.push_back({i, {}, {}});
     runs.back().before.push_back(image[i]);
     runs.back().after.push_back(saved[i]);
