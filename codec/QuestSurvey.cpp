@@ -88,8 +88,7 @@ void QuestSurvey::Add(const QuestImage& image, const QuestModel& model) {
   const std::vector<std::uint8_t> owned = OwnedBytes(image, model);
   if (quests_ == 0) {
     first_ = image;
-    unowned_.resize(kQuestImageSize);
-    for (std::size_t i = 0; i < kQuestImageSize; ++i) unowned_[i] = owned[i] ? 0 : 1;
+    unowned_.assign(kQuestImageSize, 1);
     fieldValues_.resize(fields::kHeaderFields.size());
   }
   for (std::size_t i = 0; i < kQuestImageSize; ++i) unowned_[i] &= static_cast<std::uint8_t>(owned[i] ^ 1);
