@@ -166,6 +166,9 @@ std::uint32_t EffectiveUser();
 // of a path ("/" here; "\\" and "/" on Windows).
 extern const char kPathSeparator;
 extern const char* const kPathSeparators;
+// The name `path` ends in: what follows its last separator, all of it where
+// it has none.
+std::string NameOfPath(const std::string& path);
 // Where the program keeps data of its own for this user (the backups):
 // $XDG_DATA_HOME, or ~/.local/share, here; %LOCALAPPDATA% on Windows. Empty
 // when the environment names no such folder; kNoLocalDataFolder says why.

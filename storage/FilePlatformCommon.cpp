@@ -1,6 +1,7 @@
 // The parts of the platform seam that are the same everywhere: the error
 // numbers the file layer tells apart (errno values on every platform), the
-// failures tests inject, and the clock and pause of a lock wait.
+// failures tests inject, the clock and pause of a lock wait, and the name
+// a path ends in.
 
 #include <algorithm>
 #include <atomic>
@@ -69,6 +70,11 @@ void RunBeforeCallForTest(Call call, std::function<void()> action) {
 void PauseBeforeRetry(double secondsLeft) {
   double pause = std::clamp(secondsLeft, 0.0, 0.02);
   std::this_thread::sleep_for(std::chrono::duration<double>(pause));
+}
+
+std::string NameOfPath(const std::string& path) {
+  const std::size_t end = path.find_last_of(kPathSeparators);
+  return end == std::string::npos ? path : path.substr(end + 1);
 }
 
 double MonotonicSeconds() {

@@ -369,8 +369,7 @@ bool SourceNames(const std::string& path, std::string& folderPath, std::string& 
   if (const p::Fd file = p::OpenPath(path, p::Access::Read, p::Create::No, err); file.valid())
     return p::FolderOf(file, source, folderPath, name, err);
   if (err != p::kNoSuchFile) return false;
-  const std::size_t end = path.find_last_of(p::kPathSeparators);
-  name = end == std::string::npos ? path : path.substr(end + 1);
+  name = p::NameOfPath(path);
   const p::Fd folder = p::OpenFolder(FolderOfPath(path), err);
   std::string aboveFolder, folderName;
   if (name.empty() || !folder.valid() || !p::FolderOf(folder, source, aboveFolder, folderName, err)) return false;
@@ -417,9 +416,8 @@ BackupOrigin OriginOfBackup(const std::string& backupPath, const std::string& pa
     if (origin.source == FullPath(sourceFolder, sourceName)) origin.owner = BackupOwner::ThisFile;
     return origin;
   }
-  const std::size_t end = backupPath.find_last_of(p::kPathSeparators);
-  const std::string name = end == std::string::npos ? backupPath : backupPath.substr(end + 1);
-  if (IsBackupOf(name, BackupPrefix(sourceFolder, sourceName))) origin.owner = BackupOwner::ThisFile;
+  if (IsBackupOf(p::NameOfPath(backupPath), BackupPrefix(sourceFolder, sourceName)))
+    origin.owner = BackupOwner::ThisFile;
   return origin;
 }
 

@@ -474,9 +474,8 @@ void RemoveCreatedTarget(QuestFile& file) {
   Place place;
   int err = 0;
   if (!p::FolderOf(file.fd(), place.folder, place.folderPath, place.name, err)) {
-    const auto slash = file.path().find_last_of(p::kPathSeparators);
     place.folder = p::OpenFolder(DirectoryOf(file.path()), err);
-    place.name = slash == std::string::npos ? file.path() : file.path().substr(slash + 1);
+    place.name = p::NameOfPath(file.path());
   }
   p::Status opened, atName;
   if (place.folder.valid() && p::StatusOf(file.fd(), opened, err) &&

@@ -81,8 +81,7 @@ std::optional<QuestTemplate> FindQuestTemplate(const std::string& nameOrPath) {
   const bool looksLikePath =
       nameOrPath.find_first_of(p::kPathSeparators) != std::string::npos || !TemplateName(nameOrPath).empty();
   if (!looksLikePath) return std::nullopt;
-  const std::size_t end = nameOrPath.find_last_of(p::kPathSeparators);
-  const std::string fileName = end == std::string::npos ? nameOrPath : nameOrPath.substr(end + 1);
+  const std::string fileName = p::NameOfPath(nameOrPath);
   const std::string name = TemplateName(fileName);
   return QuestTemplate{name.empty() ? fileName : name, nameOrPath};
 }
