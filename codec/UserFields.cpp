@@ -173,7 +173,7 @@ void ReadUserFieldFile(std::string_view text, const std::string& file, UserField
 std::string UserFieldsFolder() {
   const std::string data = platform::LocalDataFolder();
   if (data.empty()) return {};
-  return data + platform::kPathSeparator + "orba2_quest" + platform::kPathSeparator + "fields";
+  return platform::ProgramFolderIn(data, "fields");
 }
 
 UserFieldSet ReadUserFieldFiles(const std::vector<std::string>& files) {

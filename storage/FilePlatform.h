@@ -178,6 +178,9 @@ extern const char* const kNoLocalDataFolder;
 // each absolute folder of $XDG_DATA_DIRS (/usr/local/share and /usr/share
 // when unset) here; %PROGRAMDATA% on Windows.
 std::vector<std::string> SharedDataFolders();
+// The program's folder `what` ("backups", "templates") in the data folder
+// `dataFolder`: DATA/orba2_quest/WHAT.
+std::string ProgramFolderIn(const std::string& dataFolder, const char* what);
 
 // For a command-line program, before it reads its arguments: standard input
 // and output carry bytes as they are (no CR LF translation), a console shows

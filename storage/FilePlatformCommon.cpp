@@ -1,7 +1,7 @@
 // The parts of the platform seam that are the same everywhere: the error
 // numbers the file layer tells apart (errno values on every platform), the
-// failures tests inject, the clock and pause of a lock wait, and the name
-// a path ends in.
+// failures tests inject, the clock and pause of a lock wait, the name a
+// path ends in and the program's folders in a data folder.
 
 #include <algorithm>
 #include <atomic>
@@ -75,6 +75,10 @@ void PauseBeforeRetry(double secondsLeft) {
 std::string NameOfPath(const std::string& path) {
   const std::size_t end = path.find_last_of(kPathSeparators);
   return end == std::string::npos ? path : path.substr(end + 1);
+}
+
+std::string ProgramFolderIn(const std::string& dataFolder, const char* what) {
+  return dataFolder + kPathSeparator + "orba2_quest" + kPathSeparator + what;
 }
 
 double MonotonicSeconds() {

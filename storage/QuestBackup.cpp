@@ -254,7 +254,7 @@ std::string ResolvedFolder(const std::string& folder) { return folder.empty() ? 
 std::string DefaultBackupFolder() {
   const std::string data = p::LocalDataFolder();
   if (data.empty()) return {};
-  return data + p::kPathSeparator + "orba2_quest" + p::kPathSeparator + "backups";
+  return p::ProgramFolderIn(data, "backups");
 }
 
 bool BackupQuestFile(const QuestFile& file, const std::string& folder, std::string& backupPath, FileError& error,

@@ -14,10 +14,6 @@ namespace {
 
 constexpr const char* kQueSuffix = ".que";
 
-std::string TemplatesIn(const std::string& dataFolder) {
-  return dataFolder + p::kPathSeparator + "orba2_quest" + p::kPathSeparator + "templates";
-}
-
 // "Hunt.QUE" -> "Hunt"; empty for a name that does not end in ".que" (in
 // any case) or is nothing else.
 std::string TemplateName(const std::string& fileName) {
@@ -53,8 +49,9 @@ std::vector<QuestTemplate> TemplatesInFolder(const std::string& folder) {
 
 std::vector<std::string> TemplateFolders() {
   std::vector<std::string> folders;
-  if (const std::string own = p::LocalDataFolder(); !own.empty()) folders.push_back(TemplatesIn(own));
-  for (const std::string& shared : p::SharedDataFolders()) folders.push_back(TemplatesIn(shared));
+  if (const std::string own = p::LocalDataFolder(); !own.empty())
+    folders.push_back(p::ProgramFolderIn(own, "templates"));
+  for (const std::string& shared : p::SharedDataFolders()) folders.push_back(p::ProgramFolderIn(shared, "templates"));
   return folders;
 }
 
