@@ -180,9 +180,9 @@ UserFieldSet ReadUserFieldFiles(const std::vector<std::string>& files) {
   namespace fs = std::filesystem;
   std::vector<fs::path> paths;
   for (const std::string& file : files) paths.push_back(PathFromText(file));
-  if (files.empty() && !UserFieldsFolder().empty()) {
+  if (const std::string folder = files.empty() ? UserFieldsFolder() : std::string(); !folder.empty()) {
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(PathFromText(UserFieldsFolder()), error))
+    for (const auto& entry : fs::directory_iterator(PathFromText(folder), error))
       if (entry.path().extension() == ".json" && entry.is_regular_file(error)) paths.push_back(entry.path());
     std::sort(paths.begin(), paths.end());
   }
