@@ -17,12 +17,12 @@ namespace {
 using fields::Field;
 using fields::FieldPath;
 using fields::ForEachList;
+using fields::kWholeProbability;
 using fields::ListOf;
 using fields::Names;
 using fields::Part;
 using fields::RowsHeld;
 
-constexpr int kWholePercent = 100;          // reward probabilities are percentages
 constexpr const char* kCountKey = "count";  // a listed row of no monsters or items
 
 bool AllZero(const QuestImage& image) {
@@ -87,7 +87,7 @@ void CheckField(ProblemList& list, const QuestModel& model, const FieldPath& pat
                 std::int64_t value) {
   const auto at = [&] { return ToString(path); };
   if constexpr (std::is_same_v<Record, RewardRow>) {
-    if (&field == &fields::kRewardProbabilityField && value > kWholePercent)
+    if (&field == &fields::kRewardProbabilityField && value > kWholeProbability)
       list.Warn(at(), ProblemCode::ProbabilityOver100, value);
   }
   switch (field.names) {
@@ -156,7 +156,8 @@ void CheckLists(ProblemList& list, const QuestModel& model) {
           }
           if constexpr (std::is_same_v<Row, RewardRow>) {
             path.row = -1;
-            if (rows.Held() > 0 && sum != kWholePercent) list.Warn(ToString(path), ProblemCode::ProbabilitySum, sum);
+            if (rows.Held() > 0 && sum != kWholeProbability)
+              list.Warn(ToString(path), ProblemCode::ProbabilitySum, sum);
           }
         }
       },

@@ -9,7 +9,7 @@ namespace orba {
 
 namespace {
 
-constexpr int kWhole = 100;  // the probabilities are percentages
+constexpr int kWhole = fields::kWholeProbability;
 
 int PercentOfRow(const RewardRow& row) { return std::clamp(row.probability, 0, kWhole); }
 

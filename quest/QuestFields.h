@@ -250,6 +250,7 @@ inline constexpr std::array<Field<RewardRow>, 3> kRewardFields = {{
     {"count", &RewardRow::count, 4, Width::U8},
 }};
 inline constexpr const Field<RewardRow>& kRewardProbabilityField = kRewardFields[0];
+inline constexpr int kWholeProbability = 100;  // reward probabilities are percentages
 inline constexpr ListShape kRewardGroupTable = {nullptr,
                                                 {LinkFrom::Header, kRewardTableLink.at},
                                                 kRewardTableEntrySize,
