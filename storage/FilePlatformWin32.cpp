@@ -54,6 +54,8 @@ constexpr std::uint64_t kLockOffset = std::uint64_t{1} << 62;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // 100-nanosecond ticks from 1601-01-01 (FILETIME) to 1970-01-01.
 constexpr std::int64_t kUnixEpochTicks = 116444736000000000;
+// NAME + this + six characters: the old file while a save replaces NAME (RenameIn).
+constexpr const wchar_t* kAsideSuffix = L".orba-old-";
 
 HANDLE HandleOf(const Fd& fd) { return reinterpret_cast<HANDLE>(fd.get()); }
 Fd FromHandle(HANDLE handle) { return Fd(handle == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<Fd::Native>(handle)); }
@@ -527,7 +529,7 @@ bool RenameIn(const Fd& folder, const std::string& from, const std::string& to, 
   // MoveFileExW makes the two renames and the new file takes the old one's
   // attributes. A crash between the two leaves the old file aside.
   const std::wstring tag = fromPath.substr(fromPath.size() - std::min<std::size_t>(6, fromPath.size()));
-  const std::wstring asidePath = toPath + L".orba-old-" + tag;
+  const std::wstring asidePath = toPath + kAsideSuffix + tag;
   FILE_BASIC_INFO old{};
   const bool knowsAttributes = BasicInfoOf(toPath, old);
   const bool merged = ReplaceFileW(toPath.c_str(), fromPath.c_str(), asidePath.c_str(),
@@ -563,8 +565,8 @@ bool ReplacingAt(const std::string& path) {
   int err = 0;
   if (!LongPath(path, wide, err)) return false;
   WIN32_FIND_DATAW entry;
-  HANDLE search =
-      FindFirstFileExW((wide + L".orba-old-*").c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+  HANDLE search = FindFirstFileExW((wide + kAsideSuffix + L"*").c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                   nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) return false;
   FindClose(search);
   return true;
