@@ -511,12 +511,6 @@ TEST_F(QuestBackupTest, OurFoldersAreNarrowedAndMustBeRealFolders) {
   EXPECT_NE(error.detail.find("orba2_quest\" is a symbolic link"), std::string::npos) << error.detail;
 }
 
-}  // namespace
-}  // namespace orba
-
-namespace orba {
-namespace {
-
 // The listing of a file's backups: each backup of that file (none of the
 // file of the same name elsewhere), newest first, with the time it was
 // written and its size; still found once the file is gone.
