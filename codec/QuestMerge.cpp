@@ -20,8 +20,8 @@ bool RowsDiffer(const ListOf<Row, N>& list, const Row& a, const Row& b) {
     if (field.Get(a) != field.Get(b)) return true;
   }
   if constexpr (std::is_same_v<Row, MonsterBlock>) {
-    const int rows = std::max(RowsHeld(a.spawnCount, kSpawnRows), RowsHeld(b.spawnCount, kSpawnRows));
-    if (RowsHeld(a.spawnCount, kSpawnRows) != RowsHeld(b.spawnCount, kSpawnRows)) return true;
+    const int rows = RowsHeld(a.spawnCount, kSpawnRows);
+    if (rows != RowsHeld(b.spawnCount, kSpawnRows)) return true;
     for (int i = 0; i < rows; ++i) {
       if (RowsDiffer(kSpawnList, a.rows[static_cast<std::size_t>(i)], b.rows[static_cast<std::size_t>(i)])) return true;
     }
