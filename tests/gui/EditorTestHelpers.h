@@ -157,18 +157,22 @@ inline bool TitleMarksUnsaved(const QWidget& window) {
   return ShownTitle(window).section(QStringLiteral(" — "), 0, 0).endsWith(u'*');
 }
 
-// The status bar's message as plain text, and the backup it names (the whole
-// path, from its tooltip), empty for none.
-inline QString StatusText(const QWidget& window) {
+// The status bar's message; one missing ends the test run.
+inline const QLabel& StatusLabel(const QWidget& window) {
   const auto* label = window.findChild<QLabel*>(QStringLiteral("StatusMessage"));
   if (!label) qFatal("The main window has no status message");
+  return *label;
+}
+// The message as plain text, and the backup it names (the whole path, from
+// its tooltip), empty for none.
+inline QString StatusText(const QWidget& window) {
   QTextDocument text;
-  text.setHtml(label->text());
+  text.setHtml(StatusLabel(window).text());
   return text.toPlainText();
 }
 inline QString StatusBackup(const QWidget& window) {
   const QString prefix = QStringLiteral("上書きする前のファイルをバックアップしました: ");
-  for (const QString& line : window.findChild<QLabel*>(QStringLiteral("StatusMessage"))->toolTip().split(u'\n'))
+  for (const QString& line : StatusLabel(window).toolTip().split(u'\n'))
     if (line.startsWith(prefix)) return line.mid(prefix.size());
   return {};
 }
