@@ -16,13 +16,6 @@
 
 namespace {
 
-// The catalogue name, or the identifier in decimal for one the catalogue does
-// not have (only a QuestImage can hold those).
-QString ItemText(std::int32_t itemId) {
-  const QStringList& names = ItemNames();
-  return itemId >= 0 && itemId < names.size() ? names[itemId] : NumberText(itemId);
-}
-
 // Item grid columns (column 0 holds the row numbers).
 constexpr int kItemColumn = 1;
 constexpr int kCountColumn = 2;

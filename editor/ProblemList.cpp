@@ -64,10 +64,7 @@ QString ProblemText(const orba::QuestProblem& p) {
       return NotInList(QT_TRANSLATE_NOOP("ProblemListWindow", "モンスター"), p.value, 1, p.limit);
     case ProblemCode::ZeroCount: return ProblemListWindow::tr("数が 0 です");
     case ProblemCode::SupplyItemTwice:
-      return ProblemListWindow::tr("%1 は支給品 %2 行目にもあります")
-          .arg(p.value >= 0 && p.value < ItemNames().size() ? ItemNames()[static_cast<int>(p.value)]
-                                                            : QString::number(p.value))
-          .arg(p.limit + 1);
+      return ProblemListWindow::tr("%1 は支給品 %2 行目にもあります").arg(ItemText(p.value)).arg(p.limit + 1);
     case ProblemCode::SupplyEndsAtNoItem:
       return ProblemListWindow::tr("アイテムが「－」です：次に読むと支給品の一覧はこの行の前で終わります");
     case ProblemCode::RewardOfNoItem:

@@ -12,15 +12,6 @@
 #include "quest/QuestFields.h"
 #include "ui_RewardOddsView.h"
 
-namespace {
-
-QString ItemCaption(std::int32_t itemId) {
-  const QStringList& names = ItemNames();
-  return itemId >= 0 && itemId < names.size() ? names[itemId] : QString::number(itemId);
-}
-
-}  // namespace
-
 QString ChanceText(double chance) {
   QString text = QString::number(chance * 100, 'f', 1);
   if (text.endsWith(QLatin1String(".0"))) text.chop(2);
@@ -60,7 +51,7 @@ QString RewardOddsView::GroupText(const orba::RewardGroupOdds& odds, int runs) c
   lines << tr("%1: 1回で出る確率と %2回で1回以上出る確率").arg(group_->currentText()).arg(runs);
   for (const orba::ItemOdds& item : odds.items)
     lines << tr("%1: %2 ／ %3")
-                 .arg(ItemCaption(item.itemId), ChanceText(item.chance),
+                 .arg(ItemText(item.itemId), ChanceText(item.chance),
                       ChanceText(orba::ChanceInRuns(item.chance, runs)));
   lines << tr("なし: %1").arg(ChanceText(odds.nothing));
   if (odds.percentSum != 100) lines << tr("確率の合計は %1% です（100% ではありません）").arg(odds.percentSum);
@@ -82,7 +73,7 @@ void RewardOddsView::ShowOdds() {
     return std::find(item.rows.begin(), item.rows.end(), row) != item.rows.end();
   });
   const orba::ItemOdds& item = holding != odds->items.end() ? *holding : odds->items.front();
-  ui->RewardOddsLabel->setText(tr("%1: 1回 %2").arg(ItemCaption(item.itemId), ChanceText(item.chance)));
+  ui->RewardOddsLabel->setText(tr("%1: 1回 %2").arg(ItemText(item.itemId), ChanceText(item.chance)));
   ui->RewardRunsLabel->setText(ChanceText(orba::ChanceInRuns(item.chance, runs)));
   setToolTip(GroupText(*odds, runs));
 }

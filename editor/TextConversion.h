@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,6 +56,11 @@ inline const QStringList& MonsterNames() {
 inline QString MonsterText(int monsterId) {
   const QStringList& names = MonsterNames();
   return monsterId >= 1 && monsterId <= names.size() ? names[monsterId - 1] : QString::number(monsterId);
+}
+
+inline QString ItemText(std::int64_t itemId) {
+  const QStringList& names = ItemNames();
+  return itemId >= 0 && itemId < names.size() ? names[static_cast<int>(itemId)] : QString::number(itemId);
 }
 
 inline QString AreaText(int areaId) {
