@@ -71,6 +71,10 @@ LibraryRow LibraryRowOf(const QuestImage& bytes) {
   PrepareForLoad(model, image);
   image = bytes;
   DecodeQuestImage(image, model);
+  return LibraryRowOf(image, model);
+}
+
+LibraryRow LibraryRowOf(const QuestImage& image, const QuestModel& model) {
   LibraryRow row;
   row.kind = FileKind::Que;
   row.size = kQueFileSize;

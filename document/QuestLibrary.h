@@ -62,7 +62,9 @@ LibraryBlocks ReadLibraryBlocks(const std::string& path, double waitSeconds = 0)
 // another program is writing.
 std::vector<LibraryRow> ReadLibraryFile(const std::string& path, double waitSeconds = 0);
 
-// The row of a quest already read: `image` decoded.
+// The row of a quest already read, decoded here; or of `image` as
+// DecodeQuestImage left it with its `model`, for a reader that decodes anyway.
 LibraryRow LibraryRowOf(const QuestImage& image);
+LibraryRow LibraryRowOf(const QuestImage& image, const QuestModel& model);
 
 }  // namespace orba

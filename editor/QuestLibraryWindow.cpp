@@ -67,17 +67,17 @@ void Scan(QPromise<LibraryScanPiece>& promise, const std::string& folder) {
     LibraryScanPiece piece;
     if (blocks.file.Broken()) piece.rows.push_back(blocks.file);
     for (const auto& [slot, block] : blocks.quests) {
-      orba::LibraryRow row = orba::LibraryRowOf(block);
+      // One decode serves the row and the survey.
+      orba::PrepareForLoad(model, image);
+      image = block;
+      orba::DecodeQuestImage(image, model);
+      orba::LibraryRow row = orba::LibraryRowOf(image, model);
       row.file = files[i];
       row.slot = slot;
       row.kind = blocks.file.kind;
       row.size = blocks.file.size;
       piece.rows.push_back(std::move(row));
-      if (IsEmptyBlock(block)) continue;
-      orba::PrepareForLoad(model, image);
-      image = block;
-      orba::DecodeQuestImage(image, model);
-      survey.Add(image, model);
+      if (!IsEmptyBlock(block)) survey.Add(image, model);
     }
     promise.addResult(std::move(piece));
     promise.setProgressValue(static_cast<int>(i + 1));
